@@ -183,12 +183,11 @@ StringT<C, O>::StringT(const OtherString& other) : mBuffer(EmptyBuffer<C>())
 }
 
 template <class C, class O>
-StringT<C, O>::StringT(const ConstRCPtr<LIBuffer>& buffer) : mBuffer(EmptyBuffer<C>())
+StringT<C, O>::StringT(ConstRCPtr<LIBuffer> buffer) : mBuffer(EmptyBuffer<C>())
 {
     if (!buffer)
         return;
-    // Taking a marked buffer makes a private copy by itself (copy on write).
-    mBuffer = buffer;
+    mBuffer = std::move(buffer);
     // The text is cut at its first NUL, which changes the buffer: never do that to a buffer that
     // its other holders still read (a file's data, for one).
     if (mBuffer->GetRefCount() > 1)
@@ -469,6 +468,10 @@ StringT<C, O> StringT<C, O>::Mid(int start, int count) const
     if (from < 0) {
         from += length;
         if (from < 0) {
+            // A window that ends before the text holds nothing; only a count that was negative
+            // from the start means "the rest".
+            if (take >= 0 && take + from <= 0)
+                return StringT();
             take += from;
             from = 0;
         }

@@ -46,8 +46,9 @@ public:
     StringT(const O* text);
     StringT(const OtherString& other);
     // Takes a counted buffer as the characters: the text ends at its first NUL (or at its end,
-    // where a NUL is added). A buffer that others also hold is copied, not changed.
-    explicit StringT(const ConstRCPtr<LIBuffer>& buffer);
+    // where a NUL is added). A buffer that others still hold is copied, not changed; pass it
+    // with std::move to hand it over.
+    explicit StringT(ConstRCPtr<LIBuffer> buffer);
     // Shares the source's buffer; a locked source's characters are copied.
     StringT(const StringT& other);
     StringT(StringT&& other) noexcept;
