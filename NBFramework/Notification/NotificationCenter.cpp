@@ -1,0 +1,90 @@
+#include "NBFramework/Notification/NotificationCenter.h"
+
+#include <cwchar>
+
+namespace NB
+{
+
+namespace
+{
+
+RCPtr<LNotificationCenterManager> sManager;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Centre
+
+RCPtr<LNotificationCenter> LNotificationCenter::Create(const wchar_t* name)
+{
+    RCPtr<LNotificationCenter> center(new LNotificationCenter(name));
+    // The queue counts its reference to the centre as internal (SetDistributor sees it is itself).
+    center->SetDistributor(center);
+    return center;
+}
+
+HRESULT LNotificationCenter::ReleaseInternalReferences()
+{
+    DetachAllClients();
+    Shutdown();
+    return LRefCountedObject::ReleaseInternalReferences();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Manager
+
+RCPtr<LNotificationCenterManager> LNotificationCenterManager::GetInstance()
+{
+    if (!sManager)
+        sManager = RCPtr<LNotificationCenterManager>(new LNotificationCenterManager);
+    return sManager;
+}
+
+void LNotificationCenterManager::ReleaseInstance()
+{
+    RCPtr<LNotificationCenterManager> released = std::move(sManager);
+}
+
+RCPtr<LNotificationCenter> LNotificationCenterManager::FindCenter(const wchar_t* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < GetCenterCount(); ++i) {
+        const RCPtr<LNotificationCenter>& center = mCenters.ElementAt(i);
+        const wchar_t* centerName = center->GetName().GetData();
+        if (centerName == name || std::wcscmp(centerName, name) == 0)
+            return center;
+    }
+    return nullptr;
+}
+
+RCPtr<LNotificationCenter> LNotificationCenterManager::FindOrCreateCenter(const wchar_t* name)
+{
+    if (name == nullptr || name[0] == 0)
+        return nullptr;
+    RCPtr<LNotificationCenter> center = FindCenter(name);
+    if (center)
+        return center;
+    center = LNotificationCenter::Create(name);
+    mCenters.Append(center);
+    return center;
+}
+
+bool LNotificationCenterManager::ProcessQueues(bool sendIdle)
+{
+    RCPtr<LNotificationCenterManager> self(this);
+    bool waiting = false;
+    for (int32_t i = GetCenterCount() - 1; i >= 0; --i) {
+        RCPtr<LNotificationCenter> center = mCenters.ElementAt(i);
+        if (center->ProcessQueue(sendIdle))
+            waiting = true;
+    }
+    return waiting;
+}
+
+RCPtr<LNotificationCenter> GetApplicationNotificationCenter()
+{
+    return LNotificationCenterManager::GetInstance()->FindOrCreateCenter(ApplicationNotificationCenterName);
+}
+
+} // namespace NB
