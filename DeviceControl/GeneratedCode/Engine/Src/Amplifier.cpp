@@ -1,0 +1,34 @@
+#include "DeviceControl/GeneratedCode/Engine/Inc/Amplifier.h"
+
+namespace
+{
+const ParamSpec kParams[] = {
+    // name        type                    default
+    { "LEVEL",    NB::VariantTypeUInt8,   90 },
+    { "PAN",      NB::VariantTypeInt8,     0 },
+    { "DECAY",    NB::VariantTypeUInt8,   98 },
+    { "ATTACK",   NB::VariantTypeUInt8,    0 },
+    { "RESERVED", NB::VariantTypeUInt8,    0 },
+};
+
+// In layer 1 and layer 2 of every pad k = 0 to 23, and in the instrument's default layer.
+const PositionRun kPositions[] = {
+    // first stride count
+    { 40,    49,     24 },
+    { 57,    49,     24 },
+    { 1218,  0,      1 },
+};
+} // namespace
+
+const ModuleDescription kAmplifierDescription = {
+    "LAmplifier", __FILE__, __LINE__,
+    // parameters, span, positions, children
+    kParams, 5, kPositions, {},
+};
+
+NB::RCPtr<LAmplifier> LAmplifier::Create()
+{
+    NB::RCPtr<LAmplifier> module(new LAmplifier);
+    module->BuildChildren();
+    return module;
+}

@@ -1,0 +1,40 @@
+#include "DeviceControl/GeneratedCode/Engine/Inc/Device.h"
+
+namespace
+{
+const PositionRun kPositions[] = {
+    // first stride count
+    { 0,     0,     1 },
+};
+
+enum Slot : uint32_t { kKit, kInstrument };
+
+const ChildSlot kChildren[] = {
+    // name          offset count class
+    //   getter, creator
+    { "KIT",         0,     1,    &kKitDescription,
+      GetOnlyChild<IDevice, IKit, &IDevice::GetKit>, CreateChild<LKit> },
+    { "INSTRUMENT",  1214,  1,    &kInstrumentDescription,
+      GetOnlyChild<IDevice, IInstrument, &IDevice::GetInstrument>, CreateChild<LInstrument> },
+};
+} // namespace
+
+// No parameters: the device keeps the base's rules for its own ids (only module special ids pass).
+const ModuleDescription kDeviceDescription = {
+    "LDevice", __FILE__, __LINE__,
+    // parameters, span, positions, children
+    {}, 35310, kPositions, kChildren,
+};
+
+NB::ConstRCPtr<IKit> IDevice::GetKit() const { return const_cast<IDevice*>(this)->GetKit(); }
+NB::ConstRCPtr<IInstrument> IDevice::GetInstrument() const { return const_cast<IDevice*>(this)->GetInstrument(); }
+
+NB::RCPtr<LDevice> LDevice::Create()
+{
+    NB::RCPtr<LDevice> module(new LDevice);
+    module->BuildChildren();
+    return module;
+}
+
+NB::RCPtr<IKit> LDevice::GetKit() { return GetBuiltChild<IKit>(kKit); }
+NB::RCPtr<IInstrument> LDevice::GetInstrument() { return GetBuiltChild<IInstrument>(kInstrument); }

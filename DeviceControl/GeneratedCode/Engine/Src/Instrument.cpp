@@ -1,0 +1,54 @@
+#include "DeviceControl/GeneratedCode/Engine/Inc/Instrument.h"
+
+namespace
+{
+const ParamSpec kParams[] = {
+    // name                   type                  default
+    { "CATEGORY",             NB::VariantTypeInt8,  0 },
+    // Multi-samples in use, which is also the instrument's type (1 single, 2 hi-hat pedal,
+    // 3-7 hi-hat cymbal with that many pedal ranges).
+    { "NUMBER_OF_MSAMPLES",   NB::VariantTypeInt8,  1 },
+    { "IS_BASS_INSTRUMENT",   NB::VariantTypeInt8,  0 },
+};
+
+const PositionRun kPositions[] = {
+    // first stride count
+    { 1214,  0,     1 },
+};
+
+enum Slot : uint32_t { kLayer, kMSamples };
+
+// The layer and multi-sample 0 both have index 0.
+const ChildSlot kChildren[] = {
+    // name              offset count          class
+    //   getter, creator
+    { "LAYER_DEFAULTS",  3,     1,             &kLayerDescription,
+      GetOnlyChild<IInstrument, ILayer, &IInstrument::GetLayer>, CreateChild<LLayer> },
+    { "M_SAMPLE",        20,    kMSampleCount, &kMSampleDescription,
+      GetChildAt<IInstrument, IMSample, &IInstrument::GetMSample>, CreateChild<LMSample> },
+};
+} // namespace
+
+const ModuleDescription kInstrumentDescription = {
+    "LInstrument", __FILE__, __LINE__,
+    // parameters, span, positions, children
+    kParams, 34096, kPositions, kChildren,
+};
+
+NB::ConstRCPtr<ILayer> IInstrument::GetLayer() const { return const_cast<IInstrument*>(this)->GetLayer(); }
+
+NB::ConstRCPtr<IMSample> IInstrument::GetMSample(uint32_t index) const
+{
+    return const_cast<IInstrument*>(this)->GetMSample(index);
+}
+
+NB::RCPtr<LInstrument> LInstrument::Create()
+{
+    NB::RCPtr<LInstrument> module(new LInstrument);
+    module->BuildChildren();
+    return module;
+}
+
+NB::RCPtr<ILayer> LInstrument::GetLayer() { return GetBuiltChild<ILayer>(kLayer); }
+
+NB::RCPtr<IMSample> LInstrument::GetMSample(uint32_t index) { return GetBuiltChild<IMSample>(kMSamples, index); }

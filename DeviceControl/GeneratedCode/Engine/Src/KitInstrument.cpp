@@ -1,0 +1,58 @@
+#include "DeviceControl/GeneratedCode/Engine/Inc/KitInstrument.h"
+
+namespace
+{
+const ParamSpec kParams[] = {
+    // name             type                    default
+    // The kit file writes the pad's four-character id here, whatever is stored.
+    { "INSTRUMENT_ID",  NB::VariantTypeUInt32,  0 },
+};
+
+// Pad k = 0 to 23.
+const PositionRun kPositions[] = {
+    // first stride count
+    { 38,    49,    24 },
+};
+
+enum Slot : uint32_t { kLayers, kSettings };
+
+const ChildSlot kChildren[] = {
+    // name                   offset count                     class
+    //   getter, creator
+    { "LAYER",                1,     kKitInstrumentLayerCount, &kLayerDescription,
+      GetChildAt<IKitInstrument, ILayer, &IKitInstrument::GetLayer>, CreateChild<LLayer> },
+    { "INSTRUMENT_SETTINGS",  35,    1,                        &kInstrumentSettingsDescription,
+      GetOnlyChild<IKitInstrument, IInstrumentSettings, &IKitInstrument::GetInstrumentSettings>,
+      CreateChild<LInstrumentSettings> },
+};
+} // namespace
+
+const ModuleDescription kKitInstrumentDescription = {
+    "LKitInstrument", __FILE__, __LINE__,
+    // parameters, span, positions, children
+    kParams, 49, kPositions, kChildren,
+};
+
+NB::ConstRCPtr<ILayer> IKitInstrument::GetLayer(uint32_t index) const
+{
+    return const_cast<IKitInstrument*>(this)->GetLayer(index);
+}
+
+NB::ConstRCPtr<IInstrumentSettings> IKitInstrument::GetInstrumentSettings() const
+{
+    return const_cast<IKitInstrument*>(this)->GetInstrumentSettings();
+}
+
+NB::RCPtr<LKitInstrument> LKitInstrument::Create()
+{
+    NB::RCPtr<LKitInstrument> module(new LKitInstrument);
+    module->BuildChildren();
+    return module;
+}
+
+NB::RCPtr<ILayer> LKitInstrument::GetLayer(uint32_t index) { return GetBuiltChild<ILayer>(kLayers, index); }
+
+NB::RCPtr<IInstrumentSettings> LKitInstrument::GetInstrumentSettings()
+{
+    return GetBuiltChild<IInstrumentSettings>(kSettings);
+}

@@ -1,0 +1,30 @@
+#include "DeviceControl/GeneratedCode/Engine/Inc/KitMidiSettings.h"
+
+namespace
+{
+const ParamSpec kParams[] = {
+    // name              type                   default
+    { "PROGRAM_CHANNEL", NB::VariantTypeInt8,   0 },
+    { "PROGRAM_NUMBER",  NB::VariantTypeUInt8,  0 },
+    { "PROGRAM_MSB",     NB::VariantTypeInt8,   0 },
+    { "PROGRAM_LSB",     NB::VariantTypeInt8,   0 },
+};
+
+const PositionRun kPositions[] = {
+    // first stride count
+    { 2,     0,     1 },
+};
+} // namespace
+
+const ModuleDescription kKitMidiSettingsDescription = {
+    "LKitMidiSettings", __FILE__, __LINE__,
+    // parameters, span, positions, children
+    kParams, 4, kPositions, {},
+};
+
+NB::RCPtr<LKitMidiSettings> LKitMidiSettings::Create()
+{
+    NB::RCPtr<LKitMidiSettings> module(new LKitMidiSettings);
+    module->BuildChildren();
+    return module;
+}

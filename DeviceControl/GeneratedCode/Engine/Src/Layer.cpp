@@ -1,0 +1,66 @@
+#include "DeviceControl/GeneratedCode/Engine/Inc/Layer.h"
+
+namespace
+{
+const ParamSpec kParams[] = {
+    // name                         type                    default
+    // The instrument file that plays on the layer, as 8-bit text.
+    { "INSTRUMENT_FILE_PATHNAME",   NB::VariantTypeString,  0 },
+};
+
+// Layer 1 and layer 2 of every pad k = 0 to 23, and the instrument's default layer.
+const PositionRun kPositions[] = {
+    // first stride count
+    { 39,    49,    24 },
+    { 56,    49,    24 },
+    { 1217,  0,     1 },
+};
+
+enum Slot : uint32_t { kAmplifier, kTone, kVelocityDynamics, kVelocityRange, kLooped };
+
+const ChildSlot kChildren[] = {
+    // name                  offset count class
+    //   getter, creator
+    { "AMPLIFIER",           1,     1,    &kAmplifierDescription,
+      GetOnlyChild<ILayer, IAmplifier, &ILayer::GetAmplifier>, CreateChild<LAmplifier> },
+    { "TONE",                6,     1,    &kToneDescription,
+      GetOnlyChild<ILayer, ITone, &ILayer::GetTone>, CreateChild<LTone> },
+    { "VELOCITY_DYNAMICS",   10,    1,    &kVelocityDynamicsDescription,
+      GetOnlyChild<ILayer, IVelocityDynamics, &ILayer::GetVelocityDynamics>, CreateChild<LVelocityDynamics> },
+    { "VELOCITY_RANGE",      14,    1,    &kVelocityRangeDescription,
+      GetOnlyChild<ILayer, IVelocityRange, &ILayer::GetVelocityRange>, CreateChild<LVelocityRange> },
+    { "LOOPED",              16,    1,    &kLoopedDescription,
+      GetOnlyChild<ILayer, ILooped, &ILayer::GetLooped>, CreateChild<LLooped> },
+};
+} // namespace
+
+const ModuleDescription kLayerDescription = {
+    "LLayer", __FILE__, __LINE__,
+    // parameters, span, positions, children
+    kParams, 17, kPositions, kChildren,
+};
+
+NB::ConstRCPtr<IAmplifier> ILayer::GetAmplifier() const { return const_cast<ILayer*>(this)->GetAmplifier(); }
+NB::ConstRCPtr<ITone> ILayer::GetTone() const { return const_cast<ILayer*>(this)->GetTone(); }
+NB::ConstRCPtr<IVelocityDynamics> ILayer::GetVelocityDynamics() const
+{
+    return const_cast<ILayer*>(this)->GetVelocityDynamics();
+}
+NB::ConstRCPtr<IVelocityRange> ILayer::GetVelocityRange() const
+{
+    return const_cast<ILayer*>(this)->GetVelocityRange();
+}
+NB::ConstRCPtr<ILooped> ILayer::GetLooped() const { return const_cast<ILayer*>(this)->GetLooped(); }
+
+NB::RCPtr<LLayer> LLayer::Create()
+{
+    NB::RCPtr<LLayer> module(new LLayer);
+    module->BuildChildren();
+    return module;
+}
+
+NB::RCPtr<IAmplifier> LLayer::GetAmplifier() { return GetBuiltChild<IAmplifier>(kAmplifier); }
+NB::RCPtr<ITone> LLayer::GetTone() { return GetBuiltChild<ITone>(kTone); }
+NB::RCPtr<IVelocityDynamics> LLayer::GetVelocityDynamics() { return GetBuiltChild<IVelocityDynamics>(kVelocityDynamics); }
+NB::RCPtr<IVelocityRange> LLayer::GetVelocityRange() { return GetBuiltChild<IVelocityRange>(kVelocityRange); }
+NB::RCPtr<ILooped> LLayer::GetLooped() { return GetBuiltChild<ILooped>(kLooped); }

@@ -1,0 +1,47 @@
+#include "DeviceControl/GeneratedCode/Engine/Inc/MSample.h"
+
+namespace
+{
+const ParamSpec kParams[] = {
+    // name                 type                  default
+    // Round-robin mode of the zones of one velocity range: 0 in turn, 1 at random.
+    { "IS_RANDOM",          NB::VariantTypeInt8,  0 },
+    { "VELOCITY_TO_START",  NB::VariantTypeInt8,  0 },
+    // Zones in use; not checked against the slots.
+    { "NUMBER_OF_ZONES",    NB::VariantTypeInt8,  0 },
+    { "ROUND_ROBIN_INFO",   NB::VariantTypeInt8,  0 },
+};
+
+// Multi-sample m = 0 to 6 of the instrument.
+const PositionRun kPositions[] = {
+    // first stride count
+    { 1234,  4868,  7 },
+};
+
+enum Slot : uint32_t { kZones };
+
+const ChildSlot kChildren[] = {
+    // name    offset count       class              getter, creator
+    { "ZONE",  4,     kZoneCount, &kZoneDescription, GetChildAt<IMSample, IZone, &IMSample::GetZone>, CreateChild<LZone> },
+};
+} // namespace
+
+const ModuleDescription kMSampleDescription = {
+    "LMSample", __FILE__, __LINE__,
+    // parameters, span, positions, children
+    kParams, 4868, kPositions, kChildren,
+};
+
+NB::ConstRCPtr<IZone> IMSample::GetZone(uint32_t index) const
+{
+    return const_cast<IMSample*>(this)->GetZone(index);
+}
+
+NB::RCPtr<LMSample> LMSample::Create()
+{
+    NB::RCPtr<LMSample> module(new LMSample);
+    module->BuildChildren();
+    return module;
+}
+
+NB::RCPtr<IZone> LMSample::GetZone(uint32_t index) { return GetBuiltChild<IZone>(kZones, index); }

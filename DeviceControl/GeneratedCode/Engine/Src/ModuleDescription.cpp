@@ -1,0 +1,74 @@
+#include "DeviceControl/GeneratedCode/Engine/Inc/ModuleDescription.h"
+
+#include <vector>
+
+namespace
+{
+// Bytes of the scalar type codes 0-11.
+const uint32_t kScalarWidths[] = { 0, 1, 1, 1, 2, 2, 4, 4, 4, 8, 8, 8 };
+
+// A scalar of the given code holding value, built from its little-endian bytes.
+NB::Variant MakeScalar(NB::VariantTypeCode code, int32_t value)
+{
+    NB::Variant result;
+    if (code >= sizeof(kScalarWidths) / sizeof(kScalarWidths[0]))
+        return result;
+    const uint64_t bits = static_cast<uint64_t>(static_cast<int64_t>(value));
+    uint8_t bytes[8];
+    for (uint32_t i = 0; i < 8; ++i)
+        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    result.SetValue(code, bytes, kScalarWidths[code]);
+    return result;
+}
+} // namespace
+
+bool PositionRun::Holds(uint32_t position) const
+{
+    if (position < mFirst)
+        return false;
+    uint32_t rest = position - mFirst;
+    if (mOuterStride != 0) {
+        if (rest / mOuterStride >= mOuterCount)
+            return false;
+        rest %= mOuterStride;
+    }
+    if (mInnerStride == 0)
+        return rest == 0;
+    return rest % mInnerStride == 0 && rest / mInnerStride < mInnerCount;
+}
+
+bool ModuleDescription::IsValidPosition(uint32_t position) const
+{
+    for (const PositionRun& run : mPositions) {
+        if (run.Holds(position))
+            return true;
+    }
+    return false;
+}
+
+uint32_t ModuleDescription::GetPositionCount() const
+{
+    uint32_t count = 0;
+    for (const PositionRun& run : mPositions)
+        count += run.mOuterCount * run.mInnerCount;
+    return count;
+}
+
+NB::Variant ModuleDescription::MakeDefault(uint32_t offset) const
+{
+    if (offset >= mParams.GetCount())
+        return NB::Variant();
+    const ParamSpec& spec = mParams[offset];
+    if (spec.mType == NB::VariantTypeString) {
+        NB::Variant text;
+        text.SetString("");
+        return text;
+    }
+    if (spec.mType == NB::VariantTypeArray) {
+        const std::vector<NB::Variant> elements(spec.mElementCount, MakeScalar(spec.mElementType, spec.mDefault));
+        NB::Variant array;
+        array.SetArray(elements.data(), static_cast<uint32_t>(elements.size()));
+        return array;
+    }
+    return MakeScalar(spec.mType, spec.mDefault);
+}

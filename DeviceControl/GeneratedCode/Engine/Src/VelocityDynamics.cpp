@@ -1,0 +1,33 @@
+#include "DeviceControl/GeneratedCode/Engine/Inc/VelocityDynamics.h"
+
+namespace
+{
+const ParamSpec kParams[] = {
+    // name                  type                    default
+    { "VELOCITY_TO_DECAY",  NB::VariantTypeInt8,     0 },
+    { "VELOCITY_TO_TUNE",   NB::VariantTypeInt8,     0 },
+    { "VELOCITY_TO_FILTER", NB::VariantTypeInt8,     0 },
+    { "VELOCITY_TO_LEVEL",  NB::VariantTypeUInt8,   90 },
+};
+
+// In layer 1 and layer 2 of every pad k = 0 to 23, and in the instrument's default layer.
+const PositionRun kPositions[] = {
+    // first stride count
+    { 49,    49,     24 },
+    { 66,    49,     24 },
+    { 1227,  0,      1 },
+};
+} // namespace
+
+const ModuleDescription kVelocityDynamicsDescription = {
+    "LVelocityDynamics", __FILE__, __LINE__,
+    // parameters, span, positions, children
+    kParams, 4, kPositions, {},
+};
+
+NB::RCPtr<LVelocityDynamics> LVelocityDynamics::Create()
+{
+    NB::RCPtr<LVelocityDynamics> module(new LVelocityDynamics);
+    module->BuildChildren();
+    return module;
+}

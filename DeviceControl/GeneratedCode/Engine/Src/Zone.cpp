@@ -1,0 +1,49 @@
+#include "DeviceControl/GeneratedCode/Engine/Inc/Zone.h"
+
+namespace
+{
+const ParamSpec kParams[] = {
+    // name                              type                     default
+    // The sample file's path as 8-bit text; empty marks a free zone.
+    { "WAV_FILE_PATHNAME",               NB::VariantTypeString,    0 },
+    { "LEVEL",                           NB::VariantTypeInt8,     99 },
+    // Low and high velocity of the range the zone plays in.
+    { "VELOCITY_RANGE",                  NB::VariantTypeArray,     0, NB::VariantTypeInt8, 2 },
+    { "NOTE_START_RANGE",                NB::VariantTypeInt8,      0 },
+    { "NOTE_END_RANGE",                  NB::VariantTypeInt8,    127 },
+    { "ROUND_ROBIN_GROUP",               NB::VariantTypeInt8,      0 },
+    { "TUNE_CENTS",                      NB::VariantTypeUInt16,    0 },
+    { "HI_HAT_CONTROLLER_START_RANGE",   NB::VariantTypeInt8,      0 },
+    { "HI_HAT_CONTROLLER_END_RANGE",     NB::VariantTypeInt8,    127 },
+    { "XFADE_LENGTH_LOW",                NB::VariantTypeInt8,      0 },
+    { "XFADE_LENGTH_HIGH",               NB::VariantTypeInt8,      0 },
+    { "MUTE_DECAY",                      NB::VariantTypeInt8,      0 },
+    { "PAN",                             NB::VariantTypeInt8,      0 },
+    { "HI_HAT_DECAY",                    NB::VariantTypeInt8,      0 },
+    { "HI_HAT_SPLASH_ENABLE",            NB::VariantTypeInt8,      0 },
+    { "NORMALIZATION_GAIN",              NB::VariantTypeUInt16,    0 },
+    { "LOOP_INDEX",                      NB::VariantTypeUInt32,    0 },
+    { "NOTE_NUMBER",                     NB::VariantTypeInt8,      0 },
+    // Range mark (low two bits) and round-robin mode (bit 2), written by the instrument file.
+    { "SEQUENCE_POOL",                   NB::VariantTypeInt8,      0 },
+};
+
+// Zone z = 0 to 255 of multi-sample m = 0 to 6.
+const PositionRun kPositions[] = {
+    // first  stride  count  inner stride  inner count
+    { 1238,   4868,   7,     19,           256 },
+};
+} // namespace
+
+const ModuleDescription kZoneDescription = {
+    "LZone", __FILE__, __LINE__,
+    // parameters, span, positions, children
+    kParams, 19, kPositions, {},
+};
+
+NB::RCPtr<LZone> LZone::Create()
+{
+    NB::RCPtr<LZone> module(new LZone);
+    module->BuildChildren();
+    return module;
+}

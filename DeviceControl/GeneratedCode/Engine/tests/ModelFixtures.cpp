@@ -1,0 +1,6 @@
+#include "ModelFixtures.h"
+
+const ModuleDescription kTestTopDescription = {
+    "LTestTop", __FILE__, __LINE__,
+    {}, 0, {}, {},
+};
