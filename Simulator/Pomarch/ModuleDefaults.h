@@ -1,0 +1,18 @@
+#pragma once
+// The values a fresh module holds: every parameter's default, as the model of the module gives it.
+
+#include "Simulator/Pomarch/WireRecords.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace KSim
+{
+
+// Parameters of the module, ids 0 to kModuleParamCount - 1.
+constexpr int32_t kModuleParamCount = 35310;
+
+// One value per id, in id order.
+std::vector<WireValue> LoadModuleDefaults();
+
+} // namespace KSim
