@@ -2,8 +2,6 @@
 
 #include "NBFramework/Utilities/Threads/Mutex.h"
 
-#include <vector>
-
 namespace NB
 {
 
@@ -125,15 +123,14 @@ bool LNotificationDistributor::LNotificationClientPool::CallClient(const RCPtr<L
     RCPtr<LNotificationRegisteredClientInfo> record = mClients.ElementAt(index);
     RCPtr<LNotificationReceiver> client = record->mClient;
     ConstRCPtr<LNotification> latest;
-    {
+    // The mask changes only on this (the UI) thread; the mark is set by posting threads.
+    if ((record->mMask & NotificationMaskLatestOnly) != 0) {
         MutexLock lock(GetNotificationQueueLock());
-        if ((record->mMask & NotificationMaskLatestOnly) != 0) {
-            // Only the newest queued notification of the id reaches a latest-only client; one sent
-            // directly, which no queue marked, does not reach it at all.
-            if (record->mLatest.Get() != notification.Get())
-                return false;
-            latest = std::move(record->mLatest);
-        }
+        // Only the newest queued notification of the id reaches a latest-only client; one sent
+        // directly, which no queue marked, does not reach it at all.
+        if (record->mLatest.Get() != notification.Get())
+            return false;
+        latest = std::move(record->mLatest);
     }
     client->ProcessNotification(source, notification);
     return true;
@@ -171,10 +168,9 @@ int32_t LNotificationDistributor::LNotificationClientPool::NotifyClientAt(const 
     return scope.Frame().index;
 }
 
-void LNotificationDistributor::LNotificationClientPool::MarkLatest(const ConstRCPtr<LNotification>& notification)
+void LNotificationDistributor::LNotificationClientPool::MarkLatest(const ConstRCPtr<LNotification>& notification,
+                                                                   ConstRCPtrArray<LNotification, 1, 0>& replaced)
 {
-    // The notifications that lose their mark are released after the lock is left.
-    std::vector<ConstRCPtr<LNotification>> replaced;
     MutexLock lock(GetNotificationQueueLock());
     if ((mMask & NotificationMaskLatestOnly) == 0)
         return;
@@ -182,7 +178,8 @@ void LNotificationDistributor::LNotificationClientPool::MarkLatest(const ConstRC
         LNotificationRegisteredClientInfo* record = mClients.ElementAt(i).Get();
         if ((record->mMask & NotificationMaskLatestOnly) == 0)
             continue;
-        replaced.push_back(std::move(record->mLatest));
+        if (record->mLatest)
+            replaced.Append(record->mLatest);
         record->mLatest = notification;
     }
 }

@@ -69,8 +69,10 @@ public:
                                const ConstRCPtr<LNotification>& notification);
 
         // Makes the notification the latest of every latest-only client (a queue that accepts it).
-        // Any thread.
-        void MarkLatest(const ConstRCPtr<LNotification>& notification);
+        // The notifications that lose their mark are moved into replaced, for the caller to drop
+        // once it has left the queue lock. Any thread; takes the queue lock.
+        void MarkLatest(const ConstRCPtr<LNotification>& notification,
+                        ConstRCPtrArray<LNotification, 1, 0>& replaced);
 
         const wchar_t* GetID() const { return mID; }
         // The OR of the clients' masks; not reduced when a client leaves.

@@ -87,8 +87,12 @@ HRESULT LNotificationQueue::Post(const ConstRCPtr<LNotification>& notification)
     if (!notification->MarkQueued())
         return E_INVALIDARG;
     RCPtr<LNotificationDistributor::LNotificationClientPool> pool = distributor->FindClientPool(notification->mID);
+    // Marked and queued in one step, so that the mark always names the last one queued; the
+    // notifications that lose their mark are dropped after the lock is left.
+    ConstRCPtrArray<LNotification, 1, 0> replaced;
+    MutexLock lock(GetNotificationQueueLock());
     if (pool)
-        pool->MarkLatest(notification);
+        pool->MarkLatest(notification, replaced);
     return mQueue.Enqueue(notification);
 }
 

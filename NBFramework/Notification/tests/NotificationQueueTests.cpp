@@ -377,3 +377,39 @@ TEST_F(QueueTest, WorkerThreadsPostAndTheOwningThreadDeliversEverything)
     for (int w = 0; w < kWorkers; ++w)
         EXPECT_EQ(nextOfWorker[w], kPostsEach);
 }
+
+TEST_F(QueueTest, LatestOnlyClientEndsWithTheLastNotificationWorkersQueued)
+{
+    constexpr int kWorkers = 4;
+    constexpr int kPostsEach = 300;
+    RCPtr<RecordingClient> every = MakeClient("Every");
+    std::vector<Delivery> latestLog;
+    RCPtr<RecordingClient> statusBar(new RecordingClient(&latestLog, "StatusBar"));
+    statusBar->Subscribe(mDistributor, kStatus, NotificationMaskLatestOnly);
+    every->Subscribe(mDistributor, kStatus);
+
+    HANDLE allPosted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> running{kWorkers};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&, w] {
+            for (int i = 0; i < kPostsEach; ++i)
+                mQueue->CreateAndPost(kStatus, Payload(w * kPostsEach + i));
+            if (--running == 0)
+                SetEvent(allPosted);
+        });
+    }
+    const DWORD deadline = GetTickCount() + 30000;
+    while (WaitForSingleObject(allPosted, 1) == WAIT_TIMEOUT && GetTickCount() < deadline)
+        mQueue->ProcessQueue(false);
+    for (std::thread& worker : workers)
+        worker.join();
+    CloseHandle(allPosted);
+    while (mQueue->ProcessQueue(false)) {
+    }
+
+    ASSERT_EQ(mLog.size(), static_cast<size_t>(kWorkers * kPostsEach));
+    ASSERT_FALSE(latestLog.empty());
+    EXPECT_LE(latestLog.size(), mLog.size());
+    EXPECT_EQ(latestLog.back().payload, mLog.back().payload) << "the newest text is never lost";
+}
