@@ -12,7 +12,6 @@ int32_t InsertQualifiedValue(NB::ParamValues& list, int32_t p, const NB::Variant
 {
     const int32_t count = list.GetCount();
     NB::Array<NB::ParamValue> items;
-    items.SetCount(0);
     bool matched = false;
     bool placed = false;
     for (int32_t i = 0; i < count; ++i) {
