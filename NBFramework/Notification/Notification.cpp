@@ -20,8 +20,9 @@ struct NotificationState
     Mutex notificationLock;
     Mutex queueLock;
     StringArrayT<wchar_t, char> names;
-    // Last in, first out: the most recently released notifications are reused first.
-    RCPtrArray<LNotification, 1, 0> freePool;
+    // Last in, first out: the most recently released notifications are reused first. Its storage
+    // grows and shrinks in steps of 64, so taking and returning one reallocates nothing.
+    RCPtrArray<LNotification, 64, 64> freePool;
     std::atomic<bool> recycling{false};
 };
 
