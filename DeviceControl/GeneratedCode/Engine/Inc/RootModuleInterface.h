@@ -95,8 +95,6 @@ protected:
     explicit LParameterizedModule(const ModuleDescription& description) : mDescription(&description) {}
     ~LParameterizedModule() override = default;
 
-    // The child at slot and index of the description, through the interface's getter.
-    ModulePtr GetChild(uint32_t slot, uint32_t index);
     // id minus FirstParamID, taken as unsigned: ids below the block give a large offset.
     uint32_t OffsetOf(int32_t id) const
     {

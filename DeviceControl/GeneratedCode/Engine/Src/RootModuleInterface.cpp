@@ -115,12 +115,6 @@ const LParameterizedModule& LParameterizedModule::GetTopModule() const
     return *top;
 }
 
-ModulePtr LParameterizedModule::GetChild(uint32_t slot, uint32_t index)
-{
-    const TableRef<ChildSlot>& slots = mDescription->mChildren;
-    return slot < slots.GetCount() ? slots[slot].mGet(*this, index) : nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // IRootModule
 

@@ -6,7 +6,9 @@
 #include "DeviceControl/GeneratedCode/Engine/Inc/Device.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/RootModuleInterface.h"
 
+#include <exception>
 #include <map>
+#include <string>
 #include <vector>
 
 struct SentValue
