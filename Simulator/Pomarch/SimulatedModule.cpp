@@ -307,6 +307,8 @@ int32_t LSimulatedModule::SetValues(const NBVariantData* deviceID, const NBVaria
 
 int32_t LSimulatedModule::FindRemoteDevices(NBVariantData* deviceList)
 {
+    std::lock_guard<std::mutex> lock(mLock);
+    ++mCounts[KSIM_COUNT_DEVICE_SEARCHES];
     if (deviceList == nullptr)
         return E_POINTER;
     // The simulated module is a local device only: the remote list is always an empty list.

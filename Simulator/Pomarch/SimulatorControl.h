@@ -26,7 +26,8 @@ enum KSimCounter
     KSIM_COUNT_BATCHES = 2,        /* value lists handed to the callback */
     KSIM_COUNT_RECORDS = 3,        /* records in those lists */
     KSIM_COUNT_RANGE_REQUESTS = 4, /* QZRP_RequestParamRanges calls accepted */
-    KSIM_COUNTER_COUNT = 5
+    KSIM_COUNT_DEVICE_SEARCHES = 5, /* QZRP_FindRemoteDevices calls */
+    KSIM_COUNTER_COUNT = 6
 };
 
 /* Back to the state of a freshly plugged module: every parameter at its default, plugged in, not
