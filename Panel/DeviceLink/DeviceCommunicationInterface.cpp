@@ -414,6 +414,11 @@ void LDeviceCommunicationInterface::SetDeliveryEnabled(bool enabled)
     }
 }
 
+bool LDeviceCommunicationInterface::IsDeliveryEnabled() const
+{
+    return mState->mDeliveryEnabled.load();
+}
+
 void POMARCH_CALL LDeviceCommunicationInterface::OnParamValuesFromLibrary(void* context, int32_t,
                                                                          const NBVariantData* values)
 {

@@ -94,6 +94,7 @@ public:
     // --- Delivery
     void SetReceiver(DeviceCommunicationReceiver* receiver) override;
     void SetDeliveryEnabled(bool enabled) override;
+    bool IsDeliveryEnabled() const;
 
     // Stops the worker thread, whose reference back to the link is internal.
     HRESULT ReleaseInternalReferences() override;

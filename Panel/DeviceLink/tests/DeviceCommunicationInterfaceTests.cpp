@@ -1,0 +1,281 @@
+// The device link over the stand-in library: its local answers, the echo, the connection it reports,
+// the device lists, and the ordered, switchable delivery of the module's values on its worker thread.
+
+#include "LinkTestReceiver.h"
+#include "Panel/DeviceLink/DeviceCommunicationInterface.h"
+#include "SimulatorHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+using NB::ParamDescriptor;
+using NB::RCPtr;
+using NB::Variant;
+
+const int32_t kAmplifierLevel = 40;  // unsigned 8-bit, default 90
+
+class DeviceCommunicationInterfaceTest : public testing::Test
+{
+protected:
+    void SetUp() override { mLink = RCPtr<LDeviceCommunicationInterface>(new LDeviceCommunicationInterface); }
+
+    // Initialised with the library beside the program, the receiver set and delivery on.
+    void Open()
+    {
+        ASSERT_EQ(0, mLink->Initialize());
+        mLink->SetReceiver(&mReceiver);
+        mLink->SetDeliveryEnabled(true);
+    }
+    void Connect()
+    {
+        Open();
+        ASSERT_EQ(0, mLink->ConnectDevice(Variant()));
+    }
+
+    LSimulatorHandle mModule;
+    LRecordingReceiver mReceiver;
+    RCPtr<LDeviceCommunicationInterface> mLink;
+    const NB::Array<GUID> mNoFilter;
+};
+
+TEST_F(DeviceCommunicationInterfaceTest, BeforeInitializeAnswersTheNamesAndRefusesTheRest)
+{
+    struct LocalAnswer
+    {
+        int32_t mID;
+        HRESULT mResult;
+        Variant mValue;
+    };
+    Variant maker;
+    maker.SetString("Quorel");
+    Variant product;
+    product.SetString("Kestro Editor");
+    const LocalAnswer answers[] = {
+        {-9, S_OK, maker},
+        {-10, S_OK, product},
+        {-2, S_OK, Variant(false)},  // nothing is connected
+        {-8, -1, Variant()},
+        {-3, E_FAIL, Variant()},
+        {40, E_FAIL, Variant()},
+    };
+    for (const LocalAnswer& answer : answers) {
+        Variant value(uint8_t(1));
+        EXPECT_EQ(answer.mResult, mLink->GetParamValue(ParamDescriptor(answer.mID), value)) << answer.mID;
+        EXPECT_EQ(answer.mValue, value) << answer.mID;
+    }
+    mLink->SetReceiver(&mReceiver);
+    EXPECT_EQ(E_FAIL, mLink->SetParamValue(ParamDescriptor(-241), Variant(uint8_t(1))));
+    EXPECT_EQ(-1, mLink->SetParamValue(ParamDescriptor(-8), Variant(uint8_t(1))));
+    EXPECT_EQ(E_FAIL, mLink->SetParamValue(ParamDescriptor(kAmplifierLevel), Variant(uint8_t(1))));
+
+    NB::Array<Variant> devices;
+    Variant id;
+    uint8_t info[POMARCH_DEVICE_INFO_SIZE];
+    EXPECT_EQ(-1, mLink->ConnectDevice(Variant()));
+    EXPECT_EQ(-1, mLink->DisconnectDevice());
+    EXPECT_EQ(-1, mLink->RequestParamValue(ParamDescriptor(-8)));
+    EXPECT_EQ(-1, mLink->FindDevices(mNoFilter, devices));
+    EXPECT_EQ(-1, mLink->WaitForDeviceListChange(mNoFilter, devices, 0));
+    EXPECT_EQ(-1, mLink->GetDeviceID(id));
+    EXPECT_EQ(-1, mLink->GetDeviceInfo(Variant(), info));
+    EXPECT_FALSE(mLink->HasDeviceID());
+    EXPECT_EQ(0, mModule.Count(KSIM_COUNT_CONNECTS));
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, InitializesOnce)
+{
+    EXPECT_EQ(0, mLink->Initialize());
+    EXPECT_EQ(1, mLink->Initialize());
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, WithAMissingLibraryEveryCallFailsCleanly)
+{
+    const LEmptyFolder empty;
+    EXPECT_EQ(0, mLink->Initialize((empty.GetPath() + L"Pomarch.dll").c_str()));
+    mLink->SetReceiver(&mReceiver);
+    Variant value;
+    NB::Array<Variant> devices;
+    EXPECT_EQ(-1, mLink->ConnectDevice(Variant()));
+    EXPECT_EQ(-1, mLink->SetParamValue(ParamDescriptor(kAmplifierLevel), Variant(uint8_t(1))));
+    EXPECT_EQ(-1, mLink->GetParamValue(ParamDescriptor(-9), value));
+    EXPECT_EQ(-1, mLink->FindDevices(mNoFilter, devices));
+    EXPECT_EQ(E_FAIL, mLink->WaitForDeviceListChange(mNoFilter, devices, 0));
+    EXPECT_FALSE(mLink->HasDeviceID());
+    EXPECT_FALSE(mLink->IsConnected());
+    EXPECT_EQ(0, mModule.Count(KSIM_COUNT_CONNECTS));
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, RefusesTheReservedIdsAlsoWithALibrary)
+{
+    Connect();
+    for (int32_t id : {-242, -241, -240})
+        EXPECT_EQ(E_FAIL, mLink->SetParamValue(ParamDescriptor(id), Variant(uint8_t(1)))) << id;
+    EXPECT_EQ(0, mModule.Count(KSIM_COUNT_SETS));
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, NeedsAReceiverToSetOrEcho)
+{
+    Connect();
+    mLink->SetReceiver(nullptr);
+    EXPECT_EQ(E_FAIL, mLink->SetParamValue(ParamDescriptor(kAmplifierLevel), Variant(uint8_t(1))));
+    EXPECT_FALSE(mLink->Echo(7));
+    EXPECT_EQ(E_FAIL, mLink->SetParamValue(ParamDescriptor(-4), Variant(int64_t(7))));
+    EXPECT_TRUE(mReceiver.Records().empty());
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, EchoesAtOnceOnTheCallersThreadWithTheConnectedFlag)
+{
+    Open();
+    for (bool connected : {false, true}) {
+        if (connected)
+            mLink->ConnectDevice(Variant());
+        const size_t before = mReceiver.Records().size();
+        EXPECT_EQ(0, mLink->SetParamValue(ParamDescriptor(-4), Variant(int64_t(7))));
+        const std::vector<LRecordingReceiver::Record> records = mReceiver.Records();
+        ASSERT_EQ(before + 1, records.size());
+        const LRecordingReceiver::Record& echo = records.back();
+        EXPECT_EQ(-4, echo.mID);
+        EXPECT_EQ(GetCurrentThreadId(), echo.mThreadID);
+        ASSERT_EQ(2, echo.mValue.GetArrayCount());
+        Variant value;
+        Variant flag;
+        echo.mValue.GetArrayElement(0, value);
+        echo.mValue.GetArrayElement(1, flag);
+        EXPECT_EQ(Variant(int64_t(7)), value);
+        EXPECT_EQ(Variant(connected), flag);
+    }
+    EXPECT_EQ(0, mModule.Count(KSIM_COUNT_SETS));
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, ListsTheLocalModuleAsTheOneEmptyId)
+{
+    NB::Array<Variant> devices;
+    devices.Append(Variant(int32_t(5)));
+    devices.Append(Variant(int32_t(6)));
+    EXPECT_EQ(0, mLink->FindLocalDevices(mNoFilter, devices));
+    ASSERT_EQ(1, devices.GetCount());
+    EXPECT_TRUE(devices[0].IsEmpty());
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, ReportsAConnectionOnlyWhileTheModuleIsConnected)
+{
+    struct Step
+    {
+        const char* mWhat;
+        std::function<void()> mDo;
+        bool mConnected;
+    };
+    const Step steps[] = {
+        {"created", [] {}, false},
+        {"initialised", [&] { Open(); }, false},
+        {"connect while unplugged", [&] { mModule.Unplug(); mLink->ConnectDevice(Variant()); }, false},
+        {"plugged and connected", [&] { mModule.Plug(); mLink->ConnectDevice(Variant()); }, true},
+        {"unplugged", [&] { mModule.Unplug(); }, false},
+        {"plugged back, not reconnected", [&] { mModule.Plug(); }, false},
+        {"reconnected", [&] { mLink->ConnectDevice(Variant()); }, true},
+        {"disconnected", [&] { mLink->DisconnectDevice(); }, false},
+    };
+    for (const Step& step : steps) {
+        step.mDo();
+        EXPECT_EQ(step.mConnected, mLink->HasDeviceID()) << step.mWhat;
+        EXPECT_EQ(step.mConnected, mLink->IsConnected()) << step.mWhat;
+    }
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, AFailedConnectLeavesNoDeviceID)
+{
+    Open();
+    const Variant foreign(int32_t(5));
+    EXPECT_LT(mLink->ConnectDevice(foreign), 0);
+    Variant id(uint8_t(1));
+    EXPECT_EQ(LDeviceCommunicationInterface::kNoDeviceID, mLink->GetDeviceID(id));
+    EXPECT_TRUE(id.IsEmpty());
+    EXPECT_EQ(0, mLink->ConnectDevice(Variant()));
+    EXPECT_EQ(0, mLink->GetDeviceID(id));
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, WaitsForTheDeviceListToChange)
+{
+    Open();
+    NB::Array<Variant> devices;
+    // The module has no remote devices: an empty list is unchanged, one search for a time-out of 0.
+    EXPECT_EQ(1, mLink->WaitForDeviceListChange(mNoFilter, devices, 0));
+    EXPECT_EQ(1, mModule.Count(KSIM_COUNT_DEVICE_SEARCHES));
+    devices.Append(Variant(int32_t(5)));
+    EXPECT_EQ(0, mLink->WaitForDeviceListChange(mNoFilter, devices, 0));
+    EXPECT_EQ(0, devices.GetCount());
+    // Unchanged for 1000 ms: searches at 0, 250, 500, 750 and 1000 ms.
+    EXPECT_EQ(1, mLink->WaitForDeviceListChange(mNoFilter, devices, 1000));
+    EXPECT_EQ(2 + 5, mModule.Count(KSIM_COUNT_DEVICE_SEARCHES));
+    devices.Append(Variant(int32_t(5)));
+    EXPECT_EQ(0, mLink->FindDevices(mNoFilter, devices));
+    EXPECT_EQ(0, devices.GetCount());
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, DeliversOnItsWorkerInArrivalOrder)
+{
+    mReceiver.HoldFirstDelivery();
+    Connect();
+    mModule.Turn(kAmplifierLevel, Variant(uint8_t(1)));
+    ASSERT_TRUE(mReceiver.WaitUntilHeld());
+    // Three lists arrive while the worker is busy with the first.
+    for (int32_t id : {57, 58, 59})
+        mModule.Turn(id, mModule.Peek(id));
+    ASSERT_TRUE(mModule.WaitIdle());
+    mReceiver.Release();
+    ASSERT_TRUE(mReceiver.WaitForID(59));
+    EXPECT_EQ((std::vector<int32_t>{40, 57, 58, 59}), mReceiver.IDs());
+    EXPECT_NE(GetCurrentThreadId(), mReceiver.Records().front().mThreadID);
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, DropsListsWhileDeliveryIsOff)
+{
+    mReceiver.HoldFirstDelivery();
+    Connect();
+    mModule.Turn(kAmplifierLevel, Variant(uint8_t(1)));
+    ASSERT_TRUE(mReceiver.WaitUntilHeld());
+    mModule.Turn(57, Variant(uint8_t(2)));
+    ASSERT_TRUE(mModule.WaitIdle());
+    // Turning delivery off waits for the delivery in progress; the list queued behind it is dropped.
+    std::atomic<bool> turnedOff{false};
+    std::thread stopper([&] {
+        mLink->SetDeliveryEnabled(false);
+        turnedOff = true;
+    });
+    // The flag goes off at once; the call itself waits for the held delivery.
+    for (int spins = 0; spins < 100000 && mLink->IsDeliveryEnabled(); ++spins)
+        std::this_thread::yield();
+    ASSERT_FALSE(mLink->IsDeliveryEnabled());
+    const bool returnedEarly = turnedOff;
+    mReceiver.Release();
+    stopper.join();
+    EXPECT_FALSE(returnedEarly);
+    // Nothing is kept for later: after delivery is back on only new lists arrive.
+    mLink->SetDeliveryEnabled(true);
+    EXPECT_EQ(0, mModule.Turn(58, Variant(int8_t(3))));  // a pan: signed
+    ASSERT_TRUE(mReceiver.WaitForID(58));
+    EXPECT_EQ((std::vector<int32_t>{40, 58}), mReceiver.IDs());
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, DisconnectsAndReleasesTheLibraryWhenDestroyed)
+{
+    Connect();
+    EXPECT_TRUE(mLink->HasDeviceID());
+    mLink.Reset();  // the worker's reference back to the link does not keep it alive
+    auto isConnected = mModule.Find<QZRP_IsDeviceConnectedFn>("QZRP_IsDeviceConnected");
+    EXPECT_EQ(1, isConnected(0));
+    // Turned values go nowhere now.
+    EXPECT_EQ(0, mModule.Turn(kAmplifierLevel, Variant(uint8_t(5))));
+    EXPECT_TRUE(mModule.WaitIdle());
+    EXPECT_TRUE(mReceiver.Records().empty());
+}
+
+} // namespace
