@@ -511,19 +511,26 @@ bool LSimulatedModule::MayDeliver() const
 
 std::vector<uint8_t> LSimulatedModule::EncodeList(const Delivery& delivery, int32_t& records) const
 {
+    // A record of a scalar value takes 61 bytes at most.
+    const size_t kTypicalRecordSize = 64;
     std::vector<uint8_t> list;
+    list.reserve((delivery.mCount + delivery.mIDs.size()) * kTypicalRecordSize);
     records = 0;
-    WireValue value;
-    auto append = [&](int32_t id) {
-        if (!ReadStored(id, value))
-            return;
-        AppendParamValue(list, id, value);
+    // The parameters' own values are read in place; the special ids are made up for the list.
+    for (int32_t i = 0; i < delivery.mCount; ++i) {
+        const int32_t id = delivery.mFirst + i;
+        if (!IsParamID(id))
+            continue;
+        AppendParamValue(list, id, mValues[id]);
         ++records;
-    };
-    for (int32_t i = 0; i < delivery.mCount; ++i)
-        append(delivery.mFirst + i);
-    for (int32_t id : delivery.mIDs)
-        append(id);
+    }
+    WireValue special;
+    for (int32_t id : delivery.mIDs) {
+        if (!ReadStored(id, special))
+            continue;
+        AppendParamValue(list, id, special);
+        ++records;
+    }
     return list;
 }
 

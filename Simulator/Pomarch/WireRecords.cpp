@@ -143,12 +143,19 @@ void AppendRecord(std::vector<uint8_t>& list, uint32_t code, const uint8_t* byte
 
 void AppendParamValue(std::vector<uint8_t>& list, int32_t id, const WireValue& value)
 {
-    std::vector<uint8_t> inner;
-    AppendRecord(inner, value.mCode, value.mBytes.data(), static_cast<uint32_t>(value.mBytes.size()));
-    const WireValue idValue = MakeScalar(kCodeInt32, static_cast<uint32_t>(id));
-    AppendRecord(inner, kCodeInt32, idValue.mBytes.data(), 4);
-    AppendRecord(inner, kCodeEmpty, nullptr, 0);
-    AppendRecord(list, kCodeList, inner.data(), static_cast<uint32_t>(inner.size()));
+    // Written in place, one record holding three: [value, id (code 6), empty qualifier].
+    const uint32_t valueSize = static_cast<uint32_t>(value.mBytes.size());
+    const uint32_t idSize = 4;
+    const uint32_t innerSize = (kRecordHeaderSize + valueSize) + (kRecordHeaderSize + idSize) + kRecordHeaderSize;
+    PutU32(list, kRecordHeaderSize + innerSize);
+    PutU32(list, kRecordFormat);
+    PutU32(list, kCodeList);
+    AppendRecord(list, value.mCode, value.mBytes.data(), valueSize);
+    PutU32(list, kRecordHeaderSize + idSize);
+    PutU32(list, kRecordFormat);
+    PutU32(list, kCodeInt32);
+    PutU32(list, static_cast<uint32_t>(id));
+    AppendRecord(list, kCodeEmpty, nullptr, 0);
 }
 
 } // namespace KSim

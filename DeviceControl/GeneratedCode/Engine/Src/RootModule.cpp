@@ -2,6 +2,47 @@
 
 #include "NBFramework/Utilities/Threads/Mutex.h"
 
+#include <algorithm>
+
+namespace
+{
+
+uint32_t ReadU32(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+// Decodes the records of a list one after the other, as GetAt decodes each (a record that does not
+// decode gives id -1 and an empty value). GetAt(i) walks i records to find record i, so decoding a list
+// of n records by index costs n * n / 2 steps; the module sends lists of hundreds.
+template <class Visit>
+void ForEachRecord(const NB::ParamValues& values, Visit visit)
+{
+    uint32_t size = 0;
+    const auto* data = static_cast<const uint8_t*>(values.GetDataPtr(size));
+    if (values.GetTypeCode() != NB::VariantTypeArray || data == nullptr)
+        return;
+    uint64_t offset = 0;
+    while (offset + 4 < size) {
+        const uint32_t length = ReadU32(data + offset);
+        // As in the list's own count, a length below a record header ends the list.
+        if (length < NB::Variant::kRecordHeaderSize)
+            break;
+        const uint32_t available = static_cast<uint32_t>(std::min<uint64_t>(length, size - offset));
+        NB::ParamValues record;
+        record.SetValue(NB::VariantTypeArray, data + offset, available);
+        NB::Variant value;
+        int32_t id = -1;
+        NB::Variant qualifier;
+        record.GetAt(0, value, id, qualifier);
+        visit(value, id, qualifier);
+        offset += length;
+    }
+}
+
+} // namespace
+
 struct LRootModule::ChangeRecord
 {
     ChangeRecord() { mChanges.SetCount(1); }
@@ -135,20 +176,14 @@ int32_t LRootModule::GetParamValue(const NB::ParamDescriptor& descriptor, NB::Va
 void LRootModule::OnParamValues(const NB::ParamValues& values)
 {
     NB::MutexLock lock(mChangeRecord->mLock);
-    // The count is taken anew for every record: a report may not change the list, but nothing here
-    // relies on that.
-    for (int32_t i = 0; i < values.GetCount(); ++i) {
-        NB::Variant value;
-        int32_t id = -1;
-        NB::Variant qualifier;
-        values.GetAt(i, value, id, qualifier);
+    ForEachRecord(values, [this](const NB::Variant& value, int32_t id, const NB::Variant& qualifier) {
         if (id == kIDDeviceReady && value.ToBool())
             WalkChildrenA();
         if (const NB::RCPtr<LParameterizedModule> owner = FindOwner(id))
             owner->SetParamValueLocal(NB::ParamDescriptor(id, qualifier), value, true);
         else
             QueueParamChange(NB::ParamDescriptor(id), value);
-    }
+    });
 }
 
 // --- The tree's hooks -------------------------------------------------------------------------------

@@ -269,6 +269,27 @@ TEST_F(RootModuleTest, AppliesABatchFromTheDeviceInRecordOrder)
     EXPECT_EQ(block, mReported.at(2).mValue);
 }
 
+TEST_F(RootModuleTest, ReportsARecordThatDoesNotDecodeAsIdMinusOne)
+{
+    Build(false);
+    auto record = [](std::vector<NB::Variant> elements) {
+        NB::Variant packed;
+        packed.SetArray(elements.data(), static_cast<uint32_t>(elements.size()));
+        return packed;
+    };
+    NB::Variant records[3] = {
+        record({NB::Variant(uint8_t(77)), NB::Variant(int32_t(40)), NB::Variant()}),
+        record({NB::Variant(uint8_t(1)), NB::Variant(int32_t(57))}),  // no qualifier: not a value record
+        record({NB::Variant(uint8_t(7)), NB::Variant(int32_t(57)), NB::Variant()}),
+    };
+    NB::Variant list;
+    list.SetArray(records, 3);
+    mRoot->OnParamValues(NB::ParamValues(list));
+    EXPECT_EQ((Log{"report 40", "report -1", "report 57"}), mLog);
+    EXPECT_TRUE(mReported.at(1).mValue.IsEmpty());
+    EXPECT_EQ(NB::Variant(uint8_t(7)), Get(57));
+}
+
 TEST_F(RootModuleTest, ReportsButDoesNotStoreRecordsBeyondTheSpace)
 {
     Build(false);
