@@ -65,19 +65,19 @@ public:
 
 private:
     // The operations of a list: no scalar conversion gives anything but 0; ToBool is "has data".
-    static void* Destroy(NBVariantData* self, unsigned int) { NBVariant_Clear(self); return self; }
-    static NBVariantBool ToBool(const NBVariantData* self) { return self->mSize != 0; }
+    static void* NB_VARIANT_CALL Destroy(NBVariantData* self, unsigned int) { NBVariant_Clear(self); return self; }
+    static NBVariantBool NB_VARIANT_CALL ToBool(const NBVariantData* self) { return self->mSize != 0; }
     template <class T>
-    static T Zero(const NBVariantData*) { return T(0); }
-    static const void* GetDataPtr(const NBVariantData* self, uint32_t* size)
+    static T NB_VARIANT_CALL Zero(const NBVariantData*) { return T(0); }
+    static const void* NB_VARIANT_CALL GetDataPtr(const NBVariantData* self, uint32_t* size)
     {
         *size = self->mSize;
         return NBVariant_GetDataPointer(self);
     }
-    static void* GetWritableDataPtr(NBVariantData*, uint32_t* size) { *size = 0; return nullptr; }
-    static const char* GetString(const NBVariantData*) { return nullptr; }
-    static void* AllocateData(NBVariantData*, uint32_t n) { return std::malloc(n); }
-    static int32_t FreeData(NBVariantData*, void* data) { std::free(data); return 0; }
+    static void* NB_VARIANT_CALL GetWritableDataPtr(NBVariantData*, uint32_t* size) { *size = 0; return nullptr; }
+    static const char* NB_VARIANT_CALL GetString(const NBVariantData*) { return nullptr; }
+    static void* NB_VARIANT_CALL AllocateData(NBVariantData*, uint32_t n) { return std::malloc(n); }
+    static int32_t NB_VARIANT_CALL FreeData(NBVariantData*, void* data) { std::free(data); return 0; }
 
     static const NBVariantOps kOps;
     NBVariantData mVariant{};
