@@ -368,6 +368,8 @@ private:
     void WriteDefaults(const NB::ParamRange& range);
     HRESULT PostToApplication(const wchar_t* id, const NB::ConstRCPtr<NB::LRefCountedObject>& payload);
     void StartFolderMonitors();
+    // Connects the chosen device again while the link reports it away (polling thread).
+    void ReconnectChosenDevice();
 
     // Members, in the order of construction (destroyed in reverse).
     NB::RCPtr<NB::LNotificationHandler<LRootModuleEngine>> mNotificationHandler;
@@ -381,6 +383,10 @@ private:
     std::atomic<DeviceConnectionState> mConnectionState{DeviceConnectionState::NotConnected};
     NB::Array<NB::Variant> mRemoteDevices;
     NB::Variant mSelectedDevice;
+    // The device the last ConnectToDevice asked for, connected or not: the loop connects it again
+    // when it comes back. Guarded by mMutex.
+    bool mDeviceChosen = false;
+    NB::Variant mChosenDevice;
     NB::RCPtr<LDeviceCommunicationInterface> mDeviceLink;
     NB::RCPtr<LParamCache> mParamCache;
     NB::RCPtr<LRootModule> mRootModule;
