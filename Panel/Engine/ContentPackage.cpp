@@ -1,0 +1,257 @@
+#include "Panel/Engine/ContentPackage.h"
+
+#include "NBFramework/Utilities/Storage/PathUtils.h"
+#include "Panel/Engine/ContentPaths.h"
+#include "Panel/Engine/StagedFile.h"
+
+#include <zlib.h>
+
+#include <exception>
+
+namespace
+{
+
+const uint8_t kMagic[4] = {'Q', 'K', 'P', 'K'};
+
+uint32_t ReadLittleEndian32(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// Reads count bytes in blocks, folding each into a and then b, and writes them to target when one
+// is given (Verify passes none).
+HRESULT PumpWithCrc32(NB::File& source, NB::File* target, uint32_t count, uint32_t& a, uint32_t& b)
+{
+    if (count == 0)
+        return E_INVALIDARG;
+    uint8_t block[LContentPackage::kBlockSize];
+    while (count > 0) {
+        const int32_t length = static_cast<int32_t>(count > LContentPackage::kBlockSize ? LContentPackage::kBlockSize : count);
+        if (source.Read(block, length) != length)
+            return E_FAIL;
+        Crc32Update(block, static_cast<uint32_t>(length), a);
+        Crc32Update(block, static_cast<uint32_t>(length), b);
+        if (target != nullptr && target->Write(block, length) != length)
+            return E_FAIL;
+        count -= static_cast<uint32_t>(length);
+    }
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT Crc32Update(const void* bytes, uint32_t length, uint32_t& crc)
+{
+    // zlib's crc32 complements on entry and on exit; undo both so the running value stays raw.
+    crc = ~static_cast<uint32_t>(::crc32(~crc & 0xFFFFFFFFu, static_cast<const Bytef*>(bytes), length));
+    return S_OK;
+}
+
+HRESULT ReadPackageString(NB::File& file, NB::StringA& text)
+{
+    char bytes[LContentPackage::kMaxPathBytes + 1];
+    int count = 0;
+    for (;;) {
+        char c = 0;
+        if (file.Read(&c, 1) != 1) {
+            text.Clear();
+            return E_FAIL;
+        }
+        if (c == 0)
+            break;
+        if (count == LContentPackage::kMaxPathBytes) {
+            text.Clear();
+            return E_FAIL;
+        }
+        bytes[count++] = c;
+    }
+    text.Assign(bytes, count);
+    return S_OK;
+}
+
+HRESULT CopyWithCrc32(NB::File& source, NB::File& target, uint32_t count, uint32_t& crcA, uint32_t& crcB)
+{
+    return PumpWithCrc32(source, &target, count, crcA, crcB);
+}
+
+HRESULT LContentPackage::Open(const NB::String& packagePath)
+{
+    Close();
+    mFile = std::make_unique<NB::File>();
+    return mFile->Open(packagePath, NB::String(), NB::File::kRead) == S_OK ? S_OK : E_FAIL;
+}
+
+HRESULT LContentPackage::Attach(std::unique_ptr<NB::File> file)
+{
+    Close();
+    if (!file || !file->IsOpen())
+        return E_FAIL;
+    mFile = std::move(file);
+    return S_OK;
+}
+
+void LContentPackage::Close() { mFile->Close(); }
+
+HRESULT LContentPackage::ReadHeader()
+{
+    uint8_t header[kHeaderSize] = {};
+    try {
+        if (mFile->Read(header, kHeaderSize, 0) != static_cast<int32_t>(kHeaderSize))
+            return E_INVALIDARG;
+    } catch (const std::exception&) {
+        return E_FAIL;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (header[i] != kMagic[i])
+            return E_INVALIDARG;
+    }
+    return ReadLittleEndian32(header + 4) == 0 ? S_OK : E_INVALIDARG;
+}
+
+HRESULT LContentPackage::Verify() { return Walk(nullptr, nullptr); }
+
+HRESULT LContentPackage::Apply(const NB::String& root, IProgress* progress)
+{
+    if (root.IsEmpty())
+        return E_FAIL; // never act relative to the current folder
+    return Walk(&root, progress);
+}
+
+HRESULT LContentPackage::Walk(const NB::String* root, IProgress* progress)
+{
+    try {
+        HRESULT result = ReadHeader();
+        if (result != S_OK)
+            return result;
+        // ReadHeader accepted exactly these bytes and left the position after them.
+        const uint8_t header[kHeaderSize] = {kMagic[0], kMagic[1], kMagic[2], kMagic[3], 0, 0, 0, 0};
+        uint32_t crc = 0xFFFFFFFFu;
+        Crc32Update(header, kHeaderSize, crc);
+        return WalkRecords(root, progress, crc);
+    } catch (const std::exception&) {
+        // A read or write error of the drive or the package: report it, never end the program.
+        return E_FAIL;
+    }
+}
+
+HRESULT LContentPackage::WalkRecords(const NB::String* root, IProgress* progress, uint32_t& crc)
+{
+    for (;;) {
+        uint8_t type = 0;
+        if (mFile->Read(&type, 1) != 1)
+            type = 0xFF; // a package without its end record
+        Crc32Update(&type, 1, crc);
+        if (type > kRemoveFolderToo)
+            return E_FAIL;
+
+        NB::StringA path;
+        if (ReadPackageString(*mFile, path) != S_OK)
+            return E_FAIL;
+        Crc32Update(path.GetData(), static_cast<uint32_t>(path.GetLength()) + 1, crc);
+
+        if (type == kEnd) {
+            if (!path.IsEmpty() || ReadZeroWords(crc) != S_OK)
+                return E_FAIL;
+            uint32_t check = 0;
+            if (ReadWord(check, nullptr) != S_OK || check != ~crc)
+                return E_FAIL;
+            return S_OK;
+        }
+
+        // Every other record names something below the root; an empty path would name the root
+        // itself, and anything that climbs out of it is refused before it is acted on.
+        NB::String relative;
+        NB::String wide;
+        if (wide.AssignUtf8(path.GetData(), path.GetLength()) != S_OK)
+            return E_FAIL;
+        const ContentPathForm form = MakeContentRelativePath(wide, relative);
+        if (form == ContentPathForm::Refused)
+            return E_FAIL;
+
+        if (type == kAddFile) {
+            if (form != ContentPathForm::File)
+                return E_FAIL;
+            HRESULT result = HandleFileRecord(root, relative, progress, crc);
+            if (result != S_OK)
+                return result;
+            continue;
+        }
+
+        if (ReadZeroWords(crc) != S_OK)
+            return E_FAIL;
+        if (root == nullptr)
+            continue;
+        const NB::String target = JoinContentPath(*root, relative);
+        if (type == kAddFolder) {
+            if (progress != nullptr)
+                progress->OnRecord(Step::AddingFolder, relative);
+            NB::CreateFolderPath(target);
+        } else {
+            if (progress != nullptr)
+                progress->OnRecord(Step::RemovingFolder, relative);
+            NB::DeletePathRecursive(target, true);
+        }
+    }
+}
+
+HRESULT LContentPackage::HandleFileRecord(const NB::String* root, const NB::String& relative,
+                                          IProgress* progress, uint32_t& crc)
+{
+    if (root == nullptr) {
+        uint32_t size = 0;
+        if (ReadWord(size, &crc) != S_OK)
+            return E_FAIL;
+        uint32_t fileCrc = 0xFFFFFFFFu;
+        HRESULT result = PumpWithCrc32(*mFile, nullptr, size, fileCrc, crc);
+        if (result != S_OK)
+            return result;
+        uint32_t check = 0;
+        if (ReadWord(check, &crc) != S_OK || check != ~fileCrc)
+            return E_FAIL;
+        return S_OK;
+    }
+
+    if (progress != nullptr)
+        progress->OnRecord(Step::AddingFile, relative);
+    const NB::String target = JoinContentPath(*root, relative);
+    NB::CreateFolderPath(NB::GetParentFolder(target));
+    NB::SetFileReadOnly(target, false);
+    LStagedFile staged(target);
+    if (staged.Create() != S_OK)
+        return E_FAIL;
+
+    uint32_t size = 0;
+    if (ReadWord(size, &crc) != S_OK)
+        return E_FAIL;
+    uint32_t fileCrc = 0xFFFFFFFFu;
+    HRESULT result = CopyWithCrc32(*mFile, staged.GetFile(), size, fileCrc, crc);
+    if (result != S_OK)
+        return result;
+    uint32_t check = 0;
+    // A file whose check fails is dropped with its staged copy; the target keeps its old bytes.
+    if (ReadWord(check, &crc) != S_OK || check != ~fileCrc)
+        return E_FAIL;
+    return staged.Commit();
+}
+
+HRESULT LContentPackage::ReadWord(uint32_t& value, uint32_t* crc)
+{
+    uint8_t bytes[4];
+    if (mFile->Read(bytes, 4) != 4)
+        return E_FAIL;
+    if (crc != nullptr)
+        Crc32Update(bytes, 4, *crc);
+    value = ReadLittleEndian32(bytes);
+    return S_OK;
+}
+
+HRESULT LContentPackage::ReadZeroWords(uint32_t& crc)
+{
+    for (int i = 0; i < 2; ++i) {
+        uint32_t word = 0;
+        if (ReadWord(word, &crc) != S_OK || word != 0)
+            return E_FAIL;
+    }
+    return S_OK;
+}
