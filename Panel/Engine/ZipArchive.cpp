@@ -1,0 +1,247 @@
+#include "Panel/Engine/ZipArchive.h"
+
+#include "NBFramework/Utilities/Storage/NBFile.h"
+#include "NBFramework/Utilities/Storage/PathUtils.h"
+#include "Panel/Engine/ContentPaths.h"
+#include "Panel/Engine/StagedFile.h"
+
+#include <minizip/iowin32.h>
+#include <minizip/zip.h>
+
+#include <windows.h>
+
+#include <exception>
+#include <memory>
+#include <new>
+
+namespace
+{
+
+// The compression of every entry: deflate at level 1 as raw data.
+constexpr int kCompressionLevel = 1;
+constexpr int kWindowBits = -15; // negative: raw deflate data, as zip entries hold it
+constexpr int kMemoryLevel = 8;
+// General purpose flag bit 11: the entry name is UTF-8.
+constexpr unsigned long kUtf8NameFlag = 1ul << 11;
+// Made by "MS-DOS": the entries carry no Unix attributes.
+constexpr unsigned long kVersionMadeBy = 0;
+// UnzipArchive refuses archive paths of this many characters or more.
+constexpr int kMaxArchivePathLength = 256;
+
+// minizip's file layer over the wide Win32 calls: paths are passed as wide strings.
+zlib_filefunc64_def MakeWideFileFunctions()
+{
+    zlib_filefunc64_def functions = {};
+    fill_win32_filefunc64W(&functions);
+    return functions;
+}
+
+std::unique_ptr<uint8_t[]> AllocateBlock()
+{
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[kZipBlockSize]);
+}
+
+// Stores one file into the entry that is open in the archive; false on any failure.
+bool StoreFile(zipFile archive, const NB::String& path, uint8_t* block)
+{
+    try {
+        NB::File file;
+        if (file.Open(path, NB::String(), NB::File::kRead) != S_OK)
+            return false;
+        for (;;) {
+            const int32_t length = file.Read(block, kZipBlockSize);
+            if (length > 0 && zipWriteInFileInZip(archive, block, static_cast<unsigned>(length)) != ZIP_OK)
+                return false;
+            if (length < kZipBlockSize)
+                return true;
+        }
+    } catch (const std::exception&) {
+        return false; // a read error of the source drive
+    }
+}
+
+// Writes the current entry's data into the open file; 0, kUnzipShortWrite, minizip's read error,
+// or UNZ_CRCERROR when the data ended early or does not match the entry's size and checksum
+// (minizip checks the checksum only when the data came out at full length).
+int ExtractData(unzFile archive, const unz_file_info64& info, NB::File& file, uint8_t* block)
+{
+    try {
+        uint64_t written = 0;
+        uLong crc = crc32(0, nullptr, 0);
+        for (;;) {
+            const int length = unzReadCurrentFile(archive, block, kZipBlockSize);
+            if (length < 0)
+                return length;
+            if (length == 0)
+                return written == info.uncompressed_size && crc == info.crc ? UNZ_OK : UNZ_CRCERROR;
+            if (file.Write(block, length) != length)
+                return kUnzipShortWrite;
+            written += static_cast<uint64_t>(length);
+            crc = crc32(crc, block, static_cast<uInt>(length));
+        }
+    } catch (const std::exception&) {
+        return kUnzipShortWrite; // a write error of the destination drive
+    }
+}
+
+// The entry's name as a path below the destination, or Refused.
+ContentPathForm ReadEntryName(unzFile archive, unz_file_info64& info, NB::String& relative, int& result)
+{
+    std::unique_ptr<char[]> name(new (std::nothrow) char[kZipBlockSize]);
+    if (!name) {
+        result = UNZ_INTERNALERROR;
+        return ContentPathForm::Refused;
+    }
+    result = unzGetCurrentFileInfo64(archive, &info, name.get(), kZipBlockSize, nullptr, 0, nullptr, 0);
+    if (result != UNZ_OK)
+        return ContentPathForm::Refused;
+    NB::String wide;
+    if (wide.AssignUtf8(name.get(), static_cast<int>(info.size_filename)) != S_OK) {
+        result = kUnzipCannotCreate;
+        return ContentPathForm::Refused;
+    }
+    const ContentPathForm form = MakeContentRelativePath(wide, relative);
+    result = form == ContentPathForm::Refused ? kUnzipCannotCreate : UNZ_OK;
+    return form;
+}
+
+} // namespace
+
+HRESULT ZipFiles(const NB::String& archivePath, const ZipEntryList& entries)
+{
+    zlib_filefunc64_def functions = MakeWideFileFunctions();
+    zipFile archive = zipOpen2_64(archivePath.GetData(), APPEND_STATUS_CREATE, nullptr, &functions);
+    if (archive == nullptr)
+        return E_FAIL;
+    std::unique_ptr<uint8_t[]> block = AllocateBlock();
+    if (!block) {
+        zipClose(archive, nullptr);
+        return E_FAIL;
+    }
+
+    bool failed = false;
+    for (int i = 0; i < entries.GetCount() && !failed; ++i) {
+        const ZipEntry& entry = entries[i];
+        zip_fileinfo info = {};
+        uint32_t dosTime = 0;
+        GetFileDosTime(entry.mFirst, dosTime);
+        info.dosDate = dosTime;
+        const NB::StringA name = entry.mSecond.ToUtf8();
+        if (zipOpenNewFileInZip4_64(archive, name.GetData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                    Z_DEFLATED, kCompressionLevel, 0, kWindowBits, kMemoryLevel,
+                                    Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, kUtf8NameFlag,
+                                    0) != ZIP_OK) {
+            failed = true;
+            break;
+        }
+        failed = !StoreFile(archive, entry.mFirst, block.get());
+    }
+    // zipClose closes the last entry too; its result covers that entry's data.
+    if (zipClose(archive, nullptr) != ZIP_OK)
+        failed = true;
+    return failed ? E_FAIL : S_OK;
+}
+
+HRESULT UnzipArchive(const NB::String& archivePath, const NB::String& destinationFolder)
+{
+    if (archivePath.GetLength() >= kMaxArchivePathLength || !NB::FileExists(archivePath))
+        return E_INVALIDARG;
+    zlib_filefunc64_def functions = MakeWideFileFunctions();
+    unzFile archive = unzOpen2_64(archivePath.GetData(), &functions);
+    if (archive == nullptr)
+        return E_FAIL;
+
+    HRESULT result = E_FAIL;
+    unz_global_info64 global = {};
+    if (unzGetGlobalInfo64(archive, &global) == UNZ_OK) {
+        // The first entry is tried even when the archive counts none, so an empty archive fails.
+        for (ZPOS64_T index = 0;; ++index) {
+            if (UnzipCurrentFile(archive, destinationFolder) != 0)
+                break;
+            if (index + 1 >= global.number_entry) {
+                result = S_OK;
+                break;
+            }
+            if (unzGoToNextFile(archive) != UNZ_OK)
+                break;
+        }
+    }
+    unzClose(archive);
+    return result;
+}
+
+int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder)
+{
+    if (!NB::FolderExists(destinationFolder))
+        return kUnzipNoDestination;
+    std::unique_ptr<uint8_t[]> block = AllocateBlock();
+    if (!block)
+        return UNZ_INTERNALERROR;
+
+    unz_file_info64 info = {};
+    NB::String relative;
+    int result = UNZ_OK;
+    const ContentPathForm form = ReadEntryName(archive, info, relative, result);
+    if (form == ContentPathForm::Refused)
+        return result;
+
+    const NB::String target = JoinContentPath(destinationFolder, relative);
+    if (form == ContentPathForm::Folder)
+        return NB::CreateFolderPath(target) >= 0 ? UNZ_OK : kUnzipCannotCreate;
+
+    const NB::String folder = NB::GetParentFolder(target);
+    if (NB::CreateFolderPath(folder) < 0)
+        return kUnzipCannotCreate;
+
+    result = unzOpenCurrentFilePassword(archive, nullptr);
+    if (result != UNZ_OK)
+        return result;
+    LStagedFile staged(target);
+    if (staged.Create() != S_OK) {
+        unzCloseCurrentFile(archive);
+        return kUnzipCannotCreate;
+    }
+    result = ExtractData(archive, info, staged.GetFile(), block.get());
+    staged.GetFile().Close();
+    // Closing the entry checks its CRC; only data that passed replaces the target.
+    const int closed = unzCloseCurrentFile(archive);
+    if (result != UNZ_OK)
+        return result;
+    if (closed != UNZ_OK)
+        return closed;
+    SetFileDosTime(staged.GetStagedPath(), static_cast<uint32_t>(info.dosDate));
+    return staged.Commit() == S_OK ? UNZ_OK : kUnzipCannotCreate;
+}
+
+int GetFileDosTime(const NB::String& path, uint32_t& dosDateTime)
+{
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = FindFirstFileW(path.GetData(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(search);
+    FILETIME local = {};
+    WORD date = 0;
+    WORD time = 0;
+    FileTimeToLocalFileTime(&found.ftLastWriteTime, &local);
+    FileTimeToDosDateTime(&local, &date, &time);
+    dosDateTime = static_cast<uint32_t>(date) << 16 | time;
+    return 1;
+}
+
+void SetFileDosTime(const NB::String& path, uint32_t dosDateTime)
+{
+    HANDLE file = CreateFileW(path.GetData(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME created = {};
+    FILETIME accessed = {};
+    FILETIME written = {};
+    GetFileTime(file, &created, &accessed, &written);
+    FILETIME local = {};
+    FILETIME universal = {};
+    DosDateTimeToFileTime(static_cast<WORD>(dosDateTime >> 16), static_cast<WORD>(dosDateTime & 0xFFFF), &local);
+    LocalFileTimeToFileTime(&local, &universal);
+    SetFileTime(file, &universal, &accessed, &universal);
+    CloseHandle(file);
+}
