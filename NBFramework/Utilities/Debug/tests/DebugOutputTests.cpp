@@ -64,23 +64,21 @@ private:
 } // namespace
 
 // The debug output is process-wide and its destination is fixed by the first datagram, so one receiver
-// serves every test, and the banner is taken once, before any test runs.
+// serves every test (and every repetition) for the life of the process, and the banner is taken once,
+// before any test runs.
 class DebugOutputUdp : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
+        if (sReceiver != nullptr)
+            return;
         sReceiver = new LoopbackReceiver;
         ASSERT_GT(sReceiver->GetPort(), 0);
         DebugOutput::SetUdpTarget(DebugOutput::kLoopbackAddress, sReceiver->GetPort());
         DebugOutput::GetStream().flush(); // the first use: banner only, no message
         for (int i = 0; i < 3; ++i)
             sBanner.push_back(sReceiver->Receive());
-    }
-    static void TearDownTestSuite()
-    {
-        delete sReceiver;
-        sReceiver = nullptr;
     }
 
     static LoopbackReceiver* sReceiver;
