@@ -4,15 +4,6 @@
 
 #include <cwchar>
 
-namespace
-{
-
-const wchar_t kKitExtension[] = L".KKT";
-const wchar_t kInstrumentExtension[] = L".KIN";
-const wchar_t kSampleExtension[] = L".WAV";
-
-} // namespace
-
 bool IsContentFileOf(const NB::String& path, const NB::String& folder, const wchar_t* extension)
 {
     const NB::String upper = path.ToUpper();
@@ -39,16 +30,16 @@ void LUserContentCollector::AddChosenFile(const NB::String& path)
     if (mRootB.IsEmpty())
         return;
     const NB::String normalized = GetNormalizedPath(path);
-    if (IsContentFileOf(normalized, mKitsFolder, kKitExtension)) {
+    if (IsContentFileOf(normalized, mKitsFolder, kKitFileExtension)) {
         AddEntry(normalized);
         NB::StringArray instruments;
         mReferences.GetKitInstrumentFiles(normalized, instruments);
         for (int i = 0; i < instruments.GetCount(); ++i) {
             const NB::String instrument = GetNormalizedPath(instruments[i]);
-            if (IsContentFileOf(instrument, mInstrumentsFolder, kInstrumentExtension))
+            if (IsContentFileOf(instrument, mInstrumentsFolder, kInstrumentFileExtension))
                 AddInstrumentWithSamples(instrument);
         }
-    } else if (IsContentFileOf(normalized, mInstrumentsFolder, kInstrumentExtension)) {
+    } else if (IsContentFileOf(normalized, mInstrumentsFolder, kInstrumentFileExtension)) {
         AddInstrumentWithSamples(normalized);
     }
 }
@@ -60,7 +51,7 @@ void LUserContentCollector::AddInstrumentWithSamples(const NB::String& normalize
     mReferences.GetInstrumentSampleFiles(normalizedPath, samples);
     for (int i = 0; i < samples.GetCount(); ++i) {
         const NB::String sample = GetNormalizedPath(samples[i]);
-        if (IsContentFileOf(sample, mSamplesFolder, kSampleExtension))
+        if (IsContentFileOf(sample, mSamplesFolder, kSampleFileExtension))
             AddEntry(sample);
     }
 }

@@ -25,6 +25,11 @@ public:
     virtual HRESULT GetInstrumentSampleFiles(const NB::String& instrumentPath, NB::StringArray& files) = 0;
 };
 
+// The extensions of kit, instrument and sample files, upper-cased as the tests compare them.
+constexpr wchar_t kKitFileExtension[] = L".KKT";
+constexpr wchar_t kInstrumentFileExtension[] = L".KIN";
+constexpr wchar_t kSampleFileExtension[] = L".WAV";
+
 // True when path, upper-cased, begins with folder upper-cased and ends with extension (given in
 // upper case, with its dot: L".KKT").
 bool IsContentFileOf(const NB::String& path, const NB::String& folder, const wchar_t* extension);
