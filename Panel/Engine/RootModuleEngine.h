@@ -345,6 +345,11 @@ protected:
     // The pause between two polling passes: waits up to ms, returning early when StopPolling asks
     // the loop to end (tests replace it to step the loop).
     virtual void WaitPollingPause(DWORD ms);
+    // The pause of a drive remount while the module lets go of its drive (7000 ms); tests shorten it.
+    virtual void WaitForDriveRemount(DWORD ms);
+    // The drive search of a remount: the disk finder's FindDrives (0 when both drives were found);
+    // tests answer with folders of their own.
+    virtual HRESULT FindModuleDrives(NB::String& rootA, NB::String& rootB, DWORD timeoutMs);
 
     // "Suppress change notifications" for the thread that set it: changes made on other threads
     // (the module's, on the link's worker) are still announced. Assign true / false as a bool.
