@@ -238,7 +238,7 @@ public:
     // For an id owned by a zone: the first id of its multi-sample, and true.
     bool GetOwnerParentFirstParamID(int32_t id, int32_t& parentID);
     int32_t GetFirstParamID() const;
-    // 64 / 10^(dB / 20), rounded, clamped to 65535; a NaN level gives 65535 (silence). 0.
+    // 64 / 10^(dB / 20), rounded, clamped to 65535; a level that is no number gives 64 (unity). 0.
     static int32_t ConvertPeakDbToGain(float peakDb, uint16_t& gain);
 
     // --- Content folders and drives ------------------------------------------------------------
@@ -367,6 +367,8 @@ protected:
 
 private:
     friend class LImportProcessor;
+    // The tests reach the suppress flag and the import threader through it.
+    friend class LRootModuleEngineTestAccess;
 
     // The guarded write for bulk operations, which ignore the result.
     void WriteParam(const NB::ParamDescriptor& descriptor, const NB::Variant& value) { SetParamValue(descriptor, value); }
