@@ -117,8 +117,11 @@ void LThreadPool::Enqueue(const ConstRCPtr<LThreadWorker>& worker, const ConstRC
     // The dispatcher of an earlier burst signals this only after its last pass has left the lock.
     mQueueIdleEvent->Wait(INFINITE);
     ConstRCPtr<LThreadWorker> self(this);
-    mQueueThreader.TriggerWithDoneEvent(self, ConstRCPtr<LRefCountedObject>(this), mQueueIdleEvent,
-                                        mDispatcherPriority);
+    if (FAILED(mQueueThreader.TriggerWithDoneEvent(self, ConstRCPtr<LRefCountedObject>(this), mQueueIdleEvent,
+                                                   mDispatcherPriority))) {
+        // No dispatcher will signal the event: the next burst must not wait for one forever.
+        mQueueIdleEvent->Set();
+    }
 }
 
 HRESULT LThreadPool::Run(const ConstRCPtr<LRefCountedObject>&)
