@@ -1,0 +1,191 @@
+#include "Panel/DeviceLink/DiskMonitor.h"
+#include "Panel/DeviceLink/tests/TempDrive.h"
+#include "Panel/DeviceLink/tests/TempFolder.h"
+
+#include "NBFramework/Notification/NotificationCenter.h"
+#include "NBFramework/Notification/NotificationClient.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace NB;
+namespace FileTree = NB::FileSystemTreeNodeUtils;
+
+namespace
+{
+
+constexpr DWORD kWaitMs = 5000;
+
+// Hears the monitors' reports at the "application" centre, as the engine does.
+class ChangeRecorder : public LNotificationClient
+{
+public:
+    HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>&,
+                                const ConstRCPtr<LNotification>& notification) override
+    {
+        auto change = ConstRCPtr<LDiskMonitorStateChangeData>::CastFrom(notification->GetParam());
+        if (change)
+            mChanges.push_back(change);
+        return S_OK;
+    }
+
+    std::vector<ConstRCPtr<LDiskMonitorStateChangeData>> mChanges;
+};
+
+struct Fixture
+{
+    RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter();
+    RCPtr<ChangeRecorder> recorder{new ChangeRecorder()};
+
+    Fixture() { recorder->Subscribe(center, NID_DISK_MONITOR_STATE_CHANGE); }
+    ~Fixture()
+    {
+        center->ProcessQueue(false);
+        recorder->UnsubscribeAll();
+    }
+    // Delivers what the monitors posted; the number of reports heard so far.
+    size_t Drain()
+    {
+        center->ProcessQueue(false);
+        return recorder->mChanges.size();
+    }
+    // Drains until count reports have been heard or the wait is over.
+    bool WaitForChanges(size_t count)
+    {
+        return WaitUntil([&] { return Drain() >= count; });
+    }
+    // The monitor posts without waking anyone: look again shortly, up to the wait.
+    template <class Condition>
+    static bool WaitUntil(Condition condition)
+    {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(5)) {
+            if (condition())
+                return true;
+        }
+        return condition();
+    }
+    static RCPtr<LDiskMonitor> MakeMonitor(const std::wstring& folder, int periodMs = 60000)
+    {
+        RCPtr<LDiskMonitor> monitor(new LDiskMonitor(periodMs));
+        EXPECT_EQ(0, monitor->SetFolder(folder.c_str(), L"*.wav"));
+        return monitor;
+    }
+};
+
+} // namespace
+
+TEST(DiskMonitor, RefusesToStartWithoutFolderAndFilterOrToChangeThemWhileStarted)
+{
+    TempFolder folder(L"rules");
+    RCPtr<LDiskMonitor> monitor(new LDiskMonitor(60000));
+    EXPECT_EQ(1, monitor->Stop());
+    EXPECT_EQ(E_FAIL, monitor->Start());
+    EXPECT_EQ(0, monitor->SetFolder(folder.Path().c_str(), L""));
+    EXPECT_EQ(E_FAIL, monitor->Start());
+    EXPECT_EQ(0, monitor->SetFolder(folder.Path().c_str(), L"*.wav"));
+    EXPECT_EQ(1, monitor->SetFolder(folder.Path().c_str(), L"*.wav"));
+    EXPECT_EQ(0, monitor->Start());
+    EXPECT_EQ(1, monitor->Start());
+    EXPECT_EQ(1, monitor->SetFolder(folder.Path().c_str(), L"*.wav"));
+    EXPECT_EQ(E_FAIL, monitor->SetFolder(folder.Path().c_str(), L"*.kkt"));
+    EXPECT_EQ(0, monitor->Stop());
+    EXPECT_EQ(1, monitor->Stop());
+    EXPECT_TRUE(monitor->GetFolder() == folder.Path().c_str());
+}
+
+TEST(DiskMonitor, TheFirstSnapshotAlwaysReportsEvenForAnEmptyFolder)
+{
+    Fixture fixture;
+    TempFolder folder(L"first");
+    RCPtr<LDiskMonitor> monitor = Fixture::MakeMonitor(folder.Path());
+    monitor->Run(nullptr);
+    ASSERT_EQ(1u, fixture.Drain());
+    const ConstRCPtr<LDiskMonitorStateChangeData>& change = fixture.recorder->mChanges[0];
+    EXPECT_EQ(monitor.Get(), change->GetDiskMonitor().Get());
+    EXPECT_TRUE(FileTree::GetNodeText(*change->GetNewTree()) == folder.Path().c_str());
+    EXPECT_TRUE(FileTree::GetNodeText(*change->GetOldTree()).IsEmpty());
+    EXPECT_EQ(change->GetNewTree().Get(), monitor->GetFileTree().Get());
+
+    // Nothing changed: nothing reported.
+    monitor->Run(nullptr);
+    EXPECT_EQ(1u, fixture.Drain());
+}
+
+TEST(DiskMonitor, ARenameIsAChangeNewContentsAreNot)
+{
+    Fixture fixture;
+    TempFolder folder(L"rename");
+    folder.AddFile(L"kick.wav", "one");
+    RCPtr<LDiskMonitor> monitor = Fixture::MakeMonitor(folder.Path());
+    monitor->Run(nullptr);
+    ASSERT_EQ(1u, fixture.Drain());
+
+    folder.AddFile(L"kick.wav", "other contents");
+    monitor->Run(nullptr);
+    EXPECT_EQ(1u, fixture.Drain());
+
+    folder.Rename(L"kick.wav", L"snare.wav");
+    monitor->Run(nullptr);
+    ASSERT_EQ(2u, fixture.Drain());
+    const ConstRCPtr<LDiskMonitorStateChangeData>& change = fixture.recorder->mChanges[1];
+    EXPECT_TRUE(FileTree::GetNodeText(*change->GetOldTree()->GetChild(0)) == L"kick.wav");
+    EXPECT_TRUE(FileTree::GetNodeText(*change->GetNewTree()->GetChild(0)) == L"snare.wav");
+}
+
+TEST(DiskMonitor, ARemovedDriveIsReportedOnceAsAnEmptyTree)
+{
+    Fixture fixture;
+    TempDrive drive(L"monitor");
+    ASSERT_TRUE(drive.IsMapped());
+    CreateDirectoryW((drive.Folder() + L"\\SAMPLES").c_str(), nullptr);
+    CloseHandle(CreateFileW((drive.Folder() + L"\\SAMPLES\\kick.wav").c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, 0, nullptr));
+    RCPtr<LDiskMonitor> monitor = Fixture::MakeMonitor(drive.Root() + L"SAMPLES");
+    monitor->Run(nullptr);
+    ASSERT_EQ(1u, fixture.Drain());
+    EXPECT_EQ(1, fixture.recorder->mChanges[0]->GetNewTree()->GetChildCount());
+
+    drive.Unmap();
+    monitor->Run(nullptr);
+    ASSERT_EQ(2u, fixture.Drain());
+    const FileTreeNodePtr& emptied = fixture.recorder->mChanges[1]->GetNewTree();
+    EXPECT_EQ(0, emptied->GetChildCount());
+    EXPECT_TRUE(FileTree::GetNodeText(*emptied).IsEmpty());
+
+    monitor->Run(nullptr);
+    monitor->Run(nullptr);
+    EXPECT_EQ(2u, fixture.Drain());
+}
+
+TEST(DiskMonitor, AnAbsentDriveWithAnEmptySnapshotReportsNothing)
+{
+    Fixture fixture;
+    TempDrive drive(L"absent");
+    ASSERT_TRUE(drive.IsMapped());
+    std::wstring folder = drive.Root() + L"KITS";
+    drive.Unmap();
+    RCPtr<LDiskMonitor> monitor = Fixture::MakeMonitor(folder);
+    monitor->Run(nullptr);
+    EXPECT_EQ(0u, fixture.Drain());
+}
+
+TEST(DiskMonitor, WhileStartedItSnapshotsEveryPeriodAndAfterARestartComparesWithTheKeptSnapshot)
+{
+    Fixture fixture;
+    TempFolder folder(L"started");
+    RCPtr<LDiskMonitor> monitor = Fixture::MakeMonitor(folder.Path(), 30);
+    ASSERT_EQ(0, monitor->Start());
+    ASSERT_TRUE(fixture.WaitForChanges(1));
+    folder.AddFile(L"ride.wav");
+    ASSERT_TRUE(fixture.WaitForChanges(2));
+    ASSERT_EQ(0, monitor->Stop());
+    uint32_t runs = monitor->GetRunCount();
+    EXPECT_GE(runs, 2u);
+
+    // Started again with the folder unchanged: the kept snapshot matches, nothing is reported.
+    ASSERT_EQ(0, monitor->Start());
+    ASSERT_TRUE(Fixture::WaitUntil([&] { return monitor->GetRunCount() >= runs + 2; })); // two more snapshots
+    ASSERT_EQ(0, monitor->Stop());
+    EXPECT_EQ(2u, fixture.Drain());
+}
