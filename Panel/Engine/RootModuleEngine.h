@@ -67,6 +67,7 @@ class LDiskFinder;
 class LDiskMonitor;
 class LWaveFile;
 class LRootModuleEngine;
+struct InstrumentLoadPlan;
 
 // Notification ids posted or handled by the engine.
 constexpr wchar_t NID_PARAM_MODULE_STATE_CHANGE[] = L"NID_PARAM_MODULE_STATE_CHANGE";
@@ -373,6 +374,9 @@ private:
     // The guarded write for bulk operations, which ignore the result.
     void WriteParam(const NB::ParamDescriptor& descriptor, const NB::Variant& value) { SetParamValue(descriptor, value); }
     void WriteDefaults(const NB::ParamRange& range);
+    // Sets what an instrument file load planned, change notifications suppressed (the flag restored
+    // on every way out), then announces the loaded values. (RootModuleEngineInstrumentFile.cpp)
+    HRESULT ApplyInstrumentLoad(const InstrumentLoadPlan& plan);
     HRESULT PostToApplication(const wchar_t* id, const NB::ConstRCPtr<NB::LRefCountedObject>& payload);
     void StartFolderMonitors();
     // Connects the chosen device again while the link reports it away (polling thread).
