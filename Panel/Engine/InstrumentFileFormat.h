@@ -19,12 +19,15 @@
 // multi-sample plays at random. Reading rebuilds the round-robin groups from those codes, and the
 // multi-samples of a hi-hat (pedal or cymbal) from each zone's hi-hat values.
 //
+// The multi-sample and zone slot counts are the model's (kMSampleCount, kZoneCount).
+//
 // A sample path names a file below a "SAMPLES\" folder: with a leading ":" root B's, else root A's.
 //
 // This unit turns the model's values into the file's bytes and the bytes into the values a load
 // sets, in the order the module is to receive them; it needs no engine and no module.
 // Threads: no state; any thread.
 
+#include "DeviceControl/GeneratedCode/Engine/Inc/Instrument.h"
 #include "NBFramework/Utilities/Storage/StringArray.h"
 #include "Panel/Engine/ChunkFile.h"
 #include "Panel/Engine/DeclaredParams.h"
@@ -39,8 +42,6 @@ constexpr uint32_t kMSampleCountID = 1215;
 constexpr uint32_t kIsBassID = 1216;
 constexpr uint32_t kPathID = 1217;            // the default layer's INSTRUMENT_FILE_PATHNAME
 constexpr uint32_t kLayerValueCount = 16;     // ids 1218-1233
-constexpr uint32_t kMSampleCount = 7;
-constexpr uint32_t kZoneCount = 256;          // zone slots per multi-sample
 constexpr uint32_t kZoneParamCount = 19;
 constexpr uint32_t kMSampleOwnCount = 4;
 constexpr uint32_t kMaxZoneRecords = 255;     // the file counts zones in one byte
