@@ -115,9 +115,9 @@ HRESULT LRootModuleEngine::Initialize(int32_t firstParamID)
         ConnectToDevice(localDevices[0]);
 
     if (!mKestroDevice->OpenMidiPort()) {
-        NB::ShowMessageBox(NB::GetLocalizedString(L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_TEXT"),
-                           NB::GetLocalizedString(L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_CAPTION"),
-                           MB_ICONERROR | MB_OK);
+        const NB::String text = NB::GetLocalizedString(L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_TEXT");
+        const NB::String caption = NB::GetLocalizedString(L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_CAPTION");
+        NB::ShowMessageBox(text, caption, MB_ICONERROR | MB_OK);
         return kMidiPortMissing;
     }
 

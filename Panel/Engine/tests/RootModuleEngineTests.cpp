@@ -25,71 +25,7 @@ NB::Variant Byte(uint8_t value)
     return NB::Variant(value);
 }
 
-class RootModuleEngineTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        mSimulator.Reset();
-        NB::GetApplicationNotificationCenter()->Clear();
-        mRecorder = LApplicationRecorder::Create(
-            {NID_PARAM_MODULE_STATE_CHANGE, NID_DEVICE_CONNECTION_STATE_CHANGE, NID_REMOTE_DEVICE_LIST_CHANGE,
-             NID_DEVICE_DISKS_NOT_FOUND, NID_TOTAL_SCANNED_DISK_COUNT_CHANGE, NID_WAV_FILE_PLAYBACK_STOPPED});
-    }
-    void TearDown() override
-    {
-        if (mEngine) {
-            mEngine->Shutdown();
-            mEngine.Reset();
-        }
-        mRecorder->UnsubscribeAll();
-        mRecorder.Reset();
-        NB::GetApplicationNotificationCenter()->Clear();
-        mSimulator.Reset();
-    }
-
-    // A started engine; the test fails when start-up does not give expected.
-    void Start(HRESULT expected = S_OK)
-    {
-        mEngine = LTestEngine::Make();
-        mEngine->mDestroyed = &mDestroyed;
-        ASSERT_EQ(expected, mEngine->Initialize(0));
-        if (mEngine->IsConnected())
-            WaitForInitialLoad();
-    }
-
-    // The module answers a connect with every value and then its parameter block (-8): edits made
-    // before that has arrived would race with the module's own answer.
-    void WaitForInitialLoad()
-    {
-        ASSERT_TRUE(mRecorder->WaitUntil([&] {
-            for (const auto& pair : mRecorder->Payloads<ParamChangePair>(NID_PARAM_MODULE_STATE_CHANGE))
-                if (pair && pair->GetKey().mID == LRootModule::kIDParamBlock)
-                    return true;
-            return false;
-        }));
-    }
-
-    bool WaitForState(State state)
-    {
-        return mRecorder->WaitUntil([&] {
-            const auto states = mRecorder->States();
-            return !states.empty() && states.back() == state;
-        });
-    }
-
-    NB::Variant Read(int32_t id)
-    {
-        NB::Variant value;
-        mEngine->GetParamValue(NB::ParamDescriptor(id), value);
-        return value;
-    }
-
-    LSimulatorHandle mSimulator;
-    RCPtr<LApplicationRecorder> mRecorder;
-    RCPtr<LTestEngine> mEngine;
-    std::atomic<bool> mDestroyed{false};
-};
+using RootModuleEngineTest = EngineFixture;
 
 // A worker that holds its thread until released, and checks on its way out that the engine it was
 // started beside is still there.
