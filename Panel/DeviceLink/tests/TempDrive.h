@@ -22,28 +22,44 @@ public:
         GetTempPathW(MAX_PATH, temp);
         mFolder = std::wstring(temp) + L"kestro-drive-" + tag + L"-" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(mFolder.c_str(), nullptr);
+        // Drive letters belong to the whole prefix, shared by test programs running side by side: a
+        // letter is taken by holding a named reservation for it, which lives as long as this object
+        // (also while the drive is unmapped) or its process.
         for (wchar_t letter = L'P'; letter <= L'Y' && mLetter == 0; ++letter) {
+            std::wstring name = std::wstring(L"KestroTestDriveLetter-") + letter;
+            HANDLE reservation = CreateMutexW(nullptr, FALSE, name.c_str());
+            const bool reservedElsewhere = GetLastError() == ERROR_ALREADY_EXISTS;
+            if (reservation == nullptr)
+                continue;
             std::wstring root = std::wstring(1, letter) + L":\\";
-            if (GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES && Define(letter, mFolder))
+            if (!reservedElsewhere && GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES &&
+                Define(letter, mFolder)) {
                 mLetter = letter;
+                mReservation = reservation;
+                mMapped = true;
+            } else {
+                CloseHandle(reservation);
+            }
         }
     }
     ~TempDrive()
     {
-        if (mLetter != 0)
-            Define(mLetter, std::wstring());
+        Unmap();
+        if (mReservation != nullptr)
+            CloseHandle(mReservation);
         TempFolder::RemoveTree(mFolder);
     }
 
-    bool IsMapped() const { return mLetter != 0; }
+    bool IsMapped() const { return mMapped; }
     // "P:\"
     std::wstring Root() const { return std::wstring(1, mLetter) + L":\\"; }
     const std::wstring& Folder() const { return mFolder; }
     // Drops the mapping: the drive goes away (the module unplugged), the folder stays.
     void Unmap()
     {
-        if (mLetter != 0)
+        if (mMapped)
             Define(mLetter, std::wstring());
+        mMapped = false;
     }
 
 private:
@@ -100,4 +116,6 @@ private:
 
     std::wstring mFolder;
     wchar_t mLetter = 0;
+    HANDLE mReservation = nullptr;
+    bool mMapped = false;
 };
