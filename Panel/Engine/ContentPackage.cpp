@@ -19,23 +19,34 @@ uint32_t ReadLittleEndian32(const uint8_t* bytes)
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-// Reads count bytes in blocks, folding each into a and then b, and writes them to target when one
-// is given (Verify passes none).
+// Folds the CRC-32 of count bytes (crcOfBytes, zlib's complemented form) into the running value
+// crc, as Crc32Update over those bytes would.
+void Crc32Append(uint32_t& crc, uint32_t crcOfBytes, uint32_t count)
+{
+    crc = ~static_cast<uint32_t>(crc32_combine(~crc & 0xFFFFFFFFu, crcOfBytes, static_cast<z_off_t>(count)));
+}
+
+// Reads count bytes in blocks and writes them to target when one is given (Verify passes none).
+// Both running checks take every byte; the bytes are summed once and folded into each at the end,
+// which gives the same values as folding every block into a and then b.
 HRESULT PumpWithCrc32(NB::File& source, NB::File* target, uint32_t count, uint32_t& a, uint32_t& b)
 {
     if (count == 0)
         return E_INVALIDARG;
     uint8_t block[LContentPackage::kBlockSize];
-    while (count > 0) {
-        const int32_t length = static_cast<int32_t>(count > LContentPackage::kBlockSize ? LContentPackage::kBlockSize : count);
+    uint32_t crcOfBytes = static_cast<uint32_t>(crc32(0, nullptr, 0));
+    uint32_t remaining = count;
+    while (remaining > 0) {
+        const int32_t length = static_cast<int32_t>(remaining > LContentPackage::kBlockSize ? LContentPackage::kBlockSize : remaining);
         if (source.Read(block, length) != length)
             return E_FAIL;
-        Crc32Update(block, static_cast<uint32_t>(length), a);
-        Crc32Update(block, static_cast<uint32_t>(length), b);
+        crcOfBytes = static_cast<uint32_t>(crc32(crcOfBytes, block, static_cast<uInt>(length)));
         if (target != nullptr && target->Write(block, length) != length)
             return E_FAIL;
-        count -= static_cast<uint32_t>(length);
+        remaining -= static_cast<uint32_t>(length);
     }
+    Crc32Append(a, crcOfBytes, count);
+    Crc32Append(b, crcOfBytes, count);
     return S_OK;
 }
 
