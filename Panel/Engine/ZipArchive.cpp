@@ -10,9 +10,13 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <exception>
+#include <future>
 #include <memory>
 #include <new>
+#include <string>
+#include <thread>
 
 namespace
 {
@@ -25,6 +29,10 @@ constexpr int kMemoryLevel = 8;
 constexpr unsigned long kUtf8NameFlag = 1ul << 11;
 // Made by "MS-DOS": the entries carry no Unix attributes.
 constexpr unsigned long kVersionMadeBy = 0;
+// At most this many files are deflated at once, and more than one only while their sizes add up
+// to no more than the budget: each one's deflated data waits in memory until its turn.
+constexpr unsigned kMaxDeflateThreads = 4;
+constexpr uint64_t kDeflateBudgetBytes = 64ull << 20;
 // UnzipArchive refuses archive paths of this many characters or more.
 constexpr int kMaxArchivePathLength = 256;
 
@@ -41,23 +49,102 @@ std::unique_ptr<uint8_t[]> AllocateBlock()
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[kZipBlockSize]);
 }
 
-// Stores one file into the entry that is open in the archive; false on any failure.
-bool StoreFile(zipFile archive, const NB::String& path, uint8_t* block)
+// One file deflated ahead of its turn: raw deflate data with the file's CRC-32 and length.
+struct DeflatedFile
 {
+    bool mDone = false; // false: the file could not be opened, read or deflated
+    std::string mData;
+    uint32_t mCrc = 0;
+    uint64_t mSize = 0;
+};
+
+// Reads the file in blocks and deflates it as the archive's entries are deflated. Runs on a worker
+// thread: it touches nothing but the file and its own result.
+DeflatedFile DeflateFile(const NB::String& path)
+{
+    DeflatedFile result;
+    std::unique_ptr<uint8_t[]> block = AllocateBlock();
+    std::unique_ptr<uint8_t[]> output = AllocateBlock();
+    if (!block || !output)
+        return result;
+    z_stream stream = {};
+    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        return result;
     try {
         NB::File file;
-        if (file.Open(path, NB::String(), NB::File::kRead) != S_OK)
-            return false;
-        for (;;) {
-            const int32_t length = file.Read(block, kZipBlockSize);
-            if (length > 0 && zipWriteInFileInZip(archive, block, static_cast<unsigned>(length)) != ZIP_OK)
-                return false;
-            if (length < kZipBlockSize)
-                return true;
+        bool ok = file.Open(path, NB::String(), NB::File::kRead) == S_OK;
+        uLong crc = crc32(0, nullptr, 0);
+        for (bool last = false; ok && !last;) {
+            const int32_t length = file.Read(block.get(), kZipBlockSize);
+            last = length < kZipBlockSize;
+            crc = crc32(crc, block.get(), static_cast<uInt>(length));
+            result.mSize += static_cast<uint64_t>(length);
+            stream.next_in = block.get();
+            stream.avail_in = static_cast<uInt>(length);
+            do {
+                stream.next_out = output.get();
+                stream.avail_out = kZipBlockSize;
+                const int status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+                ok = status == Z_OK || status == Z_STREAM_END || status == Z_BUF_ERROR;
+                result.mData.append(reinterpret_cast<const char*>(output.get()), kZipBlockSize - stream.avail_out);
+            } while (ok && stream.avail_out == 0);
         }
+        result.mCrc = static_cast<uint32_t>(crc);
+        result.mDone = ok;
     } catch (const std::exception&) {
-        return false; // a read error of the source drive
+        result.mDone = false; // a read error of the source drive, or no memory for the data
     }
+    deflateEnd(&stream);
+    return result;
+}
+
+// Opens the next entry of the archive. raw: the data handed over is deflated already.
+bool OpenEntry(zipFile archive, const ZipEntry& entry, bool raw)
+{
+    zip_fileinfo info = {};
+    uint32_t dosTime = 0;
+    GetFileDosTime(entry.mFirst, dosTime);
+    info.dosDate = dosTime;
+    const NB::StringA name = entry.mSecond.ToUtf8();
+    return zipOpenNewFileInZip4_64(archive, name.GetData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                   kCompressionLevel, raw ? 1 : 0, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY,
+                                   nullptr, 0, kVersionMadeBy, kUtf8NameFlag, 0) == ZIP_OK;
+}
+
+// Stores one deflated file as the next entry; false on any failure. A file that could not be
+// deflated still gets its (empty) entry, as the archive's reader would find it.
+bool StoreEntry(zipFile archive, const ZipEntry& entry, const DeflatedFile& file)
+{
+    if (!file.mDone) {
+        OpenEntry(archive, entry, false);
+        return false;
+    }
+    if (!OpenEntry(archive, entry, true))
+        return false;
+    size_t offset = 0;
+    while (offset < file.mData.size()) {
+        const size_t length = file.mData.size() - offset < kZipBlockSize ? file.mData.size() - offset : kZipBlockSize;
+        if (zipWriteInFileInZip(archive, file.mData.data() + offset, static_cast<unsigned>(length)) != ZIP_OK)
+            return false;
+        offset += length;
+    }
+    return zipCloseFileInZipRaw64(archive, file.mSize, file.mCrc) == ZIP_OK;
+}
+
+// The file's size in bytes; 0 when it cannot be found.
+uint64_t GetFileSize(const NB::String& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(path.GetData(), GetFileExInfoStandard, &data))
+        return 0;
+    return static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+// How many files are deflated at once, ahead of the one being stored.
+size_t GetDeflateWindow()
+{
+    const unsigned threads = std::thread::hardware_concurrency();
+    return threads < 2 ? 1 : (threads > kMaxDeflateThreads ? kMaxDeflateThreads : threads);
 }
 
 // Writes the current entry's data into the open file; 0, kUnzipShortWrite, minizip's read error,
@@ -113,30 +200,37 @@ HRESULT ZipFiles(const NB::String& archivePath, const ZipEntryList& entries)
     zipFile archive = zipOpen2_64(archivePath.GetData(), APPEND_STATUS_CREATE, nullptr, &functions);
     if (archive == nullptr)
         return E_FAIL;
-    std::unique_ptr<uint8_t[]> block = AllocateBlock();
-    if (!block) {
-        zipClose(archive, nullptr);
-        return E_FAIL;
-    }
 
+    // Deflating is what takes the time: the files are deflated on worker threads a few ahead of
+    // the one being stored, and stored strictly in list order. An error stops the storing; the
+    // files still in flight finish and are dropped.
+    const size_t window = GetDeflateWindow();
+    std::deque<std::future<DeflatedFile>> inFlight;
+    std::deque<uint64_t> sizesInFlight;
+    uint64_t bytesInFlight = 0;
+    int next = 0;
     bool failed = false;
-    for (int i = 0; i < entries.GetCount() && !failed; ++i) {
-        const ZipEntry& entry = entries[i];
-        zip_fileinfo info = {};
-        uint32_t dosTime = 0;
-        GetFileDosTime(entry.mFirst, dosTime);
-        info.dosDate = dosTime;
-        const NB::StringA name = entry.mSecond.ToUtf8();
-        if (zipOpenNewFileInZip4_64(archive, name.GetData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                    Z_DEFLATED, kCompressionLevel, 0, kWindowBits, kMemoryLevel,
-                                    Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, kUtf8NameFlag,
-                                    0) != ZIP_OK) {
-            failed = true;
-            break;
+    try {
+        for (int i = 0; i < entries.GetCount() && !failed; ++i) {
+            while (next < entries.GetCount() && inFlight.size() < window) {
+                const uint64_t size = GetFileSize(entries[next].mFirst);
+                if (!inFlight.empty() && bytesInFlight + size > kDeflateBudgetBytes)
+                    break;
+                inFlight.push_back(std::async(std::launch::async, DeflateFile, entries[next++].mFirst));
+                sizesInFlight.push_back(size);
+                bytesInFlight += size;
+            }
+            const DeflatedFile file = inFlight.front().get();
+            inFlight.pop_front();
+            bytesInFlight -= sizesInFlight.front();
+            sizesInFlight.pop_front();
+            failed = !StoreEntry(archive, entries[i], file);
         }
-        failed = !StoreFile(archive, entry.mFirst, block.get());
+    } catch (const std::exception&) {
+        failed = true; // no thread or no memory for another file
     }
-    // zipClose closes the last entry too; its result covers that entry's data.
+    inFlight.clear();
+    // zipClose closes an entry left open too.
     if (zipClose(archive, nullptr) != ZIP_OK)
         failed = true;
     return failed ? E_FAIL : S_OK;

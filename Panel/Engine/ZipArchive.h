@@ -34,7 +34,9 @@ constexpr int kUnzipCannotCreate = -104; // also: an entry name that would leave
 constexpr int kZipBlockSize = 65536;
 
 // Writes a new archive holding the entries in list order. 0; E_FAIL when the archive cannot be
-// made or any file cannot be read or stored (the entries before the failure stay in it).
+// made or any file cannot be read or stored (the entries before the failure stay in it, and the
+// failing file gets an empty entry). Files are deflated on up to four worker threads ahead of the
+// one being stored, within a budget of 64 MB of source files.
 HRESULT ZipFiles(const NB::String& archivePath, const ZipEntryList& entries);
 
 // Extracts every entry of the archive below destinationFolder, replacing existing files. 0;

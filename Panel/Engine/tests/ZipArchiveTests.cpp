@@ -165,6 +165,26 @@ TEST_F(ZipArchiveTest, WritesDeflatedEntriesInOrderWithUtf8NamesAndDosTimes)
     EXPECT_EQ(stored[2].data, "");
 }
 
+TEST_F(ZipArchiveTest, KeepsTheListOrderWhileLaterFilesAreDeflatedAhead)
+{
+    // Large files first, so the small ones behind them are ready before their turn.
+    ZipEntryList entries;
+    std::vector<std::string> contents;
+    for (int i = 0; i < 12; ++i) {
+        const std::wstring name = L"SAMPLES\\" + std::to_wstring(i) + L".wav";
+        contents.push_back(MakeBytes(i < 3 ? 3000000 : 1000 + i, 100 + i));
+        WriteFile(L"source\\" + name, contents.back());
+        entries.Append(Entry(name));
+    }
+    ASSERT_EQ(ZipFiles(NBPathOf(L"many.zip"), entries), S_OK);
+    const std::vector<StoredEntry> stored = ReadArchive(PathOf(L"many.zip"));
+    ASSERT_EQ(stored.size(), contents.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        EXPECT_EQ(stored[i].name, "SAMPLES\\" + std::to_string(i) + ".wav");
+        EXPECT_EQ(stored[i].data, contents[i]) << i;
+    }
+}
+
 TEST_F(ZipArchiveTest, UnzipRestoresBytesPlacesAndTimes)
 {
     const std::string sample = MakeBytes(300000, 8);
