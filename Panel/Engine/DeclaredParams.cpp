@@ -120,6 +120,21 @@ NB::Variant MakeDeclaredDefault(uint32_t position)
     return FindDeclaringModule(position, description, offset) ? description->MakeDefault(offset) : NB::Variant();
 }
 
+NB::Variant MakeDeclaredScalar(uint32_t position, int64_t number)
+{
+    NB::Variant value;
+    const ParamSpec* spec = FindDeclaredParam(position);
+    const uint32_t width = spec != nullptr ? GetScalarWidth(spec->mType) : 0;
+    if (width == 0)
+        return value;
+    const uint64_t bits = spec->mType == NB::VariantTypeBool ? (number != 0 ? 1 : 0) : static_cast<uint64_t>(number);
+    uint8_t bytes[8];
+    for (uint32_t i = 0; i < 8; ++i)
+        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    value.SetValue(spec->mType, bytes, width);
+    return value;
+}
+
 uint32_t GetStoredWidth(const ParamSpec& spec)
 {
     if (spec.mType == NB::VariantTypeArray)

@@ -20,6 +20,10 @@
 const ParamSpec* FindDeclaredParam(uint32_t position);
 // The parameter's default as the model declares it; empty outside the space.
 NB::Variant MakeDeclaredDefault(uint32_t position);
+// A number as a value of the parameter's declared scalar type (cut to its width), as the module
+// takes it: a count or a flag that a load computes goes to the module in the parameter's own type.
+// Empty for a position without a scalar parameter.
+NB::Variant MakeDeclaredScalar(uint32_t position, int64_t number);
 
 // Bytes a value of the spec takes in a file: the scalar's width, or element count times element
 // width for an array; 0 for texts, which files store as indexes.

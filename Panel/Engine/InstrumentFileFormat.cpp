@@ -159,6 +159,10 @@ public:
     LLoadPlanner(const InstrumentFileContent& content, InstrumentLoadPlan& plan) : mContent(content), mPlan(plan) {}
 
     void Set(uint32_t position, const NB::Variant& value) { mPlan.mSets.push_back({position, value}); }
+    void SetZoneCount(uint32_t m, uint32_t count)
+    {
+        Set(GetMSampleFirstID(m) + kNumberOfZones, MakeDeclaredScalar(GetMSampleFirstID(m) + kNumberOfZones, count));
+    }
     void SetZone(uint32_t z, uint32_t offset, const NB::Variant& value)
     {
         Set(GetZoneFirstID(0, z) + offset, value);
@@ -189,7 +193,7 @@ void LLoadPlanner::TakeFileValues(const NB::String& filePath)
 {
     Set(kCategoryID, mContent.mCategory);
     Set(kMSampleCountID, mContent.mMSampleCount);
-    Set(kIsBassID, NB::Variant((mContent.mFlags & kBassFlag) != 0));
+    Set(kIsBassID, MakeDeclaredScalar(kIsBassID, (mContent.mFlags & kBassFlag) != 0 ? 1 : 0));
     Set(kPathID, MakeTextValue(filePath));
     for (uint32_t v = 0; v < kLayerValueCount; ++v)
         Set(kLayerFirstValueID + v, mContent.mLayerValues[v]);
@@ -198,7 +202,7 @@ void LLoadPlanner::TakeFileValues(const NB::String& filePath)
     for (uint32_t m = 0; m < count; ++m) {
         const InstrumentFileContent::MSample& sample = mContent.mMSamples[m];
         const uint32_t first = GetMSampleFirstID(m);
-        Set(first + kNumberOfZones, NB::Variant(static_cast<uint8_t>(sample.mZones.size())));
+        SetZoneCount(m, static_cast<uint32_t>(sample.mZones.size()));
         for (uint32_t offset = 0; offset < kMSampleOwnCount; ++offset)
             Set(first + offset, sample.mOwnValues[offset]);
         for (uint32_t z = 0; z < sample.mZones.size(); ++z) {
@@ -206,7 +210,7 @@ void LLoadPlanner::TakeFileValues(const NB::String& filePath)
                 Set(GetZoneFirstID(m, z) + offset, sample.mZones[z].mValues[offset]);
         }
     }
-    Set(kMSampleCountID, NB::Variant(static_cast<uint8_t>(count)));
+    Set(kMSampleCountID, MakeDeclaredScalar(kMSampleCountID, count));
     for (uint32_t m = 0; m < count; ++m) {
         const InstrumentFileContent::MSample& sample = mContent.mMSamples[m];
         for (uint32_t z = 0; z < sample.mZones.size(); ++z)
@@ -239,10 +243,10 @@ void LLoadPlanner::RebuildRoundRobinGroups()
             ++group;
         } else if (mark == kSequenceNewRange) {
             if (group == 0)
-                Set(GetMSampleFirstID(0) + kIsRandom, NB::Variant(static_cast<uint8_t>((code >> 2) & 1)));
+                Set(GetMSampleFirstID(0) + kIsRandom, MakeDeclaredScalar(GetMSampleFirstID(0) + kIsRandom, (code >> 2) & 1));
             group = 1;
         }
-        SetZone(z, kZoneRoundRobinGroup, NB::Variant(group));
+        SetZone(z, kZoneRoundRobinGroup, MakeDeclaredScalar(GetZoneFirstID(0, z) + kZoneRoundRobinGroup, group));
     }
 }
 
@@ -265,9 +269,9 @@ HRESULT LLoadPlanner::RebuildHiHat()
 
     if (splashCount > 0 && ranges.size() < 3) {
         // A hi-hat pedal: the splash zones make up multi-sample 1.
-        Set(kMSampleCountID, NB::Variant(static_cast<uint8_t>(2)));
-        Set(GetMSampleFirstID(0) + kNumberOfZones, NB::Variant(static_cast<uint8_t>(count - splashCount)));
-        Set(GetMSampleFirstID(1) + kNumberOfZones, NB::Variant(static_cast<uint8_t>(splashCount)));
+        Set(kMSampleCountID, MakeDeclaredScalar(kMSampleCountID, 2));
+        SetZoneCount(0, count - splashCount);
+        SetZoneCount(1, splashCount);
         uint32_t slot = 0;
         for (uint32_t z = 0; z < count; ++z) {
             if (mZones[z][kZoneSplash].ToBool())
@@ -284,7 +288,7 @@ HRESULT LLoadPlanner::RebuildHiHat()
         return kChunkFileDamaged;
     const uint32_t rangeCount = static_cast<uint32_t>(ranges.size());
     // Two multi-samples would read as a hi-hat pedal.
-    Set(kMSampleCountID, NB::Variant(static_cast<uint8_t>(rangeCount == 2 ? 3 : rangeCount)));
+    Set(kMSampleCountID, MakeDeclaredScalar(kMSampleCountID, rangeCount == 2 ? 3 : rangeCount));
     std::sort(ranges.begin(), ranges.end());
     if (rangeCount > 2)
         std::rotate(ranges.begin() + 1, ranges.end() - 1, ranges.end());
@@ -301,7 +305,7 @@ HRESULT LLoadPlanner::RebuildHiHat()
         ++counts[m];
     }
     for (uint32_t m = 0; m < rangeCount; ++m)
-        Set(GetMSampleFirstID(m) + kNumberOfZones, NB::Variant(static_cast<uint8_t>(counts[m])));
+        SetZoneCount(m, counts[m]);
     mPlan.mMSamplesInUse = rangeCount;
     return S_OK;
 }
@@ -394,7 +398,8 @@ HRESULT BuildInstrumentFile(IParamSource& model, const NB::String& savedPath, LC
     modelUpdates.push_back({kPathID, MakeTextValue(savedPath)});
     for (const std::vector<SavedZone>& zones : samples) {
         for (const SavedZone& zone : zones)
-            modelUpdates.push_back({zone.mFirstID + kZoneSequencePool, NB::Variant(static_cast<int8_t>(zone.mSequencePool))});
+            modelUpdates.push_back({zone.mFirstID + kZoneSequencePool,
+                                    MakeDeclaredScalar(zone.mFirstID + kZoneSequencePool, zone.mSequencePool)});
     }
     return S_OK;
 }

@@ -132,7 +132,8 @@ HRESULT BuildInstrumentFile(IParamSource& model, const NB::String& savedPath, LC
 // chunk; kChunkFilePathOutsideContent when a zone path would leave its content folder.
 HRESULT ParseInstrumentFile(const uint8_t* bytes, size_t size, InstrumentFileContent& content);
 
-// Everything a load of the content sets, filePath becoming the instrument's path. kChunkFileDamaged
+// Everything a load of the content sets, filePath becoming the instrument's path. The counts, flags
+// and groups it computes are values of their parameters' declared types, which the module takes. kChunkFileDamaged
 // when the zones name more hi-hat pedal ranges than there are multi-samples; else 0.
 HRESULT PlanInstrumentLoad(const InstrumentFileContent& content, const NB::String& filePath,
                            InstrumentLoadPlan& plan);
