@@ -15,7 +15,6 @@
 #include "Panel/DeviceLink/KeepAliveSender.h"
 #include "Panel/DeviceLink/KestroDevice.h"
 
-#include <exception>
 
 namespace
 {
@@ -133,7 +132,7 @@ HRESULT LImportProcessor::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& param
     if (mEngine && path) {
         try {
             result = mEngine->ImportContentPackage(path->GetString());
-        } catch (const std::exception&) {
+        } catch (...) {
             // Whatever went wrong is reported as the import's result; it never ends the program.
             result = E_FAIL;
         }
