@@ -6,7 +6,9 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <exception>
+#include <vector>
 
 namespace
 {
@@ -18,6 +20,55 @@ uint32_t ReadLittleEndian32(const uint8_t* bytes)
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
+
+// The package file, read ahead in large blocks: the records are read a byte or a word at a time
+// and the file data in 4096-byte blocks, front to back; serving those from memory spares a system
+// call for each of them.
+class LReadAheadFile : public NB::File
+{
+public:
+    int32_t Read(void* destination, int32_t count, int32_t offset) override
+    {
+        if (offset != -1) {
+            Drop();
+            return NB::File::Read(destination, count, offset);
+        }
+        uint8_t* target = static_cast<uint8_t*>(destination);
+        int32_t done = 0;
+        while (done < count) {
+            if (mBegin == mEnd && !Fill())
+                break;
+            const int32_t part = count - done < mEnd - mBegin ? count - done : mEnd - mBegin;
+            std::memcpy(target + done, mBuffer.data() + mBegin, static_cast<size_t>(part));
+            mBegin += part;
+            done += part;
+        }
+        return done;
+    }
+
+    int32_t Seek(int32_t offset, int origin) override
+    {
+        if (origin == 1)
+            offset -= mEnd - mBegin; // the file stands after what is still buffered
+        Drop();
+        return NB::File::Seek(offset, origin);
+    }
+
+private:
+    static constexpr int32_t kReadAhead = 65536;
+
+    bool Fill()
+    {
+        mBegin = 0;
+        mEnd = NB::File::Read(mBuffer.data(), kReadAhead, -1);
+        return mEnd > 0;
+    }
+    void Drop() { mBegin = mEnd = 0; }
+
+    std::vector<uint8_t> mBuffer = std::vector<uint8_t>(kReadAhead);
+    int32_t mBegin = 0;
+    int32_t mEnd = 0;
+};
 
 // Folds the CRC-32 of count bytes (crcOfBytes, zlib's complemented form) into the running value
 // crc, as Crc32Update over those bytes would.
@@ -89,7 +140,7 @@ HRESULT CopyWithCrc32(NB::File& source, NB::File& target, uint32_t count, uint32
 HRESULT LContentPackage::Open(const NB::String& packagePath)
 {
     Close();
-    mFile = std::make_unique<NB::File>();
+    mFile = std::make_unique<LReadAheadFile>();
     return mFile->Open(packagePath, NB::String(), NB::File::kRead) == S_OK ? S_OK : E_FAIL;
 }
 
