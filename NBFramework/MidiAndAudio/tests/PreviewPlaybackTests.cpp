@@ -1,0 +1,253 @@
+// Plays a WAV file through the real audio path (the audio library, Wine's drivers, the test sink that
+// tools/with-services starts) and compares what the sink received with the file.
+
+#include "NBFramework/MidiAndAudio/Audio/AudioWavFilePlayer.h"
+
+#include "WaveFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+using namespace WaveFixtures;
+
+namespace {
+
+constexpr uint32_t kRate = 44100;
+constexpr uint32_t kFrames = kRate; // one second
+// The sine swells from the first to the last amplitude, so the level heard tells where in the file it was.
+constexpr double kFirstAmplitude = 0.1;
+constexpr double kLastAmplitude = 0.5;
+constexpr int kRecordSeconds = 8;
+
+class Reports : public NB::LAudioWavFilePlayer::LCallbackReceiver {
+public:
+    void PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            ++mCount;
+            mLast = waveFile.Get();
+        }
+        mSignal.Set();
+    }
+
+    int Count()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mCount;
+    }
+
+    std::mutex mLock;
+    int mCount = 0;
+    const LWaveFile* mLast = nullptr;
+    NB::Event mSignal{true};
+};
+
+double Amplitude(double frame)
+{
+    return kFirstAmplitude + (kLastAmplitude - kFirstAmplitude) * frame / kFrames;
+}
+
+// A swelling 440 Hz sine on both channels, and its RMS.
+Bytes Sine(double& rms)
+{
+    std::vector<int32_t> samples;
+    double sum = 0;
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        const double x = Amplitude(i) * std::sin(2.0 * 3.14159265358979 * 440.0 * i / kRate);
+        const int32_t s = int32_t(std::lround(x * 32767.0));
+        sum += (s / 32768.0) * (s / 32768.0);
+        samples.push_back(s);
+        samples.push_back(s);
+    }
+    rms = std::sqrt(sum / kFrames);
+    return Wave(2, kRate, 2, samples);
+}
+
+std::wstring Widen(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+// The Windows name of a path of the machine Wine runs on.
+std::wstring WindowsPath(const std::string& unixPath)
+{
+    using Converter = WCHAR*(CDECL*)(LPCSTR);
+    const FARPROC proc = GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_dos_file_name");
+    if (auto convert = reinterpret_cast<Converter>(reinterpret_cast<void*>(proc))) {
+        if (WCHAR* converted = convert(unixPath.c_str())) {
+            std::wstring result(converted);
+            HeapFree(GetProcessHeap(), 0, converted);
+            return result;
+        }
+    }
+    std::wstring result = L"Z:" + Widen(unixPath);
+    for (wchar_t& c : result) {
+        c = c == L'/' ? L'\\' : c;
+    }
+    return result;
+}
+
+// Waits until the file exists with at least minimumBytes; polls, as the recorder is another program.
+bool WaitForFile(const std::wstring& path, uint64_t minimumBytes, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) &&
+            ((uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow) >= minimumBytes) {
+            return true;
+        }
+        if (GetTickCount64() >= deadline) {
+            return false;
+        }
+        Sleep(20);
+    }
+}
+
+Bytes ReadAll(const std::wstring& path)
+{
+    Bytes bytes;
+    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+        uint8_t block[65536];
+        size_t n = 0;
+        while ((n = fread(block, 1, sizeof block, file)) > 0) {
+            bytes.insert(bytes.end(), block, block + n);
+        }
+        fclose(file);
+    }
+    return bytes;
+}
+
+// What the recording holds of the sine. Drivers under load may leave short gaps of silence (the sound
+// then goes on late, nothing is lost); they count neither as sound nor into the level.
+struct Heard {
+    size_t mSpan = 0;   // from the first to the last loud frame
+    size_t mFrames = 0; // of that, the frames outside gaps
+    double mFirstLevel = 0;
+    double mLastLevel = 0;
+    double mPeak = 0;
+    double mRms = 0;
+    double mChannelDifference = 0;
+};
+
+Heard Analyse(const Bytes& raw)
+{
+    const size_t frames = raw.size() / 4;
+    auto sample = [&raw](size_t frame, int channel) {
+        const size_t at = frame * 4 + size_t(channel) * 2;
+        return int16_t(uint16_t(raw[at] | (raw[at + 1] << 8))) / 32768.0;
+    };
+    const double loud = 0.05;
+    size_t first = frames;
+    size_t last = 0;
+    for (size_t f = 0; f < frames; ++f) {
+        if (std::fabs(sample(f, 0)) > loud) {
+            first = std::min(first, f);
+            last = f;
+        }
+    }
+    Heard heard;
+    if (first > last) {
+        return heard;
+    }
+    heard.mSpan = last - first + 1;
+    // A sine crosses zero for a sample or two; a gap is a run of silence longer than a quarter period.
+    const size_t gapFrames = kRate / 440 / 4;
+    const double silent = 0.002;
+    double sum = 0;
+    size_t run = 0;
+    for (size_t f = first; f <= last; ++f) {
+        const double left = sample(f, 0);
+        heard.mPeak = std::max(heard.mPeak, std::fabs(left));
+        heard.mChannelDifference = std::max(heard.mChannelDifference, std::fabs(left - sample(f, 1)));
+        run = std::fabs(left) < silent ? run + 1 : 0;
+        heard.mFrames += 1;
+        sum += left * left;
+        if (run == gapFrames) {
+            heard.mFrames -= gapFrames; // frames of a gap that were counted before it was one
+        } else if (run > gapFrames) {
+            heard.mFrames -= 1;
+        }
+    }
+    heard.mRms = std::sqrt(sum / double(heard.mFrames));
+    const size_t period = kRate / 440 + 1;
+    for (size_t f = first; f < first + 2 * period; ++f) {
+        heard.mFirstLevel = std::max(heard.mFirstLevel, std::fabs(sample(f, 0)));
+    }
+    for (size_t f = last + 1 - 2 * period; f <= last; ++f) {
+        heard.mLastLevel = std::max(heard.mLastLevel, std::fabs(sample(f, 0)));
+    }
+    return heard;
+}
+
+} // namespace
+
+TEST(PreviewPlayback, PlaysAWaveFileThroughTheDefaultOutputAndReportsTheEndOnce)
+{
+    TempFolder folder;
+    double fileRms = 0;
+    NB::RCPtr<LWaveFile> wave = LWaveFile::Create(folder.Write(L"sine.wav", Sine(fileRms)));
+    NB::RCPtr<NB::LAudioWavFilePlayer> player = new NB::LAudioWavFilePlayer;
+    NB::RCPtr<Reports> reports = new Reports;
+    ASSERT_EQ(S_OK, player->SetCallbackReceiver(reports));
+
+    // As the engine does: the device of the search, whatever it found.
+    NB::AudioDeviceID id;
+    const HRESULT found = NB::LAudioDevice::FindDefaultOutputDevice(id);
+    NB::RCPtr<NB::LAudioDevice> device = NB::LAudioDevice::Create(id);
+    ASSERT_EQ(S_OK, player->SetAudioDevice(device));
+    if (FAILED(found)) {
+        // Without an audio output the player fails cleanly.
+        EXPECT_NE(S_OK, player->Play(wave));
+        EXPECT_FALSE(player->IsPlaying());
+        EXPECT_EQ(0, reports->Count());
+        player->SetAudioDevice(nullptr);
+        GTEST_SKIP() << "no audio output device (tools/with-services starts one)";
+    }
+    ASSERT_TRUE(device);
+    const char* recorder = std::getenv("NB_AUDIO_RECORD");
+    const char* recordings = std::getenv("NB_AUDIO_RECORDINGS");
+    if (recorder == nullptr || recordings == nullptr) {
+        player->SetAudioDevice(nullptr);
+        GTEST_SKIP() << "no recording of the output (tools/with-services provides one)";
+    }
+
+    // The recorder is a program of the machine Wine runs on: Wine starts it, but cannot wait for it, so its
+    // progress shows in its file names.
+    const std::string recording = std::string(recordings) + "/preview-" + std::to_string(GetCurrentProcessId()) + ".raw";
+    std::string command = "/bin/bash \"" + std::string(recorder) + "\" \"" + recording + "\" " + std::to_string(kRecordSeconds);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::wstring recorded = WindowsPath(recording);
+    ASSERT_TRUE(WaitForFile(recorded + L".part", 1, 10000)) << "the recorder did not start";
+
+    ASSERT_EQ(S_OK, player->Play(wave));
+
+    EXPECT_EQ(WAIT_OBJECT_0, reports->mSignal.Wait(15000)) << "no report of the end";
+    EXPECT_FALSE(player->IsPlaying());
+    ASSERT_TRUE(WaitForFile(recorded, 0, (kRecordSeconds + 10) * 1000)) << "the recorder did not finish";
+    EXPECT_EQ(1, reports->Count()) << "the end is reported once";
+    EXPECT_EQ(wave.Get(), reports->mLast);
+    player->SetCallbackReceiver(nullptr);
+    player->SetAudioDevice(nullptr);
+
+    const Heard heard = Analyse(ReadAll(recorded));
+    DeleteFileW(recorded.c_str());
+    // All of the file was heard, from its start to its end, at its level, on both channels.
+    EXPECT_NEAR(double(kFrames), double(heard.mFrames), kFrames * 0.02) << "sound heard, without gaps";
+    EXPECT_LT(double(heard.mSpan), kFrames * 1.10) << "sound with its gaps";
+    EXPECT_NEAR(Amplitude(0), heard.mFirstLevel, 0.02) << "the start";
+    EXPECT_NEAR(Amplitude(kFrames), heard.mLastLevel, 0.02) << "the end";
+    EXPECT_NEAR(kLastAmplitude, heard.mPeak, 0.02);
+    EXPECT_NEAR(fileRms, heard.mRms, fileRms * 0.05);
+    EXPECT_LT(heard.mChannelDifference, 0.01);
+}
