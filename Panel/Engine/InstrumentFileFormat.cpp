@@ -158,7 +158,13 @@ class LLoadPlanner
 public:
     LLoadPlanner(const InstrumentFileContent& content, InstrumentLoadPlan& plan) : mContent(content), mPlan(plan) {}
 
-    void Set(uint32_t position, const NB::Variant& value) { mPlan.mSets.push_back({position, value}); }
+    void Set(uint32_t position, const NB::Variant& value)
+    {
+        // Values are copied deeply: one copy, into a list reserved once.
+        mPlan.mSets.emplace_back();
+        mPlan.mSets.back().mPosition = position;
+        mPlan.mSets.back().mValue = value;
+    }
     void SetZoneCount(uint32_t m, uint32_t count)
     {
         Set(GetMSampleFirstID(m) + kNumberOfZones, MakeDeclaredScalar(GetMSampleFirstID(m) + kNumberOfZones, count));
@@ -187,10 +193,17 @@ private:
     const InstrumentFileContent& mContent;
     InstrumentLoadPlan& mPlan;
     std::vector<ZoneValues> mZones; // multi-sample 0's zones read from the file
+    std::vector<NB::Variant> mZonePaths;
 };
 
 void LLoadPlanner::TakeFileValues(const NB::String& filePath)
 {
+    // Every zone's values and path, its round-robin group, and a move of each value at most.
+    size_t zones = 0;
+    for (const InstrumentFileContent::MSample& sample : mContent.mMSamples)
+        zones += sample.mZones.size();
+    mPlan.mSets.reserve(64 + zones * (2 * kZoneParamCount + 3));
+
     Set(kCategoryID, mContent.mCategory);
     Set(kMSampleCountID, mContent.mMSampleCount);
     Set(kIsBassID, MakeDeclaredScalar(kIsBassID, (mContent.mFlags & kBassFlag) != 0 ? 1 : 0));
@@ -213,8 +226,11 @@ void LLoadPlanner::TakeFileValues(const NB::String& filePath)
     Set(kMSampleCountID, MakeDeclaredScalar(kMSampleCountID, count));
     for (uint32_t m = 0; m < count; ++m) {
         const InstrumentFileContent::MSample& sample = mContent.mMSamples[m];
-        for (uint32_t z = 0; z < sample.mZones.size(); ++z)
+        for (uint32_t z = 0; z < sample.mZones.size(); ++z) {
             Set(GetZoneFirstID(m, z) + kZonePath, MakeTextValue(mContent.GetZonePath(sample.mZones[z])));
+            if (m == 0)
+                mZonePaths.push_back(mPlan.mSets.back().mValue);
+        }
     }
     mPlan.mMSamplesInUse = count;
 
@@ -225,7 +241,7 @@ void LLoadPlanner::TakeFileValues(const NB::String& filePath)
     for (uint32_t z = 0; z < first.mZones.size(); ++z) {
         for (uint32_t offset = kZoneLevel; offset < kZoneParamCount; ++offset)
             mZones[z][offset] = first.mZones[z].mValues[offset];
-        mZones[z][kZonePath] = MakeTextValue(mContent.GetZonePath(first.mZones[z]));
+        mZones[z][kZonePath] = mZonePaths[z];
     }
 }
 

@@ -206,7 +206,11 @@ void PlanKitLoad(const KitFileContent& content, ParamSetList& sets)
 {
     sets.clear();
     sets.reserve(kKitParamCount);
-    auto add = [&sets](uint32_t position, const NB::Variant& value) { sets.push_back({position, value}); };
+    auto add = [&sets](uint32_t position, const NB::Variant& value) {
+        sets.emplace_back();
+        sets.back().mPosition = position;
+        sets.back().mValue = value;
+    };
 
     for (uint32_t id = 0; id < kKitValueCount; ++id)
         add(id, content.mKitValues[id]);
