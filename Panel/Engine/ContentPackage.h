@@ -72,7 +72,7 @@ public:
     static constexpr int kMaxPathBytes = 260;
     static constexpr uint32_t kBlockSize = 4096;
 
-    // Opens the package for reading: 0, or E_FAIL.
+    // Opens the package for reading (read ahead in 64 KB blocks): 0, or E_FAIL.
     HRESULT Open(const NB::String& packagePath);
     // Reads the package from a file the caller has opened (a file of its own kind): 0, or E_FAIL
     // when it is not open.

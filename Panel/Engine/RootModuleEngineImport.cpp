@@ -133,8 +133,10 @@ HRESULT LImportProcessor::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& param
         try {
             result = mEngine->ImportContentPackage(path->GetString());
         } catch (...) {
-            // Whatever went wrong is reported as the import's result; it never ends the program.
+            // Whatever went wrong is reported as the import's result; it never ends the program,
+            // and no step's text stays in the status bar.
             result = E_FAIL;
+            PostRestoreStatusText();
         }
     }
     const NB::RCPtr<NB::LNotificationCenter> center = NB::GetApplicationNotificationCenter();
