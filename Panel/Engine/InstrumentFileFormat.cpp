@@ -50,7 +50,8 @@ struct SavedZone
 {
     InstrumentZoneKey mKey;
     uint32_t mFirstID = 0;
-    NB::Variant mValues[kZoneParamCount];
+    // In a vector of its own so that sorting moves the values instead of copying them deeply.
+    std::vector<NB::Variant> mValues = std::vector<NB::Variant>(kZoneParamCount);
     uint8_t mSequencePool = 0;
 };
 
