@@ -23,18 +23,20 @@ constexpr int32_t kKitInstrumentStride = 49;
 constexpr double kUnityGain = 64.0;
 constexpr double kMaxGain = 65535.0;
 
-// Suppresses change notifications of the calling thread for the length of a scope.
+// Suppresses change notifications of the calling thread for the length of a scope, and puts back
+// what was set before (a caller that suppresses already, such as an instrument load, stays quiet).
 template <class Flag>
 class SuppressScope
 {
 public:
-    explicit SuppressScope(Flag& flag) : mFlag(flag) { mFlag = true; }
-    ~SuppressScope() { mFlag = false; }
+    explicit SuppressScope(Flag& flag) : mFlag(flag), mWasSet(flag.IsSetForCurrentThread()) { mFlag = true; }
+    ~SuppressScope() { mFlag = mWasSet; }
     SuppressScope(const SuppressScope&) = delete;
     SuppressScope& operator=(const SuppressScope&) = delete;
 
 private:
     Flag& mFlag;
+    const bool mWasSet;
 };
 
 } // namespace

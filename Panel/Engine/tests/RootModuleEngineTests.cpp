@@ -245,6 +245,30 @@ TEST_F(RootModuleEngineTest, ResetKitPutsBackTheDefaultsAndClearsTheModifiedFlag
     EXPECT_EQ(Byte(90), mSimulator.Peek(kByteParam));
 }
 
+TEST_F(RootModuleEngineTest, ResetInstrumentEmptiesEverySlotAndPutsBackTheLayer)
+{
+    Start();
+    const int32_t layerID = LRootModuleEngine::kInstrumentLayerFirst + 1;
+    const NB::Variant layerDefault = Read(layerID);
+    const int32_t lastZone = LRootModuleEngine::kSampleSlotFirst + LRootModuleEngine::kSampleSlotStride * 6 +
+                             LRootModuleEngine::kSampleSlotOwnCount + LRootModuleEngine::kZoneParamCount * 255;
+    NB::Variant path;
+    path.SetString("Kick.wav");
+    ASSERT_LE(0, mEngine->SetParamValue(NB::ParamDescriptor(lastZone), path));
+    NB::Variant changed = layerDefault;
+    uint32_t size = 0;
+    if (auto* bytes = static_cast<uint8_t*>(changed.GetWritableDataPtr(size)); bytes != nullptr && size > 0)
+        bytes[0] ^= 1;
+    ASSERT_NE(layerDefault, changed);
+    ASSERT_LE(0, mEngine->SetParamValue(NB::ParamDescriptor(layerID), changed));
+
+    mEngine->ResetInstrument();
+    EXPECT_FALSE(mEngine->IsModified());
+    EXPECT_EQ(layerDefault, Read(layerID));
+    EXPECT_EQ(1u, Read(lastZone).GetSize()); // the empty text
+    EXPECT_EQ(layerDefault, mSimulator.Peek(layerID));
+}
+
 TEST_F(RootModuleEngineTest, ClearedSlotHasNoZonesOfAnyRange)
 {
     Start();
