@@ -174,8 +174,9 @@ public:
     ~LRootModuleEngine() override;
 
     // --- Connection and polling ----------------------------------------------------------------
-    // Disconnects, connects the root to the device and recomputes the state; starts the polling loop
-    // for a usable device. The root's connect result (negative: failed).
+    // Disconnects, connects the root to the device and recomputes the state. The device stays chosen
+    // even when the connect failed: the polling loop watches it, so that a module that goes away or
+    // comes back changes the state. The root's connect result (negative: failed).
     int32_t ConnectToDevice(const NB::Variant& deviceID);
     // Forgets the selected device and disconnects the link; the link's result.
     HRESULT DisconnectFromDevice();
@@ -194,7 +195,7 @@ public:
     HRESULT StartPolling();
     // Asks the loop to end and waits for it; true when no loop runs any more.
     bool StopPolling();
-    // Lets the loop end when it has nothing left to do; does not wait.
+    // Lets the loop end when it has nothing left to do (no search, no chosen device); does not wait.
     void StopPollingWhenIdle();
     // False for an empty id or when the link's information block says the device is not usable.
     bool IsDeviceUsable(const NB::Variant& deviceID);
