@@ -5,9 +5,11 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 # One test program per area (a Wine start costs far more than a test case).
-#   nb_add_test_suite(<name> SOURCES <files...> LIBS <libraries...>)
+#   nb_add_test_suite(<name> SOURCES <files...> LIBS <libraries...> [DISPLAY] [AUDIO_OUTPUT])
+# AUDIO_OUTPUT: the program plays into the test sink and records it back, so no two such programs
+# may run at once (their sound would mix in the recording).
 function(nb_add_test_suite name)
-  cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;AUDIO_OUTPUT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   if(ARG_DISPLAY)
@@ -16,6 +18,9 @@ function(nb_add_test_suite name)
     add_test(NAME ${name} COMMAND ${name})
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  if(ARG_AUDIO_OUTPUT)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK audio_output)
+  endif()
 endfunction()
 
 # One static library per area, from every source file in its folders.
