@@ -186,15 +186,13 @@ void LAudioWavFilePlayer::QueueBlock(uint32_t offset)
     std::fill(mReadBuffer.begin() + size_t(got) * channels, mReadBuffer.begin() + size_t(n) * channels, 0);
     mPosition += kBlockFrames;
 
-    const float scale = static_cast<float>(1.0 / std::ldexp(1.0, int(mWaveFile->GetBitsPerSample()) - 1));
-    const uint32_t converted = std::min<uint32_t>(channels, kOutputs);
-    float* out[kOutputs] = {static_cast<float*>(mOutputBlocks[0]->GetData()),
-                            static_cast<float*>(mOutputBlocks[1]->GetData())};
-    for (uint32_t f = 0; f < n; ++f) {
-        const int32_t* frame = mReadBuffer.data() + size_t(f) * channels;
-        for (uint32_t j = 0; j < kOutputs; ++j) {
-            // An output without a file channel (the right one of a mono file) repeats the last one.
-            out[j][f] = j < converted ? static_cast<float>(frame[j] * double(scale)) : out[converted - 1][f];
+    const double scale = 1.0 / std::ldexp(1.0, int(mWaveFile->GetBitsPerSample()) - 1);
+    for (uint32_t j = 0; j < kOutputs; ++j) {
+        // An output without a file channel (the right one of a mono file) plays the last one.
+        const uint32_t source = std::min<uint32_t>(j, channels - 1u);
+        float* out = static_cast<float*>(mOutputBlocks[int(j)]->GetData());
+        for (uint32_t f = 0; f < n; ++f) {
+            out[f] = static_cast<float>(mReadBuffer[size_t(f) * channels + source] * scale);
         }
     }
     mDevice->WriteOutput(0, n, mOutputBlocks);
