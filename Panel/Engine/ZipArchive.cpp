@@ -296,7 +296,8 @@ int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder)
         return kUnzipCannotCreate;
     }
     result = ExtractData(archive, info, staged.GetFile(), block.get());
-    staged.GetFile().Close();
+    if (result == UNZ_OK && staged.Finish() != S_OK)
+        result = kUnzipShortWrite;
     // Closing the entry checks its CRC; only data that passed replaces the target.
     const int closed = unzCloseCurrentFile(archive);
     if (result != UNZ_OK)
