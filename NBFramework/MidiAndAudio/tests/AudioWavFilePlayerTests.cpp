@@ -1,12 +1,12 @@
 #include "NBFramework/MidiAndAudio/Audio/AudioWavFilePlayer.h"
 
 #include "FakeAudioBackEnd.h"
+#include "PlaybackReports.h"
 #include "WaveFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -17,51 +17,6 @@ namespace {
 
 constexpr DWORD kWaitMs = 10000;
 constexpr uint32_t kBlock = NB::LAudioWavFilePlayer::kBlockFrames;
-
-// Records every report, with the thread it came on, and signals each one.
-class Reports : public NB::LAudioWavFilePlayer::LCallbackReceiver {
-public:
-    void PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            mFiles.push_back(waveFile.Get());
-            mThreads.push_back(GetCurrentThreadId());
-        }
-        mSignal.Set();
-    }
-
-    size_t Count()
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mFiles.size();
-    }
-
-    const LWaveFile* At(size_t i)
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mFiles.at(i);
-    }
-
-    // Waits until at least n reports have come.
-    bool WaitFor(size_t n)
-    {
-        const ULONGLONG deadline = GetTickCount64() + kWaitMs;
-        while (Count() < n) {
-            const ULONGLONG now = GetTickCount64();
-            if (now >= deadline) {
-                return false;
-            }
-            mSignal.Wait(DWORD(deadline - now));
-        }
-        return true;
-    }
-
-    std::mutex mLock;
-    std::vector<const LWaveFile*> mFiles;
-    std::vector<DWORD> mThreads;
-    NB::Event mSignal{true};
-};
 
 // Mono 16-bit samples 0, 1, 2, ... (wrapping at the 16-bit range).
 std::vector<int32_t> Counting(size_t frames)
@@ -78,7 +33,7 @@ struct Rig {
     Driver mDriver;
     NB::RCPtr<NB::LAudioDevice> mDevice = mDriver.Create();
     NB::RCPtr<NB::LAudioWavFilePlayer> mPlayer = new NB::LAudioWavFilePlayer;
-    NB::RCPtr<Reports> mReports = new Reports;
+    NB::RCPtr<PlaybackReports> mReports = new PlaybackReports;
 
     Rig()
     {
@@ -142,7 +97,7 @@ TEST(AudioWavFilePlayer, PlaysTheFileInBlocksThenTheTailThenReportsOnce)
     EXPECT_EQ(26624 / int(kBlock) + 1, pumps);
     ASSERT_EQ(1u, rig.mReports->Count());
     EXPECT_EQ(file.Get(), rig.mReports->At(0));
-    EXPECT_NE(GetCurrentThreadId(), rig.mReports->mThreads[0]) << "reported by the device's worker";
+    EXPECT_NE(GetCurrentThreadId(), rig.mReports->ThreadOf(0)) << "reported by the device's worker";
     EXPECT_FALSE(rig.mPlayer->IsPlaying());
     EXPECT_TRUE(rig.mDriver.Current().Pump().empty());
     EXPECT_EQ(1, rig.mPlayer->Stop()) << "nothing plays any more";
@@ -205,7 +160,7 @@ TEST(AudioWavFilePlayer, ReportsTheFirstFileBeforeTheSecondStarts)
     ASSERT_EQ(S_OK, rig.mPlayer->Play(second));
     ASSERT_EQ(1u, rig.mReports->Count());
     EXPECT_EQ(first.Get(), rig.mReports->At(0));
-    EXPECT_EQ(GetCurrentThreadId(), rig.mReports->mThreads[0]);
+    EXPECT_EQ(GetCurrentThreadId(), rig.mReports->ThreadOf(0));
     EXPECT_TRUE(rig.mPlayer->IsPlaying());
 
     // The second file plays from its start.

@@ -3,13 +3,13 @@
 
 #include "NBFramework/MidiAndAudio/Audio/AudioWavFilePlayer.h"
 
+#include "PlaybackReports.h"
 #include "WaveFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 using namespace WaveFixtures;
@@ -23,30 +23,6 @@ constexpr double kFirstAmplitude = 0.1;
 constexpr double kLastAmplitude = 0.5;
 constexpr int kRecordSeconds = 8;
 constexpr int kAttempts = 3;
-
-class Reports : public NB::LAudioWavFilePlayer::LCallbackReceiver {
-public:
-    void PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            ++mCount;
-            mLast = waveFile.Get();
-        }
-        mSignal.Set();
-    }
-
-    int Count()
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mCount;
-    }
-
-    std::mutex mLock;
-    int mCount = 0;
-    const LWaveFile* mLast = nullptr;
-    NB::Event mSignal{true};
-};
 
 double Amplitude(double frame)
 {
@@ -108,20 +84,6 @@ bool WaitForFile(const std::wstring& path, uint64_t minimumBytes, DWORD timeoutM
         }
         Sleep(20);
     }
-}
-
-Bytes ReadAll(const std::wstring& path)
-{
-    Bytes bytes;
-    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
-        uint8_t block[65536];
-        size_t n = 0;
-        while ((n = fread(block, 1, sizeof block, file)) > 0) {
-            bytes.insert(bytes.end(), block, block + n);
-        }
-        fclose(file);
-    }
-    return bytes;
 }
 
 // What the recording holds of the sine. Drivers under load may leave short gaps of silence (the sound
@@ -197,7 +159,7 @@ bool HeardAll(const Heard& heard, double fileRms)
 // Records the test sink while the player plays the file to its end, and analyses the recording.
 // The recorder is a program of the machine Wine runs on: Wine starts it, but cannot wait for it, so its
 // progress shows in its file names.
-Heard PlayAndRecord(NB::LAudioWavFilePlayer& player, Reports& reports, const NB::RCPtr<LWaveFile>& wave,
+Heard PlayAndRecord(NB::LAudioWavFilePlayer& player, PlaybackReports& reports, const NB::RCPtr<LWaveFile>& wave,
                     const char* recorder, const char* recordings)
 {
     static int count = 0;
@@ -219,13 +181,13 @@ Heard PlayAndRecord(NB::LAudioWavFilePlayer& player, Reports& reports, const NB:
         return heard;
     }
     EXPECT_EQ(S_OK, player.Play(wave));
-    EXPECT_EQ(WAIT_OBJECT_0, reports.mSignal.Wait(15000)) << "no report of the end";
+    EXPECT_TRUE(reports.WaitFor(reports.Count() + 1, 15000)) << "no report of the end";
     EXPECT_FALSE(player.IsPlaying());
     if (!WaitForFile(recorded, 0, (kRecordSeconds + 10) * 1000)) {
         ADD_FAILURE() << "the recorder did not finish";
         return heard;
     }
-    heard = Analyse(ReadAll(recorded));
+    heard = Analyse(ReadFileBytes(recorded));
     DeleteFileW(recorded.c_str());
     return heard;
 }
@@ -238,7 +200,7 @@ TEST(PreviewPlayback, PlaysAWaveFileThroughTheDefaultOutputAndReportsTheEndOnce)
     double fileRms = 0;
     NB::RCPtr<LWaveFile> wave = LWaveFile::Create(folder.Write(L"sine.wav", Sine(fileRms)));
     NB::RCPtr<NB::LAudioWavFilePlayer> player = new NB::LAudioWavFilePlayer;
-    NB::RCPtr<Reports> reports = new Reports;
+    NB::RCPtr<PlaybackReports> reports = new PlaybackReports;
     ASSERT_EQ(S_OK, player->SetCallbackReceiver(reports));
 
     // As the engine does: the device of the search, whatever it found.
@@ -250,7 +212,7 @@ TEST(PreviewPlayback, PlaysAWaveFileThroughTheDefaultOutputAndReportsTheEndOnce)
         // Without an audio output the player fails cleanly.
         EXPECT_NE(S_OK, player->Play(wave));
         EXPECT_FALSE(player->IsPlaying());
-        EXPECT_EQ(0, reports->Count());
+        EXPECT_EQ(0u, reports->Count());
         player->SetAudioDevice(nullptr);
         GTEST_SKIP() << "no audio output device (tools/with-services starts one)";
     }
@@ -270,8 +232,8 @@ TEST(PreviewPlayback, PlaysAWaveFileThroughTheDefaultOutputAndReportsTheEndOnce)
         ++attempts;
         SCOPED_TRACE(testing::Message() << "attempt " << attempts);
         ASSERT_NO_FATAL_FAILURE(heard = PlayAndRecord(*player, *reports, wave, recorder, recordings));
-        EXPECT_EQ(attempts, reports->Count()) << "the end is reported once";
-        EXPECT_EQ(wave.Get(), reports->mLast);
+        ASSERT_EQ(size_t(attempts), reports->Count()) << "the end is reported once";
+        EXPECT_EQ(wave.Get(), reports->At(size_t(attempts) - 1));
         if (HeardAll(heard, fileRms)) {
             break;
         }

@@ -121,6 +121,21 @@ inline Bytes Wave(uint16_t channels, uint32_t rate, uint16_t bytesPerSample, con
     return Riff({FormatChunk(PcmFormat(channels, rate, bytesPerSample)), Chunk{"data", Samples(samples, bytesPerSample)}});
 }
 
+// The whole content of a file; empty when it cannot be read.
+inline Bytes ReadFileBytes(const std::wstring& path)
+{
+    Bytes bytes;
+    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+        uint8_t block[65536];
+        size_t n = 0;
+        while ((n = fread(block, 1, sizeof block, file)) > 0) {
+            bytes.insert(bytes.end(), block, block + n);
+        }
+        fclose(file);
+    }
+    return bytes;
+}
+
 // A folder of its own under the system's temporary folder, removed with everything in it.
 class TempFolder {
 public:
@@ -166,20 +181,7 @@ public:
         return NB::String(path.c_str());
     }
 
-    Bytes Read(const wchar_t* name) const
-    {
-        Bytes bytes;
-        FILE* file = _wfopen((mPath + L"\\" + name).c_str(), L"rb");
-        if (file != nullptr) {
-            uint8_t block[4096];
-            size_t n = 0;
-            while ((n = fread(block, 1, sizeof block, file)) > 0) {
-                bytes.insert(bytes.end(), block, block + n);
-            }
-            fclose(file);
-        }
-        return bytes;
-    }
+    Bytes Read(const wchar_t* name) const { return ReadFileBytes(mPath + L"\\" + name); }
 
     NB::String PathOf(const wchar_t* name) const { return NB::String((mPath + L"\\" + name).c_str()); }
 
