@@ -107,9 +107,8 @@ HRESULT LAudioWavFilePlayer::Play(const RCPtr<LWaveFile>& waveFile)
         }
     }
     mWaveFile = waveFile;
-    const size_t samples = size_t(waveFile->GetChannels()) * kBlockFrames;
-    if (mReadBuffer.size() < samples) {
-        mReadBuffer.assign(samples, 0);
+    if (mReadBuffer.empty()) {
+        mReadBuffer.assign(size_t(kOutputs) * kBlockFrames, 0);
     }
     if (mOutputBlocks.GetCount() == 0) {
         for (uint32_t c = 0; c < kOutputs; ++c) {
@@ -180,7 +179,8 @@ void LAudioWavFilePlayer::QueueBlock(uint32_t offset)
         return;
     }
     const uint32_t n = std::min(kBlockFrames, frames - mPosition);
-    const uint16_t channels = mWaveFile->GetChannels();
+    // Only the channels that play are read, so a file of many channels needs no bigger buffer.
+    const uint16_t channels = static_cast<uint16_t>(std::min<uint32_t>(mWaveFile->GetChannels(), kOutputs));
     const uint32_t got = mWaveFile->ReadFrames(mPosition + offset, 0, static_cast<uint16_t>(channels - 1), n,
                                                mReadBuffer.data(), channels, 0, sizeof(int32_t));
     std::fill(mReadBuffer.begin() + size_t(got) * channels, mReadBuffer.begin() + size_t(n) * channels, 0);

@@ -69,7 +69,7 @@ private:
     RCPtr<LWaveFile> mWaveFile;
     RCPtr<LAudioDevice> mDevice;
     AudioBlocks mOutputBlocks;           // left and right, one block of floats each
-    std::vector<int32_t> mReadBuffer;    // one block of frames of the file, as 32-bit integers
+    std::vector<int32_t> mReadBuffer;    // one block of the file's first two channels, as 32-bit integers
     RCPtr<LCallbackReceiver> mReceiver;
     bool mPlaying = false;               // a playback started and is not reported yet
 };

@@ -12,9 +12,9 @@ namespace {
 
 constexpr uint32_t kMaxRanges = 127;
 constexpr uint8_t kTopVelocity = 127;
-// Frames read per pass: the levels are accumulated block by block, so memory stays small and the
-// samples stay in the cache whatever the file's length.
-constexpr uint32_t kFramesPerPass = 8192;
+// Samples read per pass: the levels are accumulated block by block, so memory stays small and the
+// samples stay in the cache whatever the file's length or channel count.
+constexpr uint32_t kSamplesPerPass = 16384;
 
 struct Window {
     uint32_t mStart = 0;
@@ -46,9 +46,10 @@ void ForEachBlock(LWaveFile& file, const Window& window, Visit visit)
     if (channels == 0 || window.mCount == 0) {
         return;
     }
-    std::vector<int32_t> block(size_t(kFramesPerPass) * channels);
+    const uint32_t framesPerPass = std::max<uint32_t>(1, kSamplesPerPass / channels);
+    std::vector<int32_t> block(size_t(framesPerPass) * channels);
     for (uint32_t done = 0; done < window.mCount;) {
-        const uint32_t want = std::min(kFramesPerPass, window.mCount - done);
+        const uint32_t want = std::min(framesPerPass, window.mCount - done);
         const uint32_t got = file.ReadFrames(window.mStart + done, 0, static_cast<uint16_t>(channels - 1), want,
                                              block.data(), channels, 0, sizeof(int32_t));
         std::fill(block.begin() + size_t(got) * channels, block.begin() + size_t(want) * channels, 0);

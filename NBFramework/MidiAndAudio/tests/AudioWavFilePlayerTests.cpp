@@ -137,6 +137,13 @@ TEST(AudioWavFilePlayer, ScalesSamplesByTheirBitDepth)
         {"8-bit", Wave(2, 44100, 1, {64, -128}), 0.5f, -1.0f},
         {"32-bit", Wave(2, 44100, 4, {1 << 29, -(1 << 30)}), 0.25f, -0.5f},
         {"first two of four channels", Wave(4, 44100, 2, {16384, -8192, 9, 9}), 0.5f, -0.25f},
+        {"first two of 1000 channels", Wave(1000, 44100, 1, [] {
+             std::vector<int32_t> frame(1000, 5);
+             frame[0] = 64;
+             frame[1] = -32;
+             return frame;
+         }()),
+         0.5f, -0.25f},
     };
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,6 +22,16 @@ std::vector<int32_t> Square(int32_t magnitude, size_t frames = 2000)
     return samples;
 }
 
+// Frames of many channels, all silent but the last, which alternates at the magnitude.
+std::vector<int32_t> ManyChannels(size_t channels, size_t frames, int32_t magnitude)
+{
+    std::vector<int32_t> samples(channels * frames, 0);
+    for (size_t f = 0; f < frames; ++f) {
+        samples[f * channels + channels - 1] = (f % 2) ? -magnitude : magnitude;
+    }
+    return samples;
+}
+
 // The 16-bit magnitude whose level is the given dB.
 int32_t MagnitudeAt(double db)
 {
@@ -97,6 +107,8 @@ TEST(SampleAnalysis, MeasuresPeakAndRmsAgainstFullScale)
         {"32-bit half scale", Wave(1, 44100, 4, {1 << 30, -(1 << 30)}), -6.0206f, -6.0206f},
         {"8-bit quarter scale", Wave(1, 8000, 1, {32, -32, 32, -32}), -12.0412f, -12.0412f},
         {"stereo, one silent channel", Wave(2, 44100, 2, {16384, 0, -16384, 0}), -6.0206f, -9.0309f},
+        {"300 channels, one at half scale", Wave(300, 44100, 2, ManyChannels(300, 100, 16384)), -6.0206f,
+         -6.0206f - 24.7712f},
     };
     TempFolder folder;
     for (const LevelCase& c : cases) {
