@@ -25,13 +25,13 @@ NB::Variant MakeDeclaredDefault(uint32_t position);
 // Empty for a position without a scalar parameter.
 NB::Variant MakeDeclaredScalar(uint32_t position, int64_t number);
 
-// Bytes a value of the spec takes in a file: the scalar's width, or element count times element
+// Bytes a value of the parameter takes in a file: the scalar's width, or element count times element
 // width for an array; 0 for texts, which files store as indexes.
 uint32_t GetStoredWidth(const ParamSpec& spec);
-// Writes value at the spec's width: integers as their low bytes, an array element by element at
+// Writes value at the parameter's width: integers as their low bytes, an array element by element at
 // the element type's width (a missing element as the declared default).
 void WriteDeclaredValue(LChunkWriter& writer, const ParamSpec& spec, const NB::Variant& value);
-// Reads a value of the spec's type (an array of its element type). False, taking nothing, when the
+// Reads a value of the parameter's type (an array of its element type). False, taking nothing, when the
 // bytes are not all there.
 bool ReadDeclaredValue(LChunkReader& reader, const ParamSpec& spec, NB::Variant& value);
 
