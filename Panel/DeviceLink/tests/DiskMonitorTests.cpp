@@ -1,6 +1,6 @@
 #include "Panel/DeviceLink/DiskMonitor.h"
 #include "Panel/DeviceLink/tests/TempDrive.h"
-#include "Panel/DeviceLink/tests/TempFolder.h"
+#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
 
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Notification/NotificationClient.h"
@@ -77,7 +77,7 @@ struct Fixture
 
 TEST(DiskMonitor, RefusesToStartWithoutFolderAndFilterOrToChangeThemWhileStarted)
 {
-    TempFolder folder(L"rules");
+    NBTest::TempFolder folder(L"rules");
     RCPtr<LDiskMonitor> monitor(new LDiskMonitor(60000));
     EXPECT_EQ(1, monitor->Stop());
     EXPECT_EQ(E_FAIL, monitor->Start());
@@ -97,7 +97,7 @@ TEST(DiskMonitor, RefusesToStartWithoutFolderAndFilterOrToChangeThemWhileStarted
 TEST(DiskMonitor, TheFirstSnapshotAlwaysReportsEvenForAnEmptyFolder)
 {
     Fixture fixture;
-    TempFolder folder(L"first");
+    NBTest::TempFolder folder(L"first");
     RCPtr<LDiskMonitor> monitor = Fixture::MakeMonitor(folder.Path());
     monitor->Run(nullptr);
     ASSERT_EQ(1u, fixture.Drain());
@@ -115,13 +115,13 @@ TEST(DiskMonitor, TheFirstSnapshotAlwaysReportsEvenForAnEmptyFolder)
 TEST(DiskMonitor, ARenameIsAChangeNewContentsAreNot)
 {
     Fixture fixture;
-    TempFolder folder(L"rename");
-    folder.AddFile(L"kick.wav", "one");
+    NBTest::TempFolder folder(L"rename");
+    folder.WriteFile(L"kick.wav", "one");
     RCPtr<LDiskMonitor> monitor = Fixture::MakeMonitor(folder.Path());
     monitor->Run(nullptr);
     ASSERT_EQ(1u, fixture.Drain());
 
-    folder.AddFile(L"kick.wav", "other contents");
+    folder.WriteFile(L"kick.wav", "other contents");
     monitor->Run(nullptr);
     EXPECT_EQ(1u, fixture.Drain());
 
@@ -173,11 +173,11 @@ TEST(DiskMonitor, AnAbsentDriveWithAnEmptySnapshotReportsNothing)
 TEST(DiskMonitor, WhileStartedItSnapshotsEveryPeriodAndAfterARestartComparesWithTheKeptSnapshot)
 {
     Fixture fixture;
-    TempFolder folder(L"started");
+    NBTest::TempFolder folder(L"started");
     RCPtr<LDiskMonitor> monitor = Fixture::MakeMonitor(folder.Path(), 30);
     ASSERT_EQ(0, monitor->Start());
     ASSERT_TRUE(fixture.WaitForChanges(1));
-    folder.AddFile(L"ride.wav");
+    folder.WriteFile(L"ride.wav");
     ASSERT_TRUE(fixture.WaitForChanges(2));
     ASSERT_EQ(0, monitor->Stop());
     uint32_t runs = monitor->GetRunCount();

@@ -1,5 +1,5 @@
 #include "Panel/DeviceLink/FileSystemTreeNodeUtils.h"
-#include "Panel/DeviceLink/tests/TempFolder.h"
+#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,37 +32,37 @@ int Depth(const FileTreeNodePtr& node)
 
 TEST(FileSystemTreeNodeUtils, PutsFilesBeforeFoldersEachInOrdinalOrder)
 {
-    TempFolder folder(L"order");
-    folder.AddFolder(L"a");
-    folder.AddFile(L"b.wav");
-    folder.AddFile(L"A.wav");
-    folder.AddFile(L"c.wav");
-    folder.AddFolder(L"x");
-    folder.AddFolder(L"B");
-    folder.AddFolder(L"old.bak"); // a three-character extension: placed among the files
+    NBTest::TempFolder folder(L"order");
+    folder.MakeFolder(L"a");
+    folder.WriteFile(L"b.wav");
+    folder.WriteFile(L"A.wav");
+    folder.WriteFile(L"c.wav");
+    folder.MakeFolder(L"x");
+    folder.MakeFolder(L"B");
+    folder.MakeFolder(L"old.bak"); // a three-character extension: placed among the files
     FileTreeNodePtr tree = FileTree::BuildFileTree(folder.Path().c_str(), L"*.*");
     EXPECT_EQ((std::vector<std::wstring>{L"A.wav", L"b.wav", L"c.wav", L"old.bak", L"B", L"a", L"x"}), ChildTexts(tree));
 }
 
 TEST(FileSystemTreeNodeUtils, AFileNamedBAndAFolderNamedAGiveTheFileFirst)
 {
-    TempFolder folder(L"pair");
-    folder.AddFile(L"b.wav");
-    folder.AddFolder(L"a");
+    NBTest::TempFolder folder(L"pair");
+    folder.WriteFile(L"b.wav");
+    folder.MakeFolder(L"a");
     FileTreeNodePtr tree = FileTree::BuildFileTree(folder.Path().c_str(), L"*.wav");
     EXPECT_EQ((std::vector<std::wstring>{L"b.wav", L"a"}), ChildTexts(tree));
 }
 
 TEST(FileSystemTreeNodeUtils, LeavesOutHiddenNamesAndFilesTheFilterRejects)
 {
-    TempFolder folder(L"filter");
-    folder.AddFile(L"kick.wav");
-    folder.AddFile(L".snare.wav");
-    folder.AddFile(L"kit.kkt");
-    folder.AddFolder(L".cache");
-    folder.AddFolder(L"toms");
-    folder.AddFile(L"toms\\floor.wav");
-    folder.AddFile(L"toms\\notes.txt");
+    NBTest::TempFolder folder(L"filter");
+    folder.WriteFile(L"kick.wav");
+    folder.WriteFile(L".snare.wav");
+    folder.WriteFile(L"kit.kkt");
+    folder.MakeFolder(L".cache");
+    folder.MakeFolder(L"toms");
+    folder.WriteFile(L"toms\\floor.wav");
+    folder.WriteFile(L"toms\\notes.txt");
     FileTreeNodePtr tree = FileTree::BuildFileTree(folder.Path().c_str(), L"*.wav");
     EXPECT_EQ((std::vector<std::wstring>{L"kick.wav", L"toms"}), ChildTexts(tree));
     EXPECT_EQ((std::vector<std::wstring>{L"floor.wav"}), ChildTexts(tree->GetChild(1)));
@@ -72,7 +72,7 @@ TEST(FileSystemTreeNodeUtils, LeavesOutHiddenNamesAndFilesTheFilterRejects)
 
 TEST(FileSystemTreeNodeUtils, TheRootHoldsTheFolderWithoutItsTrailingBackslash)
 {
-    TempFolder folder(L"root");
+    NBTest::TempFolder folder(L"root");
     FileTreeNodePtr tree = FileTree::BuildFileTree((folder.Path() + L"\\").c_str(), L"*.wav");
     EXPECT_TRUE(FileTree::GetNodeText(*tree) == folder.Path().c_str());
     FileTreeNodePtr missing = FileTree::BuildFileTree((folder.Path() + L"\\absent").c_str(), L"*.wav");
@@ -81,11 +81,11 @@ TEST(FileSystemTreeNodeUtils, TheRootHoldsTheFolderWithoutItsTrailingBackslash)
 
 TEST(FileSystemTreeNodeUtils, StopsAtTheDepthLimit)
 {
-    TempFolder folder(L"deep");
+    NBTest::TempFolder folder(L"deep");
     std::wstring nested;
     for (int level = 0; level < 6; ++level) {
         nested += (level == 0 ? L"" : L"\\") + std::wstring(L"d");
-        folder.AddFolder(nested.c_str());
+        folder.MakeFolder(nested.c_str());
     }
     EXPECT_EQ(6, Depth(FileTree::BuildFileTree(folder.Path().c_str(), L"*.wav")));
     EXPECT_EQ(3, Depth(FileTree::BuildFileTree(folder.Path().c_str(), L"*.wav", 3)));
@@ -106,12 +106,12 @@ TEST(FileSystemTreeNodeUtils, AddChildKeepsTheOrderAndRefusesNodesWithAParent)
 
 TEST(FileSystemTreeNodeUtils, TreesDifferByNamesNotByContents)
 {
-    TempFolder folder(L"equal");
-    folder.AddFile(L"kick.wav", "one");
+    NBTest::TempFolder folder(L"equal");
+    folder.WriteFile(L"kick.wav", "one");
     FileTreeNodePtr first = FileTree::BuildFileTree(folder.Path().c_str(), L"*.wav");
     EXPECT_TRUE(FileTree::AreTreesEqual(first, FileTree::BuildFileTree(folder.Path().c_str(), L"*.wav")));
 
-    folder.AddFile(L"kick.wav", "rewritten with other bytes");
+    folder.WriteFile(L"kick.wav", "rewritten with other bytes");
     EXPECT_TRUE(FileTree::AreTreesEqual(first, FileTree::BuildFileTree(folder.Path().c_str(), L"*.wav")));
 
     folder.Rename(L"kick.wav", L"snare.wav");

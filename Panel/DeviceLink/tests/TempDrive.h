@@ -3,7 +3,7 @@
 // the folder is mapped to a free drive letter through Wine's mount manager, which links the letter in
 // the prefix's dosdevices folder; the mapping and the folder go when the object does.
 
-#include "Panel/DeviceLink/tests/TempFolder.h"
+#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -47,7 +47,7 @@ public:
         Unmap();
         if (mReservation != nullptr)
             CloseHandle(mReservation);
-        TempFolder::RemoveTree(mFolder);
+        NBTest::RemoveTree(mFolder);
     }
 
     bool IsMapped() const { return mMapped; }

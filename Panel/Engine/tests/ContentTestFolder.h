@@ -1,10 +1,10 @@
 #pragma once
-// A fresh sandbox folder under the temporary folder for the content import and export tests, with
-// helpers to fill it and to take a snapshot of every file and folder in it, so a test can show that
-// nothing changed, inside a root or beside it. The sandbox's name holds characters outside ASCII.
+// A fresh sandbox folder (the shared temporary test folder) for the content import and export tests,
+// with helpers to take a snapshot of every file and folder in it, so a test can show that nothing
+// changed, inside a root or beside it, and to make bytes that do not compress away.
 
-#include "NBFramework/Utilities/Storage/PathUtils.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
+#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -20,21 +21,6 @@ namespace ContentTest
 
 // Every entry below a folder: relative path -> content ("<dir>" for a folder).
 using Snapshot = std::map<std::wstring, std::string>;
-
-inline std::string ReadWholeFile(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char block[65536];
-    DWORD read = 0;
-    while (::ReadFile(file, block, sizeof block, &read, nullptr) && read > 0)
-        bytes.append(block, read);
-    CloseHandle(file);
-    return bytes;
-}
 
 inline void TakeSnapshot(const std::wstring& folder, const std::wstring& prefix, Snapshot& snapshot)
 {
@@ -51,7 +37,7 @@ inline void TakeSnapshot(const std::wstring& folder, const std::wstring& prefix,
             snapshot[relative + L"\\"] = "<dir>";
             TakeSnapshot(folder + L"\\" + name, relative + L"\\", snapshot);
         } else {
-            snapshot[relative] = ReadWholeFile(folder + L"\\" + name);
+            snapshot[relative] = NBTest::ReadWholeFile(folder + L"\\" + name);
         }
     } while (FindNextFileW(search, &found));
     FindClose(search);
@@ -72,47 +58,28 @@ class ContentTestFolder : public ::testing::Test
 protected:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH] = {};
-        ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
-        static int sequence = 0;
-        mSandbox = std::wstring(temp) +
-                   NB::String::Format(L"KestroContent_%lu_%d_\u00C4\u00F6_\u65E5", GetCurrentProcessId(), ++sequence)
-                       .GetData();
-        NB::DeletePathRecursive(NB::String(mSandbox.c_str()), true);
-        ASSERT_TRUE(CreateDirectoryW(mSandbox.c_str(), nullptr));
+        mFolder.reset(new NBTest::TempFolder(L"KestroContent"));
+        ASSERT_TRUE(mFolder->IsMade());
+        mSandbox = mFolder->Path();
     }
 
-    void TearDown() override { NB::DeletePathRecursive(NB::String(mSandbox.c_str()), true); }
+    void TearDown() override { mFolder.reset(); }
 
     // sandbox + "\" + relative
-    std::wstring PathOf(const std::wstring& relative) const { return mSandbox + L"\\" + relative; }
+    std::wstring PathOf(const std::wstring& relative) const { return mFolder->PathOf(relative); }
     NB::String NBPathOf(const std::wstring& relative) const { return NB::String(PathOf(relative).c_str()); }
 
     // Makes sandbox\relative with its missing parents.
-    void MakeFolder(const std::wstring& relative) const
-    {
-        ASSERT_GE(NB::CreateFolderPath(NBPathOf(relative)), 0);
-    }
+    void MakeFolder(const std::wstring& relative) const { ASSERT_TRUE(mFolder->MakeFolder(relative)); }
 
     // Writes bytes to sandbox\relative, making its folder.
     void WriteFile(const std::wstring& relative, const std::string& bytes) const
     {
-        const size_t slash = relative.rfind(L'\\');
-        if (slash != std::wstring::npos)
-            MakeFolder(relative.substr(0, slash));
-        HANDLE file = CreateFileW(PathOf(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        EXPECT_TRUE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-        CloseHandle(file);
+        ASSERT_TRUE(mFolder->WriteFile(relative, bytes));
     }
 
-    std::string ReadFile(const std::wstring& relative) const { return ReadWholeFile(PathOf(relative)); }
-    bool Exists(const std::wstring& relative) const
-    {
-        return GetFileAttributesW(PathOf(relative).c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
+    std::string ReadFile(const std::wstring& relative) const { return mFolder->ReadFile(relative); }
+    bool Exists(const std::wstring& relative) const { return mFolder->Exists(relative); }
 
     // Every file and folder in the sandbox (or below one of its folders).
     Snapshot TakeSnapshotOf(const std::wstring& relative = std::wstring()) const
@@ -122,6 +89,7 @@ protected:
         return snapshot;
     }
 
+    std::unique_ptr<NBTest::TempFolder> mFolder;
     std::wstring mSandbox;
 };
 

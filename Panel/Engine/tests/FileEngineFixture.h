@@ -2,7 +2,7 @@
 // The engine's kit and instrument file operations against the stand-in module: an engine fixture with
 // a folder of its own for the files, and what the tests compare before and after an operation.
 
-#include "Panel/DeviceLink/tests/TempFolder.h"
+#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
 #include "Panel/Engine/tests/EngineTestSupport.h"
 #include "Panel/Engine/tests/FileTestModel.h"
 
@@ -91,5 +91,5 @@ protected:
         return mRecorder->Announced(id, value);
     }
 
-    TempFolder mFolder{L"files"};
+    NBTest::TempFolder mFolder{L"files"};
 };

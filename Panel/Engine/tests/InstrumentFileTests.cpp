@@ -750,12 +750,12 @@ TEST_F(InstrumentFileEngineTest, CountsTheSampleSizesAndTheMissingSamples)
     mEngine = EngineTest::LTestEngine::Make();
     const std::wstring rootA = mFolder.Path() + L"\\A\\";
     const std::wstring rootB = mFolder.Path() + L"\\B\\";
-    mFolder.AddFolder(L"A");
-    mFolder.AddFolder(L"A\\SAMPLES");
-    mFolder.AddFolder(L"B");
-    mFolder.AddFolder(L"B\\SAMPLES");
-    mFolder.AddFile(L"A\\SAMPLES\\soft.wav", "0123456789");
-    mFolder.AddFile(L"B\\SAMPLES\\loud.wav", "01234567890123456789");
+    mFolder.MakeFolder(L"A");
+    mFolder.MakeFolder(L"A\\SAMPLES");
+    mFolder.MakeFolder(L"B");
+    mFolder.MakeFolder(L"B\\SAMPLES");
+    mFolder.WriteFile(L"A\\SAMPLES\\soft.wav", "0123456789");
+    mFolder.WriteFile(L"B\\SAMPLES\\loud.wav", "01234567890123456789");
     mEngine->SetRoots(rootA.c_str(), rootB.c_str());
 
     LFileTestModel model;
