@@ -2,6 +2,7 @@
 // Small RIFF and WAVE files built in code for the tests, and a temporary folder to put them in.
 
 #include "NBFramework/Utilities/Storage/StringT.h"
+#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
 
 #include <windows.h>
 
@@ -136,57 +137,30 @@ inline Bytes ReadFileBytes(const std::wstring& path)
     return bytes;
 }
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempFolder {
+// A test's own folder (the shared test folder, with a non-ASCII name), with the byte helpers the audio
+// tests use.
+class TempFolder : public NBTest::TempFolder {
 public:
-    TempFolder()
-    {
-        wchar_t base[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, base);
-        static LONG counter = 0;
-        for (;;) {
-            wchar_t name[MAX_PATH] = {};
-            _snwprintf(name, MAX_PATH - 1, L"%snbaudio-%lu-%ld", base, GetCurrentProcessId(), InterlockedIncrement(&counter));
-            if (CreateDirectoryW(name, nullptr)) {
-                mPath = name;
-                break;
-            }
-        }
-    }
+    TempFolder() : NBTest::TempFolder(L"nbaudio") {}
 
-    ~TempFolder()
-    {
-        WIN32_FIND_DATAW entry;
-        HANDLE find = FindFirstFileW((mPath + L"\\*").c_str(), &entry);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                DeleteFileW((mPath + L"\\" + entry.cFileName).c_str());
-            } while (FindNextFileW(find, &entry));
-            FindClose(find);
-        }
-        RemoveDirectoryW(mPath.c_str());
-    }
-
-    // Writes the bytes to a file of the folder and returns its path.
+    // Writes the bytes to a file of the folder and returns its path. The C library's shared open lets
+    // a test rewrite a file that a wave object it still holds has open.
     NB::String Write(const wchar_t* name, const Bytes& bytes) const
     {
-        const std::wstring path = mPath + L"\\" + name;
-        FILE* file = _wfopen(path.c_str(), L"wb");
+        const NB::String path = PathOf(name);
+        FILE* file = _wfopen(path.GetData(), L"wb");
         if (file != nullptr) {
             if (!bytes.empty()) {
                 fwrite(bytes.data(), 1, bytes.size(), file);
             }
             fclose(file);
         }
-        return NB::String(path.c_str());
+        return path;
     }
 
-    Bytes Read(const wchar_t* name) const { return ReadFileBytes(mPath + L"\\" + name); }
+    Bytes Read(const wchar_t* name) const { return ReadFileBytes(NBTest::TempFolder::PathOf(name)); }
 
-    NB::String PathOf(const wchar_t* name) const { return NB::String((mPath + L"\\" + name).c_str()); }
-
-private:
-    std::wstring mPath;
+    NB::String PathOf(const wchar_t* name) const { return NB::String(NBTest::TempFolder::PathOf(name).c_str()); }
 };
 
 } // namespace WaveFixtures
