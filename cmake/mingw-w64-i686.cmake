@@ -1,12 +1,4 @@
-# Cross build for 32-bit Windows with MinGW-w64 (posix thread model).
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
+# Cross build for 32-bit Windows, for the 32-bit installer package (it cannot run on these machines).
 set(NB_TRIPLET i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${NB_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${NB_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${NB_TRIPLET}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${NB_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

@@ -624,32 +624,36 @@ void StringT<C, O>::ReplaceAnyOf(const C* set, C replacement)
 
 // --- Copies ---------------------------------------------------------------------------------------
 
-template <class C, class O>
-StringT<C, O> StringT<C, O>::ToUpper() const
+namespace
 {
-    StringT result(GetData(), GetLength());
+
+// A copy of source with every character passed through map.
+template <class S, class C>
+S MapCharacters(const S& source, C (*map)(C))
+{
+    S result(source.GetData(), source.GetLength());
     const int length = result.GetLength();
     if (length == 0)
         return result;
     C* data = result.Lock(length + 1);
     for (int i = 0; i < length; ++i)
-        data[i] = Chars<C>::Upper(data[i]);
+        data[i] = map(data[i]);
     result.Unlock();
     return result;
+}
+
+} // namespace
+
+template <class C, class O>
+StringT<C, O> StringT<C, O>::ToUpper() const
+{
+    return MapCharacters(*this, &Chars<C>::Upper);
 }
 
 template <class C, class O>
 StringT<C, O> StringT<C, O>::ToLower() const
 {
-    StringT result(GetData(), GetLength());
-    const int length = result.GetLength();
-    if (length == 0)
-        return result;
-    C* data = result.Lock(length + 1);
-    for (int i = 0; i < length; ++i)
-        data[i] = Chars<C>::Lower(data[i]);
-    result.Unlock();
-    return result;
+    return MapCharacters(*this, &Chars<C>::Lower);
 }
 
 template <class C, class O>
