@@ -2,7 +2,6 @@
 
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
-#include "NBFramework/Utilities/Threads/Thread.h"
 
 #include <utility>
 
@@ -16,18 +15,13 @@ LDiskMonitorStateChangeData::LDiskMonitorStateChangeData(const NB::RCPtr<LDiskMo
 }
 
 LDiskMonitor::LDiskMonitor(int periodMs, int maxDepth)
-    : mGate(NB::LEvent::Create()), mSnapshot(FileTree::CreateNode(NB::String())), mPeriodMs(periodMs),
-      mMaxDepth(maxDepth)
+    : LPeriodicThreadWorker(periodMs), mSnapshot(FileTree::CreateNode(NB::String())), mMaxDepth(maxDepth)
 {
-    mThreader = NB::LEventGatedThreader::Create(mGate, NB::ConstRCPtr<NB::LThreadWorker>(this), nullptr,
-                                                NB::ThreadPriority::Normal);
-    AddInternalRefs(1);
 }
 
 LDiskMonitor::~LDiskMonitor()
 {
-    if (mThreader)
-        mThreader->Stop();
+    StopThread();
 }
 
 HRESULT LDiskMonitor::SetFolder(const NB::String& folder, const NB::String& filter)
@@ -65,9 +59,7 @@ HRESULT LDiskMonitor::Start()
         mStopRequested = false;
         mStarted = true;
     }
-    if (mThreader)
-        mThreader->SetPeriod(mPeriodMs);
-    mGate->Set();
+    ResumeRuns();
     return 0;
 }
 
@@ -75,8 +67,7 @@ HRESULT LDiskMonitor::Stop()
 {
     if (!mStarted)
         return 1;
-    if (mThreader)
-        mThreader->SetPeriod(NB::LEventGatedThreader::kNoPeriod);
+    PauseRuns();
     mStopRequested = true;
     {
         // A run in progress holds the lock to its end; every later run sees the stop request.
@@ -125,18 +116,4 @@ HRESULT LDiskMonitor::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params)
     NB::MutexLock lock(mLock);
     mSnapshot = tree;
     return 0;
-}
-
-HRESULT LDiskMonitor::ReleaseInternalReferences()
-{
-    if (mThreader) {
-        NB::RCPtr<NB::LEventGatedThreader> threader = std::move(mThreader);
-        mThreader.Reset();
-        threader->SetPeriod(NB::LEventGatedThreader::kNoPeriod);
-        threader->Stop();
-        AddInternalRefs(-1);
-        // Destroying the stopped threader drops its reference to this monitor.
-        threader.Reset();
-    }
-    return LRefCountedObject::ReleaseInternalReferences();
 }

@@ -7,15 +7,13 @@
 //
 // Threads: runs happen on the monitor's own gated threader; SetFolder, Start and Stop on the engine's
 // threads. mLock guards the snapshot, the folder and the filter; mRunLock is held by a run from start
-// to end, so Stop can wait for one. The flags and the counter are atomic. The threader's reference
-// back to the monitor counts as internal.
+// to end, so Stop can wait for one. The flags and the counter are atomic.
 
 #include "Panel/DeviceLink/FileSystemTreeNodeUtils.h"
 
-#include "NBFramework/Utilities/Threads/Event.h"
-#include "NBFramework/Utilities/Threads/EventGatedThreader.h"
+#include "Panel/DeviceLink/PeriodicThreadWorker.h"
+
 #include "NBFramework/Utilities/Threads/Mutex.h"
-#include "NBFramework/Utilities/Threads/ThreadWorker.h"
 
 #include <atomic>
 #include <cstdint>
@@ -42,7 +40,7 @@ private:
     NB::FileTreeNodePtr mOldTree;
 };
 
-class LDiskMonitor : public NB::LThreadWorker
+class LDiskMonitor : public LPeriodicThreadWorker
 {
 public:
     static constexpr int kDefaultPeriodMs = 5000;
@@ -72,12 +70,8 @@ public:
 
     // One snapshot: rebuilds the tree and reports a difference. Always 0.
     HRESULT Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params) override;
-    // Stops the thread and lets go of it (the owner's last reference went).
-    HRESULT ReleaseInternalReferences() override;
 
 private:
-    NB::RCPtr<NB::LEventGatedThreader> mThreader;
-    NB::ConstRCPtr<NB::LEvent> mGate;
     NB::String mFolder;
     NB::String mFilter;
     NB::FileTreeNodePtr mSnapshot;
@@ -86,6 +80,5 @@ private:
     std::atomic<uint32_t> mRunCount{0};
     mutable NB::Mutex mLock;
     NB::Mutex mRunLock;
-    int mPeriodMs = kDefaultPeriodMs;
     int mMaxDepth = NB::FileSystemTreeNodeUtils::kMaxFolderDepth;
 };

@@ -1,21 +1,15 @@
 #include "Panel/DeviceLink/KeepAliveSender.h"
 
-#include "NBFramework/Utilities/Threads/Thread.h"
-
 #include <utility>
 
 LKeepAliveSender::LKeepAliveSender(DeviceSource deviceSource, int periodMs)
-    : mGate(NB::LEvent::Create()), mDeviceSource(std::move(deviceSource)), mPeriodMs(periodMs)
+    : LPeriodicThreadWorker(periodMs), mDeviceSource(std::move(deviceSource))
 {
-    mThreader = NB::LEventGatedThreader::Create(mGate, NB::ConstRCPtr<NB::LThreadWorker>(this), nullptr,
-                                                NB::ThreadPriority::Normal);
-    AddInternalRefs(1);
 }
 
 LKeepAliveSender::~LKeepAliveSender()
 {
-    if (mThreader)
-        mThreader->Stop();
+    StopThread();
 }
 
 HRESULT LKeepAliveSender::Start(bool skipFirst)
@@ -29,9 +23,7 @@ HRESULT LKeepAliveSender::Start(bool skipFirst)
         mStopping = false;
         mStarted = true;
     }
-    if (mThreader)
-        mThreader->SetPeriod(mPeriodMs);
-    mGate->Set();
+    ResumeRuns();
     return 0;
 }
 
@@ -39,8 +31,7 @@ HRESULT LKeepAliveSender::Stop()
 {
     if (!mStarted)
         return 1;
-    if (mThreader)
-        mThreader->SetPeriod(NB::LEventGatedThreader::kNoPeriod);
+    PauseRuns();
     mStopping = true;
     {
         // A run that is sending holds the lock until it has sent; every later run sees the stop.
@@ -62,18 +53,4 @@ HRESULT LKeepAliveSender::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& param
     }
     ++mRunCount;
     return 0;
-}
-
-HRESULT LKeepAliveSender::ReleaseInternalReferences()
-{
-    if (mThreader) {
-        NB::RCPtr<NB::LEventGatedThreader> threader = std::move(mThreader);
-        mThreader.Reset();
-        threader->SetPeriod(NB::LEventGatedThreader::kNoPeriod);
-        threader->Stop();
-        AddInternalRefs(-1);
-        // Destroying the stopped threader drops its reference to this sender.
-        threader.Reset();
-    }
-    return LRefCountedObject::ReleaseInternalReferences();
 }

@@ -7,21 +7,18 @@
 //
 // Threads: Start and Stop are called from the engine's threads; runs happen on the sender's own
 // gated threader. mRunLock is held by a run for as long as it sends, and by Start while it sets the
-// run's parameters; the flags and the counter are atomic. The threader's reference back to the
-// sender counts as internal: the sender and its thread go when the owner's last reference goes.
+// run's parameters; the flags and the counter are atomic.
 
 #include "Panel/DeviceLink/KestroDevice.h"
+#include "Panel/DeviceLink/PeriodicThreadWorker.h"
 
-#include "NBFramework/Utilities/Threads/Event.h"
-#include "NBFramework/Utilities/Threads/EventGatedThreader.h"
 #include "NBFramework/Utilities/Threads/Mutex.h"
-#include "NBFramework/Utilities/Threads/ThreadWorker.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
-class LKeepAliveSender : public NB::LThreadWorker
+class LKeepAliveSender : public LPeriodicThreadWorker
 {
 public:
     static constexpr int kDefaultPeriodMs = 5000;
@@ -46,17 +43,12 @@ public:
 
     // One pass of the thread: sends the keep-alive unless stopping or skipping the first. Always 0.
     HRESULT Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params) override;
-    // Stops the thread and lets go of it (the owner's last reference went).
-    HRESULT ReleaseInternalReferences() override;
 
 private:
-    NB::RCPtr<NB::LEventGatedThreader> mThreader;
-    NB::ConstRCPtr<NB::LEvent> mGate;
     std::atomic<bool> mStarted{false};
     std::atomic<bool> mStopping{false};
     std::atomic<uint32_t> mRunCount{0};
     std::atomic<bool> mSkipFirst{false};
     NB::Mutex mRunLock;
     DeviceSource mDeviceSource;
-    int mPeriodMs = kDefaultPeriodMs;
 };
