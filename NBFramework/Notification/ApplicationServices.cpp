@@ -12,15 +12,9 @@ IApplicationServices* sServices = nullptr;
 
 } // namespace
 
-void SetApplicationServices(IApplicationServices* services)
-{
-    sServices = services;
-}
+void SetApplicationServices(IApplicationServices* services) { sServices = services; }
 
-IApplicationServices* GetApplicationServices()
-{
-    return sServices;
-}
+IApplicationServices* GetApplicationServices() { return sServices; }
 
 HCURSOR GetNamedCursor(const String& name)
 {

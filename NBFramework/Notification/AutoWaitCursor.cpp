@@ -6,25 +6,26 @@ namespace NB
 CAutoWaitCursor::CAutoWaitCursor(const wchar_t* statusText)
 {
     IApplicationServices* services = GetApplicationServices();
-    if (services != nullptr) {
+    if (services != nullptr)
+    {
         mWindow = services->GetBusyCursorWindow();
         if (mWindow)
             mPreviousCursor = mWindow->SetCursor(GetNamedCursor(String(WaitCursorName)));
         services->SetStatusText(String(statusText != nullptr ? statusText : L""), true);
     }
-    try {
+    try
+    {
         DrainNotificationQueues(true);
-    } catch (...) {
+    }
+    catch (...)
+    {
         // The destructor does not run for a scope that failed to open.
         Restore();
         throw;
     }
 }
 
-CAutoWaitCursor::~CAutoWaitCursor()
-{
-    Restore();
-}
+CAutoWaitCursor::~CAutoWaitCursor() { Restore(); }
 
 void CAutoWaitCursor::Restore()
 {

@@ -37,20 +37,11 @@ const bool sStateReady = (State(), true);
 
 } // namespace
 
-Mutex& GetNotificationLock()
-{
-    return State().notificationLock;
-}
+Mutex& GetNotificationLock() { return State().notificationLock; }
 
-Mutex& GetNotificationQueueLock()
-{
-    return State().queueLock;
-}
+Mutex& GetNotificationQueueLock() { return State().queueLock; }
 
-const StringArrayT<wchar_t, char>& GetNotificationNameTable()
-{
-    return State().names;
-}
+const StringArrayT<wchar_t, char>& GetNotificationNameTable() { return State().names; }
 
 const wchar_t* InternNotificationName(const wchar_t* name)
 {
@@ -61,11 +52,13 @@ const wchar_t* InternNotificationName(const wchar_t* name)
     StringArrayT<wchar_t, char>& names = state.names;
     const int32_t count = static_cast<int32_t>(names.GetCount());
     // A caller that already holds an id finds it by pointer; the newest names are the likeliest.
-    for (int32_t i = count - 1; i >= 0; --i) {
+    for (int32_t i = count - 1; i >= 0; --i)
+    {
         if (names.ElementAt(i).GetData() == name)
             return name;
     }
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         const wchar_t* stored = names.ElementAt(i).GetData();
         if (std::wcscmp(stored, name) == 0)
             return stored;
@@ -126,10 +119,7 @@ void LNotification::EnableRecycling(bool enable)
     state.freePool.SetCount(0);
 }
 
-bool LNotification::IsRecyclingEnabled()
-{
-    return State().recycling.load();
-}
+bool LNotification::IsRecyclingEnabled() { return State().recycling.load(); }
 
 int32_t LNotification::GetFreePoolCount()
 {
@@ -145,7 +135,8 @@ String LNotification::GetName(const wchar_t* id)
     NotificationState& state = State();
     MutexLock lock(state.notificationLock);
     const StringArrayT<wchar_t, char>& names = state.names;
-    for (int32_t i = static_cast<int32_t>(names.GetCount()) - 1; i >= 0; --i) {
+    for (int32_t i = static_cast<int32_t>(names.GetCount()) - 1; i >= 0; --i)
+    {
         if (names.ElementAt(i).GetData() == id)
             return names.ElementAt(i);
     }
@@ -154,7 +145,8 @@ String LNotification::GetName(const wchar_t* id)
 
 int32_t LNotification::Release() const
 {
-    if (!mRecycling && GetRefCount() == 1) {
+    if (!mRecycling && GetRefCount() == 1)
+    {
         mRecycling = true;
         Recycle();
         mRecycling = false;

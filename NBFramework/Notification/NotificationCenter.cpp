@@ -49,7 +49,8 @@ RCPtr<LNotificationCenter> LNotificationCenterManager::FindCenter(const wchar_t*
 {
     if (name == nullptr)
         return nullptr;
-    for (int32_t i = 0; i < GetCenterCount(); ++i) {
+    for (int32_t i = 0; i < GetCenterCount(); ++i)
+    {
         const RCPtr<LNotificationCenter>& center = mCenters.ElementAt(i);
         const wchar_t* centerName = center->GetName().GetData();
         if (centerName == name || std::wcscmp(centerName, name) == 0)
@@ -74,7 +75,8 @@ bool LNotificationCenterManager::ProcessQueues(bool sendIdle)
 {
     RCPtr<LNotificationCenterManager> self(this);
     bool waiting = false;
-    for (int32_t i = GetCenterCount() - 1; i >= 0; --i) {
+    for (int32_t i = GetCenterCount() - 1; i >= 0; --i)
+    {
         RCPtr<LNotificationCenter> center = mCenters.ElementAt(i);
         if (center->ProcessQueue(sendIdle))
             waiting = true;

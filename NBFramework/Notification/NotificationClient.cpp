@@ -5,8 +5,8 @@ namespace NB
 
 LNotificationClient::~LNotificationClient() = default;
 
-const wchar_t* LNotificationClient::Subscribe(const RCPtr<LNotificationDistributor>& source, const wchar_t* name,
-                                              uint32_t mask)
+const wchar_t* LNotificationClient::Subscribe(const RCPtr<LNotificationDistributor>& source,
+                                              const wchar_t* name, uint32_t mask)
 {
     if (!source)
         return nullptr;
@@ -15,7 +15,8 @@ const wchar_t* LNotificationClient::Subscribe(const RCPtr<LNotificationDistribut
         return nullptr;
     RCPtr<LNotificationReceiver> self(this);
     const HRESULT result = source->RegisterClient(self, id, mask);
-    if (result == 0) {
+    if (result == 0)
+    {
         // The distributor's record now holds a reference to this client.
         AddInternalRefs(1);
         ++mSubscriptionCount;
@@ -37,9 +38,11 @@ HRESULT LNotificationClient::Unsubscribe(const RCPtr<LNotificationDistributor>& 
         return result;
     AddInternalRefs(-1);
     --mSubscriptionCount;
-    if (!source->HasClient(this)) {
+    if (!source->HasClient(this))
+    {
         const int32_t index = IndexOfDistributor(source.Get());
-        if (index >= 0) {
+        if (index >= 0)
+        {
             LNotificationDistributor* removed = nullptr;
             mDistributors.RemoveItem(index, removed);
         }
@@ -55,7 +58,8 @@ int32_t LNotificationClient::UnsubscribeAll()
     AddInternalRefs(-mSubscriptionCount);
     RCPtr<LNotificationReceiver> self(this);
     int32_t total = 0;
-    for (int32_t i = GetDistributorCount() - 1; i >= 0; --i) {
+    for (int32_t i = GetDistributorCount() - 1; i >= 0; --i)
+    {
         if (i >= GetDistributorCount())
             continue;
         RCPtr<LNotificationDistributor> distributor(mDistributors.ElementAt(i));
@@ -83,7 +87,8 @@ HRESULT LNotificationClient::ReleaseInternalReferences()
 
 int32_t LNotificationClient::IndexOfDistributor(const LNotificationDistributor* distributor) const
 {
-    for (int32_t i = 0; i < GetDistributorCount(); ++i) {
+    for (int32_t i = 0; i < GetDistributorCount(); ++i)
+    {
         if (mDistributors.ElementAt(i) == distributor)
             return i;
     }

@@ -24,8 +24,8 @@ const bool sRegistryReady = (Registry(), true);
 // Client records
 
 RCPtr<LNotificationDistributor::LNotificationRegisteredClientInfo>
-LNotificationDistributor::LNotificationRegisteredClientInfo::Create(const RCPtr<LNotificationReceiver>& client,
-                                                                    uint32_t mask)
+LNotificationDistributor::LNotificationRegisteredClientInfo::Create(
+    const RCPtr<LNotificationReceiver>& client, uint32_t mask)
 {
     RCPtr<LNotificationRegisteredClientInfo> record(new LNotificationRegisteredClientInfo);
     record->mClient = client;
@@ -64,14 +64,16 @@ LNotificationDistributor::LNotificationClientPool::Create(const wchar_t* id)
     return RCPtr<LNotificationClientPool>(new LNotificationClientPool(id));
 }
 
-HRESULT LNotificationDistributor::LNotificationClientPool::AddClient(const RCPtr<LNotificationReceiver>& client,
-                                                                     uint32_t mask)
+HRESULT
+LNotificationDistributor::LNotificationClientPool::AddClient(const RCPtr<LNotificationReceiver>& client,
+                                                             uint32_t mask)
 {
     if (!client)
         return E_INVALIDARG;
     MutexLock lock(GetNotificationQueueLock());
     const int32_t index = FindClient(client.Get());
-    if (index < 0) {
+    if (index < 0)
+    {
         mClients.Append(LNotificationRegisteredClientInfo::Create(client, mask));
         mMask |= mask;
         return 0;
@@ -97,7 +99,8 @@ HRESULT LNotificationDistributor::LNotificationClientPool::RemoveClient(const LN
         if (index < 0)
             return 1;
         mClients.RemoveItem(index, removed);
-        for (DispatchFrame* frame = mDispatch; frame != nullptr; frame = frame->outer) {
+        for (DispatchFrame* frame = mDispatch; frame != nullptr; frame = frame->outer)
+        {
             if (index < frame->index)
                 --frame->index;
         }
@@ -105,26 +108,29 @@ HRESULT LNotificationDistributor::LNotificationClientPool::RemoveClient(const LN
     return 0;
 }
 
-int32_t LNotificationDistributor::LNotificationClientPool::FindClient(const LNotificationReceiver* client) const
+int32_t
+LNotificationDistributor::LNotificationClientPool::FindClient(const LNotificationReceiver* client) const
 {
     if (client == nullptr)
         return -1;
-    for (int32_t i = GetClientCount() - 1; i >= 0; --i) {
+    for (int32_t i = GetClientCount() - 1; i >= 0; --i)
+    {
         if (mClients.ElementAt(i)->mClient.Get() == client)
             return i;
     }
     return -1;
 }
 
-bool LNotificationDistributor::LNotificationClientPool::CallClient(const RCPtr<LNotificationDistributor>& source,
-                                                                   int32_t index,
-                                                                   const ConstRCPtr<LNotification>& notification)
+bool LNotificationDistributor::LNotificationClientPool::CallClient(
+    const RCPtr<LNotificationDistributor>& source, int32_t index,
+    const ConstRCPtr<LNotification>& notification)
 {
     RCPtr<LNotificationRegisteredClientInfo> record = mClients.ElementAt(index);
     RCPtr<LNotificationReceiver> client = record->mClient;
     ConstRCPtr<LNotification> latest;
     // The mask changes only on this (the UI) thread; the mark is set by posting threads.
-    if ((record->mMask & NotificationMaskLatestOnly) != 0) {
+    if ((record->mMask & NotificationMaskLatestOnly) != 0)
+    {
         MutexLock lock(GetNotificationQueueLock());
         // Only the newest queued notification of the id reaches a latest-only client; one sent
         // directly, which no queue marked, does not reach it at all.
@@ -136,17 +142,20 @@ bool LNotificationDistributor::LNotificationClientPool::CallClient(const RCPtr<L
     return true;
 }
 
-HRESULT LNotificationDistributor::LNotificationClientPool::Notify(const RCPtr<LNotificationDistributor>& source,
-                                                                  const ConstRCPtr<LNotification>& notification)
+HRESULT
+LNotificationDistributor::LNotificationClientPool::Notify(const RCPtr<LNotificationDistributor>& source,
+                                                          const ConstRCPtr<LNotification>& notification)
 {
     if (GetClientCount() == 0)
         return 1;
     FrameScope scope(*this, GetClientCount() - 1);
     DispatchFrame& frame = scope.Frame();
-    while (frame.index >= 0) {
+    while (frame.index >= 0)
+    {
         // Removals during a call lower the position of this walk (RemoveClient), so reading it again
         // after the call continues with the next older client.
-        if (frame.index >= GetClientCount()) {
+        if (frame.index >= GetClientCount())
+        {
             frame.index = GetClientCount() - 1;
             continue;
         }
@@ -156,9 +165,9 @@ HRESULT LNotificationDistributor::LNotificationClientPool::Notify(const RCPtr<LN
     return 0;
 }
 
-int32_t LNotificationDistributor::LNotificationClientPool::NotifyClientAt(const RCPtr<LNotificationDistributor>& source,
-                                                                          int32_t index,
-                                                                          const ConstRCPtr<LNotification>& notification)
+int32_t LNotificationDistributor::LNotificationClientPool::NotifyClientAt(
+    const RCPtr<LNotificationDistributor>& source, int32_t index,
+    const ConstRCPtr<LNotification>& notification)
 {
     if (index < 0 || index >= GetClientCount())
         return index;
@@ -168,13 +177,14 @@ int32_t LNotificationDistributor::LNotificationClientPool::NotifyClientAt(const 
     return scope.Frame().index;
 }
 
-void LNotificationDistributor::LNotificationClientPool::MarkLatest(const ConstRCPtr<LNotification>& notification,
-                                                                   ConstRCPtrArray<LNotification, 1, 0>& replaced)
+void LNotificationDistributor::LNotificationClientPool::MarkLatest(
+    const ConstRCPtr<LNotification>& notification, ConstRCPtrArray<LNotification, 1, 0>& replaced)
 {
     MutexLock lock(GetNotificationQueueLock());
     if ((mMask & NotificationMaskLatestOnly) == 0)
         return;
-    for (int32_t i = GetClientCount() - 1; i >= 0; --i) {
+    for (int32_t i = GetClientCount() - 1; i >= 0; --i)
+    {
         LNotificationRegisteredClientInfo* record = mClients.ElementAt(i).Get();
         if ((record->mMask & NotificationMaskLatestOnly) == 0)
             continue;
@@ -208,8 +218,8 @@ LNotificationDistributor::LNotificationClientPool::GetClientAt(int32_t index) co
 
 LNotificationDistributor::~LNotificationDistributor() = default;
 
-HRESULT LNotificationDistributor::RegisterClient(const RCPtr<LNotificationReceiver>& client, const wchar_t* name,
-                                                 uint32_t mask)
+HRESULT LNotificationDistributor::RegisterClient(const RCPtr<LNotificationReceiver>& client,
+                                                 const wchar_t* name, uint32_t mask)
 {
     if (!client)
         return E_INVALIDARG;
@@ -217,7 +227,8 @@ HRESULT LNotificationDistributor::RegisterClient(const RCPtr<LNotificationReceiv
     if (id == nullptr)
         return 1;
     RCPtr<LNotificationClientPool> pool = FindClientPool(id);
-    if (pool && pool->FindClient(client.Get()) >= 0) {
+    if (pool && pool->FindClient(client.Get()) >= 0)
+    {
         pool->AddClient(client, mask);
         return 1;
     }
@@ -225,11 +236,13 @@ HRESULT LNotificationDistributor::RegisterClient(const RCPtr<LNotificationReceiv
     // The client's plain pointer back to this distributor is backed by this reference.
     AddRef();
     AddInternalRefs(1);
-    if (++mRegistrationCount == 1) {
+    if (++mRegistrationCount == 1)
+    {
         Registry().Append(RCPtr<LNotificationDistributor>(this));
         AddInternalRefs(1);
     }
-    if (!pool) {
+    if (!pool)
+    {
         pool = LNotificationClientPool::Create(id);
         MutexLock lock(GetNotificationQueueLock());
         mClientPools.Append(pool);
@@ -260,7 +273,8 @@ HRESULT LNotificationDistributor::UnregisterClientFromAll(const LNotificationRec
         return E_INVALIDARG;
     RCPtr<LNotificationDistributor> self(this);
     int32_t removed = 0;
-    for (int32_t i = static_cast<int32_t>(mClientPools.GetCount()) - 1; i >= 0; --i) {
+    for (int32_t i = static_cast<int32_t>(mClientPools.GetCount()) - 1; i >= 0; --i)
+    {
         if (mClientPools.ElementAt(i)->RemoveClient(client) != 0)
             continue;
         FinishUnregistration();
@@ -273,9 +287,11 @@ void LNotificationDistributor::FinishUnregistration()
 {
     // Each internal count is lowered before the reference it stands for goes, so that the release
     // is not taken for the last outside one.
-    if (--mRegistrationCount == 0) {
+    if (--mRegistrationCount == 0)
+    {
         RCPtrArray<LNotificationDistributor, 1, 0>& registry = Registry();
-        for (int32_t i = static_cast<int32_t>(registry.GetCount()) - 1; i >= 0; --i) {
+        for (int32_t i = static_cast<int32_t>(registry.GetCount()) - 1; i >= 0; --i)
+        {
             if (registry.ElementAt(i).Get() != this)
                 continue;
             AddInternalRefs(-1);
@@ -290,7 +306,8 @@ void LNotificationDistributor::FinishUnregistration()
 
 bool LNotificationDistributor::HasClient(const LNotificationReceiver* client) const
 {
-    for (int32_t i = static_cast<int32_t>(mClientPools.GetCount()) - 1; i >= 0; --i) {
+    for (int32_t i = static_cast<int32_t>(mClientPools.GetCount()) - 1; i >= 0; --i)
+    {
         if (mClientPools.ElementAt(i)->FindClient(client) >= 0)
             return true;
     }
@@ -314,12 +331,14 @@ HRESULT LNotificationDistributor::GetClientMask(const LNotificationReceiver* cli
     return 0;
 }
 
-RCPtr<LNotificationDistributor::LNotificationClientPool> LNotificationDistributor::FindClientPool(const wchar_t* id) const
+RCPtr<LNotificationDistributor::LNotificationClientPool>
+LNotificationDistributor::FindClientPool(const wchar_t* id) const
 {
     if (id == nullptr)
         return nullptr;
     MutexLock lock(GetNotificationQueueLock());
-    for (int32_t i = static_cast<int32_t>(mClientPools.GetCount()) - 1; i >= 0; --i) {
+    for (int32_t i = static_cast<int32_t>(mClientPools.GetCount()) - 1; i >= 0; --i)
+    {
         if (mClientPools.ElementAt(i)->GetID() == id)
             return mClientPools.ElementAt(i);
     }
@@ -341,9 +360,11 @@ HRESULT LNotificationDistributor::Notify(const ConstRCPtr<LNotification>& notifi
 HRESULT LNotificationDistributor::DetachAllClients()
 {
     RCPtr<LNotificationDistributor> self(this);
-    for (int32_t p = static_cast<int32_t>(mClientPools.GetCount()) - 1; p >= 0; --p) {
+    for (int32_t p = static_cast<int32_t>(mClientPools.GetCount()) - 1; p >= 0; --p)
+    {
         RCPtr<LNotificationClientPool> pool = mClientPools.ElementAt(p);
-        for (int32_t c = pool->GetClientCount() - 1; c >= 0; --c) {
+        for (int32_t c = pool->GetClientCount() - 1; c >= 0; --c)
+        {
             RCPtr<LNotificationRegisteredClientInfo> record = pool->GetClientAt(c);
             if (!record)
                 continue;

@@ -57,7 +57,10 @@ public:
     using HandlerFunction = HRESULT (T::*)(const RCPtr<LNotificationDistributor>& source,
                                            const ConstRCPtr<LNotification>& notification);
 
-    static RCPtr<LNotificationHandler> Create(T* owner) { return RCPtr<LNotificationHandler>(new LNotificationHandler(owner)); }
+    static RCPtr<LNotificationHandler> Create(T* owner)
+    {
+        return RCPtr<LNotificationHandler>(new LNotificationHandler(owner));
+    }
 
     explicit LNotificationHandler(T* owner) : mOwner(owner) {}
     ~LNotificationHandler() override;
@@ -77,7 +80,8 @@ public:
                        HandlerFunction& handler, uint32_t& mask) const;
     // Calls the member function bound to (source, the notification's id): its result, or 0 when
     // nothing is bound.
-    HRESULT Dispatch(const RCPtr<LNotificationDistributor>& source, const ConstRCPtr<LNotification>& notification);
+    HRESULT Dispatch(const RCPtr<LNotificationDistributor>& source,
+                     const ConstRCPtr<LNotification>& notification);
     // Erases the binding; true when there was one. Does not unsubscribe.
     bool RemoveHandler(const RCPtr<LNotificationDistributor>& source, const wchar_t* name);
 
@@ -135,7 +139,8 @@ LNotificationHandler<T>::~LNotificationHandler()
 }
 
 template <class T>
-HRESULT LNotificationHandler<T>::AddHandler(HandlerFunction handler, const RCPtr<LNotificationDistributor>& source,
+HRESULT LNotificationHandler<T>::AddHandler(HandlerFunction handler,
+                                            const RCPtr<LNotificationDistributor>& source,
                                             const wchar_t* name, uint32_t mask)
 {
     if (!source)
@@ -160,8 +165,9 @@ HRESULT LNotificationHandler<T>::AddSourcelessHandler(HandlerFunction handler, c
 }
 
 template <class T>
-HRESULT LNotificationHandler<T>::GetHandler(const RCPtr<LNotificationDistributor>& source, const wchar_t* name,
-                                            HandlerFunction& handler, uint32_t& mask) const
+HRESULT LNotificationHandler<T>::GetHandler(const RCPtr<LNotificationDistributor>& source,
+                                            const wchar_t* name, HandlerFunction& handler,
+                                            uint32_t& mask) const
 {
     const wchar_t* id = InternNotificationName(name);
     const auto found = mHandlers.find(Receivable(source.Get(), id));
@@ -187,7 +193,8 @@ HRESULT LNotificationHandler<T>::Dispatch(const RCPtr<LNotificationDistributor>&
 }
 
 template <class T>
-bool LNotificationHandler<T>::RemoveHandler(const RCPtr<LNotificationDistributor>& source, const wchar_t* name)
+bool LNotificationHandler<T>::RemoveHandler(const RCPtr<LNotificationDistributor>& source,
+                                            const wchar_t* name)
 {
     const wchar_t* id = InternNotificationName(name);
     if (id == nullptr)
@@ -215,11 +222,11 @@ CAutoNotificationDisabler<T>::~CAutoNotificationDisabler() noexcept(false)
     const HRESULT restored = mHandlerMap->AddHandler(mHandler, mSource, mID, mMask);
     if (!FAILED(restored))
         return;
-    if (std::uncaught_exceptions() > mUncaughtAtStart) {
-        const std::string text = ComposeExceptionText(ExceptionKind<FailedResultException>::Word(),
-                                                      ExceptionDetail(ResultToString(restored)),
-                                                      QualifiedFunctionName(__PRETTY_FUNCTION__).c_str(),
-                                                      __FILE__, __LINE__);
+    if (std::uncaught_exceptions() > mUncaughtAtStart)
+    {
+        const std::string text = ComposeExceptionText(
+            ExceptionKind<FailedResultException>::Word(), ExceptionDetail(ResultToString(restored)),
+            QualifiedFunctionName(__PRETTY_FUNCTION__).c_str(), __FILE__, __LINE__);
         OutputDebugStringA((text + "\n").c_str());
         return;
     }

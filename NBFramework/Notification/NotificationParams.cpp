@@ -4,13 +4,13 @@ namespace NB
 {
 
 // Each pool is made on first use and lives until exit; the payload pools have no lock (UI thread).
-#define NB_PAYLOAD_POOL_(Class)                                          \
-    Class::Pool& Class::GetPool()                                        \
-    {                                                                    \
-        static Pool pool(false);                                         \
-        return pool;                                                     \
-    }                                                                    \
-    void* Class::operator new(std::size_t size) { return GetPool().Allocate(size); } \
+#define NB_PAYLOAD_POOL_(Class)                                                                              \
+    Class::Pool& Class::GetPool()                                                                            \
+    {                                                                                                        \
+        static Pool pool(false);                                                                             \
+        return pool;                                                                                         \
+    }                                                                                                        \
+    void* Class::operator new(std::size_t size) { return GetPool().Allocate(size); }                         \
     void Class::operator delete(void* address) { GetPool().Free(address); }
 
 NB_PAYLOAD_POOL_(LConditionsParam)

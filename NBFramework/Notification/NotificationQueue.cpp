@@ -6,8 +6,9 @@ namespace NB
 // ---------------------------------------------------------------------------------------------
 // Posting receiver
 
-HRESULT LNotificationQueue::LPostingReceiver::ProcessNotification(const RCPtr<LNotificationDistributor>& source,
-                                                                  const ConstRCPtr<LNotification>& notification)
+HRESULT
+LNotificationQueue::LPostingReceiver::ProcessNotification(const RCPtr<LNotificationDistributor>& source,
+                                                          const ConstRCPtr<LNotification>& notification)
 {
     if (!notification)
         return E_INVALIDARG;
@@ -38,8 +39,7 @@ RCPtr<LNotificationQueue> LNotificationQueue::LPostingReceiver::Unlink()
 // ---------------------------------------------------------------------------------------------
 // Queue
 
-LNotificationQueue::LNotificationQueue()
-    : mQueue(&GetNotificationQueueLock())
+LNotificationQueue::LNotificationQueue() : mQueue(&GetNotificationQueueLock())
 {
     // The receiver's reference to this queue is one of the queue's own (internal) references. It is
     // made from the plain pointer, so no temporary reference is dropped while the count is this low.
@@ -48,10 +48,7 @@ LNotificationQueue::LNotificationQueue()
     mIdleNotification = LNotification::Create(NID_IDLE);
 }
 
-LNotificationQueue::~LNotificationQueue()
-{
-    Clear();
-}
+LNotificationQueue::~LNotificationQueue() { Clear(); }
 
 HRESULT LNotificationQueue::SetDistributor(const RCPtr<LNotificationDistributor>& distributor)
 {
@@ -86,7 +83,8 @@ HRESULT LNotificationQueue::Post(const ConstRCPtr<LNotification>& notification)
     // A notification is in one queue at a time; two threads posting the same one race here.
     if (!notification->MarkQueued())
         return E_INVALIDARG;
-    RCPtr<LNotificationDistributor::LNotificationClientPool> pool = distributor->FindClientPool(notification->mID);
+    RCPtr<LNotificationDistributor::LNotificationClientPool> pool =
+        distributor->FindClientPool(notification->mID);
     // Marked and queued in one step, so that the mark always names the last one queued; the
     // notifications that lose their mark are dropped after the lock is left.
     ConstRCPtrArray<LNotification, 1, 0> replaced;
@@ -107,7 +105,8 @@ HRESULT LNotificationQueue::CreateAndPost(const wchar_t* name, const ConstRCPtr<
 bool LNotificationQueue::ProcessQueue(bool sendIdle)
 {
     RCPtr<LNotificationDistributor> distributor = GetDistributor();
-    if (!mBusy) {
+    if (!mBusy)
+    {
         // Cleared also when a receiver throws, so that the queue keeps working afterwards.
         struct BusyScope
         {
@@ -117,7 +116,8 @@ bool LNotificationQueue::ProcessQueue(bool sendIdle)
         } busyScope(mBusy);
 
         const uint32_t waiting = mQueue.GetCount();
-        for (uint32_t i = 0; i < waiting; ++i) {
+        for (uint32_t i = 0; i < waiting; ++i)
+        {
             ConstRCPtr<LNotification> notification = mQueue.Dequeue();
             struct QueuedScope
             {
@@ -136,7 +136,8 @@ bool LNotificationQueue::ProcessQueue(bool sendIdle)
 bool LNotificationQueue::Clear()
 {
     const uint32_t waiting = mQueue.GetCount();
-    for (uint32_t i = 0; i < waiting; ++i) {
+    for (uint32_t i = 0; i < waiting; ++i)
+    {
         ConstRCPtr<LNotification> notification = mQueue.Dequeue();
         notification->ClearQueued();
     }
@@ -158,12 +159,14 @@ void LNotificationQueue::Shutdown()
     }
     // Each internal count is lowered before the reference it stands for goes, so that these releases
     // are not taken for the last outside one.
-    if (mDistributorIsSelf) {
+    if (mDistributorIsSelf)
+    {
         mDistributorIsSelf = false;
         AddInternalRefs(-1);
     }
     distributor.Reset();
-    if (receiver) {
+    if (receiver)
+    {
         AddInternalRefs(-1);
         RCPtr<LNotificationQueue> link = receiver->Unlink();
         link.Reset();

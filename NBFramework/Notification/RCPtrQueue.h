@@ -57,13 +57,15 @@ template <class T, uint32_t N>
 HRESULT RCPtrQueue<T, N>::Enqueue(const ConstRCPtr<T>& entry)
 {
     MutexLock lock(mLock);
-    if (mRing.GetCount() == 0) {
+    if (mRing.GetCount() == 0)
+    {
         mRing.SetCount(2);
         mWriteIndex = 0;
         mReadIndex = 0;
     }
     uint32_t slots = static_cast<uint32_t>(mRing.GetCount());
-    if (CountUnlocked() == slots - 1) {
+    if (CountUnlocked() == slots - 1)
+    {
         // Full: open one slot at the read position; the entries from there on move up by one and
         // the free slot is again the one at the write position.
         if (mWriteIndex > mReadIndex)

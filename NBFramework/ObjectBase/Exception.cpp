@@ -34,9 +34,9 @@ std::string Trimmed(const std::string& text)
 bool NamesClassType(const std::string& text)
 {
     static const char* const kPlainWords[] = {
-        "void", "bool", "char", "wchar_t", "char8_t", "char16_t", "char32_t", "short", "int",
-        "long", "signed", "unsigned", "float", "double", "__int64", "__int128", "const",
-        "volatile", "decltype", "class", "struct", "union", "enum", "true", "false",
+        "void",     "bool",   "char",     "wchar_t", "char8_t", "char16_t", "char32_t", "short", "int",
+        "long",     "signed", "unsigned", "float",   "double",  "__int64",  "__int128", "const", "volatile",
+        "decltype", "class",  "struct",   "union",   "enum",    "true",     "false",
     };
     if (text.empty())
         return false;
@@ -47,7 +47,8 @@ bool NamesClassType(const std::string& text)
     while (end < text.size() && IsIdentifierChar(text[end]))
         ++end;
     const std::string word = text.substr(0, end);
-    for (const char* plain : kPlainWords) {
+    for (const char* plain : kPlainWords)
+    {
         if (word == plain)
             return false;
     }
@@ -60,13 +61,15 @@ std::vector<std::string> SplitTemplateArguments(const std::string& inner)
     std::vector<std::string> parts;
     int depth = 0;
     size_t start = 0;
-    for (size_t i = 0; i < inner.size(); ++i) {
+    for (size_t i = 0; i < inner.size(); ++i)
+    {
         const char c = inner[i];
         if (c == '<' || c == '(')
             ++depth;
         else if (c == '>' || c == ')')
             --depth;
-        else if (c == ',' && depth == 0) {
+        else if (c == ',' && depth == 0)
+        {
             parts.push_back(inner.substr(start, i - start));
             start = i + 1;
         }
@@ -81,16 +84,19 @@ std::string NormalizeArgumentLists(const std::string& text)
 {
     std::string result;
     size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size())
+    {
         const size_t open = text.find('<', i);
-        if (open == std::string::npos) {
+        if (open == std::string::npos)
+        {
             result += text.substr(i);
             break;
         }
         result += text.substr(i, open + 1 - i);
         int depth = 1;
         size_t close = open + 1;
-        for (; close < text.size() && depth > 0; ++close) {
+        for (; close < text.size() && depth > 0; ++close)
+        {
             if (text[close] == '<')
                 ++depth;
             else if (text[close] == '>')
@@ -99,7 +105,8 @@ std::string NormalizeArgumentLists(const std::string& text)
         const size_t innerEnd = depth == 0 ? close - 1 : text.size();
         const std::vector<std::string> arguments =
             SplitTemplateArguments(text.substr(open + 1, innerEnd - open - 1));
-        for (size_t a = 0; a < arguments.size(); ++a) {
+        for (size_t a = 0; a < arguments.size(); ++a)
+        {
             if (a > 0)
                 result += ',';
             const std::string argument = Trimmed(arguments[a]);
@@ -127,16 +134,19 @@ std::map<std::string, std::string> ParseBindings(const std::string& text)
     std::map<std::string, std::string> bindings;
     int depth = 0;
     size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
+    for (size_t i = 0; i <= text.size(); ++i)
+    {
         const char c = i < text.size() ? text[i] : ';';
         if (c == '<' || c == '(' || c == '[')
             ++depth;
         else if (c == '>' || c == ')' || c == ']')
             --depth;
-        else if (c == ';' && depth == 0) {
+        else if (c == ';' && depth == 0)
+        {
             const std::string binding = text.substr(start, i - start);
             const size_t equals = binding.find(" = ");
-            if (equals != std::string::npos) {
+            if (equals != std::string::npos)
+            {
                 const std::string left = Trimmed(binding.substr(0, equals));
                 const size_t space = left.find_last_of(' ');
                 const std::string name = space == std::string::npos ? left : left.substr(space + 1);
@@ -149,15 +159,16 @@ std::map<std::string, std::string> ParseBindings(const std::string& text)
 }
 
 // Replaces template parameter names inside angle brackets by their bound arguments.
-std::string SubstituteParameters(const std::string& name,
-                                 const std::map<std::string, std::string>& bindings)
+std::string SubstituteParameters(const std::string& name, const std::map<std::string, std::string>& bindings)
 {
     std::string result;
     int depth = 0;
     size_t i = 0;
-    while (i < name.size()) {
+    while (i < name.size())
+    {
         const char c = name[i];
-        if (depth > 0 && IsIdentifierChar(c) && (i == 0 || !IsIdentifierChar(name[i - 1]))) {
+        if (depth > 0 && IsIdentifierChar(c) && (i == 0 || !IsIdentifierChar(name[i - 1])))
+        {
             size_t end = i;
             while (end < name.size() && IsIdentifierChar(name[end]))
                 ++end;
@@ -213,7 +224,8 @@ std::string QualifiedFunctionName(const char* prettyFunction)
 
     std::map<std::string, std::string> bindings;
     const size_t with = signature.rfind(" [with ");
-    if (with != std::string::npos && signature.back() == ']') {
+    if (with != std::string::npos && signature.back() == ']')
+    {
         bindings = ParseBindings(signature.substr(with + 7, signature.size() - with - 8));
         for (auto& binding : bindings)
             binding.second = NormalizeTypeText(binding.second);
@@ -225,9 +237,11 @@ std::string QualifiedFunctionName(const char* prettyFunction)
     size_t nameEnd = std::string::npos;
     size_t operatorAt = std::string::npos;
     int depth = 0;
-    for (size_t i = 0; i < signature.size(); ++i) {
-        if (signature.compare(i, 8, "operator") == 0 && (i == 0 || !IsIdentifierChar(signature[i - 1]))
-            && (i + 8 >= signature.size() || !IsIdentifierChar(signature[i + 8]))) {
+    for (size_t i = 0; i < signature.size(); ++i)
+    {
+        if (signature.compare(i, 8, "operator") == 0 && (i == 0 || !IsIdentifierChar(signature[i - 1])) &&
+            (i + 8 >= signature.size() || !IsIdentifierChar(signature[i + 8])))
+        {
             operatorAt = i;
             size_t from = i + 8;
             if (signature.compare(from, 2, "()") == 0)
@@ -240,7 +254,8 @@ std::string QualifiedFunctionName(const char* prettyFunction)
             ++depth;
         else if (c == '>')
             --depth;
-        else if (c == '(' && depth == 0) {
+        else if (c == '(' && depth == 0)
+        {
             nameEnd = i;
             break;
         }
@@ -252,13 +267,15 @@ std::string QualifiedFunctionName(const char* prettyFunction)
     size_t nameStart = 0;
     depth = 0;
     const size_t scanFrom = operatorAt != std::string::npos ? operatorAt : nameEnd;
-    for (size_t i = scanFrom; i > 0; --i) {
+    for (size_t i = scanFrom; i > 0; --i)
+    {
         const char c = signature[i - 1];
         if (c == '>')
             ++depth;
         else if (c == '<')
             --depth;
-        else if (c == ' ' && depth == 0) {
+        else if (c == ' ' && depth == 0)
+        {
             nameStart = i;
             break;
         }
@@ -276,12 +293,13 @@ std::string TypeNameOf(const std::type_info& type)
     return NormalizeTypeText(readable);
 }
 
-std::string ComposeExceptionText(const char* kind, const ExceptionDetail& detail,
-                                 const char* function, const char* file, int line)
+std::string ComposeExceptionText(const char* kind, const ExceptionDetail& detail, const char* function,
+                                 const char* file, int line)
 {
     std::string text = kind;
     text += " : ";
-    if (!detail.GetText().empty()) {
+    if (!detail.GetText().empty())
+    {
         text += detail.GetText();
         text += " : ";
     }

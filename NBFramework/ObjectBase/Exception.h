@@ -67,14 +67,43 @@ public:
 std::string ResultToString(HRESULT result);
 
 // The kind word that starts the text of Exception<E>.
-template <class E> struct ExceptionKind;
-template <> struct ExceptionKind<std::logic_error>      { static const char* Word() { return "Logic Error"; } };
-template <> struct ExceptionKind<std::runtime_error>    { static const char* Word() { return "Runtime Error"; } };
-template <> struct ExceptionKind<std::out_of_range>     { static const char* Word() { return "Out of Range"; } };
-template <> struct ExceptionKind<std::domain_error>     { static const char* Word() { return "Domain Error"; } };
-template <> struct ExceptionKind<std::invalid_argument> { static const char* Word() { return "Invalid Argument"; } };
-template <> struct ExceptionKind<std::bad_alloc>        { static const char* Word() { return "bad allocation"; } };
-template <> struct ExceptionKind<FailedResultException> { static const char* Word() { return "Failed Result"; } };
+template <class E>
+struct ExceptionKind;
+template <>
+struct ExceptionKind<std::logic_error>
+{
+    static const char* Word() { return "Logic Error"; }
+};
+template <>
+struct ExceptionKind<std::runtime_error>
+{
+    static const char* Word() { return "Runtime Error"; }
+};
+template <>
+struct ExceptionKind<std::out_of_range>
+{
+    static const char* Word() { return "Out of Range"; }
+};
+template <>
+struct ExceptionKind<std::domain_error>
+{
+    static const char* Word() { return "Domain Error"; }
+};
+template <>
+struct ExceptionKind<std::invalid_argument>
+{
+    static const char* Word() { return "Invalid Argument"; }
+};
+template <>
+struct ExceptionKind<std::bad_alloc>
+{
+    static const char* Word() { return "bad allocation"; }
+};
+template <>
+struct ExceptionKind<FailedResultException>
+{
+    static const char* Word() { return "Failed Result"; }
+};
 
 // The optional detail of an exception text: absent, a narrow (UTF-8) text or a wide (UTF-16) text.
 // Wide texts are converted to UTF-8. An absent or empty detail leaves its part out of the text.
@@ -103,22 +132,20 @@ std::string QualifiedFunctionName(const char* prettyFunction);
 std::string TypeNameOf(const std::type_info& type);
 
 // kind : [detail : ] function : file : Line N
-std::string ComposeExceptionText(const char* kind, const ExceptionDetail& detail,
-                                 const char* function, const char* file, int line);
+std::string ComposeExceptionText(const char* kind, const ExceptionDetail& detail, const char* function,
+                                 const char* file, int line);
 
 // Throws Exception<E> with the composed text. function may be a __PRETTY_FUNCTION__ text or an
 // already qualified name.
 template <class E>
-[[noreturn]] void ThrowException(const ExceptionDetail& detail, const char* function,
-                                 const char* file, int line)
+[[noreturn]] void ThrowException(const ExceptionDetail& detail, const char* function, const char* file,
+                                 int line)
 {
-    throw Exception<E>(ComposeExceptionText(ExceptionKind<E>::Word(), detail,
-                                            function, file, line));
+    throw Exception<E>(ComposeExceptionText(ExceptionKind<E>::Word(), detail, function, file, line));
 }
 
 template <>
-[[noreturn]] inline void ThrowException<std::bad_alloc>(const ExceptionDetail&, const char*,
-                                                        const char*, int)
+[[noreturn]] inline void ThrowException<std::bad_alloc>(const ExceptionDetail&, const char*, const char*, int)
 {
     throw Exception<std::bad_alloc>();
 }
@@ -126,22 +153,23 @@ template <>
 } // namespace NB
 
 // Each macro takes an optional detail (narrow C string, std::string or wide C string).
-#define NB_THROW_EXCEPTION_(Kind, ...) \
+#define NB_THROW_EXCEPTION_(Kind, ...)                                                                       \
     ::NB::ThrowException<Kind>(::NB::ExceptionDetail(__VA_ARGS__), __PRETTY_FUNCTION__, __FILE__, __LINE__)
 
-#define NB_THROW_LOGIC(...)            NB_THROW_EXCEPTION_(std::logic_error, __VA_ARGS__)
-#define NB_THROW_RUNTIME(...)          NB_THROW_EXCEPTION_(std::runtime_error, __VA_ARGS__)
-#define NB_THROW_OUT_OF_RANGE(...)     NB_THROW_EXCEPTION_(std::out_of_range, __VA_ARGS__)
+#define NB_THROW_LOGIC(...) NB_THROW_EXCEPTION_(std::logic_error, __VA_ARGS__)
+#define NB_THROW_RUNTIME(...) NB_THROW_EXCEPTION_(std::runtime_error, __VA_ARGS__)
+#define NB_THROW_OUT_OF_RANGE(...) NB_THROW_EXCEPTION_(std::out_of_range, __VA_ARGS__)
 #define NB_THROW_INVALID_ARGUMENT(...) NB_THROW_EXCEPTION_(std::invalid_argument, __VA_ARGS__)
-#define NB_THROW_DOMAIN(...)           NB_THROW_EXCEPTION_(std::domain_error, __VA_ARGS__)
-#define NB_THROW_BAD_ALLOC(...)        NB_THROW_EXCEPTION_(std::bad_alloc, __VA_ARGS__)
+#define NB_THROW_DOMAIN(...) NB_THROW_EXCEPTION_(std::domain_error, __VA_ARGS__)
+#define NB_THROW_BAD_ALLOC(...) NB_THROW_EXCEPTION_(std::bad_alloc, __VA_ARGS__)
 
 // Throws Exception<FailedResultException> with the detail ResultToString(hr) when hr is negative.
-#define NB_THROW_IF_FAILED(hr)                                                             \
-    do {                                                                                   \
-        const HRESULT nbResult_ = (hr);                                                    \
-        if (FAILED(nbResult_))                                                             \
-            ::NB::ThrowException<::NB::FailedResultException>(                             \
-                ::NB::ExceptionDetail(::NB::ResultToString(nbResult_)),                    \
-                __PRETTY_FUNCTION__, __FILE__, __LINE__);                                  \
+#define NB_THROW_IF_FAILED(hr)                                                                               \
+    do                                                                                                       \
+    {                                                                                                        \
+        const HRESULT nbResult_ = (hr);                                                                      \
+        if (FAILED(nbResult_))                                                                               \
+            ::NB::ThrowException<::NB::FailedResultException>(                                               \
+                ::NB::ExceptionDetail(::NB::ResultToString(nbResult_)), __PRETTY_FUNCTION__, __FILE__,       \
+                __LINE__);                                                                                   \
     } while (0)

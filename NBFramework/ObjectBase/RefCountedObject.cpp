@@ -5,20 +5,11 @@
 namespace NB
 {
 
-String LRefCountedObject::ToString() const
-{
-    return String(TypeNameOf(typeid(*this)).c_str());
-}
+String LRefCountedObject::ToString() const { return String(TypeNameOf(typeid(*this)).c_str()); }
 
-void LRefCountedObject::Undo()
-{
-    NB_THROW_LOGIC("Undo() not implemented for RefCountedObject");
-}
+void LRefCountedObject::Undo() { NB_THROW_LOGIC("Undo() not implemented for RefCountedObject"); }
 
-int32_t LRefCountedObject::AddRef() const
-{
-    return ++mRefCount;
-}
+int32_t LRefCountedObject::AddRef() const { return ++mRefCount; }
 
 int32_t LRefCountedObject::Release() const
 {
@@ -27,11 +18,15 @@ int32_t LRefCountedObject::Release() const
     // mHookDepth above 0 and only count down.
     const int32_t count = mRefCount.load();
     const int32_t internal = mInternalRefCount.load();
-    if (internal > 0 && count == internal + 1 && mHookDepth.load() == 0) {
+    if (internal > 0 && count == internal + 1 && mHookDepth.load() == 0)
+    {
         ++mHookDepth;
-        try {
+        try
+        {
             const_cast<LRefCountedObject*>(this)->ReleaseInternalReferences();
-        } catch (...) {
+        }
+        catch (...)
+        {
             // Release runs in destructors of pointers, where an exception would end the process;
             // the object is released below whatever its hook managed to drop.
         }
@@ -60,9 +55,6 @@ void LRefCountedObject::SetUnshareable(bool unshareable) const
     mShareable = !unshareable;
 }
 
-void LRefCountedObject::AddInternalRefs(int32_t delta) const
-{
-    mInternalRefCount += delta;
-}
+void LRefCountedObject::AddInternalRefs(int32_t delta) const { mInternalRefCount += delta; }
 
 } // namespace NB

@@ -28,11 +28,14 @@
 namespace NB
 {
 
-template <class C, class O> class StringT;
+template <class C, class O>
+class StringT;
 using String = StringT<wchar_t, char>;
 
-template <class T> class ConstRCPtr;
-template <class T> class RCPtr;
+template <class T>
+class ConstRCPtr;
+template <class T>
+class RCPtr;
 
 class IStringable
 {
@@ -116,7 +119,10 @@ public:
     ConstRCPtr(ConstRCPtr&& other) noexcept : mPointer(other.mPointer) { other.mPointer = nullptr; }
     // Upcast to a base class of the source's class.
     template <class U, class = std::enable_if_t<std::is_convertible<U*, T*>::value>>
-    ConstRCPtr(const ConstRCPtr<U>& other) : mPointer(other.GetMutable_()) { Acquire(); }
+    ConstRCPtr(const ConstRCPtr<U>& other) : mPointer(other.GetMutable_())
+    {
+        Acquire();
+    }
 
     // Run-time checked cast (dynamic_cast) from a pointer to another class; null when the object
     // is not a T (no error; the source keeps its reference).
@@ -132,12 +138,28 @@ public:
     ~ConstRCPtr() { ReleaseHeld(); }
 
     // Takes the new object before dropping the old, so assigning an alias is safe.
-    ConstRCPtr& operator=(const ConstRCPtr& other) { AssignPointer(other.mPointer); return *this; }
+    ConstRCPtr& operator=(const ConstRCPtr& other)
+    {
+        AssignPointer(other.mPointer);
+        return *this;
+    }
     ConstRCPtr& operator=(ConstRCPtr&& other) noexcept;
     template <class U, class = std::enable_if_t<std::is_convertible<U*, T*>::value>>
-    ConstRCPtr& operator=(const ConstRCPtr<U>& other) { AssignPointer(other.GetMutable_()); return *this; }
-    ConstRCPtr& operator=(const T* object) { AssignPointer(const_cast<T*>(object)); return *this; }
-    ConstRCPtr& operator=(std::nullptr_t) { Reset(); return *this; }
+    ConstRCPtr& operator=(const ConstRCPtr<U>& other)
+    {
+        AssignPointer(other.GetMutable_());
+        return *this;
+    }
+    ConstRCPtr& operator=(const T* object)
+    {
+        AssignPointer(const_cast<T*>(object));
+        return *this;
+    }
+    ConstRCPtr& operator=(std::nullptr_t)
+    {
+        Reset();
+        return *this;
+    }
 
     // Releases the held object; the pointer becomes null.
     void Reset();
@@ -154,9 +176,15 @@ public:
     bool operator!() const noexcept { return mPointer == nullptr; }
 
     template <class U>
-    bool operator==(const ConstRCPtr<U>& other) const noexcept { return SameObject(other.Get()); }
+    bool operator==(const ConstRCPtr<U>& other) const noexcept
+    {
+        return SameObject(other.Get());
+    }
     template <class U>
-    bool operator!=(const ConstRCPtr<U>& other) const noexcept { return !SameObject(other.Get()); }
+    bool operator!=(const ConstRCPtr<U>& other) const noexcept
+    {
+        return !SameObject(other.Get());
+    }
     bool operator==(const T* object) const noexcept { return mPointer == object; }
     bool operator!=(const T* object) const noexcept { return mPointer != object; }
     bool operator==(std::nullptr_t) const noexcept { return mPointer == nullptr; }
@@ -193,7 +221,9 @@ public:
     RCPtr(const RCPtr& other) : ConstRCPtr<T>(other) {}
     RCPtr(RCPtr&& other) noexcept : ConstRCPtr<T>(std::move(other)) {}
     template <class U, class = std::enable_if_t<std::is_convertible<U*, T*>::value>>
-    RCPtr(const RCPtr<U>& other) : ConstRCPtr<T>(other) {}
+    RCPtr(const RCPtr<U>& other) : ConstRCPtr<T>(other)
+    {
+    }
 
     // Run-time checked cast; null when the object is not a T.
     template <class U>
@@ -202,12 +232,32 @@ public:
         return RCPtr(dynamic_cast<T*>(other.Get()));
     }
 
-    RCPtr& operator=(const RCPtr& other) { this->AssignPointer(other.mPointer); return *this; }
-    RCPtr& operator=(RCPtr&& other) noexcept { ConstRCPtr<T>::operator=(std::move(other)); return *this; }
+    RCPtr& operator=(const RCPtr& other)
+    {
+        this->AssignPointer(other.mPointer);
+        return *this;
+    }
+    RCPtr& operator=(RCPtr&& other) noexcept
+    {
+        ConstRCPtr<T>::operator=(std::move(other));
+        return *this;
+    }
     template <class U, class = std::enable_if_t<std::is_convertible<U*, T*>::value>>
-    RCPtr& operator=(const RCPtr<U>& other) { this->AssignPointer(other.Get()); return *this; }
-    RCPtr& operator=(T* object) { this->AssignPointer(object); return *this; }
-    RCPtr& operator=(std::nullptr_t) { this->Reset(); return *this; }
+    RCPtr& operator=(const RCPtr<U>& other)
+    {
+        this->AssignPointer(other.Get());
+        return *this;
+    }
+    RCPtr& operator=(T* object)
+    {
+        this->AssignPointer(object);
+        return *this;
+    }
+    RCPtr& operator=(std::nullptr_t)
+    {
+        this->Reset();
+        return *this;
+    }
 
     T* Get() const noexcept { return this->mPointer; }
     T* operator->() const noexcept { return this->mPointer; }
@@ -225,9 +275,12 @@ void ConstRCPtr<T>::Acquire()
     counted->AddRef();
     if (counted->IsShareable())
         return;
-    try {
+    try
+    {
         Unshare();
-    } catch (...) {
+    }
+    catch (...)
+    {
         // The reference taken above must not leak when the copy cannot be made.
         ReleaseHeld();
         throw;
@@ -241,9 +294,12 @@ void ConstRCPtr<T>::AssignPointer(T* object)
         return;
     T* old = mPointer;
     mPointer = object;
-    try {
+    try
+    {
         Acquire();
-    } catch (...) {
+    }
+    catch (...)
+    {
         if (old != nullptr)
             CountedBaseOf(static_cast<const T*>(old))->Release();
         throw;
@@ -255,7 +311,8 @@ void ConstRCPtr<T>::AssignPointer(T* object)
 template <class T>
 ConstRCPtr<T>& ConstRCPtr<T>::operator=(ConstRCPtr&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         T* old = mPointer;
         mPointer = other.mPointer;
         other.mPointer = nullptr;
@@ -291,7 +348,8 @@ void ConstRCPtr<T>::Unshare()
     T* copied = nullptr;
     ConstRCPtr<LRefCountedObject> copy = counted->CreateCopy();
     copied = dynamic_cast<T*>(copy.GetMutable_());
-    if (copied != mPointer) {
+    if (copied != mPointer)
+    {
         T* old = mPointer;
         mPointer = copied;
         if (mPointer != nullptr)
@@ -299,11 +357,11 @@ void ConstRCPtr<T>::Unshare()
         if (old != nullptr)
             CountedBaseOf(static_cast<const T*>(old))->Release();
     }
-    if (mPointer == nullptr) {
+    if (mPointer == nullptr)
+    {
         const std::string typeName = TypeNameOf(typeid(T));
         const std::string function = "NB::ConstRCPtr<" + typeName + ">::Unshare";
-        ThrowException<std::logic_error>(ExceptionDetail(typeName), function.c_str(),
-                                         __FILE__, __LINE__);
+        ThrowException<std::logic_error>(ExceptionDetail(typeName), function.c_str(), __FILE__, __LINE__);
     }
 }
 

@@ -61,10 +61,7 @@ void DecodeDeviceList(const Variant& found, NB::Array<Variant>& devices)
         found.GetArrayElement(i, devices.ElementAt(i));
 }
 
-bool IsRefusedID(int32_t id)
-{
-    return id >= kFirstRefusedID && id <= kLastRefusedID;
-}
+bool IsRefusedID(int32_t id) { return id >= kFirstRefusedID && id <= kLastRefusedID; }
 
 } // namespace
 
@@ -91,16 +88,16 @@ LDeviceCommunicationInterface::LDeviceCommunicationInterface() : mState(new Stat
     mState->mWorker = RCPtr<LDeviceCommunicationThreadWorker>(new LDeviceCommunicationThreadWorker);
     mState->mGate = NB::LEvent::Create();
     // The threader holds the link as its worker's parameter: a reference the link's own member holds.
-    mState->mThreader = NB::LEventGatedThreader::Create(mState->mGate, mState->mWorker,
-                                                        ConstRCPtr<NB::LRefCountedObject>(this),
-                                                        NB::ThreadPriority::Normal);
+    mState->mThreader = NB::LEventGatedThreader::Create(
+        mState->mGate, mState->mWorker, ConstRCPtr<NB::LRefCountedObject>(this), NB::ThreadPriority::Normal);
     AddInternalRefs(1);
 }
 
 LDeviceCommunicationInterface::~LDeviceCommunicationInterface()
 {
     SetDeliveryEnabled(false);
-    if (NB::PomarchInterface* binding = mState->mBinding.exchange(nullptr)) {
+    if (NB::PomarchInterface* binding = mState->mBinding.exchange(nullptr))
+    {
         const Variant deviceID = CopyDeviceID();
         binding->DisconnectDevice(&deviceID);
         // Releases the library (no callback comes after this) and unloads it.
@@ -113,7 +110,8 @@ LDeviceCommunicationInterface::~LDeviceCommunicationInterface()
 
 HRESULT LDeviceCommunicationInterface::ReleaseInternalReferences()
 {
-    if (RCPtr<NB::LEventGatedThreader> threader = mState->mThreader) {
+    if (RCPtr<NB::LEventGatedThreader> threader = mState->mThreader)
+    {
         threader->Stop();
         mState->mThreader.Reset();
         threader.Reset();
@@ -132,7 +130,8 @@ HRESULT LDeviceCommunicationInterface::Initialize(const wchar_t* libraryPath)
     if (binding == nullptr)
         return E_FAIL;
     NB::PomarchInterface* expected = nullptr;
-    if (!mState->mBinding.compare_exchange_strong(expected, binding)) {
+    if (!mState->mBinding.compare_exchange_strong(expected, binding))
+    {
         delete binding;
         return 1;
     }
@@ -171,15 +170,9 @@ bool LDeviceCommunicationInterface::Echo(int64_t value)
     return true;
 }
 
-void LDeviceCommunicationInterface::WaitIdle()
-{
-    MutexLock lock(mState->mMainLock);
-}
+void LDeviceCommunicationInterface::WaitIdle() { MutexLock lock(mState->mMainLock); }
 
-HRESULT LDeviceCommunicationInterface::Start()
-{
-    return S_OK;
-}
+HRESULT LDeviceCommunicationInterface::Start() { return S_OK; }
 
 HRESULT LDeviceCommunicationInterface::FindLocalDevices(const NB::Array<GUID>&, NB::Array<Variant>& devices)
 {
@@ -189,7 +182,8 @@ HRESULT LDeviceCommunicationInterface::FindLocalDevices(const NB::Array<GUID>&, 
 }
 
 HRESULT LDeviceCommunicationInterface::WaitForDeviceListChange(const NB::Array<GUID>& filter,
-                                                               NB::Array<Variant>& devices, uint32_t timeoutMs)
+                                                               NB::Array<Variant>& devices,
+                                                               uint32_t timeoutMs)
 {
     NB::PomarchInterface* binding = mState->mBinding.load();
     if (binding == nullptr)
@@ -197,9 +191,10 @@ HRESULT LDeviceCommunicationInterface::WaitForDeviceListChange(const NB::Array<G
     const NB::Array<Variant> previous(devices);
     // One result variant for every search: the library may hand its previous answer back unchanged.
     Variant found;
-    for (uint32_t elapsed = 0;; elapsed += kDeviceListPollMs) {
-        const HRESULT result = binding->FindRemoteDevices(FilterData(filter), filter.GetCount(), &found,
-                                                          kPollingSearch);
+    for (uint32_t elapsed = 0;; elapsed += kDeviceListPollMs)
+    {
+        const HRESULT result =
+            binding->FindRemoteDevices(FilterData(filter), filter.GetCount(), &found, kPollingSearch);
         if (result < 0)
             return E_FAIL;
         DecodeDeviceList(found, devices);
@@ -217,7 +212,8 @@ HRESULT LDeviceCommunicationInterface::FindDevices(const NB::Array<GUID>& filter
     if (binding == nullptr)
         return kNoBinding;
     Variant found;
-    const HRESULT result = binding->FindRemoteDevices(FilterData(filter), filter.GetCount(), &found, kSingleSearch);
+    const HRESULT result =
+        binding->FindRemoteDevices(FilterData(filter), filter.GetCount(), &found, kSingleSearch);
     if (result < 0)
         return result;
     DecodeDeviceList(found, devices);
@@ -287,19 +283,22 @@ HRESULT LDeviceCommunicationInterface::GetParamValues(int32_t a, int32_t b)
 
 HRESULT LDeviceCommunicationInterface::GetParamValue(const ParamDescriptor& descriptor, Variant& value)
 {
-    if (IsBound()) {
+    if (IsBound())
+    {
         const Variant deviceID = CopyDeviceID();
         return mState->mBinding.load()->GetParamValue(&deviceID, &descriptor, &value);
     }
     value.Clear();
-    switch (descriptor.mID) {
+    switch (descriptor.mID)
+    {
     case kIDConnected:
         value = Variant(IsConnected());
         return S_OK;
     case kIDParamBlock:
         return GetParamBlock(value);
     case kIDMakerName:
-    case kIDProductName: {
+    case kIDProductName:
+    {
         int32_t index = 0;
         GetDefaultDeviceIndex(index);
         const int32_t entry = index + (descriptor.mID == kIDMakerName ? 0 : 1);
@@ -319,7 +318,8 @@ HRESULT LDeviceCommunicationInterface::SetParamValue(const ParamDescriptor& desc
         return Echo(value.ToInt64()) ? S_OK : 1;
     if (IsRefusedID(descriptor.mID))
         return E_FAIL;
-    if (IsBound()) {
+    if (IsBound())
+    {
         const Variant deviceID = CopyDeviceID();
         return mState->mBinding.load()->SetParamValue(&deviceID, &descriptor, &value);
     }
@@ -336,10 +336,7 @@ HRESULT LDeviceCommunicationInterface::SetParamValues(const NB::ParamValues& val
     return mState->mBinding.load()->SetParamValues(&deviceID, &values);
 }
 
-bool LDeviceCommunicationInterface::HasDeviceID()
-{
-    return IsConnected();
-}
+bool LDeviceCommunicationInterface::HasDeviceID() { return IsConnected(); }
 
 HRESULT LDeviceCommunicationInterface::GetDeviceID(Variant& deviceID)
 {
@@ -401,37 +398,42 @@ void LDeviceCommunicationInterface::SetReceiver(DeviceCommunicationReceiver* rec
     if (previous == nullptr || previous == receiver)
         return;
     // The previous receiver may be on its way out: let a delivery or an echo that still uses it end.
-    { MutexLock delivery(mState->mDeliveryLock); }
-    { MutexLock main(mState->mMainLock); }
+    {
+        MutexLock delivery(mState->mDeliveryLock);
+    }
+    {
+        MutexLock main(mState->mMainLock);
+    }
 }
 
 void LDeviceCommunicationInterface::SetDeliveryEnabled(bool enabled)
 {
     mState->mDeliveryEnabled = enabled;
-    if (!enabled) {
+    if (!enabled)
+    {
         // Returns only after a drain in progress has ended.
         MutexLock delivery(mState->mDeliveryLock);
     }
 }
 
-bool LDeviceCommunicationInterface::IsDeliveryEnabled() const
-{
-    return mState->mDeliveryEnabled.load();
-}
+bool LDeviceCommunicationInterface::IsDeliveryEnabled() const { return mState->mDeliveryEnabled.load(); }
 
 void POMARCH_CALL LDeviceCommunicationInterface::OnParamValuesFromLibrary(void* context, int32_t,
-                                                                         const NBVariantData* values)
+                                                                          const NBVariantData* values)
 {
     if (context == nullptr || values == nullptr)
         return;
     auto* link = static_cast<LDeviceCommunicationInterface*>(context);
     // Nothing may pass back into the library as an exception; a list that cannot be copied is lost,
     // as it would be if the library could not send it.
-    try {
+    try
+    {
         RCPtr<IncomingValues> copy = IncomingValues::Create();
         static_cast<Variant&>(copy->GetWrapped()) = *Variant::FromAbiView(values);
         link->mState->mIncoming.Enqueue(copy);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return;
     }
     link->mState->mGate->Set();
@@ -440,23 +442,24 @@ void POMARCH_CALL LDeviceCommunicationInterface::OnParamValuesFromLibrary(void* 
 void LDeviceCommunicationInterface::DeliverQueued()
 {
     MutexLock delivery(mState->mDeliveryLock);
-    while (mState->mIncoming.GetCount() > 0) {
+    while (mState->mIncoming.GetCount() > 0)
+    {
         const ConstRCPtr<IncomingValues> entry = mState->mIncoming.Dequeue();
         DeviceCommunicationReceiver* receiver = mState->mReceiver.load();
         if (!mState->mDeliveryEnabled.load() || receiver == nullptr)
             continue;
         // A list the receiver throws on is lost alone; the lists behind it are still delivered.
-        try {
+        try
+        {
             receiver->OnParamValues(entry->GetWrapped());
-        } catch (const std::exception&) {
+        }
+        catch (const std::exception&)
+        {
         }
     }
 }
 
-bool LDeviceCommunicationInterface::IsBound() const
-{
-    return mState->mBinding.load() != nullptr;
-}
+bool LDeviceCommunicationInterface::IsBound() const { return mState->mBinding.load() != nullptr; }
 
 Variant LDeviceCommunicationInterface::CopyDeviceID() const
 {

@@ -104,7 +104,8 @@ private:
     struct State;
 
     // The library's value callback: copies the list into the incoming ring and wakes the worker.
-    static void POMARCH_CALL OnParamValuesFromLibrary(void* context, int32_t reserved, const NBVariantData* values);
+    static void POMARCH_CALL OnParamValuesFromLibrary(void* context, int32_t reserved,
+                                                      const NBVariantData* values);
     // On the worker thread: hands every queued list to the receiver while delivery is on, else drops it.
     void DeliverQueued();
     bool IsBound() const;

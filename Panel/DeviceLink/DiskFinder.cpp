@@ -21,7 +21,8 @@ constexpr DWORD kVolumeNameChars = 261;
 // Largest disk-interface detail record taken.
 constexpr DWORD kMaxInterfaceDetailBytes = 1024;
 // GUID_DEVINTERFACE_DISK {53F56307-B6BF-11D0-94F2-00A0C91EFB8B}.
-const GUID kDiskInterfaceClass = {0x53F56307, 0xB6BF, 0x11D0, {0x94, 0xF2, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
+const GUID kDiskInterfaceClass = {
+    0x53F56307, 0xB6BF, 0x11D0, {0x94, 0xF2, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
 
 // A disk's identity as the storage stack gives it; type -1 when the query failed.
 struct StorageNumber
@@ -45,7 +46,8 @@ StorageNumber ReadStorageNumber(HANDLE device)
     DWORD returned = 0;
     StorageNumber result;
     if (DeviceIoControl(device, IOCTL_STORAGE_GET_DEVICE_NUMBER, nullptr, 0, &answer, sizeof(answer),
-                        &returned, nullptr)) {
+                        &returned, nullptr))
+    {
         result.type = static_cast<long>(answer.DeviceType);
         result.number = static_cast<long>(answer.DeviceNumber);
     }
@@ -96,7 +98,9 @@ public:
         SP_DEVICE_INTERFACE_DATA interfaceData = {};
         interfaceData.cbSize = sizeof(interfaceData);
         for (DWORD index = 0;
-             SetupDiEnumDeviceInterfaces(disks, nullptr, &kDiskInterfaceClass, index, &interfaceData); ++index) {
+             SetupDiEnumDeviceInterfaces(disks, nullptr, &kDiskInterfaceClass, index, &interfaceData);
+             ++index)
+        {
             NB::String candidate = ReadInterfacePath(disks, interfaceData);
             if (candidate.IsEmpty())
                 continue;
@@ -105,7 +109,8 @@ public:
                 continue;
             StorageNumber diskNumber = ReadStorageNumber(disk);
             CloseHandle(disk);
-            if (diskNumber == driveNumber) {
+            if (diskNumber == driveNumber)
+            {
                 path = candidate;
                 break;
             }
@@ -114,17 +119,15 @@ public:
         return path;
     }
 
-    bool DriveRootExists(const NB::String& root) override
-    {
-        return NB::DriveRootExists(root);
-    }
+    bool DriveRootExists(const NB::String& root) override { return NB::DriveRootExists(root); }
 
     void GetStandInDrives(DriveInterfaceList& drives) override
     {
         drives.clear();
         const NB::LModuleStandIn& standIn = NB::LModuleStandIn::Get();
         int count = standIn.GetDriveCount();
-        for (int index = 0; index < count; ++index) {
+        for (int index = 0; index < count; ++index)
+        {
             DriveInterface drive;
             if (standIn.GetDrive(index, drive.root, drive.interfacePath))
                 drives.push_back(drive);
@@ -144,7 +147,8 @@ private:
         detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
         if (!SetupDiGetDeviceInterfaceDetailW(disks, &interfaceData, detail, size, nullptr, nullptr))
             return NB::String();
-        const std::size_t pathChars = (size - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(wchar_t);
+        const std::size_t pathChars =
+            (size - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(wchar_t);
         return NB::String(detail->DevicePath, static_cast<int>(pathChars));
     }
 };
@@ -169,10 +173,7 @@ LDiskFinder::~LDiskFinder()
     mThreader.Stop();
 }
 
-bool LDiskFinder::IsSearching()
-{
-    return mThreader.IsBusy() || mSynchronousSearches > 0;
-}
+bool LDiskFinder::IsSearching() { return mThreader.IsBusy() || mSynchronousSearches > 0; }
 
 void LDiskFinder::Start()
 {
@@ -181,7 +182,9 @@ void LDiskFinder::Start()
     // The threader holds this finder while the search runs; that reference is the finder's own.
     AddInternalRefs(1);
     mSearchQueued = true;
-    if (FAILED(mThreader.Trigger(NB::ConstRCPtr<NB::LThreadWorker>(this), nullptr, NB::ThreadPriority::Normal))) {
+    if (FAILED(
+            mThreader.Trigger(NB::ConstRCPtr<NB::LThreadWorker>(this), nullptr, NB::ThreadPriority::Normal)))
+    {
         if (mSearchQueued.exchange(false))
             AddInternalRefs(-1);
     }
@@ -200,7 +203,8 @@ HRESULT LDiskFinder::FindDrives(NB::String& rootA, NB::String& rootB, DWORD time
 HRESULT LDiskFinder::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params)
 {
     NB::RCPtr<LReceiver> receiver = mReceiverSource ? mReceiverSource() : nullptr;
-    if (receiver) {
+    if (receiver)
+    {
         NB::String rootA;
         NB::String rootB;
         Search(rootA, rootB, mSettings.searchTimeMs);
@@ -223,14 +227,16 @@ HRESULT LDiskFinder::ReleaseInternalReferences()
 bool LDiskFinder::Search(NB::String& rootA, NB::String& rootB, DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();
-    for (;;) {
+    for (;;)
+    {
         ScanOnce(rootA, rootB);
         if (!rootA.IsEmpty() && !rootB.IsEmpty())
             return true;
         DWORD elapsed = GetTickCount() - start;
         if (elapsed >= timeoutMs)
             return false;
-        DWORD pause = timeoutMs - elapsed < mSettings.scanPauseMs ? timeoutMs - elapsed : mSettings.scanPauseMs;
+        DWORD pause =
+            timeoutMs - elapsed < mSettings.scanPauseMs ? timeoutMs - elapsed : mSettings.scanPauseMs;
         if (mCancel.Wait(pause) == WAIT_OBJECT_0)
             return false;
     }
@@ -244,7 +250,8 @@ void LDiskFinder::ScanOnce(NB::String& rootA, NB::String& rootB)
     std::vector<NB::String> roots;
     system.GetDriveRoots(roots);
     DriveInterfaceList drives;
-    for (const NB::String& root : roots) {
+    for (const NB::String& root : roots)
+    {
         if (system.HasVolumeName(root))
             drives.push_back({root, system.GetDiskInterfacePath(root)});
     }
@@ -265,7 +272,8 @@ void LDiskFinder::ClassifyModuleDrives(const DriveInterfaceList& drives,
     rootB.Clear();
     const NB::String moduleMarker(kModuleMarker);
     const NB::String unit0Marker(kLogicalUnit0Marker);
-    for (const DriveInterface& drive : drives) {
+    for (const DriveInterface& drive : drives)
+    {
         if (drive.interfacePath.Find(moduleMarker) < 0)
             continue;
         if (!rootExists || !rootExists(drive.root))

@@ -85,7 +85,8 @@ public:
     // The marker of logical unit 0.
     static constexpr wchar_t kLogicalUnit0Marker[] = L"&0#{";
 
-    explicit LDiskFinder(ReceiverSource receiverSource = ReceiverSource(), const Settings& settings = Settings());
+    explicit LDiskFinder(ReceiverSource receiverSource = ReceiverSource(),
+                         const Settings& settings = Settings());
     ~LDiskFinder() override;
 
     // Starts a background search; does nothing while a search runs.

@@ -19,10 +19,7 @@ LDiskMonitor::LDiskMonitor(int periodMs, int maxDepth)
 {
 }
 
-LDiskMonitor::~LDiskMonitor()
-{
-    StopThread();
-}
+LDiskMonitor::~LDiskMonitor() { StopThread(); }
 
 HRESULT LDiskMonitor::SetFolder(const NB::String& folder, const NB::String& filter)
 {
@@ -96,12 +93,15 @@ HRESULT LDiskMonitor::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params)
     NB::FileTreeNodePtr snapshot = GetFileTree();
 
     NB::FileTreeNodePtr tree;
-    if (!NB::DriveRootExists(folder)) {
+    if (!NB::DriveRootExists(folder))
+    {
         // A drive that went away is an empty tree, reported once.
         if (snapshot->GetChildCount() == 0)
             return 0;
         tree = FileTree::CreateNode(NB::String());
-    } else {
+    }
+    else
+    {
         tree = FileTree::BuildFileTree(folder, filter, mMaxDepth);
         if (FileTree::AreTreesEqual(tree, snapshot))
             return 0;

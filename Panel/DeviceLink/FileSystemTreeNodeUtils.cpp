@@ -20,10 +20,7 @@ constexpr wchar_t kHiddenPrefix = L'.';
 // The position, from the end of a node path, of the dot of a three-character extension.
 constexpr int kExtensionDotFromEnd = 4;
 
-bool IsHiddenName(const String& name)
-{
-    return !name.IsEmpty() && name[0] == kHiddenPrefix;
-}
+bool IsHiddenName(const String& name) { return !name.IsEmpty() && name[0] == kHiddenPrefix; }
 
 // A folder reached through a link or junction is not walked: it may lead back up the tree or out
 // of the watched folder.
@@ -66,15 +63,19 @@ void FillFolder(const FileTreeNodePtr& node, const String& folderPath, const Str
     std::vector<PendingChild> children;
 
     Array<String> subfolders;
-    if (depthLeft > 0 && ListSubfolders(folderPath, subfolders) > 0) {
-        for (int i = 0; i < subfolders.GetCount(); ++i) {
+    if (depthLeft > 0 && ListSubfolders(folderPath, subfolders) > 0)
+    {
+        for (int i = 0; i < subfolders.GetCount(); ++i)
+        {
             if (!IsLinkedFolder(subfolders[i]))
                 children.push_back(MakePendingChild(folderPath, GetFileName(subfolders[i]), subfolders[i]));
         }
     }
     Array<String> files;
-    if (FolderExists(folderPath) && ListFiles(folderPath, filter, files) > 0) {
-        for (int i = 0; i < files.GetCount(); ++i) {
+    if (FolderExists(folderPath) && ListFiles(folderPath, filter, files) > 0)
+    {
+        for (int i = 0; i < files.GetCount(); ++i)
+        {
             String name = GetFileName(files[i]);
             if (!IsHiddenName(name))
                 children.push_back(MakePendingChild(folderPath, name, String()));
@@ -85,7 +86,8 @@ void FillFolder(const FileTreeNodePtr& node, const String& folderPath, const Str
     std::stable_sort(children.begin(), children.end(), PendingLess);
     for (const PendingChild& child : children)
         AddChild(node, child.node);
-    for (const PendingChild& child : children) {
+    for (const PendingChild& child : children)
+    {
         if (!child.folderToFill.IsEmpty())
             FillFolder(child.node, child.folderToFill, filter, depthLeft - 1);
     }
@@ -96,7 +98,8 @@ bool AreSubtreesEqual(const FileTreeNode& a, const FileTreeNode& b)
     // Called for nodes whose parents' paths are equal, so equal texts mean equal paths.
     if (!(GetNodeText(a) == GetNodeText(b)) || a.GetChildCount() != b.GetChildCount())
         return false;
-    for (int i = 0; i < a.GetChildCount(); ++i) {
+    for (int i = 0; i < a.GetChildCount(); ++i)
+    {
         if (!AreSubtreesEqual(*a.GetChild(i), *b.GetChild(i)))
             return false;
     }
@@ -120,10 +123,7 @@ bool FileTreeLessFunctor::Less(const FileTreeNode& a, const String& pathA, const
     return pathA < pathB;
 }
 
-FileTreeNodePtr CreateNode(const String& text)
-{
-    return FileTreeNode::Create(FileTreeValue::Create(text));
-}
+FileTreeNodePtr CreateNode(const String& text) { return FileTreeNode::Create(FileTreeValue::Create(text)); }
 
 String GetNodeText(const FileTreeNode& node)
 {
@@ -150,7 +150,8 @@ HRESULT AddChild(const FileTreeNodePtr& parent, const FileTreeNodePtr& child)
     const String childPath = GetNodePath(*parent) + String(L"\\") + GetNodeText(*child);
     int low = 0;
     int high = parent->GetChildCount();
-    while (low < high) {
+    while (low < high)
+    {
         int middle = low + (high - low) / 2;
         const FileTreeNode& existing = *parent->GetChild(middle);
         if (FileTreeLessFunctor::Less(existing, GetNodePath(existing), *child, childPath))
@@ -161,7 +162,8 @@ HRESULT AddChild(const FileTreeNodePtr& parent, const FileTreeNodePtr& child)
     // The node keeps its children in an array it only appends to: the ones from the insertion point
     // on are taken off and put back behind the new child.
     std::vector<FileTreeNodePtr> moved;
-    while (parent->GetChildCount() > low) {
+    while (parent->GetChildCount() > low)
+    {
         moved.push_back(parent->GetChild(low));
         parent->RemoveChild(low);
     }
@@ -178,7 +180,8 @@ String GetNodePath(const FileTreeNode& node)
     for (const FileTreeNode* current = &node; current != nullptr; current = current->GetParent().Get())
         chain.push_back(current);
     String path;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
         if (it != chain.rbegin())
             path.AppendWChar(kSeparator);
         path.Append(GetNodeText(**it));
@@ -192,7 +195,8 @@ bool AreTreesEqual(const FileTreeNodePtr& a, const FileTreeNodePtr& b)
         return a.Get() == b.Get();
     if (!(GetNodePath(*a) == GetNodePath(*b)) || a->GetChildCount() != b->GetChildCount())
         return false;
-    for (int i = 0; i < a->GetChildCount(); ++i) {
+    for (int i = 0; i < a->GetChildCount(); ++i)
+    {
         if (!AreSubtreesEqual(*a->GetChild(i), *b->GetChild(i)))
             return false;
     }

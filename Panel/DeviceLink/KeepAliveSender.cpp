@@ -7,10 +7,7 @@ LKeepAliveSender::LKeepAliveSender(DeviceSource deviceSource, int periodMs)
 {
 }
 
-LKeepAliveSender::~LKeepAliveSender()
-{
-    StopThread();
-}
+LKeepAliveSender::~LKeepAliveSender() { StopThread(); }
 
 HRESULT LKeepAliveSender::Start(bool skipFirst)
 {
@@ -46,7 +43,8 @@ HRESULT LKeepAliveSender::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& param
 {
     NB::MutexLock lock(mRunLock);
     const bool send = mStarted && !mStopping && (!mSkipFirst || mRunCount != 0);
-    if (send && mDeviceSource) {
+    if (send && mDeviceSource)
+    {
         NB::RCPtr<LKestroDevice> device = mDeviceSource();
         if (device)
             device->SendKeepAlive(); // a failure is tried again at the next period

@@ -8,7 +8,7 @@ namespace
 {
 
 constexpr bool kDefaultStateFlags[LKestroDevice::kStateFlagCount] = {true, false, true, false,
-                                                                      true, true, true, true};
+                                                                     true, true,  true, true};
 
 constexpr uint8_t kSysExHeader[] = {0xF0, 0x00, 0x00, 0x0E, 0x48, 0x0E};
 constexpr uint8_t kLongFormTail[] = {0x01, 0xF7};
@@ -23,10 +23,12 @@ struct StateBit
     bool whenSet;
 };
 
+// clang-format off
 const StateBit kStateBits[] = {
     {0, 0, 0x01, true},  {2, 0, 0x02, true},  {1, 0, 0x10, false}, {3, 0, 0x20, false},
     {4, 1, 0x01, true},  {6, 1, 0x02, true},  {5, 1, 0x10, false}, {7, 1, 0x20, false},
 };
+// clang-format on
 
 void Append(NB::Array<uint8_t>& bytes, const uint8_t* data, int count)
 {
@@ -42,10 +44,7 @@ LKestroDevice::LKestroDevice()
 {
 }
 
-LKestroDevice::LKestroDevice(const NB::RCPtr<NB::LMidiCommInterface>& midi) : mMidi(midi)
-{
-    ResetState();
-}
+LKestroDevice::LKestroDevice(const NB::RCPtr<NB::LMidiCommInterface>& midi) : mMidi(midi) { ResetState(); }
 
 LKestroDevice::~LKestroDevice()
 {
@@ -114,7 +113,8 @@ bool LKestroDevice::HasOpenPort() const
 NB::Array<uint8_t> LKestroDevice::BuildStateSysEx(const bool (&flags)[kStateFlagCount], bool shortForm)
 {
     uint8_t stateBytes[2] = {0, 0};
-    for (const StateBit& entry : kStateBits) {
+    for (const StateBit& entry : kStateBits)
+    {
         if (flags[entry.flag] == entry.whenSet)
             stateBytes[entry.stateByte] |= entry.bit;
     }

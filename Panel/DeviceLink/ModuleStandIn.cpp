@@ -16,7 +16,8 @@ constexpr int32_t kPathChars = 1024;
 String LibraryPathInProgramFolder()
 {
     std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
+    for (;;)
+    {
         DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
             return String();
@@ -59,14 +60,8 @@ public:
             return MMSYSERR_NODRIVER;
         return LModuleStandIn::Get().mOutOpen(handle, device, callback, instance, flags);
     }
-    MMRESULT OutClose(HMIDIOUT handle) override
-    {
-        return Forward(LModuleStandIn::Get().mOutClose, handle);
-    }
-    MMRESULT OutReset(HMIDIOUT handle) override
-    {
-        return Forward(LModuleStandIn::Get().mOutReset, handle);
-    }
+    MMRESULT OutClose(HMIDIOUT handle) override { return Forward(LModuleStandIn::Get().mOutClose, handle); }
+    MMRESULT OutReset(HMIDIOUT handle) override { return Forward(LModuleStandIn::Get().mOutReset, handle); }
     MMRESULT OutShortMsg(HMIDIOUT handle, DWORD message) override
     {
         if (!LModuleStandIn::Get().HasMidiPort())
@@ -151,20 +146,11 @@ bool LModuleStandIn::HasMidiPort() const
            mOutPrepareHeader != nullptr && mOutUnprepareHeader != nullptr && mOutLongMsg != nullptr;
 }
 
-bool LModuleStandIn::HasDrives() const
-{
-    return mGetDriveCount != nullptr && mGetDrive != nullptr;
-}
+bool LModuleStandIn::HasDrives() const { return mGetDriveCount != nullptr && mGetDrive != nullptr; }
 
-RCPtr<IMidiDriver> LModuleStandIn::CreateMidiDriver()
-{
-    return RCPtr<IMidiDriver>(new LStandInMidiDriver());
-}
+RCPtr<IMidiDriver> LModuleStandIn::CreateMidiDriver() { return RCPtr<IMidiDriver>(new LStandInMidiDriver()); }
 
-int LModuleStandIn::GetDriveCount() const
-{
-    return HasDrives() ? mGetDriveCount() : 0;
-}
+int LModuleStandIn::GetDriveCount() const { return HasDrives() ? mGetDriveCount() : 0; }
 
 bool LModuleStandIn::GetDrive(int index, String& root, String& interfacePath) const
 {

@@ -11,10 +11,7 @@ LPeriodicThreadWorker::LPeriodicThreadWorker(int periodMs) : mGate(NB::LEvent::C
     AddInternalRefs(1);
 }
 
-LPeriodicThreadWorker::~LPeriodicThreadWorker()
-{
-    StopThread();
-}
+LPeriodicThreadWorker::~LPeriodicThreadWorker() { StopThread(); }
 
 void LPeriodicThreadWorker::ResumeRuns()
 {
@@ -37,7 +34,8 @@ void LPeriodicThreadWorker::StopThread()
 
 HRESULT LPeriodicThreadWorker::ReleaseInternalReferences()
 {
-    if (mThreader) {
+    if (mThreader)
+    {
         NB::RCPtr<NB::LEventGatedThreader> threader = std::move(mThreader);
         mThreader.Reset();
         threader->SetPeriod(NB::LEventGatedThreader::kNoPeriod);

@@ -11,12 +11,14 @@ namespace
 const wchar_t kLibraryFileName[] = L"Pomarch.dll";
 
 // The entry-point names, in the order of PomarchInterface::EntryPoint.
+// clang-format off
 const char* const kEntryPointNames[] = {
     "QZRP_FindDevices",       "QZRP_FindRemoteDevices", "QZRP_ConnectDevice",     "QZRP_RequestParamRanges",
     "QZRP_RequestParamValues", "QZRP_GetParamRanges",   "QZRP_GetParamValues",    "QZRP_GetParamValue",
     "QZRP_SetParamValue",     "QZRP_SetParamValues",    "QZRP_DisconnectDevice",  "QZRP_IsDeviceConnected",
     "QZRP_GetDeviceInfo",     "QZRP_ReleaseAll",
 };
+// clang-format on
 
 // The longest path Windows accepts, in characters.
 const DWORD kMaxPath = 32768;
@@ -25,11 +27,13 @@ const DWORD kMaxPath = 32768;
 std::wstring LibraryBesideProgram()
 {
     std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
+    for (;;)
+    {
         const DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
         if (length == 0)
             return std::wstring();
-        if (length < path.size()) {
+        if (length < path.size())
+        {
             path.resize(length);
             break;
         }
@@ -55,15 +59,9 @@ bool IsFullPath(const wchar_t* path)
     return path[1] == L':' && isSlash(path[2]);
 }
 
-const NBVariantData* Abi(const Variant* value)
-{
-    return value != nullptr ? value->GetAbiView() : nullptr;
-}
+const NBVariantData* Abi(const Variant* value) { return value != nullptr ? value->GetAbiView() : nullptr; }
 
-NBVariantData* Abi(Variant* value)
-{
-    return value != nullptr ? value->GetAbiView() : nullptr;
-}
+NBVariantData* Abi(Variant* value) { return value != nullptr ? value->GetAbiView() : nullptr; }
 
 // The descriptor as the library reads it: a view sharing the caller's qualifier, which stays owned by
 // the caller and is never released through the view.
@@ -155,7 +153,8 @@ HRESULT PomarchInterface::GetParamValues(const Variant* deviceID, int32_t a, int
     return fn != nullptr ? fn(Abi(deviceID), a, b) : kNotBound;
 }
 
-HRESULT PomarchInterface::GetParamValue(const Variant* deviceID, const ParamDescriptor* descriptor, Variant* value)
+HRESULT PomarchInterface::GetParamValue(const Variant* deviceID, const ParamDescriptor* descriptor,
+                                        Variant* value)
 {
     auto fn = Entry<QZRP_GetParamValueFn>(kGetParamValue);
     if (fn == nullptr)

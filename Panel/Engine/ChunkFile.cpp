@@ -49,10 +49,7 @@ bool LChunkReader::ReadBytes(void* destination, size_t count)
     return true;
 }
 
-bool LChunkReader::Skip(size_t count)
-{
-    return TakeBytes(count) != nullptr;
-}
+bool LChunkReader::Skip(size_t count) { return TakeBytes(count) != nullptr; }
 
 const uint8_t* LChunkReader::TakeBytes(size_t count)
 {
@@ -150,9 +147,11 @@ HRESULT LStringTable::Read(LChunkReader& reader)
     const size_t size = body.GetRemaining();
     const char* text = reinterpret_cast<const char*>(body.TakeBytes(size));
     size_t offset = 0;
-    while (offset < size) {
+    while (offset < size)
+    {
         const void* end = std::memchr(text + offset, 0, size - offset);
-        if (end == nullptr) {
+        if (end == nullptr)
+        {
             mEntries.clear();
             return kChunkFileDamaged;
         }
@@ -179,7 +178,8 @@ bool IsContentFilePath(const NB::String& storedPath)
 {
     const bool rootB = storedPath.GetLength() > 0 && storedPath[0] == L':';
     NB::String relative;
-    return MakeContentRelativePath(rootB ? storedPath.MidToEnd(1) : storedPath, relative) == ContentPathForm::File;
+    return MakeContentRelativePath(rootB ? storedPath.MidToEnd(1) : storedPath, relative) ==
+           ContentPathForm::File;
 }
 
 bool ResolveStoredPath(const NB::String& folderA, const NB::String& folderB, const NB::String& storedPath,
@@ -201,7 +201,8 @@ HRESULT ReadChunkFile(const NB::String& path, std::vector<uint8_t>& bytes)
     bytes.clear();
     if (path.IsEmpty())
         return E_INVALIDARG;
-    try {
+    try
+    {
         NB::File file;
         if (file.Open(path, NB::String(), NB::File::kRead) != S_OK)
             return E_FAIL;
@@ -210,7 +211,8 @@ HRESULT ReadChunkFile(const NB::String& path, std::vector<uint8_t>& bytes)
             return kChunkFileWrongKind;
         bytes.resize(length);
         uint32_t done = 0;
-        while (done < length) {
+        while (done < length)
+        {
             const int32_t read = file.Read(bytes.data() + done, static_cast<int32_t>(length - done),
                                            static_cast<int32_t>(done));
             // The file shrank while it was read: what is there is all there is.
@@ -220,7 +222,9 @@ HRESULT ReadChunkFile(const NB::String& path, std::vector<uint8_t>& bytes)
         }
         bytes.resize(done);
         return S_OK;
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         bytes.clear();
         return E_FAIL;
     }
@@ -233,16 +237,20 @@ HRESULT WriteChunkFile(const NB::String& path, const std::vector<uint8_t>& bytes
     LStagedFile staged(path);
     if (staged.Create() != S_OK)
         return E_FAIL;
-    try {
+    try
+    {
         size_t done = 0;
-        while (done < bytes.size()) {
-            const int32_t written = staged.GetFile().Write(bytes.data() + done,
-                                                           static_cast<int32_t>(bytes.size() - done));
+        while (done < bytes.size())
+        {
+            const int32_t written =
+                staged.GetFile().Write(bytes.data() + done, static_cast<int32_t>(bytes.size() - done));
             if (written <= 0)
                 return E_FAIL; // the staged file is discarded; the target is untouched
             done += static_cast<size_t>(written);
         }
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return E_FAIL;
     }
     return staged.Commit();

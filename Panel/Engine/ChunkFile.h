@@ -24,9 +24,9 @@
 // E_INVALIDARG (an empty path). All are negative.
 // The file ends early, a chunk's size does not fit its content or the file, a text entry has no
 // terminating zero, or the content contradicts itself.
-constexpr HRESULT kChunkFileDamaged = static_cast<HRESULT>(0x80070570);     // ERROR_FILE_CORRUPT
+constexpr HRESULT kChunkFileDamaged = static_cast<HRESULT>(0x80070570); // ERROR_FILE_CORRUPT
 // The file is not a file of the kind asked for (its first chunk is another one).
-constexpr HRESULT kChunkFileWrongKind = static_cast<HRESULT>(0x8007000B);   // ERROR_BAD_FORMAT
+constexpr HRESULT kChunkFileWrongKind = static_cast<HRESULT>(0x8007000B); // ERROR_BAD_FORMAT
 // More zones than an instrument file can count (its zone count is one byte).
 constexpr HRESULT kChunkFileTooManyZones = static_cast<HRESULT>(0x800700DF); // ERROR_FILE_TOO_LARGE
 // A path in the file would leave its content folder (a ".." part, a rooted or drive path).

@@ -29,13 +29,15 @@ class LReadAheadFile : public NB::File
 public:
     int32_t Read(void* destination, int32_t count, int32_t offset) override
     {
-        if (offset != -1) {
+        if (offset != -1)
+        {
             Drop();
             return NB::File::Read(destination, count, offset);
         }
         uint8_t* target = static_cast<uint8_t*>(destination);
         int32_t done = 0;
-        while (done < count) {
+        while (done < count)
+        {
             if (mBegin == mEnd && !Fill())
                 break;
             const int32_t part = count - done < mEnd - mBegin ? count - done : mEnd - mBegin;
@@ -87,8 +89,10 @@ HRESULT PumpWithCrc32(NB::File& source, NB::File* target, uint32_t count, uint32
     uint8_t block[LContentPackage::kBlockSize];
     uint32_t crcOfBytes = static_cast<uint32_t>(crc32(0, nullptr, 0));
     uint32_t remaining = count;
-    while (remaining > 0) {
-        const int32_t length = static_cast<int32_t>(remaining > LContentPackage::kBlockSize ? LContentPackage::kBlockSize : remaining);
+    while (remaining > 0)
+    {
+        const int32_t length = static_cast<int32_t>(
+            remaining > LContentPackage::kBlockSize ? LContentPackage::kBlockSize : remaining);
         if (source.Read(block, length) != length)
             return E_FAIL;
         crcOfBytes = static_cast<uint32_t>(crc32(crcOfBytes, block, static_cast<uInt>(length)));
@@ -114,15 +118,18 @@ HRESULT ReadPackageString(NB::File& file, NB::StringA& text)
 {
     char bytes[LContentPackage::kMaxPathBytes + 1];
     int count = 0;
-    for (;;) {
+    for (;;)
+    {
         char c = 0;
-        if (file.Read(&c, 1) != 1) {
+        if (file.Read(&c, 1) != 1)
+        {
             text.Clear();
             return E_FAIL;
         }
         if (c == 0)
             break;
-        if (count == LContentPackage::kMaxPathBytes) {
+        if (count == LContentPackage::kMaxPathBytes)
+        {
             text.Clear();
             return E_FAIL;
         }
@@ -158,13 +165,17 @@ void LContentPackage::Close() { mFile->Close(); }
 HRESULT LContentPackage::ReadHeader()
 {
     uint8_t header[kHeaderSize] = {};
-    try {
+    try
+    {
         if (mFile->Read(header, kHeaderSize, 0) != static_cast<int32_t>(kHeaderSize))
             return E_INVALIDARG;
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return E_FAIL;
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         if (header[i] != kMagic[i])
             return E_INVALIDARG;
     }
@@ -182,7 +193,8 @@ HRESULT LContentPackage::Apply(const NB::String& root, IProgress* progress)
 
 HRESULT LContentPackage::Walk(const NB::String* root, IProgress* progress)
 {
-    try {
+    try
+    {
         HRESULT result = ReadHeader();
         if (result != S_OK)
             return result;
@@ -191,7 +203,9 @@ HRESULT LContentPackage::Walk(const NB::String* root, IProgress* progress)
         uint32_t crc = 0xFFFFFFFFu;
         Crc32Update(header, kHeaderSize, crc);
         return WalkRecords(root, progress, crc);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         // A read or write error of the drive or the package: report it, never end the program.
         return E_FAIL;
     }
@@ -199,7 +213,8 @@ HRESULT LContentPackage::Walk(const NB::String* root, IProgress* progress)
 
 HRESULT LContentPackage::WalkRecords(const NB::String* root, IProgress* progress, uint32_t& crc)
 {
-    for (;;) {
+    for (;;)
+    {
         uint8_t type = 0;
         if (mFile->Read(&type, 1) != 1)
             type = 0xFF; // a package without its end record
@@ -212,7 +227,8 @@ HRESULT LContentPackage::WalkRecords(const NB::String* root, IProgress* progress
             return E_FAIL;
         Crc32Update(path.GetData(), static_cast<uint32_t>(path.GetLength()) + 1, crc);
 
-        if (type == kEnd) {
+        if (type == kEnd)
+        {
             if (!path.IsEmpty() || ReadZeroWords(crc) != S_OK)
                 return E_FAIL;
             uint32_t check = 0;
@@ -231,7 +247,8 @@ HRESULT LContentPackage::WalkRecords(const NB::String* root, IProgress* progress
         if (form == ContentPathForm::Refused)
             return E_FAIL;
 
-        if (type == kAddFile) {
+        if (type == kAddFile)
+        {
             if (form != ContentPathForm::File)
                 return E_FAIL;
             HRESULT result = HandleFileRecord(root, relative, progress, crc);
@@ -245,11 +262,14 @@ HRESULT LContentPackage::WalkRecords(const NB::String* root, IProgress* progress
         if (root == nullptr)
             continue;
         const NB::String target = JoinContentPath(*root, relative);
-        if (type == kAddFolder) {
+        if (type == kAddFolder)
+        {
             if (progress != nullptr)
                 progress->OnRecord(Step::AddingFolder, relative);
             NB::CreateFolderPath(target);
-        } else {
+        }
+        else
+        {
             if (progress != nullptr)
                 progress->OnRecord(Step::RemovingFolder, relative);
             NB::DeletePathRecursive(target, true);
@@ -260,7 +280,8 @@ HRESULT LContentPackage::WalkRecords(const NB::String* root, IProgress* progress
 HRESULT LContentPackage::HandleFileRecord(const NB::String* root, const NB::String& relative,
                                           IProgress* progress, uint32_t& crc)
 {
-    if (root == nullptr) {
+    if (root == nullptr)
+    {
         uint32_t size = 0;
         if (ReadWord(size, &crc) != S_OK)
             return E_FAIL;
@@ -310,7 +331,8 @@ HRESULT LContentPackage::ReadWord(uint32_t& value, uint32_t* crc)
 
 HRESULT LContentPackage::ReadZeroWords(uint32_t& crc)
 {
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
+    {
         uint32_t word = 0;
         if (ReadWord(word, &crc) != S_OK || word != 0)
             return E_FAIL;

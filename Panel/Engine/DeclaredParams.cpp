@@ -10,6 +10,7 @@ namespace
 // Bytes of the scalar type codes; 0 for the codes that hold no scalar.
 uint32_t GetScalarWidth(uint32_t code)
 {
+    // clang-format off
     static const uint32_t kWidths[] = {
         0,       // empty
         1, 1, 1, // bool, int8, uint8
@@ -17,22 +18,26 @@ uint32_t GetScalarWidth(uint32_t code)
         4, 4, 4, // int32, uint32, float
         8, 8, 8, // double, int64, uint64
     };
+    // clang-format on
     return code < sizeof(kWidths) / sizeof(kWidths[0]) ? kWidths[code] : 0;
 }
 
 // The raw bits a value of the given scalar type stands for, converted from whatever type it has.
 uint64_t GetScalarBits(uint32_t code, const NB::Variant& value)
 {
-    switch (code) {
+    switch (code)
+    {
     case NB::VariantTypeBool:
         return value.ToBool() ? 1 : 0;
-    case NB::VariantTypeFloat: {
+    case NB::VariantTypeFloat:
+    {
         const float f = value.ToFloat();
         uint32_t bits = 0;
         std::memcpy(&bits, &f, sizeof(bits));
         return bits;
     }
-    case NB::VariantTypeDouble: {
+    case NB::VariantTypeDouble:
+    {
         const double d = value.ToDouble();
         uint64_t bits = 0;
         std::memcpy(&bits, &d, sizeof(bits));
@@ -85,12 +90,14 @@ bool FindDeclaringModule(uint32_t position, const ModuleDescription*& descriptio
     if (position >= description->mSpan)
         return false;
     uint32_t first = 0;
-    for (;;) {
+    for (;;)
+    {
         offset = position - first;
         if (offset < description->GetParamCount())
             return true;
         const ModuleDescription* child = nullptr;
-        for (const ChildSlot& slot : description->mChildren) {
+        for (const ChildSlot& slot : description->mChildren)
+        {
             const uint32_t span = slot.mDescription->mSpan;
             if (span == 0 || offset < slot.mOffset || offset - slot.mOffset >= span * slot.mCount)
                 continue;
@@ -117,7 +124,8 @@ NB::Variant MakeDeclaredDefault(uint32_t position)
 {
     const ModuleDescription* description = nullptr;
     uint32_t offset = 0;
-    return FindDeclaringModule(position, description, offset) ? description->MakeDefault(offset) : NB::Variant();
+    return FindDeclaringModule(position, description, offset) ? description->MakeDefault(offset)
+                                                              : NB::Variant();
 }
 
 NB::Variant MakeDeclaredScalar(uint32_t position, int64_t number)
@@ -127,7 +135,8 @@ NB::Variant MakeDeclaredScalar(uint32_t position, int64_t number)
     const uint32_t width = spec != nullptr ? GetScalarWidth(spec->mType) : 0;
     if (width == 0)
         return value;
-    const uint64_t bits = spec->mType == NB::VariantTypeBool ? (number != 0 ? 1 : 0) : static_cast<uint64_t>(number);
+    const uint64_t bits =
+        spec->mType == NB::VariantTypeBool ? (number != 0 ? 1 : 0) : static_cast<uint64_t>(number);
     uint8_t bytes[8];
     for (uint32_t i = 0; i < 8; ++i)
         bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
@@ -144,12 +153,14 @@ uint32_t GetStoredWidth(const ParamSpec& spec)
 
 void WriteDeclaredValue(LChunkWriter& writer, const ParamSpec& spec, const NB::Variant& value)
 {
-    if (spec.mType != NB::VariantTypeArray) {
+    if (spec.mType != NB::VariantTypeArray)
+    {
         WriteScalar(writer, spec.mType, value);
         return;
     }
     NB::Variant element;
-    for (uint32_t i = 0; i < spec.mElementCount; ++i) {
+    for (uint32_t i = 0; i < spec.mElementCount; ++i)
+    {
         if (value.GetArrayElement(static_cast<int32_t>(i), element) != 0 || element.IsEmpty())
             element = MakeElementDefault(spec);
         WriteScalar(writer, spec.mElementType, element);

@@ -23,15 +23,9 @@ constexpr DefaultText kDefaultTexts[] = {
 
 } // namespace
 
-void SetEngineHost(IEngineHost* host)
-{
-    sHost = host;
-}
+void SetEngineHost(IEngineHost* host) { sHost = host; }
 
-IEngineHost* GetEngineHost()
-{
-    return sHost;
-}
+IEngineHost* GetEngineHost() { return sHost; }
 
 namespace NB
 {
@@ -40,7 +34,8 @@ String GetLocalizedString(const String& key)
 {
     if (sHost != nullptr)
         return sHost->GetLocalizedString(key);
-    for (const DefaultText& entry : kDefaultTexts) {
+    for (const DefaultText& entry : kDefaultTexts)
+    {
         if (key == entry.mKey)
             return String(entry.mText);
     }

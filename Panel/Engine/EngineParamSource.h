@@ -27,8 +27,10 @@ public:
     // way: the values after that point were not applied.
     bool SetAll(const ParamSetList& sets)
     {
-        for (const ParamSet& set : sets) {
-            mEngine.SetParamValue(NB::ParamDescriptor(mFirstParamID + static_cast<int32_t>(set.mPosition)), set.mValue);
+        for (const ParamSet& set : sets)
+        {
+            mEngine.SetParamValue(NB::ParamDescriptor(mFirstParamID + static_cast<int32_t>(set.mPosition)),
+                                  set.mValue);
             if (!mEngine.IsConnected())
                 return false;
         }

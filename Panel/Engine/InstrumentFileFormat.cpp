@@ -61,7 +61,8 @@ bool CollectZones(IParamSource& model, uint32_t m, uint32_t count, std::vector<S
 {
     zones.clear();
     zones.reserve(count);
-    for (uint32_t z = 0; z < kZoneCount && zones.size() < count; ++z) {
+    for (uint32_t z = 0; z < kZoneCount && zones.size() < count; ++z)
+    {
         const uint32_t first = GetZoneFirstID(m, z);
         NB::Variant path = model.GetParamValue(first + kZonePath);
         if (!IsNonEmptyText(path))
@@ -73,8 +74,10 @@ bool CollectZones(IParamSource& model, uint32_t m, uint32_t count, std::vector<S
         for (uint32_t offset = 1; offset < kZoneParamCount; ++offset)
             zone.mValues[offset] = model.GetParamValue(first + offset);
         NB::Variant element;
-        zone.mKey.mVelocityLow = zone.mValues[kZoneVelocityRange].GetArrayElement(0, element) == 0 ? element.ToUInt8() : 0;
-        zone.mKey.mVelocityHigh = zone.mValues[kZoneVelocityRange].GetArrayElement(1, element) == 0 ? element.ToUInt8() : 0;
+        zone.mKey.mVelocityLow =
+            zone.mValues[kZoneVelocityRange].GetArrayElement(0, element) == 0 ? element.ToUInt8() : 0;
+        zone.mKey.mVelocityHigh =
+            zone.mValues[kZoneVelocityRange].GetArrayElement(1, element) == 0 ? element.ToUInt8() : 0;
         zone.mKey.mRoundRobinGroup = zone.mValues[kZoneRoundRobinGroup].ToUInt8();
         zone.mKey.mSlot = z;
     }
@@ -82,12 +85,15 @@ bool CollectZones(IParamSource& model, uint32_t m, uint32_t count, std::vector<S
         return false;
 
     std::stable_sort(zones.begin(), zones.end(),
-                     [](const SavedZone& a, const SavedZone& b) { return IsZoneWrittenBefore(a.mKey, b.mKey); });
+                     [](const SavedZone& a, const SavedZone& b)
+                     { return IsZoneWrittenBefore(a.mKey, b.mKey); });
     const bool random = model.GetParamValue(GetMSampleFirstID(m) + kIsRandom).ToInt32() != 0;
     const NB::Variant* previousRange = nullptr;
-    for (SavedZone& zone : zones) {
+    for (SavedZone& zone : zones)
+    {
         const NB::Variant& range = zone.mValues[kZoneVelocityRange];
-        zone.mSequencePool = previousRange != nullptr && *previousRange == range ? kSequenceRepeat : kSequenceNewRange;
+        zone.mSequencePool =
+            previousRange != nullptr && *previousRange == range ? kSequenceRepeat : kSequenceNewRange;
         if (random)
             zone.mSequencePool |= kSequenceRandom;
         previousRange = &range;
@@ -103,7 +109,8 @@ void WriteZoneRecord(const SavedZone& zone, LStringTable& texts, LChunkWriter& w
     path.ReplaceAnyOf(L"\\", L'/');
     // At most 255 records after entry 0: the table never fills.
     writer.WriteU16(texts.Append(std::string(path.ToUtf8().GetData())));
-    for (uint32_t offset = kZoneLevel; offset < kZoneParamCount; ++offset) {
+    for (uint32_t offset = kZoneLevel; offset < kZoneParamCount; ++offset)
+    {
         if (offset == kZoneRoundRobinGroup)
             WriteDeclaredValue(writer, specs[offset], NB::Variant(kFileRoundRobinGroup));
         else if (offset == kZoneSequencePool)
@@ -119,7 +126,8 @@ bool ReadZoneRecord(LChunkReader& reader, InstrumentFileContent::Zone& zone)
     const ZoneSpecs& specs = GetZoneSpecs();
     if (!reader.ReadU16(zone.mPathIndex))
         return false;
-    for (uint32_t offset = kZoneLevel; offset < kZoneParamCount; ++offset) {
+    for (uint32_t offset = kZoneLevel; offset < kZoneParamCount; ++offset)
+    {
         if (!ReadDeclaredValue(reader, specs[offset], zone.mValues[offset]))
             return false;
     }
@@ -137,7 +145,8 @@ HRESULT ReadZoneChunk(LChunkReader& file, uint32_t m, InstrumentFileContent::MSa
     const size_t count = (size - kMSampleOwnCount) / kZoneRecordSize;
     if (count > kMaxZoneRecords)
         return kChunkFileTooManyZones;
-    for (uint32_t offset = 0; offset < kMSampleOwnCount; ++offset) {
+    for (uint32_t offset = 0; offset < kMSampleOwnCount; ++offset)
+    {
         if (!ReadFileValue(body, GetMSampleFirstID(m) + offset, sample.mOwnValues[offset]))
             return kChunkFileDamaged;
     }
@@ -145,7 +154,8 @@ HRESULT ReadZoneChunk(LChunkReader& file, uint32_t m, InstrumentFileContent::MSa
     if (sample.mOwnValues[kNumberOfZones].ToUInt8() != count)
         return kChunkFileDamaged;
     sample.mZones.resize(count);
-    for (InstrumentFileContent::Zone& zone : sample.mZones) {
+    for (InstrumentFileContent::Zone& zone : sample.mZones)
+    {
         if (!ReadZoneRecord(body, zone))
             return kChunkFileDamaged;
     }
@@ -157,7 +167,10 @@ HRESULT ReadZoneChunk(LChunkReader& file, uint32_t m, InstrumentFileContent::MSa
 class LLoadPlanner
 {
 public:
-    LLoadPlanner(const InstrumentFileContent& content, InstrumentLoadPlan& plan) : mContent(content), mPlan(plan) {}
+    LLoadPlanner(const InstrumentFileContent& content, InstrumentLoadPlan& plan)
+        : mContent(content), mPlan(plan)
+    {
+    }
 
     void Set(uint32_t position, const NB::Variant& value)
     {
@@ -168,7 +181,8 @@ public:
     }
     void SetZoneCount(uint32_t m, uint32_t count)
     {
-        Set(GetMSampleFirstID(m) + kNumberOfZones, MakeDeclaredScalar(GetMSampleFirstID(m) + kNumberOfZones, count));
+        Set(GetMSampleFirstID(m) + kNumberOfZones,
+            MakeDeclaredScalar(GetMSampleFirstID(m) + kNumberOfZones, count));
     }
     void SetZone(uint32_t z, uint32_t offset, const NB::Variant& value)
     {
@@ -213,21 +227,25 @@ void LLoadPlanner::TakeFileValues(const NB::String& filePath)
         Set(kLayerFirstValueID + v, mContent.mLayerValues[v]);
 
     const uint32_t count = static_cast<uint32_t>(mContent.mMSamples.size());
-    for (uint32_t m = 0; m < count; ++m) {
+    for (uint32_t m = 0; m < count; ++m)
+    {
         const InstrumentFileContent::MSample& sample = mContent.mMSamples[m];
         const uint32_t first = GetMSampleFirstID(m);
         SetZoneCount(m, static_cast<uint32_t>(sample.mZones.size()));
         for (uint32_t offset = 0; offset < kMSampleOwnCount; ++offset)
             Set(first + offset, sample.mOwnValues[offset]);
-        for (uint32_t z = 0; z < sample.mZones.size(); ++z) {
+        for (uint32_t z = 0; z < sample.mZones.size(); ++z)
+        {
             for (uint32_t offset = kZoneLevel; offset < kZoneParamCount; ++offset)
                 Set(GetZoneFirstID(m, z) + offset, sample.mZones[z].mValues[offset]);
         }
     }
     Set(kMSampleCountID, MakeDeclaredScalar(kMSampleCountID, count));
-    for (uint32_t m = 0; m < count; ++m) {
+    for (uint32_t m = 0; m < count; ++m)
+    {
         const InstrumentFileContent::MSample& sample = mContent.mMSamples[m];
-        for (uint32_t z = 0; z < sample.mZones.size(); ++z) {
+        for (uint32_t z = 0; z < sample.mZones.size(); ++z)
+        {
             Set(GetZoneFirstID(m, z) + kZonePath, MakeTextValue(mContent.GetZonePath(sample.mZones[z])));
             if (m == 0)
                 mZonePaths.push_back(mPlan.mSets.back().mValue);
@@ -239,7 +257,8 @@ void LLoadPlanner::TakeFileValues(const NB::String& filePath)
         return;
     const InstrumentFileContent::MSample& first = mContent.mMSamples[0];
     mZones.assign(first.mZones.size(), ZoneValues(kZoneParamCount));
-    for (uint32_t z = 0; z < first.mZones.size(); ++z) {
+    for (uint32_t z = 0; z < first.mZones.size(); ++z)
+    {
         for (uint32_t offset = kZoneLevel; offset < kZoneParamCount; ++offset)
             mZones[z][offset] = first.mZones[z].mValues[offset];
         mZones[z][kZonePath] = mZonePaths[z];
@@ -248,22 +267,29 @@ void LLoadPlanner::TakeFileValues(const NB::String& filePath)
 
 void LLoadPlanner::RebuildRoundRobinGroups()
 {
-    const bool anyCode = std::any_of(mZones.begin(), mZones.end(),
-                                     [](const ZoneValues& zone) { return zone[kZoneSequencePool].ToUInt8() != 0; });
+    const bool anyCode =
+        std::any_of(mZones.begin(), mZones.end(),
+                    [](const ZoneValues& zone) { return zone[kZoneSequencePool].ToUInt8() != 0; });
     if (!anyCode)
         return;
     uint8_t group = 0;
-    for (uint32_t z = 0; z < mZones.size(); ++z) {
+    for (uint32_t z = 0; z < mZones.size(); ++z)
+    {
         const uint8_t code = mZones[z][kZoneSequencePool].ToUInt8();
         const uint8_t mark = code & 3;
-        if (mark == kSequenceRepeat) {
+        if (mark == kSequenceRepeat)
+        {
             ++group;
-        } else if (mark == kSequenceNewRange) {
+        }
+        else if (mark == kSequenceNewRange)
+        {
             if (group == 0)
-                Set(GetMSampleFirstID(0) + kIsRandom, MakeDeclaredScalar(GetMSampleFirstID(0) + kIsRandom, (code >> 2) & 1));
+                Set(GetMSampleFirstID(0) + kIsRandom,
+                    MakeDeclaredScalar(GetMSampleFirstID(0) + kIsRandom, (code >> 2) & 1));
             group = 1;
         }
-        SetZone(z, kZoneRoundRobinGroup, MakeDeclaredScalar(GetZoneFirstID(0, z) + kZoneRoundRobinGroup, group));
+        SetZone(z, kZoneRoundRobinGroup,
+                MakeDeclaredScalar(GetZoneFirstID(0, z) + kZoneRoundRobinGroup, group));
     }
 }
 
@@ -274,8 +300,10 @@ HRESULT LLoadPlanner::RebuildHiHat()
         return S_OK;
     uint32_t splashCount = 0;
     std::vector<std::pair<uint8_t, uint8_t>> ranges;
-    for (uint32_t z = 0; z < count; ++z) {
-        if (mZones[z][kZoneSplash].ToBool()) {
+    for (uint32_t z = 0; z < count; ++z)
+    {
+        if (mZones[z][kZoneSplash].ToBool())
+        {
             ++splashCount;
             continue;
         }
@@ -284,13 +312,15 @@ HRESULT LLoadPlanner::RebuildHiHat()
             ranges.push_back(range);
     }
 
-    if (splashCount > 0 && ranges.size() < 3) {
+    if (splashCount > 0 && ranges.size() < 3)
+    {
         // A hi-hat pedal: the splash zones make up multi-sample 1.
         Set(kMSampleCountID, MakeDeclaredScalar(kMSampleCountID, 2));
         SetZoneCount(0, count - splashCount);
         SetZoneCount(1, splashCount);
         uint32_t slot = 0;
-        for (uint32_t z = 0; z < count; ++z) {
+        for (uint32_t z = 0; z < count; ++z)
+        {
             if (mZones[z][kZoneSplash].ToBool())
                 MoveZone(z, 1, slot++);
         }
@@ -310,9 +340,11 @@ HRESULT LLoadPlanner::RebuildHiHat()
     if (rangeCount > 2)
         std::rotate(ranges.begin() + 1, ranges.end() - 1, ranges.end());
     uint32_t counts[kMSampleCount] = {};
-    for (uint32_t z = 0; z < count; ++z) {
+    for (uint32_t z = 0; z < count; ++z)
+    {
         const auto found = std::find(ranges.begin(), ranges.end(), GetPedalRange(z));
-        if (found == ranges.end()) {
+        if (found == ranges.end())
+        {
             SetZone(z, kZonePath, MakeTextValue(NB::String()));
             continue;
         }
@@ -367,7 +399,8 @@ HRESULT BuildInstrumentFile(IParamSource& model, const NB::String& savedPath, LC
         return E_FAIL;
     uint32_t zoneCounts[kMSampleCount] = {};
     uint32_t total = 0;
-    for (int32_t m = 0; m < sampleCount; ++m) {
+    for (int32_t m = 0; m < sampleCount; ++m)
+    {
         zoneCounts[m] = model.GetParamValue(GetMSampleFirstID(m) + kNumberOfZones).ToUInt8();
         total += zoneCounts[m];
     }
@@ -375,14 +408,16 @@ HRESULT BuildInstrumentFile(IParamSource& model, const NB::String& savedPath, LC
     if (total > kMaxZoneRecords)
         return kChunkFileTooManyZones;
     std::vector<std::vector<SavedZone>> samples(static_cast<size_t>(sampleCount));
-    for (int32_t m = 0; m < sampleCount; ++m) {
+    for (int32_t m = 0; m < sampleCount; ++m)
+    {
         if (!CollectZones(model, m, zoneCounts[m], samples[m]))
             return E_FAIL;
     }
 
     LStringTable texts;
     const NB::Variant ownPath = model.GetParamValue(kPathID);
-    texts.Append(ownPath.GetTypeCode() == NB::VariantTypeString ? std::string(ownPath.GetString()) : std::string());
+    texts.Append(ownPath.GetTypeCode() == NB::VariantTypeString ? std::string(ownPath.GetString())
+                                                                : std::string());
 
     writer.Reserve(64 + total * (kZoneRecordSize + 64));
     writer.WriteId(kInstChunkID);
@@ -399,24 +434,29 @@ HRESULT BuildInstrumentFile(IParamSource& model, const NB::String& savedPath, LC
 
     writer.WriteId(kZoneChunkID);
     writer.WriteU32(kZoneRecordSize * total + kMSampleOwnCount);
-    for (uint32_t offset = 0; offset < kMSampleOwnCount; ++offset) {
+    for (uint32_t offset = 0; offset < kMSampleOwnCount; ++offset)
+    {
         const uint32_t position = GetMSampleFirstID(0) + offset;
         if (offset == kNumberOfZones)
-            WriteDeclaredValue(writer, *FindDeclaredParam(position), NB::Variant(static_cast<uint8_t>(total)));
+            WriteDeclaredValue(writer, *FindDeclaredParam(position),
+                               NB::Variant(static_cast<uint8_t>(total)));
         else
             WriteModelValue(model, writer, position);
     }
-    for (const std::vector<SavedZone>& zones : samples) {
+    for (const std::vector<SavedZone>& zones : samples)
+    {
         for (const SavedZone& zone : zones)
             WriteZoneRecord(zone, texts, writer);
     }
     texts.Write(writer);
 
     modelUpdates.push_back({kPathID, MakeTextValue(savedPath)});
-    for (const std::vector<SavedZone>& zones : samples) {
+    for (const std::vector<SavedZone>& zones : samples)
+    {
         for (const SavedZone& zone : zones)
-            modelUpdates.push_back({zone.mFirstID + kZoneSequencePool,
-                                    MakeDeclaredScalar(zone.mFirstID + kZoneSequencePool, zone.mSequencePool)});
+            modelUpdates.push_back(
+                {zone.mFirstID + kZoneSequencePool,
+                 MakeDeclaredScalar(zone.mFirstID + kZoneSequencePool, zone.mSequencePool)});
     }
     return S_OK;
 }
@@ -431,18 +471,21 @@ HRESULT ParseInstrumentFile(const uint8_t* bytes, size_t size, InstrumentFileCon
     if (FAILED(result))
         return result;
     uint16_t ownPathIndex = 0;
-    if (inst.GetRemaining() != kInstChunkSize || !inst.Skip(1) || !ReadFileValue(inst, kCategoryID, content.mCategory) ||
+    if (inst.GetRemaining() != kInstChunkSize || !inst.Skip(1) ||
+        !ReadFileValue(inst, kCategoryID, content.mCategory) ||
         !ReadFileValue(inst, kMSampleCountID, content.mMSampleCount) || !inst.ReadU8(content.mFlags) ||
         !inst.ReadU16(ownPathIndex))
         return kChunkFileDamaged;
-    for (uint32_t v = 0; v < kLayerValueCount; ++v) {
+    for (uint32_t v = 0; v < kLayerValueCount; ++v)
+    {
         if (!ReadFileValue(inst, kLayerFirstValueID + v, content.mLayerValues[v]))
             return kChunkFileDamaged;
     }
     if (!inst.Skip(kInstReserved) || !inst.IsAtEnd())
         return kChunkFileDamaged;
 
-    while (file.IsNextId(kZoneChunkID)) {
+    while (file.IsNextId(kZoneChunkID))
+    {
         // The model has seven multi-samples; an eighth chunk has nowhere to go.
         if (content.mMSamples.size() == kMSampleCount)
             return kChunkFileDamaged;
@@ -458,8 +501,10 @@ HRESULT ParseInstrumentFile(const uint8_t* bytes, size_t size, InstrumentFileCon
 
     // Zone paths feed the preview and the export, which resolve them below the samples folders: a
     // path that would leave its folder is refused before it reaches the model.
-    for (const InstrumentFileContent::MSample& sample : content.mMSamples) {
-        for (const InstrumentFileContent::Zone& zone : sample.mZones) {
+    for (const InstrumentFileContent::MSample& sample : content.mMSamples)
+    {
+        for (const InstrumentFileContent::Zone& zone : sample.mZones)
+        {
             if (zone.mPathIndex >= content.mTexts.GetCount())
                 continue;
             NB::String path;
@@ -493,29 +538,35 @@ void ListInstrumentSampleFiles(const InstrumentFileContent& content, const NB::S
 {
     files.SetCount(0);
     std::vector<bool> used(content.mTexts.GetCount(), false);
-    for (const InstrumentFileContent::MSample& sample : content.mMSamples) {
-        for (const InstrumentFileContent::Zone& zone : sample.mZones) {
+    for (const InstrumentFileContent::MSample& sample : content.mMSamples)
+    {
+        for (const InstrumentFileContent::Zone& zone : sample.mZones)
+        {
             if (zone.mPathIndex < used.size())
                 used[zone.mPathIndex] = true;
         }
     }
 
     uint32_t firstSample = 0;
-    if (!content.mMSamples.empty()) {
+    if (!content.mMSamples.empty())
+    {
         int32_t highest = -1;
-        for (const InstrumentFileContent::Zone& zone : content.mMSamples[0].mZones) {
+        for (const InstrumentFileContent::Zone& zone : content.mMSamples[0].mZones)
+        {
             if (zone.mValues[kZoneSplash].ToInt32() != 0 || zone.mValues[kZoneHiHatStart].ToInt32() != 0)
                 continue;
             NB::Variant high;
             zone.mValues[kZoneVelocityRange].GetArrayElement(1, high);
-            if (high.ToUInt8() > highest) {
+            if (high.ToUInt8() > highest)
+            {
                 highest = high.ToUInt8();
                 firstSample = zone.mPathIndex;
             }
         }
     }
 
-    for (uint32_t index = 0; index < used.size(); ++index) {
+    for (uint32_t index = 0; index < used.size(); ++index)
+    {
         NB::String path;
         NB::String full;
         if (!used[index] || !DecodeStoredPath(content.mTexts.GetEntry(index), path) ||

@@ -40,18 +40,24 @@ namespace InstrumentFile
 constexpr uint32_t kCategoryID = 1214;
 constexpr uint32_t kMSampleCountID = 1215;
 constexpr uint32_t kIsBassID = 1216;
-constexpr uint32_t kPathID = 1217;            // the default layer's INSTRUMENT_FILE_PATHNAME
-constexpr uint32_t kLayerValueCount = 16;     // ids 1218-1233
+constexpr uint32_t kPathID = 1217;        // the default layer's INSTRUMENT_FILE_PATHNAME
+constexpr uint32_t kLayerValueCount = 16; // ids 1218-1233
 constexpr uint32_t kZoneParamCount = 19;
 constexpr uint32_t kMSampleOwnCount = 4;
-constexpr uint32_t kMaxZoneRecords = 255;     // the file counts zones in one byte
+constexpr uint32_t kMaxZoneRecords = 255; // the file counts zones in one byte
 constexpr uint32_t kInstChunkSize = 24;
 constexpr uint32_t kZoneRecordSize = 28;
 constexpr uint8_t kBassFlag = 2;
 constexpr uint8_t kFileRoundRobinGroup = 0xFE;
 
 // Offsets of a multi-sample's own parameters.
-enum MSampleParam : uint32_t { kIsRandom = 0, kVelocityToStart = 1, kNumberOfZones = 2, kRoundRobinInfo = 3 };
+enum MSampleParam : uint32_t
+{
+    kIsRandom = 0,
+    kVelocityToStart = 1,
+    kNumberOfZones = 2,
+    kRoundRobinInfo = 3
+};
 // Offsets of the zone parameters the files and the rebuild look at.
 enum ZoneParam : uint32_t
 {

@@ -5,6 +5,7 @@
 namespace KitFile
 {
 
+// clang-format off
 const char kPadIDs[kPadCount][5] = {
     " H1S", " R1S",                                    // snare head, rim
     " H1T", " R1T", " H2T", " R2T", " H3T", " R3T", " H4T", " R4T", // toms 1-4 head, rim
@@ -13,6 +14,7 @@ const char kPadIDs[kPadCount][5] = {
     " B1H", " E1H", " F1H",                            // hi-hat bow, edge, foot
     " H1K", " H2K",                                    // kicks 1-2
 };
+// clang-format on
 
 uint32_t GetFilePadID(uint32_t pad)
 {
@@ -53,7 +55,8 @@ bool ReadFileValue(LChunkReader& reader, uint32_t position, NB::Variant& value)
 // The pad whose id the four file bytes hold (characters reversed); kPadCount when none.
 uint32_t FindPad(const uint8_t fileBytes[4])
 {
-    for (uint32_t pad = 0; pad < kPadCount; ++pad) {
+    for (uint32_t pad = 0; pad < kPadCount; ++pad)
+    {
         const char* id = kPadIDs[pad];
         if (fileBytes[0] == static_cast<uint8_t>(id[3]) && fileBytes[1] == static_cast<uint8_t>(id[2]) &&
             fileBytes[2] == static_cast<uint8_t>(id[1]) && fileBytes[3] == static_cast<uint8_t>(id[0]))
@@ -65,11 +68,13 @@ uint32_t FindPad(const uint8_t fileBytes[4])
 // The body of a known pad's chunk, after its id.
 bool ReadPad(LChunkReader& body, uint32_t pad, KitFileContent::Pad& content)
 {
-    for (uint32_t layer = 0; layer < kLayerCount; ++layer) {
+    for (uint32_t layer = 0; layer < kLayerCount; ++layer)
+    {
         const uint32_t first = GetLayerFirstID(pad, layer);
         if (!body.ReadU16(content.mPathIndex[layer]))
             return false;
-        for (uint32_t v = 0; v < kLayerValueCount; ++v) {
+        for (uint32_t v = 0; v < kLayerValueCount; ++v)
+        {
             if (!ReadFileValue(body, first + 1 + v, content.mLayerValues[layer][v]))
                 return false;
         }
@@ -77,7 +82,8 @@ bool ReadPad(LChunkReader& body, uint32_t pad, KitFileContent::Pad& content)
             return false;
     }
     const uint32_t settings = GetPadFirstID(pad) + kSettingsOffset;
-    for (uint32_t s = 0; s < kSettingsValueCount; ++s) {
+    for (uint32_t s = 0; s < kSettingsValueCount; ++s)
+    {
         if (!ReadFileValue(body, settings + s, content.mSettingsValues[s]))
             return false;
     }
@@ -125,14 +131,16 @@ void BuildKitFile(IParamSource& model, LChunkWriter& writer)
     for (uint32_t id = 0; id < kKitValueCount; ++id)
         WriteModelValue(model, writer, id);
 
-    for (uint32_t pad = 0; pad < kPadCount; ++pad) {
+    for (uint32_t pad = 0; pad < kPadCount; ++pad)
+    {
         writer.WriteId(kPadChunkID);
         writer.WriteU32(kPadChunkSize);
         // The place of INSTRUMENT_ID holds the pad's fixed id, whatever the model holds.
         const char* id = kPadIDs[pad];
         const char reversed[4] = {id[3], id[2], id[1], id[0]};
         writer.WriteBytes(reversed, 4);
-        for (uint32_t layer = 0; layer < kLayerCount; ++layer) {
+        for (uint32_t layer = 0; layer < kLayerCount; ++layer)
+        {
             const uint32_t first = GetLayerFirstID(pad, layer);
             const std::string path = MakeStoredLayerPath(model.GetParamValue(first));
             // 48 layers can never fill the table, so every path gets its index.
@@ -160,12 +168,14 @@ HRESULT ParseKitFile(const uint8_t* bytes, size_t size, KitFileContent& content)
         return result;
     if (kit.GetRemaining() != kKitChunkSize || !kit.Skip(kKitReserved))
         return kChunkFileDamaged;
-    for (uint32_t id = 0; id < kKitValueCount; ++id) {
+    for (uint32_t id = 0; id < kKitValueCount; ++id)
+    {
         if (!ReadFileValue(kit, id, content.mKitValues[id]))
             return kChunkFileDamaged;
     }
 
-    for (uint32_t chunk = 0; chunk < kMaxPadChunks && file.IsNextId(kPadChunkID); ++chunk) {
+    for (uint32_t chunk = 0; chunk < kMaxPadChunks && file.IsNextId(kPadChunkID); ++chunk)
+    {
         LChunkReader body;
         uint8_t padID[4] = {};
         if (FAILED(file.ReadChunk(kPadChunkID, body)) || !body.ReadBytes(padID, 4))
@@ -180,7 +190,8 @@ HRESULT ParseKitFile(const uint8_t* bytes, size_t size, KitFileContent& content)
             return kChunkFileDamaged;
         target.mRead = true;
         target.mInstrumentID = static_cast<uint32_t>(padID[0]) | (static_cast<uint32_t>(padID[1]) << 8) |
-                               (static_cast<uint32_t>(padID[2]) << 16) | (static_cast<uint32_t>(padID[3]) << 24);
+                               (static_cast<uint32_t>(padID[2]) << 16) |
+                               (static_cast<uint32_t>(padID[3]) << 24);
     }
 
     if (FAILED(content.mTexts.Read(file)))
@@ -188,10 +199,12 @@ HRESULT ParseKitFile(const uint8_t* bytes, size_t size, KitFileContent& content)
 
     // The paths are resolved later, for loading an instrument into a layer and for the export, so
     // a path that would leave its folder is refused here, before it reaches the model.
-    for (uint32_t pad = 0; pad < kPadCount; ++pad) {
+    for (uint32_t pad = 0; pad < kPadCount; ++pad)
+    {
         if (!content.mPads[pad].mRead)
             continue;
-        for (uint32_t layer = 0; layer < kLayerCount; ++layer) {
+        for (uint32_t layer = 0; layer < kLayerCount; ++layer)
+        {
             NB::String path;
             if (!DecodeLayerPath(content.mTexts, content.mPads[pad].mPathIndex[layer], path))
                 return kChunkFileDamaged;
@@ -206,7 +219,8 @@ void PlanKitLoad(const KitFileContent& content, ParamSetList& sets)
 {
     sets.clear();
     sets.reserve(kKitParamCount);
-    auto add = [&sets](uint32_t position, const NB::Variant& value) {
+    auto add = [&sets](uint32_t position, const NB::Variant& value)
+    {
         sets.emplace_back();
         sets.back().mPosition = position;
         sets.back().mValue = value;
@@ -214,16 +228,19 @@ void PlanKitLoad(const KitFileContent& content, ParamSetList& sets)
 
     for (uint32_t id = 0; id < kKitValueCount; ++id)
         add(id, content.mKitValues[id]);
-    for (uint32_t pad = 0; pad < kPadCount; ++pad) {
+    for (uint32_t pad = 0; pad < kPadCount; ++pad)
+    {
         const KitFileContent::Pad& source = content.mPads[pad];
         const uint32_t first = GetPadFirstID(pad);
-        if (!source.mRead) {
+        if (!source.mRead)
+        {
             for (uint32_t id = first; id < first + kPadStride; ++id)
                 add(id, MakeDeclaredDefault(id));
             continue;
         }
         add(first, NB::Variant(source.mInstrumentID));
-        for (uint32_t layer = 0; layer < kLayerCount; ++layer) {
+        for (uint32_t layer = 0; layer < kLayerCount; ++layer)
+        {
             const uint32_t layerFirst = GetLayerFirstID(pad, layer);
             add(layerFirst, MakeTextValue(content.GetLayerPath(pad, layer)));
             for (uint32_t v = 0; v < kLayerValueCount; ++v)
@@ -239,15 +256,18 @@ void ListKitInstrumentFiles(const KitFileContent& content, const NB::String& ins
 {
     files.SetCount(0);
     std::vector<bool> used(content.mTexts.GetCount(), false);
-    for (const KitFileContent::Pad& pad : content.mPads) {
+    for (const KitFileContent::Pad& pad : content.mPads)
+    {
         if (!pad.mRead)
             continue;
-        for (uint16_t index : pad.mPathIndex) {
+        for (uint16_t index : pad.mPathIndex)
+        {
             if (index < used.size())
                 used[index] = true;
         }
     }
-    for (uint32_t index = 0; index < used.size(); ++index) {
+    for (uint32_t index = 0; index < used.size(); ++index)
+    {
         NB::String path;
         NB::String full;
         if (!used[index] || !DecodeStoredPath(content.mTexts.GetEntry(index), path) ||

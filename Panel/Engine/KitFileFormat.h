@@ -26,13 +26,13 @@ namespace KitFile
 {
 constexpr uint32_t kPadCount = 24;
 constexpr uint32_t kLayerCount = 2;
-constexpr uint32_t kKitParamCount = 1214;    // ids 0-1213
-constexpr uint32_t kKitValueCount = 38;      // ids 0-37, in the "KIT " chunk
+constexpr uint32_t kKitParamCount = 1214; // ids 0-1213
+constexpr uint32_t kKitValueCount = 38;   // ids 0-37, in the "KIT " chunk
 constexpr uint32_t kFirstPadID = 38;
 constexpr uint32_t kPadStride = 49;
-constexpr uint32_t kLayerOffset = 1;         // layer 1 of a pad; layer 2 follows after kLayerStride
+constexpr uint32_t kLayerOffset = 1; // layer 1 of a pad; layer 2 follows after kLayerStride
 constexpr uint32_t kLayerStride = 17;
-constexpr uint32_t kLayerValueCount = 16;    // after the layer's path
+constexpr uint32_t kLayerValueCount = 16; // after the layer's path
 constexpr uint32_t kSettingsOffset = 35;
 constexpr uint32_t kSettingsValueCount = 14;
 constexpr uint32_t kKitChunkSize = 44;

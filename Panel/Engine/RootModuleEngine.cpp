@@ -104,19 +104,23 @@ HRESULT LRootModuleEngine::Initialize(int32_t firstParamID)
         mDeviceLink->FindLocalDevices(NB::Array<GUID>(), localDevices);
 
     mRootModule = LRootModule::Create(mOffline.load());
-    mRootModule->Initialize(&LRootModuleEngine::OnParamModuleChanged, this, mParamCache, mDeviceLink, firstParamID);
+    mRootModule->Initialize(&LRootModuleEngine::OnParamModuleChanged, this, mParamCache, mDeviceLink,
+                            firstParamID);
 
     mModified = false;
     mReady = true;
 
-    RequestParamValues(NB::ParamDescriptors(NB::ParamRange{mRootModule->GetFirstParamID(), kDisplayedParamCount}));
+    RequestParamValues(
+        NB::ParamDescriptors(NB::ParamRange{mRootModule->GetFirstParamID(), kDisplayedParamCount}));
 
     if (!mOffline.load() && localDevices.GetCount() > 0)
         ConnectToDevice(localDevices[0]);
 
-    if (!mKestroDevice->OpenMidiPort()) {
+    if (!mKestroDevice->OpenMidiPort())
+    {
         const NB::String text = NB::GetLocalizedString(L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_TEXT");
-        const NB::String caption = NB::GetLocalizedString(L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_CAPTION");
+        const NB::String caption =
+            NB::GetLocalizedString(L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_CAPTION");
         NB::ShowMessageBox(text, caption, MB_ICONERROR | MB_OK);
         return kMidiPortMissing;
     }
@@ -143,7 +147,8 @@ NB::RCPtr<LDeviceCommunicationInterface> LRootModuleEngine::CreateDeviceLink()
 
 HRESULT LRootModuleEngine::Shutdown()
 {
-    for (int32_t kind = 0; kind < kFolderKindCount; ++kind) {
+    for (int32_t kind = 0; kind < kFolderKindCount; ++kind)
+    {
         NB::RCPtr<LDiskMonitor> monitor;
         {
             NB::MutexLock lock(mFolderLock);
@@ -158,10 +163,7 @@ HRESULT LRootModuleEngine::Shutdown()
     return mKestroDevice->SendState();
 }
 
-bool LRootModuleEngine::CanExit()
-{
-    return !mImportThreader.IsBusy();
-}
+bool LRootModuleEngine::CanExit() { return !mImportThreader.IsBusy(); }
 
 // ---------------------------------------------------------------------------------------------
 // The instance
@@ -192,21 +194,26 @@ HRESULT LRootModuleEngine::ReleaseInternalReferences()
     // The import job holds the engine and uses it until it returns: the engine must not be torn
     // down under it, so a job that outlives the threader's stop wait is waited for to its end (an
     // import cannot be cut short once it has switched the module's mode).
-    if (mImportThreader.IsBusy()) {
+    if (mImportThreader.IsBusy())
+    {
         mImportThreader.Stop();
         while (mImportThreader.IsBusy())
             Sleep(10);
     }
-    if (mImportProcessor) {
+    if (mImportProcessor)
+    {
         mImportProcessor.Reset();
         AddInternalRefs(-1);
     }
     // A drive search still running ends now rather than report later.
     mDiskFinder.Reset();
 
-    if (mPreviewPlayer) {
-        const NB::RCPtr<NB::LAudioWavFilePlayer::LCallbackReceiver> receiver = mPreviewPlayer->GetCallbackReceiver();
-        if (receiver.Get() == static_cast<NB::LAudioWavFilePlayer::LCallbackReceiver*>(this)) {
+    if (mPreviewPlayer)
+    {
+        const NB::RCPtr<NB::LAudioWavFilePlayer::LCallbackReceiver> receiver =
+            mPreviewPlayer->GetCallbackReceiver();
+        if (receiver.Get() == static_cast<NB::LAudioWavFilePlayer::LCallbackReceiver*>(this))
+        {
             mPreviewPlayer->Stop();
             mPreviewPlayer->SetCallbackReceiver(NB::RCPtr<NB::LAudioWavFilePlayer::LCallbackReceiver>());
             AddInternalRefs(-1);
@@ -238,7 +245,8 @@ HRESULT LRootModuleEngine::ProcessNotification(const NB::RCPtr<NB::LNotification
     return mNotificationHandler->Dispatch(source, notification);
 }
 
-HRESULT LRootModuleEngine::Unsubscribe(const NB::RCPtr<NB::LNotificationDistributor>& source, const wchar_t* name)
+HRESULT LRootModuleEngine::Unsubscribe(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                       const wchar_t* name)
 {
     if (mNotificationHandler)
         mNotificationHandler->RemoveHandler(source, name);

@@ -222,7 +222,8 @@ public:
     // Announces the current values of the descriptors as if they had changed. 0.
     int32_t RequestParamValues(const NB::ParamDescriptors& descriptors);
     // The defaults of range into list from start (a negative start clears the list first). 0.
-    int32_t GetDefaultParamValues(const NB::ParamRange& range, NB::Array<NB::ParamValue>& list, int32_t start);
+    int32_t GetDefaultParamValues(const NB::ParamRange& range, NB::Array<NB::ParamValue>& list,
+                                  int32_t start);
     // The current values of range into values from start (a negative start clears the list first). 0.
     // (RootModuleEngineInstrumentFile.cpp)
     int32_t GetParamValues(const NB::ParamRange& range, NB::ParamValues& values, int32_t start);
@@ -318,7 +319,8 @@ public:
     static bool CompareZonesForSave(const ZoneSaveKey& a, const ZoneSaveKey& b);
 
     // --- User content (RootModuleEngineUserContent.cpp) ----------------------------------------
-    HRESULT ExportUserContent(const NB::String& archivePath, const NB::StringArray& files, bool alternativeMode);
+    HRESULT ExportUserContent(const NB::String& archivePath, const NB::StringArray& files,
+                              bool alternativeMode);
     HRESULT ImportUserContent(const NB::String& archivePath);
     bool IsUserKitFile(const NB::String& path) const;
     bool IsUserInstrumentFile(const NB::String& path) const;
@@ -373,7 +375,10 @@ private:
     friend class LRootModuleEngineTestAccess;
 
     // The guarded write for bulk operations, which ignore the result.
-    void WriteParam(const NB::ParamDescriptor& descriptor, const NB::Variant& value) { SetParamValue(descriptor, value); }
+    void WriteParam(const NB::ParamDescriptor& descriptor, const NB::Variant& value)
+    {
+        SetParamValue(descriptor, value);
+    }
     void WriteDefaults(const NB::ParamRange& range);
     // Sets what an instrument file load planned, change notifications suppressed (the flag restored
     // on every way out), then announces the loaded values. (RootModuleEngineInstrumentFile.cpp)

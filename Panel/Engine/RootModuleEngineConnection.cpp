@@ -103,7 +103,8 @@ bool LRootModuleEngine::IsSelectedDeviceUsable()
 
 HRESULT LRootModuleEngine::StartPolling()
 {
-    if (mPollingThreader.IsBusy()) {
+    if (mPollingThreader.IsBusy())
+    {
         if (!mStopPolling.load())
             return 1;
         if (!StopPolling())
@@ -112,7 +113,8 @@ HRESULT LRootModuleEngine::StartPolling()
     mStopPolling = false;
     mPollingWake.Reset();
     NB::ConstRCPtr<NB::LThreadWorker> worker(static_cast<NB::LThreadWorker*>(this));
-    if (FAILED(mPollingThreader.Trigger(worker, NB::ConstRCPtr<NB::LRefCountedObject>(), 0))) {
+    if (FAILED(mPollingThreader.Trigger(worker, NB::ConstRCPtr<NB::LRefCountedObject>(), 0)))
+    {
         mStopPolling = true;
         return E_FAIL;
     }
@@ -121,7 +123,8 @@ HRESULT LRootModuleEngine::StartPolling()
 
 bool LRootModuleEngine::StopPolling()
 {
-    if (mPollingThreader.IsBusy()) {
+    if (mPollingThreader.IsBusy())
+    {
         mStopPolling = true;
         mPollingWake.Set();
     }
@@ -144,16 +147,14 @@ void LRootModuleEngine::StopPollingWhenIdle()
         return;
     const DeviceConnectionState state = mConnectionState.load();
     if (state == DeviceConnectionState::NotConnected ||
-        (state == DeviceConnectionState::Connected && !IsSelectedDeviceUsable())) {
+        (state == DeviceConnectionState::Connected && !IsSelectedDeviceUsable()))
+    {
         mStopPolling = true;
         mPollingWake.Set();
     }
 }
 
-void LRootModuleEngine::WaitPollingPause(DWORD ms)
-{
-    mPollingWake.Wait(ms);
-}
+void LRootModuleEngine::WaitPollingPause(DWORD ms) { mPollingWake.Wait(ms); }
 
 HRESULT LRootModuleEngine::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params)
 {
@@ -164,19 +165,23 @@ HRESULT LRootModuleEngine::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& para
     NB::Array<NB::Variant> list;
     const NB::Array<GUID> noFilter;
 
-    while (!mStopPolling.load()) {
+    while (!mStopPolling.load())
+    {
         UpdateDeviceConnectionState();
-        if (mConnectionState.load() != DeviceConnectionState::Connected) {
+        if (mConnectionState.load() != DeviceConnectionState::Connected)
+        {
             ReconnectChosenDevice();
             UpdateDeviceConnectionState();
         }
 
-        if (!mRemoteSearchEnabled.load()) {
+        if (!mRemoteSearchEnabled.load())
+        {
             WaitPollingPause(kPollingPauseMs);
             continue;
         }
 
-        if (!fullAgain && waits < kPollingWaitPasses) {
+        if (!fullAgain && waits < kPollingWaitPasses)
+        {
             ++waits;
             {
                 NB::MutexLock lock(mMutex);
@@ -184,11 +189,13 @@ HRESULT LRootModuleEngine::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& para
             }
             // The wait for a change is the pause itself.
             const HRESULT changed = mDeviceLink->WaitForDeviceListChange(noFilter, list, kPollingPauseMs);
-            if (!mStopPolling.load() && changed == 0) {
+            if (!mStopPolling.load() && changed == 0)
+            {
                 NB::MutexLock lock(mMutex);
                 mRemoteDevices = list;
-                PostToApplication(NID_REMOTE_DEVICE_LIST_CHANGE,
-                                  NB::LHolder<unsigned>::Create(static_cast<unsigned>(mRemoteDevices.GetCount())));
+                PostToApplication(
+                    NID_REMOTE_DEVICE_LIST_CHANGE,
+                    NB::LHolder<unsigned>::Create(static_cast<unsigned>(mRemoteDevices.GetCount())));
             }
             continue;
         }
@@ -198,13 +205,16 @@ HRESULT LRootModuleEngine::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& para
         const HRESULT found = mDeviceLink->FindDevices(noFilter, list);
         if (mStopPolling.load())
             break;
-        if (found >= 0) {
+        if (found >= 0)
+        {
             fullAgain = (found == 1);
             NB::MutexLock lock(mMutex);
-            if (!list.Equals(mRemoteDevices)) {
+            if (!list.Equals(mRemoteDevices))
+            {
                 mRemoteDevices = list;
-                PostToApplication(NID_REMOTE_DEVICE_LIST_CHANGE,
-                                  NB::LHolder<unsigned>::Create(static_cast<unsigned>(mRemoteDevices.GetCount())));
+                PostToApplication(
+                    NID_REMOTE_DEVICE_LIST_CHANGE,
+                    NB::LHolder<unsigned>::Create(static_cast<unsigned>(mRemoteDevices.GetCount())));
             }
         }
         WaitPollingPause(kPollingPauseMs);
@@ -222,17 +232,20 @@ HRESULT LRootModuleEngine::SetRemoteDeviceSearch(bool on)
     if (on == mRemoteSearchEnabled.load())
         return S_OK;
     mRemoteSearchEnabled = on;
-    if (!on) {
+    if (!on)
+    {
         StopPollingWhenIdle();
         return S_OK;
     }
-    if (!mRemoteSearchProbed) {
+    if (!mRemoteSearchProbed)
+    {
         NB::Array<NB::Variant> probe;
-        mRemoteSearchProbeResult = mDeviceLink ? mDeviceLink->WaitForDeviceListChange(NB::Array<GUID>(), probe, 0)
-                                               : HRESULT(E_FAIL);
+        mRemoteSearchProbeResult =
+            mDeviceLink ? mDeviceLink->WaitForDeviceListChange(NB::Array<GUID>(), probe, 0) : HRESULT(E_FAIL);
         mRemoteSearchProbed = true;
     }
-    if (mRemoteSearchProbeResult < 0) {
+    if (mRemoteSearchProbeResult < 0)
+    {
         mRemoteSearchEnabled = false;
         return mRemoteSearchProbeResult;
     }
@@ -242,7 +255,8 @@ HRESULT LRootModuleEngine::SetRemoteDeviceSearch(bool on)
 
 HRESULT LRootModuleEngine::GetRemoteDeviceList(NB::Array<NB::Variant>& devices)
 {
-    if (mRemoteSearchEnabled.load()) {
+    if (mRemoteSearchEnabled.load())
+    {
         NB::MutexLock lock(mMutex);
         devices = mRemoteDevices;
         return S_OK;

@@ -22,12 +22,8 @@ struct FolderKindEntry
     bool mOnRootB;
 };
 constexpr FolderKindEntry kFolderKinds[LRootModuleEngine::kFolderKindCount] = {
-    {L"SAMPLES\\", L"*.wav", false},
-    {L"KITS\\", L"*.kkt", false},
-    {L"INSTRUMENTS\\", L"*.kin", false},
-    {L"SAMPLES\\", L"*.wav", true},
-    {L"KITS\\", L"*.kkt", true},
-    {L"INSTRUMENTS\\", L"*.kin", true},
+    {L"SAMPLES\\", L"*.wav", false}, {L"KITS\\", L"*.kkt", false}, {L"INSTRUMENTS\\", L"*.kin", false},
+    {L"SAMPLES\\", L"*.wav", true},  {L"KITS\\", L"*.kkt", true},  {L"INSTRUMENTS\\", L"*.kin", true},
 };
 
 bool IsFolderKind(Kind kind)
@@ -72,15 +68,9 @@ void LRootModuleEngine::SetRootA(const NB::String& rootA)
     mRootA = rootA.Copy();
 }
 
-bool LRootModuleEngine::RootAExists() const
-{
-    return NB::DriveRootExists(GetRootA());
-}
+bool LRootModuleEngine::RootAExists() const { return NB::DriveRootExists(GetRootA()); }
 
-bool LRootModuleEngine::RootBExists() const
-{
-    return NB::DriveRootExists(GetRootB());
-}
+bool LRootModuleEngine::RootBExists() const { return NB::DriveRootExists(GetRootB()); }
 
 NB::String LRootModuleEngine::GetFolderPath(KestroFolderPath kind) const
 {
@@ -93,7 +83,8 @@ NB::String LRootModuleEngine::GetFolderPath(KestroFolderPath kind) const
 
 LRootModuleEngine::KestroFolderPath LRootModuleEngine::GetFolderKind(const NB::String& path) const
 {
-    for (int32_t index = 0; index < kFolderKindCount; ++index) {
+    for (int32_t index = 0; index < kFolderKindCount; ++index)
+    {
         const Kind kind = static_cast<Kind>(index);
         if (path == GetFolderPath(kind))
             return kind;
@@ -103,7 +94,8 @@ LRootModuleEngine::KestroFolderPath LRootModuleEngine::GetFolderKind(const NB::S
 
 bool LRootModuleEngine::IsInRootAFolders(const NB::String& path) const
 {
-    for (Kind kind : {Kind::RootASamples, Kind::RootAKits, Kind::RootAInstruments}) {
+    for (Kind kind : {Kind::RootASamples, Kind::RootAKits, Kind::RootAInstruments})
+    {
         if (BeginsWith(path, GetFolderPath(kind)))
             return true;
     }
@@ -112,7 +104,8 @@ bool LRootModuleEngine::IsInRootAFolders(const NB::String& path) const
 
 bool LRootModuleEngine::IsInRootBFolders(const NB::String& path) const
 {
-    for (Kind kind : {Kind::RootBSamples, Kind::RootBKits, Kind::RootBInstruments}) {
+    for (Kind kind : {Kind::RootBSamples, Kind::RootBKits, Kind::RootBInstruments})
+    {
         if (BeginsWith(path, GetFolderPath(kind)))
             return true;
     }
@@ -126,7 +119,8 @@ NB::String LRootModuleEngine::ResolveSamplePath(const NB::String& storedPath) co
 {
     const NB::String samplesB = GetFolderPath(Kind::RootBSamples);
     const NB::String samplesA = GetFolderPath(Kind::RootASamples);
-    for (const NB::String* folder : {&samplesB, &samplesA}) {
+    for (const NB::String* folder : {&samplesB, &samplesA})
+    {
         if (storedPath.GetLength() > folder->GetLength() && BeginsWith(storedPath, *folder))
             return storedPath;
     }
@@ -169,7 +163,8 @@ NB::RCPtr<LDiskMonitor> LRootModuleEngine::GetFolderMonitor(KestroFolderPath kin
 
 void LRootModuleEngine::StartFolderMonitors()
 {
-    for (int32_t index = 0; index < kFolderKindCount; ++index) {
+    for (int32_t index = 0; index < kFolderKindCount; ++index)
+    {
         const NB::RCPtr<LDiskMonitor> monitor = GetFolderMonitor(static_cast<Kind>(index));
         if (monitor)
             monitor->Start();
@@ -202,22 +197,30 @@ HRESULT LRootModuleEngine::OnDiskMonitorStateChange(const NB::RCPtr<NB::LNotific
     const bool hadContent = oldTree && oldTree->GetChildCount() > 0;
     const Kind kind = GetFolderKind(monitor->GetFolder());
     int32_t scanned = -1;
-    for (int32_t i = 0; i < mScannedFolders.GetCount(); ++i) {
+    for (int32_t i = 0; i < mScannedFolders.GetCount(); ++i)
+    {
         if (mScannedFolders[i] == kind)
             scanned = i;
     }
 
-    if (IsFolderKind(kind)) {
-        if (!hasContent && hadContent) {
-            if (scanned != -1) {
+    if (IsFolderKind(kind))
+    {
+        if (!hasContent && hadContent)
+        {
+            if (scanned != -1)
+            {
                 mScannedFolders.RemoveItems(scanned, 1);
-                PostToApplication(NID_TOTAL_SCANNED_DISK_COUNT_CHANGE,
-                                  NB::LHolder<unsigned>::Create(static_cast<unsigned>(mScannedFolders.GetCount())));
+                PostToApplication(
+                    NID_TOTAL_SCANNED_DISK_COUNT_CHANGE,
+                    NB::LHolder<unsigned>::Create(static_cast<unsigned>(mScannedFolders.GetCount())));
             }
-        } else if (scanned == -1) {
+        }
+        else if (scanned == -1)
+        {
             mScannedFolders.Append(kind);
-            PostToApplication(NID_TOTAL_SCANNED_DISK_COUNT_CHANGE,
-                              NB::LHolder<unsigned>::Create(static_cast<unsigned>(mScannedFolders.GetCount())));
+            PostToApplication(
+                NID_TOTAL_SCANNED_DISK_COUNT_CHANGE,
+                NB::LHolder<unsigned>::Create(static_cast<unsigned>(mScannedFolders.GetCount())));
         }
     }
 
@@ -225,9 +228,11 @@ HRESULT LRootModuleEngine::OnDiskMonitorStateChange(const NB::RCPtr<NB::LNotific
     bool isUserInstruments = false;
     {
         NB::MutexLock lock(mFolderLock);
-        isUserInstruments = monitor.Get() == mFolderMonitors[static_cast<int32_t>(Kind::RootBInstruments)].Get();
+        isUserInstruments =
+            monitor.Get() == mFolderMonitors[static_cast<int32_t>(Kind::RootBInstruments)].Get();
     }
-    if (isUserInstruments && hasContent && !hadContent && mKestroDevice->OpenMidiPort()) {
+    if (isUserInstruments && hasContent && !hadContent && mKestroDevice->OpenMidiPort())
+    {
         mKestroDevice->ResetState();
         mKestroDevice->SendState();
     }

@@ -15,7 +15,6 @@
 #include "Panel/DeviceLink/KeepAliveSender.h"
 #include "Panel/DeviceLink/KestroDevice.h"
 
-
 namespace
 {
 
@@ -78,7 +77,8 @@ struct DriveFlags
 DriveFlags GetDriveFlags(const LKestroDevice* device)
 {
     DriveFlags flags;
-    if (device != nullptr) {
+    if (device != nullptr)
+    {
         flags.mDriveAttached = device->GetStateFlag(kDriveAttachedFlag);
         flags.mMode = device->GetStateFlag(kDriveModeFlag) ? 1 : 0;
         flags.mDriveReleased = device->GetStateFlag(kDriveReleasedFlag);
@@ -129,10 +129,14 @@ HRESULT LImportProcessor::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& param
 {
     HRESULT result = E_FAIL;
     const auto path = NB::ConstRCPtr<NB::LWrapperStringable<NB::String>>::CastFrom(params);
-    if (mEngine && path) {
-        try {
+    if (mEngine && path)
+    {
+        try
+        {
             result = mEngine->ImportContentPackage(path->GetString());
-        } catch (...) {
+        }
+        catch (...)
+        {
             // Whatever went wrong is reported as the import's result; it never ends the program,
             // and no step's text stays in the status bar.
             result = E_FAIL;
@@ -150,7 +154,8 @@ HRESULT LRootModuleEngine::StartDriveContentImport(const NB::String& packagePath
 {
     if (mImportThreader.IsBusy() || !mImportProcessor)
         return E_FAIL;
-    const NB::RCPtr<NB::LWrapperStringable<NB::String>> params = NB::LWrapperStringable<NB::String>::Create(packagePath);
+    const NB::RCPtr<NB::LWrapperStringable<NB::String>> params =
+        NB::LWrapperStringable<NB::String>::Create(packagePath);
     return mImportThreader.Trigger(mImportProcessor, params, NB::ThreadPriority::Normal);
 }
 
@@ -170,7 +175,8 @@ HRESULT LRootModuleEngine::ImportContentPackage(const NB::String& packagePath)
 
     const DriveFlags before = GetDriveFlags(mKestroDevice.Get());
     NB::String root;
-    if (RemountDrive(root, kWritableDriveMode, false) < 0) {
+    if (RemountDrive(root, kWritableDriveMode, false) < 0)
+    {
         // The module must not be left in the writable mode: switch it back the way the import's
         // end does, then put the remaining flags back as they were.
         NB::String unchanged;
@@ -197,7 +203,8 @@ HRESULT LRootModuleEngine::RemountDrive(NB::String& rootA, uint8_t mode, bool re
         for (int kind = 0; kind < 3; ++kind)
             monitors[kind] = mFolderMonitors[kind];
     }
-    for (const NB::RCPtr<LDiskMonitor>& monitor : monitors) {
+    for (const NB::RCPtr<LDiskMonitor>& monitor : monitors)
+    {
         if (monitor)
             monitor->Stop();
     }
@@ -215,7 +222,8 @@ HRESULT LRootModuleEngine::RemountDrive(NB::String& rootA, uint8_t mode, bool re
     if (result >= 0)
         SetRootA(rootA);
     // Also after a failed search: the monitors watch the old root A again.
-    for (int kind = 0; kind < 3; ++kind) {
+    for (int kind = 0; kind < 3; ++kind)
+    {
         if (const NB::RCPtr<LDiskMonitor> monitor = GetFolderMonitor(static_cast<KestroFolderPath>(kind)))
             monitor->Start();
     }

@@ -111,12 +111,14 @@ HRESULT LRootModuleEngine::ApplyInstrumentLoad(const InstrumentLoadPlan& plan)
     RequestParamValues(NB::ParamDescriptors(NB::ParamRange{first, kDisplayedParamCount}));
     const uint32_t samples = plan.mMSamplesInUse < kMSampleCount ? plan.mMSamplesInUse : kMSampleCount;
     std::vector<NB::ParamDescriptor> zone(InstrumentFile::kZoneParamCount);
-    for (uint32_t m = 0; m < samples; ++m) {
+    for (uint32_t m = 0; m < samples; ++m)
+    {
         const int32_t sample = first + static_cast<int32_t>(GetMSampleFirstID(m));
         RequestParamValues(NB::ParamDescriptors(NB::ParamRange{sample, kSampleSlotOwnCount}));
         const uint32_t inUse = model.GetParamValue(GetMSampleFirstID(m) + kNumberOfZones).ToUInt8();
         uint32_t met = 0;
-        for (uint32_t z = 0; z < kZoneCount && met < inUse; ++z) {
+        for (uint32_t z = 0; z < kZoneCount && met < inUse; ++z)
+        {
             const uint32_t position = GetZoneFirstID(m, z);
             if (!IsNonEmptyText(model.GetParamValue(position + kZonePath)))
                 continue;
@@ -124,7 +126,8 @@ HRESULT LRootModuleEngine::ApplyInstrumentLoad(const InstrumentLoadPlan& plan)
             // Values 1-18 first, the path last, as the panels expect a zone to appear.
             for (uint32_t offset = 1; offset < InstrumentFile::kZoneParamCount; ++offset)
                 zone[offset - 1] = NB::ParamDescriptor(first + static_cast<int32_t>(position + offset));
-            zone[InstrumentFile::kZoneParamCount - 1] = NB::ParamDescriptor(first + static_cast<int32_t>(position));
+            zone[InstrumentFile::kZoneParamCount - 1] =
+                NB::ParamDescriptor(first + static_cast<int32_t>(position));
             RequestParamValues(MakeDescriptors(zone));
             NB::DrainNotificationQueues(true);
         }
@@ -132,7 +135,8 @@ HRESULT LRootModuleEngine::ApplyInstrumentLoad(const InstrumentLoadPlan& plan)
     return complete ? S_OK : kChunkFileNotConnected;
 }
 
-HRESULT LRootModuleEngine::LoadInstrumentIntoKitLayer(const NB::String& relativePath, uint32_t pad, uint32_t layer)
+HRESULT LRootModuleEngine::LoadInstrumentIntoKitLayer(const NB::String& relativePath, uint32_t pad,
+                                                      uint32_t layer)
 {
     if (pad >= kPadCount || layer >= KitFile::kLayerCount)
         return E_FAIL;
@@ -141,7 +145,8 @@ HRESULT LRootModuleEngine::LoadInstrumentIntoKitLayer(const NB::String& relative
     std::vector<NB::Variant> values;
     HRESULT result = S_OK;
 
-    if (!relativePath.IsEmpty()) {
+    if (!relativePath.IsEmpty())
+    {
         NB::String fullPath;
         if (!ResolveStoredPath(GetFolderPath(KestroFolderPath::RootAInstruments),
                                GetFolderPath(KestroFolderPath::RootBInstruments), relativePath, fullPath))
@@ -165,11 +170,14 @@ HRESULT LRootModuleEngine::LoadInstrumentIntoKitLayer(const NB::String& relative
         NB::Variant value;
         NB::Variant qualifier;
         int32_t id = 0;
-        for (int32_t i = 0; i < loaded.GetCount(); ++i) {
+        for (int32_t i = 0; i < loaded.GetCount(); ++i)
+        {
             loaded.GetAt(i, value, id, qualifier);
             values.push_back(value);
         }
-    } else {
+    }
+    else
+    {
         if (!IsConnected())
             return kChunkFileNotConnected;
         NB::Array<NB::ParamValue> defaults;
@@ -208,15 +216,20 @@ HRESULT LRootModuleEngine::GetInstrumentSamplesSize(const NB::String& path, uint
     if (FAILED(result))
         return result;
     int32_t missing = 0;
-    for (const NB::String& file : files) {
-        try {
+    for (const NB::String& file : files)
+    {
+        try
+        {
             NB::File sample;
-            if (sample.Open(file, NB::String(), NB::File::kRead) != S_OK) {
+            if (sample.Open(file, NB::String(), NB::File::kRead) != S_OK)
+            {
                 ++missing;
                 continue;
             }
             size += sample.GetLength();
-        } catch (const std::exception&) {
+        }
+        catch (const std::exception&)
+        {
             ++missing;
         }
     }
@@ -238,12 +251,16 @@ HRESULT LRootModuleEngine::GetFirstSamplePath(const NB::String& path, NB::String
 int32_t LRootModuleEngine::GetParamValues(const NB::ParamRange& range, NB::ParamValues& values, int32_t start)
 {
     NB::Array<NB::ParamValue> items;
-    if (start < 0) {
+    if (start < 0)
+    {
         start = 0;
-    } else {
+    }
+    else
+    {
         // The list keeps its records; the range's values go over them from start on.
         items.SetCount(values.GetCount());
-        for (int32_t i = 0; i < items.GetCount(); ++i) {
+        for (int32_t i = 0; i < items.GetCount(); ++i)
+        {
             NB::ParamValue& item = items[i];
             values.GetAt(i, item.mValue, item.mDescriptor.mID, item.mDescriptor.mQualifier);
         }
@@ -251,7 +268,8 @@ int32_t LRootModuleEngine::GetParamValues(const NB::ParamRange& range, NB::Param
     const int32_t count = range.mCount > 0 ? range.mCount : 0;
     if (items.GetCount() < start + count)
         items.SetCount(start + count);
-    for (int32_t k = 0; k < count; ++k) {
+    for (int32_t k = 0; k < count; ++k)
+    {
         NB::ParamValue& item = items[start + k];
         item.mDescriptor = NB::ParamDescriptor(range.mFirstID + k);
         GetParamValue(item.mDescriptor, item.mValue);

@@ -61,7 +61,8 @@ bool LRootModuleEngine::ThreadSuppressFlag::IsSetForCurrentThread() const
 
 int32_t LRootModuleEngine::GetParamValue(const NB::ParamDescriptor& descriptor, NB::Variant& value)
 {
-    if (!mRootModule) {
+    if (!mRootModule)
+    {
         value.Clear();
         return E_FAIL;
     }
@@ -74,7 +75,8 @@ int32_t LRootModuleEngine::SetParamValue(const NB::ParamDescriptor& descriptor, 
         return E_FAIL;
     // The module may have gone since the loop last looked: refuse now rather than store a value that
     // cannot reach it.
-    if (!mDeviceLink->HasDeviceID()) {
+    if (!mDeviceLink->HasDeviceID())
+    {
         UpdateDeviceConnectionState();
         return E_FAIL;
     }
@@ -82,13 +84,16 @@ int32_t LRootModuleEngine::SetParamValue(const NB::ParamDescriptor& descriptor, 
     const bool restorable = descriptor.mID >= 0 && mRootModule->GetParamValue(descriptor, previous) >= 0;
 
     const int32_t result = mRootModule->SetParamValue(descriptor, value);
-    if (result < 0) {
+    if (result < 0)
+    {
         // A send that failed because the module went away has still stored the value and put the
         // root offline; while offline a set only stores, so the model takes the old value back.
         if (restorable && mRootModule->IsOffline())
             mRootModule->SetParamValue(descriptor, previous);
         UpdateDeviceConnectionState();
-    } else {
+    }
+    else
+    {
         mModified = true;
     }
     return result;
@@ -97,7 +102,8 @@ int32_t LRootModuleEngine::SetParamValue(const NB::ParamDescriptor& descriptor, 
 HRESULT LRootModuleEngine::OnParamModuleChangeRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                                       const NB::ConstRCPtr<NB::LNotification>& notification)
 {
-    const NB::ConstRCPtr<ParamChangePair> pair = NB::ConstRCPtr<ParamChangePair>::CastFrom(notification->GetParam());
+    const NB::ConstRCPtr<ParamChangePair> pair =
+        NB::ConstRCPtr<ParamChangePair>::CastFrom(notification->GetParam());
     if (pair && IsConnected())
         SetParamValue(pair->GetKey(), pair->GetValue());
     return 1;
@@ -117,7 +123,8 @@ int32_t LRootModuleEngine::OnParamModuleChanged(void* context, NB::Array<NB::Par
 void LRootModuleEngine::PostParamModuleStateChange(const NB::Array<NB::ParamValue>& changes)
 {
     const int32_t count = changes.GetCount();
-    if (count > 2) {
+    if (count > 2)
+    {
         if (mSuppressStateChange.IsSetForCurrentThread())
             return;
         const NB::RCPtr<NB::LWrapper<NB::ParamValues>> list = NB::LWrapper<NB::ParamValues>::Create();
@@ -129,14 +136,16 @@ void LRootModuleEngine::PostParamModuleStateChange(const NB::Array<NB::ParamValu
         PostSingleParamChange(changes[i].mDescriptor, changes[i].mValue);
 }
 
-HRESULT LRootModuleEngine::PostSingleParamChange(const NB::ParamDescriptor& descriptor, const NB::Variant& value)
+HRESULT LRootModuleEngine::PostSingleParamChange(const NB::ParamDescriptor& descriptor,
+                                                 const NB::Variant& value)
 {
     if (mSuppressStateChange.IsSetForCurrentThread())
         return 1;
     return PostToApplication(NID_PARAM_MODULE_STATE_CHANGE, ParamChangePair::Create(descriptor, value));
 }
 
-HRESULT LRootModuleEngine::PostToApplication(const wchar_t* id, const NB::ConstRCPtr<NB::LRefCountedObject>& payload)
+HRESULT LRootModuleEngine::PostToApplication(const wchar_t* id,
+                                             const NB::ConstRCPtr<NB::LRefCountedObject>& payload)
 {
     const NB::RCPtr<NB::LNotificationCenter> center = NB::GetApplicationNotificationCenter();
     if (!center)
@@ -151,7 +160,8 @@ int32_t LRootModuleEngine::RequestParamValues(const NB::ParamDescriptors& descri
         return S_OK;
     NB::Array<NB::ParamValue> items;
     items.SetCount(count);
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         NB::ParamValue& item = items[i];
         descriptors.GetAt(i, item.mDescriptor.mID, item.mDescriptor.mQualifier);
         mRootModule->GetParamValue(item.mDescriptor, item.mValue);
@@ -166,13 +176,15 @@ int32_t LRootModuleEngine::RequestParamValues(const NB::ParamDescriptors& descri
 int32_t LRootModuleEngine::GetDefaultParamValues(const NB::ParamRange& range, NB::Array<NB::ParamValue>& list,
                                                  int32_t start)
 {
-    if (start < 0) {
+    if (start < 0)
+    {
         list.Clear();
         start = 0;
     }
     if (list.GetCount() < start + range.mCount)
         list.SetCount(start + range.mCount);
-    for (int32_t k = 0; k < range.mCount; ++k) {
+    for (int32_t k = 0; k < range.mCount; ++k)
+    {
         const int32_t id = range.mFirstID + k;
         NB::ParamValue& item = list[start + k];
         item.mDescriptor = NB::ParamDescriptor(id);
@@ -210,11 +222,13 @@ void LRootModuleEngine::ClearSampleSlot(uint32_t slot)
 {
     if (slot >= kSampleSlotCount)
         return;
-    const int32_t base = GetFirstParamID() + kSampleSlotFirst + kSampleSlotStride * static_cast<int32_t>(slot);
+    const int32_t base =
+        GetFirstParamID() + kSampleSlotFirst + kSampleSlotStride * static_cast<int32_t>(slot);
     NB::Variant noFile;
     noFile.SetString("");
 
-    for (uint32_t zone = 0; zone < kZonesPerSlot; ++zone) {
+    for (uint32_t zone = 0; zone < kZonesPerSlot; ++zone)
+    {
         const int32_t zoneFirst = base + kSampleSlotOwnCount + kZoneParamCount * static_cast<int32_t>(zone);
         // Announced, and delivered at once, so the panels let go of the file before its zone is reset.
         WriteParam(NB::ParamDescriptor(zoneFirst + kZoneWavFilePathname), noFile);
@@ -246,7 +260,8 @@ HRESULT LRootModuleEngine::FindZonesByVelocityRange(uint32_t slot, uint8_t low, 
     const NB::RCPtr<IMSample> sample = instrument->GetMSample(slot);
     if (!sample)
         return E_FAIL;
-    for (uint32_t z = 0; z < kZonesPerSlot; ++z) {
+    for (uint32_t z = 0; z < kZonesPerSlot; ++z)
+    {
         const NB::RCPtr<IZone> zone = sample->GetZone(z);
         if (!zone)
             continue;
@@ -300,7 +315,8 @@ int32_t LRootModuleEngine::ConvertPeakDbToGain(float peakDb, uint16_t& gain)
 {
     // A level that is no number (a failed analysis) leaves the sample as it is rather than letting a
     // conversion of NaN decide the gain.
-    if (std::isnan(peakDb)) {
+    if (std::isnan(peakDb))
+    {
         gain = static_cast<uint16_t>(kUnityGain);
         return S_OK;
     }

@@ -23,10 +23,7 @@ HRESULT LRootModuleEngine::StopPreview()
     return mPreviewPlayer->Stop();
 }
 
-bool LRootModuleEngine::IsPreviewPlaying()
-{
-    return mPreviewPlayer && mPreviewPlayer->IsPlaying();
-}
+bool LRootModuleEngine::IsPreviewPlaying() { return mPreviewPlayer && mPreviewPlayer->IsPlaying(); }
 
 void LRootModuleEngine::PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile)
 {

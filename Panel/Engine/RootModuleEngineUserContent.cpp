@@ -54,7 +54,8 @@ HRESULT LRootModuleEngine::ImportUserContent(const NB::String& archivePath)
 bool LRootModuleEngine::IsUserKitFile(const NB::String& path) const
 {
     // While root B is unknown its folders are bare names, which no user file can begin with.
-    return !GetRootB().IsEmpty() && IsContentFileOf(path, GetFolderPath(KestroFolderPath::RootBKits), kKitFileExtension);
+    return !GetRootB().IsEmpty() &&
+           IsContentFileOf(path, GetFolderPath(KestroFolderPath::RootBKits), kKitFileExtension);
 }
 
 bool LRootModuleEngine::IsUserInstrumentFile(const NB::String& path) const
@@ -65,5 +66,6 @@ bool LRootModuleEngine::IsUserInstrumentFile(const NB::String& path) const
 
 bool LRootModuleEngine::IsUserSampleFile(const NB::String& path) const
 {
-    return !GetRootB().IsEmpty() && IsContentFileOf(path, GetFolderPath(KestroFolderPath::RootBSamples), kSampleFileExtension);
+    return !GetRootB().IsEmpty() &&
+           IsContentFileOf(path, GetFolderPath(KestroFolderPath::RootBSamples), kSampleFileExtension);
 }

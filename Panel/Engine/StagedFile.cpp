@@ -27,7 +27,8 @@ HRESULT LStagedFile::Create()
     Discard();
     // Exclusive creation: a file that exists already, whoever made it, is never written over.
     const NB::String named = mTargetPath + NB::String(kStagedSuffix);
-    if (mFile.Open(named, NB::String(), NB::File::kWriterFlags | NB::File::kExclusive) == S_OK) {
+    if (mFile.Open(named, NB::String(), NB::File::kWriterFlags | NB::File::kExclusive) == S_OK)
+    {
         mStagedPath = named;
         return S_OK;
     }
@@ -38,7 +39,8 @@ HRESULT LStagedFile::Create()
     if (GetTempFileNameW(folder.GetData(), kStagedPrefix, 0, unique) == 0)
         return E_FAIL;
     mStagedPath = NB::String(unique);
-    if (mFile.Open(mStagedPath, NB::String(), NB::File::kWriterFlags) != S_OK) {
+    if (mFile.Open(mStagedPath, NB::String(), NB::File::kWriterFlags) != S_OK)
+    {
         Discard();
         return E_FAIL;
     }
@@ -52,9 +54,12 @@ HRESULT LStagedFile::Finish()
     if (!mFile.IsOpen())
         return S_OK;
     bool written = false;
-    try {
+    try
+    {
         written = mFile.Flush();
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         written = false; // a write error of the drive
     }
     mFile.Close();
@@ -63,12 +68,14 @@ HRESULT LStagedFile::Finish()
 
 HRESULT LStagedFile::Commit()
 {
-    if (Finish() != S_OK) {
+    if (Finish() != S_OK)
+    {
         Discard();
         return E_FAIL;
     }
     if (!MoveFileExW(mStagedPath.GetData(), mTargetPath.GetData(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    {
         Discard();
         return E_FAIL;
     }
@@ -88,7 +95,8 @@ void LStagedFile::Discard()
 
 int32_t LStagedFile::LGatheringFile::Write(const void* source, int32_t count, int32_t offset)
 {
-    if (offset != -1 || count >= kGatherSize) {
+    if (offset != -1 || count >= kGatherSize)
+    {
         if (!Flush())
             return 0;
         return NB::File::Write(source, count, offset);
@@ -114,7 +122,8 @@ int32_t LStagedFile::LGatheringFile::Seek(int32_t offset, int origin)
 
 bool LStagedFile::LGatheringFile::Flush()
 {
-    if (mGathered > 0) {
+    if (mGathered > 0)
+    {
         const int32_t gathered = mGathered;
         mGathered = 0;
         if (NB::File::Write(mBuffer.data(), gathered, -1) != gathered)

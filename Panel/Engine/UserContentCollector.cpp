@@ -15,13 +15,10 @@ bool IsContentFileOf(const NB::String& path, const NB::String& folder, const wch
 }
 
 LUserContentCollector::LUserContentCollector(const NB::String& rootB, const NB::String& kitsFolder,
-                                             const NB::String& instrumentsFolder, const NB::String& samplesFolder,
-                                             IContentReferences& references)
-    : mRootB(rootB),
-      mKitsFolder(kitsFolder),
-      mInstrumentsFolder(instrumentsFolder),
-      mSamplesFolder(samplesFolder),
-      mReferences(references)
+                                             const NB::String& instrumentsFolder,
+                                             const NB::String& samplesFolder, IContentReferences& references)
+    : mRootB(rootB), mKitsFolder(kitsFolder), mInstrumentsFolder(instrumentsFolder),
+      mSamplesFolder(samplesFolder), mReferences(references)
 {
 }
 
@@ -30,16 +27,20 @@ void LUserContentCollector::AddChosenFile(const NB::String& path)
     if (mRootB.IsEmpty())
         return;
     const NB::String normalized = GetNormalizedPath(path);
-    if (IsContentFileOf(normalized, mKitsFolder, kKitFileExtension)) {
+    if (IsContentFileOf(normalized, mKitsFolder, kKitFileExtension))
+    {
         AddEntry(normalized);
         NB::StringArray instruments;
         mReferences.GetKitInstrumentFiles(normalized, instruments);
-        for (int i = 0; i < instruments.GetCount(); ++i) {
+        for (int i = 0; i < instruments.GetCount(); ++i)
+        {
             const NB::String instrument = GetNormalizedPath(instruments[i]);
             if (IsContentFileOf(instrument, mInstrumentsFolder, kInstrumentFileExtension))
                 AddInstrumentWithSamples(instrument);
         }
-    } else if (IsContentFileOf(normalized, mInstrumentsFolder, kInstrumentFileExtension)) {
+    }
+    else if (IsContentFileOf(normalized, mInstrumentsFolder, kInstrumentFileExtension))
+    {
         AddInstrumentWithSamples(normalized);
     }
 }
@@ -49,7 +50,8 @@ void LUserContentCollector::AddInstrumentWithSamples(const NB::String& normalize
     AddEntry(normalizedPath);
     NB::StringArray samples;
     mReferences.GetInstrumentSampleFiles(normalizedPath, samples);
-    for (int i = 0; i < samples.GetCount(); ++i) {
+    for (int i = 0; i < samples.GetCount(); ++i)
+    {
         const NB::String sample = GetNormalizedPath(samples[i]);
         if (IsContentFileOf(sample, mSamplesFolder, kSampleFileExtension))
             AddEntry(sample);
@@ -61,13 +63,15 @@ void LUserContentCollector::AddEntry(const NB::String& normalizedPath)
     // The folder tests matched root B's folders, which begin with root B; the entry name must still
     // be a plain path below it, as the import will demand.
     const NB::String root = JoinContentPath(mRootB, NB::String());
-    if (normalizedPath.GetLength() <= root.GetLength() || normalizedPath.Left(root.GetLength()).Compare(root, false) != 0)
+    if (normalizedPath.GetLength() <= root.GetLength() ||
+        normalizedPath.Left(root.GetLength()).Compare(root, false) != 0)
         return;
     NB::String relative;
     if (MakeContentRelativePath(normalizedPath.MidFrom(root.GetLength()), relative) != ContentPathForm::File)
         return;
     const ZipEntry entry{normalizedPath, relative};
-    for (const ZipEntry& existing : mEntries) {
+    for (const ZipEntry& existing : mEntries)
+    {
         if (existing == entry)
             return;
     }

@@ -39,8 +39,9 @@ class LUserContentCollector
 public:
     // rootB: root B as the engine holds it; the three folders are root B's kits, instruments and
     // samples folders, each with its final "\". With an empty root B nothing is collected.
-    LUserContentCollector(const NB::String& rootB, const NB::String& kitsFolder, const NB::String& instrumentsFolder,
-                          const NB::String& samplesFolder, IContentReferences& references);
+    LUserContentCollector(const NB::String& rootB, const NB::String& kitsFolder,
+                          const NB::String& instrumentsFolder, const NB::String& samplesFolder,
+                          IContentReferences& references);
 
     // Adds the entries of one chosen file: a user kit with its user instruments and their user
     // samples, or a user instrument with its user samples. Any other file adds nothing.

@@ -68,30 +68,37 @@ DeflatedFile DeflateFile(const NB::String& path)
     if (!block || !output)
         return result;
     z_stream stream = {};
-    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         return result;
-    try {
+    try
+    {
         NB::File file;
         bool ok = file.Open(path, NB::String(), NB::File::kRead) == S_OK;
         uLong crc = crc32(0, nullptr, 0);
-        for (bool last = false; ok && !last;) {
+        for (bool last = false; ok && !last;)
+        {
             const int32_t length = file.Read(block.get(), kZipBlockSize);
             last = length < kZipBlockSize;
             crc = crc32(crc, block.get(), static_cast<uInt>(length));
             result.mSize += static_cast<uint64_t>(length);
             stream.next_in = block.get();
             stream.avail_in = static_cast<uInt>(length);
-            do {
+            do
+            {
                 stream.next_out = output.get();
                 stream.avail_out = kZipBlockSize;
                 const int status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
                 ok = status == Z_OK || status == Z_STREAM_END || status == Z_BUF_ERROR;
-                result.mData.append(reinterpret_cast<const char*>(output.get()), kZipBlockSize - stream.avail_out);
+                result.mData.append(reinterpret_cast<const char*>(output.get()),
+                                    kZipBlockSize - stream.avail_out);
             } while (ok && stream.avail_out == 0);
         }
         result.mCrc = static_cast<uint32_t>(crc);
         result.mDone = ok;
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         result.mDone = false; // a read error of the source drive, or no memory for the data
     }
     deflateEnd(&stream);
@@ -106,24 +113,28 @@ bool OpenEntry(zipFile archive, const ZipEntry& entry, bool raw)
     GetFileDosTime(entry.mFirst, dosTime);
     info.dosDate = dosTime;
     const NB::StringA name = entry.mSecond.ToUtf8();
-    return zipOpenNewFileInZip4_64(archive, name.GetData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                   kCompressionLevel, raw ? 1 : 0, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY,
-                                   nullptr, 0, kVersionMadeBy, kUtf8NameFlag, 0) == ZIP_OK;
+    return zipOpenNewFileInZip4_64(archive, name.GetData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                   Z_DEFLATED, kCompressionLevel, raw ? 1 : 0, kWindowBits, kMemoryLevel,
+                                   Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, kUtf8NameFlag,
+                                   0) == ZIP_OK;
 }
 
 // Stores one deflated file as the next entry; false on any failure. A file that could not be
 // deflated still gets its (empty) entry, as the archive's reader would find it.
 bool StoreEntry(zipFile archive, const ZipEntry& entry, const DeflatedFile& file)
 {
-    if (!file.mDone) {
+    if (!file.mDone)
+    {
         OpenEntry(archive, entry, false);
         return false;
     }
     if (!OpenEntry(archive, entry, true))
         return false;
     size_t offset = 0;
-    while (offset < file.mData.size()) {
-        const size_t length = file.mData.size() - offset < kZipBlockSize ? file.mData.size() - offset : kZipBlockSize;
+    while (offset < file.mData.size())
+    {
+        const size_t length =
+            file.mData.size() - offset < kZipBlockSize ? file.mData.size() - offset : kZipBlockSize;
         if (zipWriteInFileInZip(archive, file.mData.data() + offset, static_cast<unsigned>(length)) != ZIP_OK)
             return false;
         offset += length;
@@ -152,10 +163,12 @@ size_t GetDeflateWindow()
 // (minizip checks the checksum only when the data came out at full length).
 int ExtractData(unzFile archive, const unz_file_info64& info, NB::File& file, uint8_t* block)
 {
-    try {
+    try
+    {
         uint64_t written = 0;
         uLong crc = crc32(0, nullptr, 0);
-        for (;;) {
+        for (;;)
+        {
             const int length = unzReadCurrentFile(archive, block, kZipBlockSize);
             if (length < 0)
                 return length;
@@ -166,7 +179,9 @@ int ExtractData(unzFile archive, const unz_file_info64& info, NB::File& file, ui
             written += static_cast<uint64_t>(length);
             crc = crc32(crc, block, static_cast<uInt>(length));
         }
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return kUnzipShortWrite; // a write error of the destination drive
     }
 }
@@ -175,7 +190,8 @@ int ExtractData(unzFile archive, const unz_file_info64& info, NB::File& file, ui
 ContentPathForm ReadEntryName(unzFile archive, unz_file_info64& info, NB::String& relative, int& result)
 {
     std::unique_ptr<char[]> name(new (std::nothrow) char[kZipBlockSize]);
-    if (!name) {
+    if (!name)
+    {
         result = UNZ_INTERNALERROR;
         return ContentPathForm::Refused;
     }
@@ -183,7 +199,8 @@ ContentPathForm ReadEntryName(unzFile archive, unz_file_info64& info, NB::String
     if (result != UNZ_OK)
         return ContentPathForm::Refused;
     NB::String wide;
-    if (wide.AssignUtf8(name.get(), static_cast<int>(info.size_filename)) != S_OK) {
+    if (wide.AssignUtf8(name.get(), static_cast<int>(info.size_filename)) != S_OK)
+    {
         result = kUnzipCannotCreate;
         return ContentPathForm::Refused;
     }
@@ -210,9 +227,12 @@ HRESULT ZipFiles(const NB::String& archivePath, const ZipEntryList& entries)
     uint64_t bytesInFlight = 0;
     int next = 0;
     bool failed = false;
-    try {
-        for (int i = 0; i < entries.GetCount() && !failed; ++i) {
-            while (next < entries.GetCount() && inFlight.size() < window) {
+    try
+    {
+        for (int i = 0; i < entries.GetCount() && !failed; ++i)
+        {
+            while (next < entries.GetCount() && inFlight.size() < window)
+            {
                 const uint64_t size = GetFileSize(entries[next].mFirst);
                 if (!inFlight.empty() && bytesInFlight + size > kDeflateBudgetBytes)
                     break;
@@ -226,7 +246,9 @@ HRESULT ZipFiles(const NB::String& archivePath, const ZipEntryList& entries)
             sizesInFlight.pop_front();
             failed = !StoreEntry(archive, entries[i], file);
         }
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         failed = true; // no thread or no memory for another file
     }
     inFlight.clear();
@@ -247,12 +269,15 @@ HRESULT UnzipArchive(const NB::String& archivePath, const NB::String& destinatio
 
     HRESULT result = E_FAIL;
     unz_global_info64 global = {};
-    if (unzGetGlobalInfo64(archive, &global) == UNZ_OK) {
+    if (unzGetGlobalInfo64(archive, &global) == UNZ_OK)
+    {
         // The first entry is tried even when the archive counts none, so an empty archive fails.
-        for (ZPOS64_T index = 0;; ++index) {
+        for (ZPOS64_T index = 0;; ++index)
+        {
             if (UnzipCurrentFile(archive, destinationFolder) != 0)
                 break;
-            if (index + 1 >= global.number_entry) {
+            if (index + 1 >= global.number_entry)
+            {
                 result = S_OK;
                 break;
             }
@@ -291,7 +316,8 @@ int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder)
     if (result != UNZ_OK)
         return result;
     LStagedFile staged(target);
-    if (staged.Create() != S_OK) {
+    if (staged.Create() != S_OK)
+    {
         unzCloseCurrentFile(archive);
         return kUnzipCannotCreate;
     }
@@ -326,7 +352,8 @@ int GetFileDosTime(const NB::String& path, uint32_t& dosDateTime)
 
 void SetFileDosTime(const NB::String& path, uint32_t dosDateTime)
 {
-    HANDLE file = CreateFileW(path.GetData(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(path.GetData(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
     FILETIME created = {};
@@ -335,7 +362,8 @@ void SetFileDosTime(const NB::String& path, uint32_t dosDateTime)
     GetFileTime(file, &created, &accessed, &written);
     FILETIME local = {};
     FILETIME universal = {};
-    DosDateTimeToFileTime(static_cast<WORD>(dosDateTime >> 16), static_cast<WORD>(dosDateTime & 0xFFFF), &local);
+    DosDateTimeToFileTime(static_cast<WORD>(dosDateTime >> 16), static_cast<WORD>(dosDateTime & 0xFFFF),
+                          &local);
     LocalFileTimeToFileTime(&local, &universal);
     SetFileTime(file, &universal, &accessed, &universal);
     CloseHandle(file);

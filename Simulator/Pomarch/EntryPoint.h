@@ -15,11 +15,16 @@ namespace KSim
 template <class F>
 int32_t Guarded(F call) noexcept
 {
-    try {
+    try
+    {
         return call();
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return E_OUTOFMEMORY;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return E_FAIL;
     }
 }

@@ -11,7 +11,8 @@ std::vector<WireValue> LoadModuleDefaults()
     NB::RCPtr<LDevice> device = LDevice::Create();
     device->SetFirstParamID(nullptr, 0, 0);
     std::vector<WireValue> defaults(kModuleParamCount);
-    for (int32_t id = 0; id < kModuleParamCount; ++id) {
+    for (int32_t id = 0; id < kModuleParamCount; ++id)
+    {
         NB::RCPtr<LParameterizedModule> module = device->FindModuleForParam(id);
         if (!module)
             continue;

@@ -16,18 +16,20 @@ KSIM_EXPORT int32_t POMARCH_CALL QZRP_FindDevices(int32_t, int32_t, int32_t)
     return S_OK;
 }
 
-KSIM_EXPORT int32_t POMARCH_CALL QZRP_FindRemoteDevices(const void*, int32_t, NBVariantData* deviceList, int32_t)
+KSIM_EXPORT int32_t POMARCH_CALL QZRP_FindRemoteDevices(const void*, int32_t, NBVariantData* deviceList,
+                                                        int32_t)
 {
     return Guarded([&] { return LSimulatedModule::Get().FindRemoteDevices(deviceList); });
 }
 
-KSIM_EXPORT int32_t POMARCH_CALL QZRP_ConnectDevice(const NBVariantData* deviceID, QZRP_ParamCallback callback,
-                                                    void* context)
+KSIM_EXPORT int32_t POMARCH_CALL QZRP_ConnectDevice(const NBVariantData* deviceID,
+                                                    QZRP_ParamCallback callback, void* context)
 {
     return Guarded([&] { return LSimulatedModule::Get().Connect(deviceID, callback, context); });
 }
 
-KSIM_EXPORT int32_t POMARCH_CALL QZRP_RequestParamRanges(const NBVariantData* deviceID, const NBVariantData* ranges)
+KSIM_EXPORT int32_t POMARCH_CALL QZRP_RequestParamRanges(const NBVariantData* deviceID,
+                                                         const NBVariantData* ranges)
 {
     return Guarded([&] { return LSimulatedModule::Get().RequestRanges(deviceID, ranges); });
 }
@@ -49,7 +51,8 @@ KSIM_EXPORT int32_t POMARCH_CALL QZRP_GetParamValues(const NBVariantData*, int32
 }
 
 KSIM_EXPORT int32_t POMARCH_CALL QZRP_GetParamValue(const NBVariantData* deviceID,
-                                                    const PomarchParamDescriptor* descriptor, NBVariantData* value)
+                                                    const PomarchParamDescriptor* descriptor,
+                                                    NBVariantData* value)
 {
     return Guarded([&] { return LSimulatedModule::Get().GetValue(deviceID, descriptor, value); });
 }
@@ -61,7 +64,8 @@ KSIM_EXPORT int32_t POMARCH_CALL QZRP_SetParamValue(const NBVariantData* deviceI
     return Guarded([&] { return LSimulatedModule::Get().SetValue(deviceID, descriptor, value); });
 }
 
-KSIM_EXPORT int32_t POMARCH_CALL QZRP_SetParamValues(const NBVariantData* deviceID, const NBVariantData* values)
+KSIM_EXPORT int32_t POMARCH_CALL QZRP_SetParamValues(const NBVariantData* deviceID,
+                                                     const NBVariantData* values)
 {
     return Guarded([&] { return LSimulatedModule::Get().SetValues(deviceID, values); });
 }
@@ -98,6 +102,7 @@ static_assert(std::is_same<decltype(&QZRP_GetParamValue), QZRP_GetParamValueFn>:
 static_assert(std::is_same<decltype(&QZRP_SetParamValue), QZRP_SetParamValueFn>::value, "SetParamValue");
 static_assert(std::is_same<decltype(&QZRP_SetParamValues), QZRP_SetParamValuesFn>::value, "SetParamValues");
 static_assert(std::is_same<decltype(&QZRP_DisconnectDevice), QZRP_DisconnectDeviceFn>::value, "Disconnect");
-static_assert(std::is_same<decltype(&QZRP_IsDeviceConnected), QZRP_IsDeviceConnectedFn>::value, "IsConnected");
+static_assert(std::is_same<decltype(&QZRP_IsDeviceConnected), QZRP_IsDeviceConnectedFn>::value,
+              "IsConnected");
 static_assert(std::is_same<decltype(&QZRP_GetDeviceInfo), QZRP_GetDeviceInfoFn>::value, "GetDeviceInfo");
 static_assert(std::is_same<decltype(&QZRP_ReleaseAll), QZRP_ReleaseAllFn>::value, "ReleaseAll");

@@ -65,33 +65,46 @@ public:
 
 private:
     // The operations of a list: no scalar conversion gives anything but 0; ToBool is "has data".
-    static void* NB_VARIANT_CALL Destroy(NBVariantData* self, unsigned int) { NBVariant_Clear(self); return self; }
+    static void* NB_VARIANT_CALL Destroy(NBVariantData* self, unsigned int)
+    {
+        NBVariant_Clear(self);
+        return self;
+    }
     static NBVariantBool NB_VARIANT_CALL ToBool(const NBVariantData* self) { return self->mSize != 0; }
     template <class T>
-    static T NB_VARIANT_CALL Zero(const NBVariantData*) { return T(0); }
+    static T NB_VARIANT_CALL Zero(const NBVariantData*)
+    {
+        return T(0);
+    }
     static const void* NB_VARIANT_CALL GetDataPtr(const NBVariantData* self, uint32_t* size)
     {
         *size = self->mSize;
         return NBVariant_GetDataPointer(self);
     }
-    static void* NB_VARIANT_CALL GetWritableDataPtr(NBVariantData*, uint32_t* size) { *size = 0; return nullptr; }
+    static void* NB_VARIANT_CALL GetWritableDataPtr(NBVariantData*, uint32_t* size)
+    {
+        *size = 0;
+        return nullptr;
+    }
     static const char* NB_VARIANT_CALL GetString(const NBVariantData*) { return nullptr; }
     static void* NB_VARIANT_CALL AllocateData(NBVariantData*, uint32_t n) { return std::malloc(n); }
-    static int32_t NB_VARIANT_CALL FreeData(NBVariantData*, void* data) { std::free(data); return 0; }
+    static int32_t NB_VARIANT_CALL FreeData(NBVariantData*, void* data)
+    {
+        std::free(data);
+        return 0;
+    }
 
     static const NBVariantOps kOps;
     NBVariantData mVariant{};
 };
 
 const NBVariantOps ListPayload::kOps = {
-    &Destroy, &ToBool, &Zero<uint8_t>, &Zero<int16_t>, &Zero<int32_t>, &Zero<int64_t>, &Zero<int8_t>,
-    &Zero<uint16_t>, &Zero<uint32_t>, &Zero<uint64_t>, &Zero<float>, &Zero<double>, &GetDataPtr,
-    &GetWritableDataPtr, &GetString, &AllocateData, &FreeData};
+    &Destroy,       &ToBool,       &Zero<uint8_t>,  &Zero<int16_t>,      &Zero<int32_t>,
+    &Zero<int64_t>, &Zero<int8_t>, &Zero<uint16_t>, &Zero<uint32_t>,     &Zero<uint64_t>,
+    &Zero<float>,   &Zero<double>, &GetDataPtr,     &GetWritableDataPtr, &GetString,
+    &AllocateData,  &FreeData};
 
-bool IsParamID(int32_t id)
-{
-    return id >= 0 && id < kModuleParamCount;
-}
+bool IsParamID(int32_t id) { return id >= 0 && id < kModuleParamCount; }
 
 // The records of a code-16 variant in the caller's memory.
 bool ReadList(const NBVariantData* list, std::vector<RecordView>& records)
@@ -112,10 +125,7 @@ bool ReadElements(const RecordView& record, size_t count, std::vector<RecordView
            elements.size() == count;
 }
 
-bool IsEmptyQualifier(const NBVariantData& qualifier)
-{
-    return qualifier.mTypeCode == kCodeEmpty;
-}
+bool IsEmptyQualifier(const NBVariantData& qualifier) { return qualifier.mTypeCode == kCodeEmpty; }
 
 } // namespace
 
@@ -134,7 +144,8 @@ LSimulatedModule::~LSimulatedModule()
 {
     // Reached while the library is unloaded, under the loader's lock, where joining a thread would
     // hang; ReleaseAll has normally ended the thread already.
-    if (mThread.joinable()) {
+    if (mThread.joinable())
+    {
         {
             std::lock_guard<std::mutex> lock(mLock);
             mStopThread = true;
@@ -193,16 +204,19 @@ int32_t LSimulatedModule::RequestRanges(const NBVariantData* deviceID, const NBV
     if (!ReadList(ranges, records))
         return E_INVALIDARG;
     std::deque<Delivery> deliveries;
-    for (const RecordView& record : records) {
+    for (const RecordView& record : records)
+    {
         std::vector<RecordView> elements;
         int32_t first = 0;
         int32_t count = 0;
-        if (!ReadElements(record, 2, elements) || !ReadInt32(elements[0], first) || !ReadInt32(elements[1], count))
+        if (!ReadElements(record, 2, elements) || !ReadInt32(elements[0], first) ||
+            !ReadInt32(elements[1], count))
             return E_INVALIDARG;
         // Only the ids the module has; the rest of a range is not answered.
         const int64_t begin = first < 0 ? 0 : first;
         const int64_t end = std::min<int64_t>(static_cast<int64_t>(first) + count, kModuleParamCount);
-        for (int64_t id = begin; id < end; id += kListRecords) {
+        for (int64_t id = begin; id < end; id += kListRecords)
+        {
             Delivery delivery;
             delivery.mFirst = static_cast<int32_t>(id);
             delivery.mCount = static_cast<int32_t>(std::min<int64_t>(kListRecords, end - id));
@@ -228,16 +242,19 @@ int32_t LSimulatedModule::RequestValues(const NBVariantData* deviceID, const NBV
     if (!ReadList(descriptors, records))
         return E_INVALIDARG;
     Delivery delivery;
-    for (const RecordView& record : records) {
+    for (const RecordView& record : records)
+    {
         std::vector<RecordView> elements;
         int32_t id = 0;
-        if (!ReadElements(record, 2, elements) || !ReadInt32(elements[0], id) || elements[1].mCode != kCodeEmpty)
+        if (!ReadElements(record, 2, elements) || !ReadInt32(elements[0], id) ||
+            elements[1].mCode != kCodeEmpty)
             return E_INVALIDARG;
         WireValue unused;
         if (ReadStored(id, unused))
             delivery.mIDs.push_back(id);
     }
-    for (size_t i = 0; i < delivery.mIDs.size(); i += kListRecords) {
+    for (size_t i = 0; i < delivery.mIDs.size(); i += kListRecords)
+    {
         Delivery part;
         part.mIDs.assign(delivery.mIDs.begin() + i,
                          delivery.mIDs.begin() + std::min(delivery.mIDs.size(), i + kListRecords));
@@ -289,10 +306,12 @@ int32_t LSimulatedModule::SetValues(const NBVariantData* deviceID, const NBVaria
     std::vector<RecordView> records;
     if (!ReadList(values, records))
         return E_INVALIDARG;
-    for (const RecordView& record : records) {
+    for (const RecordView& record : records)
+    {
         std::vector<RecordView> elements;
         int32_t id = 0;
-        if (!ReadElements(record, 3, elements) || !ReadInt32(elements[1], id) || elements[2].mCode != kCodeEmpty)
+        if (!ReadElements(record, 3, elements) || !ReadInt32(elements[1], id) ||
+            elements[2].mCode != kCodeEmpty)
             return E_INVALIDARG;
         WireValue value;
         value.mCode = elements[0].mCode;
@@ -447,11 +466,13 @@ int32_t LSimulatedModule::CheckOnline(const NBVariantData* deviceID) const
 
 bool LSimulatedModule::ReadStored(int32_t id, WireValue& out) const
 {
-    if (IsParamID(id)) {
+    if (IsParamID(id))
+    {
         out = mValues[id];
         return true;
     }
-    switch (id) {
+    switch (id)
+    {
     case POMARCH_ID_DEVICE_READY:
         out = MakeScalar(kCodeBool, mPlugged && mConnected ? 1 : 0);
         return true;
@@ -472,13 +493,15 @@ bool LSimulatedModule::ReadStored(int32_t id, WireValue& out) const
 int32_t LSimulatedModule::Store(int32_t id, const WireValue& value)
 {
     // The module knows each parameter's type and takes no other.
-    if (IsParamID(id)) {
+    if (IsParamID(id))
+    {
         if (value.mCode != mValues[id].mCode)
             return E_INVALIDARG;
         mValues[id] = value;
         return S_OK;
     }
-    if (id == POMARCH_ID_PARAM_BLOCK && value.mCode == kCodeBlob) {
+    if (id == POMARCH_ID_PARAM_BLOCK && value.mCode == kCodeBlob)
+    {
         mBlock = value;
         return S_OK;
     }
@@ -517,7 +540,8 @@ std::vector<uint8_t> LSimulatedModule::EncodeList(const Delivery& delivery, int3
     list.reserve((delivery.mCount + delivery.mIDs.size()) * kTypicalRecordSize);
     records = 0;
     // The parameters' own values are read in place; the special ids are made up for the list.
-    for (int32_t i = 0; i < delivery.mCount; ++i) {
+    for (int32_t i = 0; i < delivery.mCount; ++i)
+    {
         const int32_t id = delivery.mFirst + i;
         if (!IsParamID(id))
             continue;
@@ -525,7 +549,8 @@ std::vector<uint8_t> LSimulatedModule::EncodeList(const Delivery& delivery, int3
         ++records;
     }
     WireValue special;
-    for (int32_t id : delivery.mIDs) {
+    for (int32_t id : delivery.mIDs)
+    {
         if (!ReadStored(id, special))
             continue;
         AppendParamValue(list, id, special);
@@ -537,7 +562,8 @@ std::vector<uint8_t> LSimulatedModule::EncodeList(const Delivery& delivery, int3
 void LSimulatedModule::RunDeliveries()
 {
     std::unique_lock<std::mutex> lock(mLock);
-    for (;;) {
+    for (;;)
+    {
         mWake.wait(lock, [this] { return mStopThread || MayDeliver(); });
         if (mStopThread)
             break;

@@ -42,7 +42,8 @@ public:
     int32_t IsConnected(int32_t deviceIndex);
     int32_t RequestRanges(const NBVariantData* deviceID, const NBVariantData* ranges);
     int32_t RequestValues(const NBVariantData* deviceID, const NBVariantData* descriptors);
-    int32_t GetValue(const NBVariantData* deviceID, const PomarchParamDescriptor* descriptor, NBVariantData* out);
+    int32_t GetValue(const NBVariantData* deviceID, const PomarchParamDescriptor* descriptor,
+                     NBVariantData* out);
     int32_t SetValue(const NBVariantData* deviceID, const PomarchParamDescriptor* descriptor,
                      const NBVariantData* value);
     int32_t SetValues(const NBVariantData* deviceID, const NBVariantData* values);

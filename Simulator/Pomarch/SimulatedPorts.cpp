@@ -85,7 +85,8 @@ public:
             return MMSYSERR_INVALPARAM;
         {
             std::lock_guard<std::mutex> lock(mLock);
-            if (deviceOrHandle >= kPortCount && FindLocked(reinterpret_cast<HMIDIOUT>(deviceOrHandle)) == nullptr)
+            if (deviceOrHandle >= kPortCount &&
+                FindLocked(reinterpret_cast<HMIDIOUT>(deviceOrHandle)) == nullptr)
                 return MMSYSERR_BADDEVICEID;
         }
         std::memset(caps, 0, sizeof(MIDIOUTCAPSW));
@@ -156,7 +157,8 @@ public:
             port = FindLocked(handle);
             if (port == nullptr)
                 return MMSYSERR_INVALHANDLE;
-            for (MIDIHDR* header : port->queue) {
+            for (MIDIHDR* header : port->queue)
+            {
                 header->dwFlags &= ~static_cast<DWORD>(MHDR_INQUEUE);
                 header->dwFlags |= MHDR_DONE;
                 returned.push_back(header);
@@ -253,9 +255,9 @@ public:
     int32_t WaitForReceived(int32_t count, uint32_t timeoutMs)
     {
         std::unique_lock<std::mutex> lock(mLock);
-        bool reached = mReceivedChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-            return static_cast<int32_t>(mReceived.size()) >= count;
-        });
+        bool reached =
+            mReceivedChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                      [&] { return static_cast<int32_t>(mReceived.size()) >= count; });
         return reached ? 0 : 1;
     }
 
@@ -313,7 +315,8 @@ private:
     std::vector<const Drive*> ShownDrivesLocked() const
     {
         std::vector<const Drive*> shown;
-        for (const Drive& drive : mDrives) {
+        for (const Drive& drive : mDrives)
+        {
             if (!drive.root.empty())
                 shown.push_back(&drive);
         }
@@ -322,7 +325,8 @@ private:
 
     OpenPort* FindLocked(HMIDIOUT handle) const
     {
-        for (OpenPort* port : mPorts) {
+        for (OpenPort* port : mPorts)
+        {
             if (reinterpret_cast<HMIDIOUT>(port) == handle)
                 return port;
         }
@@ -331,8 +335,10 @@ private:
 
     void RemoveLocked(OpenPort* port)
     {
-        for (auto it = mPorts.begin(); it != mPorts.end(); ++it) {
-            if (*it == port) {
+        for (auto it = mPorts.begin(); it != mPorts.end(); ++it)
+        {
+            if (*it == port)
+            {
                 mPorts.erase(it);
                 return;
             }
@@ -357,14 +363,16 @@ private:
     void Play(OpenPort* port)
     {
         std::unique_lock<std::mutex> lock(mLock);
-        for (;;) {
+        for (;;)
+        {
             port->wake.wait(lock, [port] { return port->closing || !port->queue.empty(); });
             if (port->closing)
                 return;
             MIDIHDR* header = port->queue.front();
             port->queue.pop_front();
             port->playing = true;
-            RecordLocked(reinterpret_cast<const uint8_t*>(header->lpData), static_cast<int>(header->dwBufferLength));
+            RecordLocked(reinterpret_cast<const uint8_t*>(header->lpData),
+                         static_cast<int>(header->dwBufferLength));
             header->dwFlags &= ~static_cast<DWORD>(MHDR_INQUEUE);
             header->dwFlags |= MHDR_DONE;
             // Done: the caller may now unprepare the header and close the port; a close waits for
@@ -389,10 +397,7 @@ private:
 using KSim::Guarded;
 using KSim::LSimulatedPorts;
 
-KSIM_EXPORT UINT KSIM_CALL KSIM_midiOutGetNumDevs(void)
-{
-    return KSim::kPortCount;
-}
+KSIM_EXPORT UINT KSIM_CALL KSIM_midiOutGetNumDevs(void) { return KSim::kPortCount; }
 
 KSIM_EXPORT MMRESULT KSIM_CALL KSIM_midiOutGetDevCapsW(UINT_PTR deviceOrHandle, MIDIOUTCAPSW* caps, UINT size)
 {
@@ -402,9 +407,12 @@ KSIM_EXPORT MMRESULT KSIM_CALL KSIM_midiOutGetDevCapsW(UINT_PTR deviceOrHandle, 
 KSIM_EXPORT MMRESULT KSIM_CALL KSIM_midiOutOpen(HMIDIOUT* handle, UINT device, DWORD_PTR callback,
                                                 DWORD_PTR instance, DWORD flags)
 {
-    try {
+    try
+    {
         return LSimulatedPorts::Get().Open(handle, device, callback, instance, flags);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return MMSYSERR_NOMEM;
     }
 }
@@ -416,18 +424,24 @@ KSIM_EXPORT MMRESULT KSIM_CALL KSIM_midiOutClose(HMIDIOUT handle)
 
 KSIM_EXPORT MMRESULT KSIM_CALL KSIM_midiOutReset(HMIDIOUT handle)
 {
-    try {
+    try
+    {
         return LSimulatedPorts::Get().Reset(handle);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return MMSYSERR_NOMEM;
     }
 }
 
 KSIM_EXPORT MMRESULT KSIM_CALL KSIM_midiOutShortMsg(HMIDIOUT handle, DWORD message)
 {
-    try {
+    try
+    {
         return LSimulatedPorts::Get().ShortMsg(handle, message);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return MMSYSERR_NOMEM;
     }
 }
@@ -444,9 +458,12 @@ KSIM_EXPORT MMRESULT KSIM_CALL KSIM_midiOutUnprepareHeader(HMIDIOUT handle, MIDI
 
 KSIM_EXPORT MMRESULT KSIM_CALL KSIM_midiOutLongMsg(HMIDIOUT handle, MIDIHDR* header, UINT size)
 {
-    try {
+    try
+    {
         return LSimulatedPorts::Get().LongMsg(handle, header, size);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return MMSYSERR_NOMEM;
     }
 }
@@ -471,15 +488,13 @@ KSIM_EXPORT int32_t KSIM_CALL KSIM_WaitForReceivedMessages(int32_t count, uint32
     return Guarded([&] { return LSimulatedPorts::Get().WaitForReceived(count, timeoutMs); });
 }
 
-KSIM_EXPORT int32_t KSIM_CALL KSIM_GetDriveCount(void)
-{
-    return LSimulatedPorts::Get().GetDriveCount();
-}
+KSIM_EXPORT int32_t KSIM_CALL KSIM_GetDriveCount(void) { return LSimulatedPorts::Get().GetDriveCount(); }
 
 KSIM_EXPORT int32_t KSIM_CALL KSIM_GetDrive(int32_t index, wchar_t* root, int32_t rootChars,
                                             wchar_t* interfacePath, int32_t pathChars)
 {
-    return Guarded([&] { return LSimulatedPorts::Get().GetDrive(index, root, rootChars, interfacePath, pathChars); });
+    return Guarded(
+        [&] { return LSimulatedPorts::Get().GetDrive(index, root, rootChars, interfacePath, pathChars); });
 }
 
 KSIM_EXPORT int32_t KSIM_CALL KSIM_SetDriveRoots(const wchar_t* rootA, const wchar_t* rootB)

@@ -13,45 +13,46 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
-extern "C" {
+extern "C"
+{
 #endif
 
 #define KSIM_CALL __cdecl
 
-/* The counters of KSIM_GetCount. */
-enum KSimCounter
-{
-    KSIM_COUNT_CONNECTS = 0,       /* successful QZRP_ConnectDevice calls */
-    KSIM_COUNT_SETS = 1,           /* QZRP_SetParamValue calls that stored a value */
-    KSIM_COUNT_BATCHES = 2,        /* value lists handed to the callback */
-    KSIM_COUNT_RECORDS = 3,        /* records in those lists */
-    KSIM_COUNT_RANGE_REQUESTS = 4, /* QZRP_RequestParamRanges calls accepted */
-    KSIM_COUNT_DEVICE_SEARCHES = 5, /* QZRP_FindRemoteDevices calls */
-    KSIM_COUNTER_COUNT = 6
-};
+    /* The counters of KSIM_GetCount. */
+    enum KSimCounter
+    {
+        KSIM_COUNT_CONNECTS = 0,        /* successful QZRP_ConnectDevice calls */
+        KSIM_COUNT_SETS = 1,            /* QZRP_SetParamValue calls that stored a value */
+        KSIM_COUNT_BATCHES = 2,         /* value lists handed to the callback */
+        KSIM_COUNT_RECORDS = 3,         /* records in those lists */
+        KSIM_COUNT_RANGE_REQUESTS = 4,  /* QZRP_RequestParamRanges calls accepted */
+        KSIM_COUNT_DEVICE_SEARCHES = 5, /* QZRP_FindRemoteDevices calls */
+        KSIM_COUNTER_COUNT = 6
+    };
 
-/* Back to the state of a freshly plugged module: every parameter at its default, plugged in, not
+    /* Back to the state of a freshly plugged module: every parameter at its default, plugged in, not
  * connected, counters at 0, no delivery limit. Pending deliveries are dropped. Returns 0. */
-typedef int32_t(KSIM_CALL* KSIM_ResetFn)(void);
-/* A value turned on the module: stored, and, while connected, sent through the callback from the
+    typedef int32_t(KSIM_CALL* KSIM_ResetFn)(void);
+    /* A value turned on the module: stored, and, while connected, sent through the callback from the
  * module's thread as a one-record list. 0; E_INVALIDARG for an id the module does not have or a value
  * of another type than the parameter's. */
-typedef int32_t(KSIM_CALL* KSIM_TurnValueFn)(int32_t id, const NBVariantData* value);
-/* What the module holds for id, filled through value's own AllocateData. 0 or E_INVALIDARG. */
-typedef int32_t(KSIM_CALL* KSIM_GetValueFn)(int32_t id, NBVariantData* value);
-/* The cable pulled: the connection ends, pending deliveries are dropped, and every call that needs the
+    typedef int32_t(KSIM_CALL* KSIM_TurnValueFn)(int32_t id, const NBVariantData* value);
+    /* What the module holds for id, filled through value's own AllocateData. 0 or E_INVALIDARG. */
+    typedef int32_t(KSIM_CALL* KSIM_GetValueFn)(int32_t id, NBVariantData* value);
+    /* The cable pulled: the connection ends, pending deliveries are dropped, and every call that needs the
  * device fails until it is plugged back and connected again. Returns once no callback is running. */
-typedef int32_t(KSIM_CALL* KSIM_UnplugFn)(void);
-/* The cable back in: connecting works again (the module keeps its values). Returns 0. */
-typedef int32_t(KSIM_CALL* KSIM_PlugFn)(void);
-/* Lets the module's thread hand over only this many more value lists, then hold the rest until the
+    typedef int32_t(KSIM_CALL* KSIM_UnplugFn)(void);
+    /* The cable back in: connecting works again (the module keeps its values). Returns 0. */
+    typedef int32_t(KSIM_CALL* KSIM_PlugFn)(void);
+    /* Lets the module's thread hand over only this many more value lists, then hold the rest until the
  * limit is raised, the device is unplugged or disconnected; -1 for no limit. Returns 0. */
-typedef int32_t(KSIM_CALL* KSIM_SetDeliveryLimitFn)(int32_t lists);
-/* Waits up to timeoutMs until the module's thread has nothing it may deliver and no callback runs.
+    typedef int32_t(KSIM_CALL* KSIM_SetDeliveryLimitFn)(int32_t lists);
+    /* Waits up to timeoutMs until the module's thread has nothing it may deliver and no callback runs.
  * 0 when idle, 1 at the time-out. */
-typedef int32_t(KSIM_CALL* KSIM_WaitIdleFn)(uint32_t timeoutMs);
-/* One of the KSimCounter counts since the last reset; -1 for an unknown counter. */
-typedef int32_t(KSIM_CALL* KSIM_GetCountFn)(int32_t counter);
+    typedef int32_t(KSIM_CALL* KSIM_WaitIdleFn)(uint32_t timeoutMs);
+    /* One of the KSimCounter counts since the last reset; -1 for an unknown counter. */
+    typedef int32_t(KSIM_CALL* KSIM_GetCountFn)(int32_t counter);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -54,6 +54,7 @@ static_assert(std::is_same<decltype(&KSIM_TurnValue), KSIM_TurnValueFn>::value, 
 static_assert(std::is_same<decltype(&KSIM_GetValue), KSIM_GetValueFn>::value, "KSIM_GetValue");
 static_assert(std::is_same<decltype(&KSIM_Unplug), KSIM_UnplugFn>::value, "KSIM_Unplug");
 static_assert(std::is_same<decltype(&KSIM_Plug), KSIM_PlugFn>::value, "KSIM_Plug");
-static_assert(std::is_same<decltype(&KSIM_SetDeliveryLimit), KSIM_SetDeliveryLimitFn>::value, "KSIM_SetDeliveryLimit");
+static_assert(std::is_same<decltype(&KSIM_SetDeliveryLimit), KSIM_SetDeliveryLimitFn>::value,
+              "KSIM_SetDeliveryLimit");
 static_assert(std::is_same<decltype(&KSIM_WaitIdle), KSIM_WaitIdleFn>::value, "KSIM_WaitIdle");
 static_assert(std::is_same<decltype(&KSIM_GetCount), KSIM_GetCountFn>::value, "KSIM_GetCount");

@@ -30,10 +30,7 @@ void* DataPointerOf(const NBVariantData* variant)
 
 } // namespace
 
-uint32_t ScalarWidth(uint32_t code)
-{
-    return code < 12 ? kScalarWidths[code] : 0;
-}
+uint32_t ScalarWidth(uint32_t code) { return code < 12 ? kScalarWidths[code] : 0; }
 
 WireValue MakeScalar(uint32_t code, uint64_t bits)
 {
@@ -60,7 +57,8 @@ bool ReadVariant(const NBVariantData* variant, WireValue& out)
         return false;
     if (code == kCodeEmpty)
         return true;
-    if (code < 12) {
+    if (code < 12)
+    {
         out = MakeScalar(code, variant->mValue);
         return true;
     }
@@ -76,7 +74,8 @@ bool ReadVariant(const NBVariantData* variant, WireValue& out)
 int WriteVariant(const WireValue& value, NBVariantData* out)
 {
     const uint32_t size = static_cast<uint32_t>(value.mBytes.size());
-    if (value.mCode == kCodeEmpty) {
+    if (value.mCode == kCodeEmpty)
+    {
         NBVariant_Clear(out);
         return 0;
     }
@@ -114,7 +113,8 @@ bool ReadRecords(const uint8_t* data, uint32_t size, std::vector<RecordView>& ou
 {
     out.clear();
     uint32_t offset = 0;
-    while (size > 4 && offset + 4 < size) {
+    while (size > 4 && offset + 4 < size)
+    {
         RecordView record;
         uint32_t length = 0;
         if (!ReadRecord(data + offset, size - offset, record, length))
@@ -146,7 +146,8 @@ void AppendParamValue(std::vector<uint8_t>& list, int32_t id, const WireValue& v
     // Written in place, one record holding three: [value, id (code 6), empty qualifier].
     const uint32_t valueSize = static_cast<uint32_t>(value.mBytes.size());
     const uint32_t idSize = 4;
-    const uint32_t innerSize = (kRecordHeaderSize + valueSize) + (kRecordHeaderSize + idSize) + kRecordHeaderSize;
+    const uint32_t innerSize =
+        (kRecordHeaderSize + valueSize) + (kRecordHeaderSize + idSize) + kRecordHeaderSize;
     PutU32(list, kRecordHeaderSize + innerSize);
     PutU32(list, kRecordFormat);
     PutU32(list, kCodeList);

@@ -15,13 +15,15 @@
 #include <memory>
 #include <vector>
 
-namespace NB {
+namespace NB
+{
 
 // Blocks of 32-bit float samples, one counted buffer per channel.
 using AudioBlocks = ConstRCPtrArray<LIBuffer>;
 
 // The client of an LAudioDevice: asked for every next block of output, and told of the stream's events.
-class LAudioDeviceCallbackReceiver : public virtual LRefCountedObject {
+class LAudioDeviceCallbackReceiver : public virtual LRefCountedObject
+{
 public:
     // On the device's worker thread, once per block: queue the next output with LAudioDevice::WriteOutput.
     // inputs holds the block's captured input, one buffer per requested input channel.
@@ -48,7 +50,8 @@ public:
 // or the starting thread in OnStart) the write position. mReceiverLock guards mReceiver; mSessionLock
 // guards the replacement of the buffers by Start against the worker's hand-over of a block (never held
 // while a receiver runs).
-class LAudioDevice : public LThreadWorker, public AudioIODeviceCallback {
+class LAudioDevice : public LThreadWorker, public AudioIODeviceCallback
+{
 public:
     using AudioType = NB::AudioType;
     using AudioDeviceID = NB::AudioDeviceID;
@@ -77,7 +80,8 @@ public:
 
     // A new device for the id, or null when no back-end device can be made for it.
     static RCPtr<LAudioDevice> Create(const AudioDeviceID& id);
-    static RCPtr<LAudioDevice> Create(const AudioDeviceID& id, DeviceTypeFactory types, Clock clock = Clock());
+    static RCPtr<LAudioDevice> Create(const AudioDeviceID& id, DeviceTypeFactory types,
+                                      Clock clock = Clock());
 
     ~LAudioDevice() override;
 
@@ -133,7 +137,8 @@ public:
     HRESULT ReleaseInternalReferences() override;
 
 private:
-    LAudioDevice(const AudioDeviceID& id, DeviceTypeFactory types, Clock clock, std::unique_ptr<AudioIODevice> backEnd);
+    LAudioDevice(const AudioDeviceID& id, DeviceTypeFactory types, Clock clock,
+                 std::unique_ptr<AudioIODevice> backEnd);
 
     std::unique_ptr<AudioIODevice> MakeBackEnd() const;
     bool RecreateBackEnd();
@@ -161,10 +166,10 @@ private:
     uint32_t mRequestedOutputs = 0;
     uint32_t mBlockSize = 0;
     uint32_t mRingSlots = 0;
-    std::vector<AudioBlocks> mInputRing;   // per slot: one block per requested input channel
+    std::vector<AudioBlocks> mInputRing; // per slot: one block per requested input channel
     std::vector<int32_t> mInputMap;
     std::vector<int32_t> mOutputMap;
-    AudioBlocks mOutputBuffers;            // per requested output channel: the queue's ring of samples
+    AudioBlocks mOutputBuffers;              // per requested output channel: the queue's ring of samples
     std::atomic<int32_t> mConsumeCounter{0}; // blocks the audio thread has played
     std::atomic<int32_t> mFillCounter{0};    // blocks the worker has asked the receiver for
     std::atomic<int32_t> mAvailable{0};      // output frames queued

@@ -1,10 +1,13 @@
 #include "NBFramework/MidiAndAudio/Audio/AudioIODevice.h"
 
-namespace NB {
+namespace NB
+{
 
-namespace {
+namespace
+{
 
 // The audio library's names of the driver kinds, by AudioType value.
+// clang-format off
 const wchar_t* const kAudioTypeNames[] = {
     L"",              // none
     L"ASIO",          // 1
@@ -16,13 +19,15 @@ const wchar_t* const kAudioTypeNames[] = {
     L"JACK",          // 7
     L"Android Audio", // 8
 };
+// clang-format on
 
 } // namespace
 
 String GetAudioTypeName(AudioType type)
 {
     const size_t count = sizeof kAudioTypeNames / sizeof kAudioTypeNames[0];
-    if (type <= 0 || size_t(type) >= count) {
+    if (type <= 0 || size_t(type) >= count)
+    {
         return String();
     }
     return String(kAudioTypeNames[type]);

@@ -10,13 +10,15 @@
 // and the receiver of a device's audio callbacks. The operations mirror those of the audio library's
 // device classes one for one; JuceAudioIODeviceType is the implementation, and tests put stand-ins in its
 // place.
-namespace NB {
+namespace NB
+{
 
 // Channel sets: bit n = channel n.
 using ChannelMask = uint64_t;
 
 // The kind of driver.
-enum AudioType : int32_t {
+enum AudioType : int32_t
+{
     kAudioTypeNone = 0,
     kAudioTypeASIO = 1,
     kAudioTypeWindowsAudio = 2,
@@ -32,13 +34,15 @@ enum AudioType : int32_t {
 String GetAudioTypeName(AudioType type);
 
 // One device: its name and its kind of driver.
-struct AudioDeviceID {
+struct AudioDeviceID
+{
     String mName;
     AudioType mType = kAudioTypeNone;
 };
 
 // Which devices a listing asks for.
-enum IOCapability : int32_t {
+enum IOCapability : int32_t
+{
     kIOCapabilityOutput = 0,
     kIOCapabilityInput = 1,
     kIOCapabilityInputAndOutput = 2, // devices that can do both
@@ -48,13 +52,14 @@ enum IOCapability : int32_t {
 class AudioIODevice;
 
 // The receiver of one device's callbacks.
-class AudioIODeviceCallback {
+class AudioIODeviceCallback
+{
 public:
     virtual ~AudioIODeviceCallback() = default;
     // On the device's audio thread: fill frameCount 32-bit float samples of every output channel, and take
     // those of the input channels. Must not block.
-    virtual void IOCallback(const float* const* inputs, int inputCount, float* const* outputs, int outputCount,
-                            int frameCount) = 0;
+    virtual void IOCallback(const float* const* inputs, int inputCount, float* const* outputs,
+                            int outputCount, int frameCount) = 0;
     // The stream is about to start (called from the device's Start).
     virtual void AboutToStart(AudioIODevice* device) = 0;
     // The stream has stopped.
@@ -63,7 +68,8 @@ public:
     virtual void Error(const String& message) {}
 };
 
-class AudioIODevice {
+class AudioIODevice
+{
 public:
     virtual ~AudioIODevice() = default;
 
@@ -98,7 +104,8 @@ public:
 };
 
 // A kind of driver: lists its devices and creates them.
-class AudioIODeviceType {
+class AudioIODeviceType
+{
 public:
     virtual void ScanForDevices() = 0;
     virtual Array<String> GetDeviceNames(bool wantInputNames) const = 0;
@@ -106,7 +113,8 @@ public:
     virtual int GetIndexOfDevice(AudioIODevice* device, bool asInput) const = 0;
     virtual bool HasSeparateInputsAndOutputs() const = 0;
     // A new device owned by the caller, or null.
-    virtual std::unique_ptr<AudioIODevice> CreateDevice(const String& outputName, const String& inputName) = 0;
+    virtual std::unique_ptr<AudioIODevice> CreateDevice(const String& outputName,
+                                                        const String& inputName) = 0;
     // Fills result with the devices of one driver kind (cleared first).
     virtual void GetDeviceIDs(AudioType type, Array<AudioDeviceID>& result, IOCapability capability) = 0;
     // A new device for the id, or null. This base version scans, then creates by name (the id's name for

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace NB {
+namespace NB
+{
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kOutputs = 2;
 
@@ -25,12 +27,14 @@ HRESULT LAudioWavFilePlayer::ReleaseInternalReferences()
 
 void LAudioWavFilePlayer::DetachDevice()
 {
-    if (!mDevice) {
+    if (!mDevice)
+    {
         return;
     }
     // The internal count goes first: the device's release of its reference must not look like the last
     // outside one.
-    if (mDevice->GetCallbackReceiver().Get() == this) {
+    if (mDevice->GetCallbackReceiver().Get() == this)
+    {
         AddInternalRefs(-1);
         mDevice->SetCallbackReceiver(nullptr);
     }
@@ -39,11 +43,13 @@ void LAudioWavFilePlayer::DetachDevice()
 HRESULT LAudioWavFilePlayer::SetAudioDevice(const RCPtr<LAudioDevice>& device)
 {
     MutexLock lock(mLock);
-    if (mPlaying) {
+    if (mPlaying)
+    {
         return E_FAIL;
     }
     DetachDevice();
-    if (device) {
+    if (device)
+    {
         device->SetCallbackReceiver(RCPtr<LAudioDeviceCallbackReceiver>(this));
         AddInternalRefs(1);
     }
@@ -60,7 +66,8 @@ RCPtr<LAudioDevice> LAudioWavFilePlayer::GetAudioDevice()
 HRESULT LAudioWavFilePlayer::SetCallbackReceiver(const RCPtr<LCallbackReceiver>& receiver)
 {
     MutexLock lock(mLock);
-    if (mPlaying) {
+    if (mPlaying)
+    {
         return E_FAIL;
     }
     mReceiver = receiver;
@@ -78,7 +85,8 @@ void LAudioWavFilePlayer::StopAndReport()
     // Clearing the flag first makes this the one report of the playback, whichever thread gets here.
     mPlaying = false;
     mDevice->Stop();
-    if (mReceiver) {
+    if (mReceiver)
+    {
         mReceiver->PlaybackStopped(mWaveFile);
     }
 }
@@ -86,39 +94,50 @@ void LAudioWavFilePlayer::StopAndReport()
 HRESULT LAudioWavFilePlayer::Play(const RCPtr<LWaveFile>& waveFile)
 {
     MutexLock lock(mLock);
-    if (!mDevice) {
+    if (!mDevice)
+    {
         return E_FAIL;
     }
-    if (mPlaying) {
+    if (mPlaying)
+    {
         StopAndReport();
     }
-    if (!waveFile || waveFile->Parse() < LRiffFile::kMalformedButUsable || waveFile->GetChannels() < 1) {
+    if (!waveFile || waveFile->Parse() < LRiffFile::kMalformedButUsable || waveFile->GetChannels() < 1)
+    {
         return E_INVALIDARG;
     }
     const uint32_t rate = waveFile->GetSamplesPerSec();
-    const bool rateMatches = mDevice->IsOpen() && static_cast<uint32_t>(mDevice->GetCurrentSampleRate()) == rate;
-    if (!rateMatches) {
-        if (mDevice->IsOpen()) {
+    const bool rateMatches =
+        mDevice->IsOpen() && static_cast<uint32_t>(mDevice->GetCurrentSampleRate()) == rate;
+    if (!rateMatches)
+    {
+        if (mDevice->IsOpen())
+        {
             mDevice->Close();
         }
         const HRESULT opened = mDevice->Open(rate);
-        if (FAILED(opened)) {
+        if (FAILED(opened))
+        {
             return opened;
         }
     }
     mWaveFile = waveFile;
-    if (mReadBuffer.empty()) {
+    if (mReadBuffer.empty())
+    {
         mReadBuffer.assign(size_t(kOutputs) * kBlockFrames, 0);
     }
-    if (mOutputBlocks.GetCount() == 0) {
-        for (uint32_t c = 0; c < kOutputs; ++c) {
+    if (mOutputBlocks.GetCount() == 0)
+    {
+        for (uint32_t c = 0; c < kOutputs; ++c)
+        {
             mOutputBlocks.Append(LBufferT<1, 0>::Create(kBlockFrames * sizeof(float), true));
         }
     }
     // Set before the start: the device fills the first block (OnStart) from within Start.
     mPlaying = true;
     const HRESULT started = mDevice->Start(0, kOutputChannels, kBlockFrames, kRingSlots);
-    if (started != S_OK) {
+    if (started != S_OK)
+    {
         mPlaying = false;
     }
     return started;
@@ -127,7 +146,8 @@ HRESULT LAudioWavFilePlayer::Play(const RCPtr<LWaveFile>& waveFile)
 HRESULT LAudioWavFilePlayer::Stop()
 {
     MutexLock lock(mLock);
-    if (!mPlaying || !mDevice) {
+    if (!mPlaying || !mDevice)
+    {
         return 1;
     }
     StopAndReport();
@@ -146,7 +166,8 @@ void LAudioWavFilePlayer::OnStart()
     mPosition = 0;
     // Fill the device's queue before the stream runs, so a driver's first burst of callbacks plays the
     // file rather than silence.
-    do {
+    do
+    {
         QueueBlock(0);
     } while (mPlaying && mWaveFile && mPosition < mWaveFile->GetFrameCount() &&
              mDevice->GetQueuedFrames() + kBlockFrames <= mDevice->GetQueueCapacity());
@@ -162,17 +183,20 @@ void LAudioWavFilePlayer::Fill(uint32_t startOffset, uint32_t, const AudioBlocks
 void LAudioWavFilePlayer::QueueBlock(uint32_t offset)
 {
     // A pass the worker began before a stop finds nothing to play.
-    if (!mPlaying || !mWaveFile || !mDevice) {
+    if (!mPlaying || !mWaveFile || !mDevice)
+    {
         return;
     }
     const uint32_t frames = mWaveFile->GetFrameCount();
-    if (mPosition >= frames) {
+    if (mPosition >= frames)
+    {
         // The tail counts what has been played past the end, not what was queued: the device's queue may
         // still hold the end of the file, and the driver's own buffer (which stopping discards) what came
         // out of the queue last. So both the blocks played and the time the stream has run must reach it.
         const int64_t playedPastEnd = int64_t(mPosition) - frames - mDevice->GetQueuedFrames();
         const double heardPastEnd = mDevice->GetStreamSeconds() * mWaveFile->GetSamplesPerSec() - frames;
-        if (playedPastEnd > kTailFrames && heardPastEnd > kTailFrames) {
+        if (playedPastEnd > kTailFrames && heardPastEnd > kTailFrames)
+        {
             StopAndReport();
         }
         mPosition += kBlockFrames;
@@ -187,11 +211,13 @@ void LAudioWavFilePlayer::QueueBlock(uint32_t offset)
     mPosition += kBlockFrames;
 
     const double scale = 1.0 / std::ldexp(1.0, int(mWaveFile->GetBitsPerSample()) - 1);
-    for (uint32_t j = 0; j < kOutputs; ++j) {
+    for (uint32_t j = 0; j < kOutputs; ++j)
+    {
         // An output without a file channel (the right one of a mono file) plays the last one.
         const uint32_t source = std::min<uint32_t>(j, channels - 1u);
         float* out = static_cast<float*>(mOutputBlocks[int(j)]->GetData());
-        for (uint32_t f = 0; f < n; ++f) {
+        for (uint32_t f = 0; f < n; ++f)
+        {
             out[f] = static_cast<float>(mReadBuffer[size_t(f) * channels + source] * scale);
         }
     }

@@ -7,7 +7,8 @@
 
 #include <vector>
 
-namespace NB {
+namespace NB
+{
 
 // Plays one WAV file at a time through an LAudioDevice, for previewing samples: the file's first two
 // channels (a mono file on both outputs), as blocks of 2,048 frames, followed by a tail of silence of 20,480
@@ -18,10 +19,12 @@ namespace NB {
 // tail) on the device's worker; OnStart on the thread that starts the device. mLock guards every member and
 // is held while the completion receiver is called, so a report never overtakes the start of the next
 // playback.
-class LAudioWavFilePlayer : public LAudioDeviceCallbackReceiver, public virtual LTaggableObject {
+class LAudioWavFilePlayer : public LAudioDeviceCallbackReceiver, public virtual LTaggableObject
+{
 public:
     // Told which file was playing when a playback ends.
-    class LCallbackReceiver : public virtual LRefCountedObject {
+    class LCallbackReceiver : public virtual LRefCountedObject
+    {
     public:
         // On the device's worker at the end of a file, on the caller's thread for Stop and for a playback
         // replaced by Play. Must not wait for the UI thread.
@@ -68,10 +71,10 @@ private:
     uint32_t mPosition = 0; // the next frame to read
     RCPtr<LWaveFile> mWaveFile;
     RCPtr<LAudioDevice> mDevice;
-    AudioBlocks mOutputBlocks;           // left and right, one block of floats each
-    std::vector<int32_t> mReadBuffer;    // one block of the file's first two channels, as 32-bit integers
+    AudioBlocks mOutputBlocks;        // left and right, one block of floats each
+    std::vector<int32_t> mReadBuffer; // one block of the file's first two channels, as 32-bit integers
     RCPtr<LCallbackReceiver> mReceiver;
-    bool mPlaying = false;               // a playback started and is not reported yet
+    bool mPlaying = false; // a playback started and is not reported yet
 };
 
 } // namespace NB

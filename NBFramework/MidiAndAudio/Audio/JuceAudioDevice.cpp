@@ -6,7 +6,8 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
 NB::String ToString(const juce::String& text)
 {
@@ -17,13 +18,15 @@ NB::String ToString(const juce::String& text)
 
 juce::String ToJuce(const NB::String& text)
 {
-    return juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(text.GetData())));
+    return juce::String(
+        juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(text.GetData())));
 }
 
 NB::Array<NB::String> ToStrings(const juce::StringArray& texts)
 {
     NB::Array<NB::String> result;
-    for (const juce::String& text : texts) {
+    for (const juce::String& text : texts)
+    {
         result.Append(ToString(text));
     }
     return result;
@@ -46,22 +49,27 @@ juce::BigInteger ToChannels(NB::ChannelMask mask)
 // One device of the library behind the framework's interface, and the bridge that turns the library's
 // callbacks into the framework callback's. The callbacks are forwarded at once, without locking; without a
 // framework callback nothing happens.
-class JuceAudioIODevice : public NB::AudioIODevice, private juce::AudioIODeviceCallback {
+class JuceAudioIODevice : public NB::AudioIODevice, private juce::AudioIODeviceCallback
+{
 public:
     explicit JuceAudioIODevice(std::unique_ptr<juce::AudioIODevice> device) : mDevice(std::move(device)) {}
 
-    ~JuceAudioIODevice() override
-    {
-        mDevice->close();
-    }
+    ~JuceAudioIODevice() override { mDevice->close(); }
 
-    NB::Array<NB::String> GetOutputChannelNames() override { return ToStrings(mDevice->getOutputChannelNames()); }
-    NB::Array<NB::String> GetInputChannelNames() override { return ToStrings(mDevice->getInputChannelNames()); }
+    NB::Array<NB::String> GetOutputChannelNames() override
+    {
+        return ToStrings(mDevice->getOutputChannelNames());
+    }
+    NB::Array<NB::String> GetInputChannelNames() override
+    {
+        return ToStrings(mDevice->getInputChannelNames());
+    }
 
     NB::Array<double> GetAvailableSampleRates() override
     {
         NB::Array<double> rates;
-        for (double rate : mDevice->getAvailableSampleRates()) {
+        for (double rate : mDevice->getAvailableSampleRates())
+        {
             rates.Append(rate);
         }
         return rates;
@@ -70,7 +78,8 @@ public:
     NB::Array<int> GetAvailableBufferSizes() override
     {
         NB::Array<int> sizes;
-        for (int size : mDevice->getAvailableBufferSizes()) {
+        for (int size : mDevice->getAvailableBufferSizes())
+        {
             sizes.Append(size);
         }
         return sizes;
@@ -78,7 +87,8 @@ public:
 
     int GetDefaultBufferSize() override { return mDevice->getDefaultBufferSize(); }
 
-    NB::String Open(NB::ChannelMask inputs, NB::ChannelMask outputs, double sampleRate, int bufferSize) override
+    NB::String Open(NB::ChannelMask inputs, NB::ChannelMask outputs, double sampleRate,
+                    int bufferSize) override
     {
         return ToString(mDevice->open(ToChannels(inputs), ToChannels(outputs), sampleRate, bufferSize));
     }
@@ -103,41 +113,54 @@ public:
     int GetCurrentBufferSizeSamples() override { return mDevice->getCurrentBufferSizeSamples(); }
     double GetCurrentSampleRate() override { return mDevice->getCurrentSampleRate(); }
     int GetCurrentBitDepth() override { return mDevice->getCurrentBitDepth(); }
-    NB::ChannelMask GetActiveOutputChannels() const override { return ToMask(mDevice->getActiveOutputChannels()); }
-    NB::ChannelMask GetActiveInputChannels() const override { return ToMask(mDevice->getActiveInputChannels()); }
+    NB::ChannelMask GetActiveOutputChannels() const override
+    {
+        return ToMask(mDevice->getActiveOutputChannels());
+    }
+    NB::ChannelMask GetActiveInputChannels() const override
+    {
+        return ToMask(mDevice->getActiveInputChannels());
+    }
     int GetOutputLatencyInSamples() override { return mDevice->getOutputLatencyInSamples(); }
     int GetInputLatencyInSamples() override { return mDevice->getInputLatencyInSamples(); }
     bool HasControlPanel() const override { return mDevice->hasControlPanel(); }
     bool ShowControlPanel() override { return mDevice->showControlPanel(); }
-    bool SetAudioPreprocessingEnabled(bool enabled) override { return mDevice->setAudioPreprocessingEnabled(enabled); }
+    bool SetAudioPreprocessingEnabled(bool enabled) override
+    {
+        return mDevice->setAudioPreprocessingEnabled(enabled);
+    }
 
 private:
     void audioDeviceIOCallbackWithContext(const float* const* inputs, int inputCount, float* const* outputs,
                                           int outputCount, int frameCount,
                                           const juce::AudioIODeviceCallbackContext&) override
     {
-        if (NB::AudioIODeviceCallback* callback = mCallback.load()) {
+        if (NB::AudioIODeviceCallback* callback = mCallback.load())
+        {
             callback->IOCallback(inputs, inputCount, outputs, outputCount, frameCount);
         }
     }
 
     void audioDeviceAboutToStart(juce::AudioIODevice*) override
     {
-        if (NB::AudioIODeviceCallback* callback = mCallback.load()) {
+        if (NB::AudioIODeviceCallback* callback = mCallback.load())
+        {
             callback->AboutToStart(this);
         }
     }
 
     void audioDeviceStopped() override
     {
-        if (NB::AudioIODeviceCallback* callback = mCallback.load()) {
+        if (NB::AudioIODeviceCallback* callback = mCallback.load())
+        {
             callback->Stopped();
         }
     }
 
     void audioDeviceError(const juce::String& message) override
     {
-        if (NB::AudioIODeviceCallback* callback = mCallback.load()) {
+        if (NB::AudioIODeviceCallback* callback = mCallback.load())
+        {
             callback->Error(ToString(message));
         }
     }
@@ -149,18 +172,22 @@ private:
 } // namespace
 
 // The library's device manager and the driver kinds it creates for this system.
-struct JuceAudioIODeviceType::Library {
+struct JuceAudioIODeviceType::Library
+{
     juce::AudioDeviceManager mManager;
     juce::OwnedArray<juce::AudioIODeviceType> mTypes;
 
     juce::AudioIODeviceType* Find(NB::AudioType type) const
     {
         const NB::String name = NB::GetAudioTypeName(type);
-        if (name.GetLength() == 0) {
+        if (name.GetLength() == 0)
+        {
             return nullptr;
         }
-        for (juce::AudioIODeviceType* candidate : mTypes) {
-            if (candidate->getTypeName() == ToJuce(name)) {
+        for (juce::AudioIODeviceType* candidate : mTypes)
+        {
+            if (candidate->getTypeName() == ToJuce(name))
+            {
                 return candidate;
             }
         }
@@ -168,45 +195,30 @@ struct JuceAudioIODeviceType::Library {
     }
 };
 
-JuceAudioIODeviceType::JuceAudioIODeviceType()
-    : mLibrary(std::make_unique<Library>())
+JuceAudioIODeviceType::JuceAudioIODeviceType() : mLibrary(std::make_unique<Library>())
 {
     mLibrary->mManager.createAudioDeviceTypes(mLibrary->mTypes);
 }
 
 JuceAudioIODeviceType::~JuceAudioIODeviceType() = default;
 
-NB::String JuceAudioIODeviceType::GetTypeName() const
-{
-    return NB::String(L"JuceAudio");
-}
+NB::String JuceAudioIODeviceType::GetTypeName() const { return NB::String(L"JuceAudio"); }
 
 void JuceAudioIODeviceType::ScanForDevices()
 {
-    for (juce::AudioIODeviceType* type : mLibrary->mTypes) {
+    for (juce::AudioIODeviceType* type : mLibrary->mTypes)
+    {
         type->scanForDevices();
     }
 }
 
-NB::Array<NB::String> JuceAudioIODeviceType::GetDeviceNames(bool) const
-{
-    return NB::Array<NB::String>();
-}
+NB::Array<NB::String> JuceAudioIODeviceType::GetDeviceNames(bool) const { return NB::Array<NB::String>(); }
 
-int JuceAudioIODeviceType::GetDefaultDeviceIndex(bool) const
-{
-    return 0;
-}
+int JuceAudioIODeviceType::GetDefaultDeviceIndex(bool) const { return 0; }
 
-int JuceAudioIODeviceType::GetIndexOfDevice(NB::AudioIODevice*, bool) const
-{
-    return 0;
-}
+int JuceAudioIODeviceType::GetIndexOfDevice(NB::AudioIODevice*, bool) const { return 0; }
 
-bool JuceAudioIODeviceType::HasSeparateInputsAndOutputs() const
-{
-    return true;
-}
+bool JuceAudioIODeviceType::HasSeparateInputsAndOutputs() const { return true; }
 
 std::unique_ptr<NB::AudioIODevice> JuceAudioIODeviceType::CreateDevice(const NB::String&, const NB::String&)
 {
@@ -217,18 +229,21 @@ void JuceAudioIODeviceType::GetDeviceIDs(NB::AudioType type, NB::Array<NB::Audio
                                          NB::IOCapability capability)
 {
     result.SetCount(0);
-    if (capability < NB::kIOCapabilityOutput || capability > NB::kIOCapabilityInputOrOutput) {
+    if (capability < NB::kIOCapabilityOutput || capability > NB::kIOCapabilityInputOrOutput)
+    {
         NB_THROW_LOGIC("Unhandled IOCapability specified");
     }
     juce::AudioIODeviceType* juceType = mLibrary->Find(type);
-    if (juceType == nullptr) {
+    if (juceType == nullptr)
+    {
         return;
     }
     juceType->scanForDevices();
     const juce::StringArray outputs = juceType->getDeviceNames(false);
     const juce::StringArray inputs = juceType->getDeviceNames(true);
     juce::StringArray names;
-    switch (capability) {
+    switch (capability)
+    {
     case NB::kIOCapabilityOutput:
         names = outputs;
         break;
@@ -236,8 +251,10 @@ void JuceAudioIODeviceType::GetDeviceIDs(NB::AudioType type, NB::Array<NB::Audio
         names = inputs;
         break;
     case NB::kIOCapabilityInputAndOutput:
-        for (const juce::String& name : inputs) {
-            if (outputs.contains(name)) {
+        for (const juce::String& name : inputs)
+        {
+            if (outputs.contains(name))
+            {
                 names.addIfNotAlreadyThere(name);
             }
         }
@@ -248,7 +265,8 @@ void JuceAudioIODeviceType::GetDeviceIDs(NB::AudioType type, NB::Array<NB::Audio
         names.removeDuplicates(false);
         break;
     }
-    for (const juce::String& name : names) {
+    for (const juce::String& name : names)
+    {
         result.Append(NB::AudioDeviceID{ToString(name), type});
     }
 }
@@ -256,13 +274,15 @@ void JuceAudioIODeviceType::GetDeviceIDs(NB::AudioType type, NB::Array<NB::Audio
 std::unique_ptr<NB::AudioIODevice> JuceAudioIODeviceType::CreateDevice(const NB::AudioDeviceID& id)
 {
     juce::AudioIODeviceType* juceType = mLibrary->Find(id.mType);
-    if (juceType == nullptr) {
+    if (juceType == nullptr)
+    {
         return nullptr;
     }
     juceType->scanForDevices();
     const juce::String name = ToJuce(id.mName);
     std::unique_ptr<juce::AudioIODevice> device(juceType->createDevice(name, name));
-    if (!device) {
+    if (!device)
+    {
         return nullptr;
     }
     return std::make_unique<JuceAudioIODevice>(std::move(device));

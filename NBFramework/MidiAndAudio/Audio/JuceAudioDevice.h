@@ -9,7 +9,8 @@
 // creating go through the id forms, the name forms give nothing. The library stays out of this header.
 //
 // Threads: list and create on one thread at a time (the UI thread); see JuceAudioIODevice for the device.
-class JuceAudioIODeviceType : public NB::AudioIODeviceType {
+class JuceAudioIODeviceType : public NB::AudioIODeviceType
+{
 public:
     JuceAudioIODeviceType();
     ~JuceAudioIODeviceType() override;
@@ -28,10 +29,12 @@ public:
     int GetIndexOfDevice(NB::AudioIODevice* device, bool asInput) const override;
     bool HasSeparateInputsAndOutputs() const override;
     // Null: devices are created from an id.
-    std::unique_ptr<NB::AudioIODevice> CreateDevice(const NB::String& outputName, const NB::String& inputName) override;
+    std::unique_ptr<NB::AudioIODevice> CreateDevice(const NB::String& outputName,
+                                                    const NB::String& inputName) override;
     // The devices of one driver kind, in the library's order. Throws a logic error for a capability
     // above kIOCapabilityInputOrOutput.
-    void GetDeviceIDs(NB::AudioType type, NB::Array<NB::AudioDeviceID>& result, NB::IOCapability capability) override;
+    void GetDeviceIDs(NB::AudioType type, NB::Array<NB::AudioDeviceID>& result,
+                      NB::IOCapability capability) override;
     // The device of the id (its name as both output and input device), or null.
     std::unique_ptr<NB::AudioIODevice> CreateDevice(const NB::AudioDeviceID& id) override;
 

@@ -4,13 +4,12 @@
 
 // Little-endian fields of the file formats, read and written byte by byte so that no struct is ever cast
 // over file data.
-namespace NB {
-namespace LittleEndian {
-
-inline uint16_t Read16(const uint8_t* p)
+namespace NB
 {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+namespace LittleEndian
+{
+
+inline uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 inline uint32_t Read32(const uint8_t* p)
 {

@@ -7,7 +7,8 @@
 
 namespace LE = NB::LittleEndian;
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kOpenRead = NB::File::kRead;
 constexpr uint32_t kOpenReadWrite = NB::File::kRead | NB::File::kReadWrite;
@@ -23,15 +24,9 @@ constexpr uint64_t kMaxFilePosition = INT_MAX;
 
 } // namespace
 
-LRiffFile::LRiffFile(const NB::String& path, uint32_t baseOffset)
-    : mPath(path), mBaseOffset(baseOffset)
-{
-}
+LRiffFile::LRiffFile(const NB::String& path, uint32_t baseOffset) : mPath(path), mBaseOffset(baseOffset) {}
 
-LRiffFile::~LRiffFile()
-{
-    Close();
-}
+LRiffFile::~LRiffFile() { Close(); }
 
 bool LRiffFile::OpenPath(uint32_t flags)
 {
@@ -41,12 +36,16 @@ bool LRiffFile::OpenPath(uint32_t flags)
 
 HRESULT LRiffFile::Close()
 {
-    if (mState < kOpenForReading) {
+    if (mState < kOpenForReading)
+    {
         return 1;
     }
-    if (mState == kOpenForWriting) {
-        for (uint32_t i = 0; i < GetChunkCount(); ++i) {
-            if (mChunks[i].mRewriteHeader) {
+    if (mState == kOpenForWriting)
+    {
+        for (uint32_t i = 0; i < GetChunkCount(); ++i)
+        {
+            if (mChunks[i].mRewriteHeader)
+            {
                 WriteChunkHeader(i);
             }
         }
@@ -61,7 +60,8 @@ HRESULT LRiffFile::Close()
 uint32_t LRiffFile::ReadAt(uint32_t position, void* buffer, uint32_t length)
 {
     // Past the reach of NB::File's signed offsets there is nothing to read (and -1 would mean "here").
-    if (position > kMaxFilePosition) {
+    if (position > kMaxFilePosition)
+    {
         return 0;
     }
     length = static_cast<uint32_t>(std::min<uint64_t>(length, kMaxFilePosition - position));
@@ -83,7 +83,8 @@ void LRiffFile::WriteAt(uint32_t position, const void* buffer, uint32_t length)
 uint64_t LRiffFile::SumOfChunks() const
 {
     uint64_t sum = 0;
-    for (const Chunk& chunk : mChunks) {
+    for (const Chunk& chunk : mChunks)
+    {
         sum += kChunkHeaderSize + uint64_t(chunk.mSize);
     }
     return sum;
@@ -102,7 +103,8 @@ uint32_t LRiffFile::ScanChunks(bool tolerant)
 {
     Close();
     mChunks.clear();
-    if (!OpenPath(kOpenRead)) {
+    if (!OpenPath(kOpenRead))
+    {
         mState = kNeverOpened;
         return 0;
     }
@@ -110,7 +112,8 @@ uint32_t LRiffFile::ScanChunks(bool tolerant)
     const uint64_t fileLength = NB::File::GetLength();
 
     uint8_t header[kRiffHeaderSize];
-    if (ReadAt(mBaseOffset, header, kRiffHeaderSize) != kRiffHeaderSize) {
+    if (ReadAt(mBaseOffset, header, kRiffHeaderSize) != kRiffHeaderSize)
+    {
         return ScanFailed();
     }
     mRiffId = LE::Read32(header);
@@ -118,45 +121,54 @@ uint32_t LRiffFile::ScanChunks(bool tolerant)
     mFormType = LE::Read32(header + 8);
     // 64-bit sums throughout: a crafted size near 4 GB must not wrap around to a small number.
     const uint64_t riffEnd = uint64_t(mBaseOffset) + mRiffSize + kChunkHeaderSize;
-    if (fileLength < riffEnd) {
+    if (fileLength < riffEnd)
+    {
         return ScanFailed();
     }
     const uint64_t limit = tolerant ? riffEnd : fileLength;
 
     uint64_t position = uint64_t(mBaseOffset) + kRiffHeaderSize;
-    while (position + kChunkHeaderSize <= limit) {
-        if (tolerant && !mChunks.empty()) {
+    while (position + kChunkHeaderSize <= limit)
+    {
+        if (tolerant && !mChunks.empty())
+        {
             uint8_t pad = 0;
-            if (ReadAt(static_cast<uint32_t>(position), &pad, 1) != 1) {
+            if (ReadAt(static_cast<uint32_t>(position), &pad, 1) != 1)
+            {
                 return ScanFailed();
             }
-            if (pad == 0) {
+            if (pad == 0)
+            {
                 // A pad byte after an odd-sized chunk: it belongs to the chunk before it.
                 ++position;
                 ++mChunks.back().mSize;
                 continue;
             }
         }
-        if (mChunks.size() >= kMaxChunks) {
+        if (mChunks.size() >= kMaxChunks)
+        {
             mProblems |= kProblemTooManyChunks;
             return ScanFailed();
         }
         Chunk chunk;
         chunk.mHeaderPosition = static_cast<uint32_t>(position);
         uint8_t chunkHeader[kChunkHeaderSize];
-        if (ReadAt(chunk.mHeaderPosition, chunkHeader, kChunkHeaderSize) != kChunkHeaderSize) {
+        if (ReadAt(chunk.mHeaderPosition, chunkHeader, kChunkHeaderSize) != kChunkHeaderSize)
+        {
             return ScanFailed();
         }
         chunk.mId = LE::Read32(chunkHeader);
         chunk.mSize = LE::Read32(chunkHeader + 4);
         position += kChunkHeaderSize;
-        if (chunk.mSize > uint32_t(INT_MAX) || position + chunk.mSize > limit) {
+        if (chunk.mSize > uint32_t(INT_MAX) || position + chunk.mSize > limit)
+        {
             return ScanFailed();
         }
         position += chunk.mSize;
         mChunks.push_back(chunk);
     }
-    if (limit == 0) {
+    if (limit == 0)
+    {
         return ScanFailed();
     }
     return static_cast<uint32_t>(limit);
@@ -167,15 +179,18 @@ int32_t LRiffFile::Parse()
     mLastResult = kOk;
     mProblems = 0;
     uint32_t length = ScanChunks(false);
-    if (length == 0) {
+    if (length == 0)
+    {
         length = ScanChunks(true);
         mProblems |= kProblemTolerantScan;
     }
-    if (length == 0) {
+    if (length == 0)
+    {
         mLastResult = (mState == kNeverOpened) ? kUnusable : kNoChunkStructure;
         return mLastResult;
     }
-    const struct {
+    const struct
+    {
         bool failed;
         uint16_t bit;
     } checks[] = {
@@ -183,8 +198,10 @@ int32_t LRiffFile::Parse()
         {length != uint64_t(mRiffSize) + mBaseOffset + kChunkHeaderSize, kProblemRiffSize},
         {length != SumOfChunks() + mBaseOffset + kRiffHeaderSize, kProblemChunkSizes},
     };
-    for (const auto& check : checks) {
-        if (check.failed) {
+    for (const auto& check : checks)
+    {
+        if (check.failed)
+        {
             mProblems |= check.bit;
             mLastResult = kMalformedButUsable;
         }
@@ -195,11 +212,13 @@ int32_t LRiffFile::Parse()
 uint32_t LRiffFile::ReadChunk(uint32_t index, uint32_t offset, void* buffer, uint32_t length)
 {
     NB::MutexLock lock(mLock);
-    if (index >= GetChunkCount() || mState < kOpenForReading) {
+    if (index >= GetChunkCount() || mState < kOpenForReading)
+    {
         return 0;
     }
     const Chunk& chunk = mChunks[index];
-    if (offset >= chunk.mSize) {
+    if (offset >= chunk.mSize)
+    {
         return 0;
     }
     const uint32_t count = std::min(length, chunk.mSize - offset);
@@ -208,14 +227,17 @@ uint32_t LRiffFile::ReadChunk(uint32_t index, uint32_t offset, void* buffer, uin
 
 bool LRiffFile::ReopenForWriting()
 {
-    if (mState < kOpenForReading) {
+    if (mState < kOpenForReading)
+    {
         return false;
     }
-    if (mState == kOpenForWriting) {
+    if (mState == kOpenForWriting)
+    {
         return true;
     }
     NB::File::Close();
-    if (!OpenPath(kOpenReadWrite)) {
+    if (!OpenPath(kOpenReadWrite))
+    {
         Parse();
         return false;
     }
@@ -229,7 +251,8 @@ int32_t LRiffFile::CreateNew(uint32_t formType)
     mProblems = 0;
     Close();
     mChunks.clear();
-    if (!OpenPath(kOpenCreateReadWrite)) {
+    if (!OpenPath(kOpenCreateReadWrite))
+    {
         NB::File::Close();
         mState = kNeverOpened;
         return kUnusable;
@@ -243,7 +266,8 @@ int32_t LRiffFile::WriteRiffHeader(uint32_t formType, uint32_t id)
 {
     const uint64_t chunks = SumOfChunks();
     const uint64_t end = uint64_t(mBaseOffset) + kRiffHeaderSize + chunks;
-    if (end > kMaxFilePosition || !ReopenForWriting()) {
+    if (end > kMaxFilePosition || !ReopenForWriting())
+    {
         return kUnusable;
     }
     mRiffId = id;
@@ -261,7 +285,8 @@ int32_t LRiffFile::WriteRiffHeader(uint32_t formType, uint32_t id)
 
 int32_t LRiffFile::WriteChunkHeader(uint32_t index)
 {
-    if (index >= GetChunkCount() || !ReopenForWriting()) {
+    if (index >= GetChunkCount() || !ReopenForWriting())
+    {
         return kUnusable;
     }
     Chunk& chunk = mChunks[index];
@@ -275,32 +300,41 @@ int32_t LRiffFile::WriteChunkHeader(uint32_t index)
 
 int32_t LRiffFile::WriteChunk(uint32_t index, uint32_t offset, const void* buffer, uint32_t length)
 {
-    if (index >= GetChunkCount() || !ReopenForWriting()) {
+    if (index >= GetChunkCount() || !ReopenForWriting())
+    {
         return kUnusable;
     }
-    if (length == 0) {
+    if (length == 0)
+    {
         return kOk;
     }
     Chunk& chunk = mChunks[index];
     const uint64_t end = uint64_t(offset) + length;
     const uint64_t dataPosition = uint64_t(chunk.mHeaderPosition) + kChunkHeaderSize;
-    if (end > chunk.mSize) {
+    if (end > chunk.mSize)
+    {
         const uint64_t growth = end - chunk.mSize;
         const uint64_t fileLength = NB::File::GetLength();
-        if (fileLength + growth > kMaxFilePosition) {
+        if (fileLength + growth > kMaxFilePosition)
+        {
             return kUnusable;
         }
         const uint32_t d = static_cast<uint32_t>(growth);
-        if (index + 1 < GetChunkCount()) {
+        if (index + 1 < GetChunkCount())
+        {
             const uint32_t next = mChunks[index + 1].mHeaderPosition;
             const int32_t moved = MoveTail(next, next + d);
-            if (moved != kOk) {
+            if (moved != kOk)
+            {
                 return moved;
             }
-            for (uint32_t later = index + 1; later < GetChunkCount(); ++later) {
+            for (uint32_t later = index + 1; later < GetChunkCount(); ++later)
+            {
                 mChunks[later].mHeaderPosition += d;
             }
-        } else if (offset > chunk.mSize) {
+        }
+        else if (offset > chunk.mSize)
+        {
             NB::File::Trunc(static_cast<int>(fileLength + d));
             mPositionKnown = false;
         }
@@ -313,28 +347,34 @@ int32_t LRiffFile::WriteChunk(uint32_t index, uint32_t offset, const void* buffe
 
 int32_t LRiffFile::MoveTail(uint32_t from, uint32_t to)
 {
-    if (!ReopenForWriting()) {
+    if (!ReopenForWriting())
+    {
         return kUnusable;
     }
     const uint32_t length = NB::File::GetLength();
-    if (from > length) {
+    if (from > length)
+    {
         return kUnusable;
     }
     const uint64_t newLength = uint64_t(length) + to - from;
-    if (newLength > kMaxFilePosition) {
+    if (newLength > kMaxFilePosition)
+    {
         return kUnusable;
     }
-    if (from == to) {
+    if (from == to)
+    {
         return kOk;
     }
     mPositionKnown = false;
-    if (from == length) {
+    if (from == length)
+    {
         NB::File::Trunc(static_cast<int>(to));
         return kOk;
     }
     const uint32_t n = length - from;
     std::vector<uint8_t> block(std::min(n, kMoveBlock));
-    if (n <= kMoveBlock) {
+    if (n <= kMoveBlock)
+    {
         ReadAt(from, block.data(), n);
         NB::File::Trunc(static_cast<int>(newLength));
         mPositionKnown = false;
@@ -343,13 +383,16 @@ int32_t LRiffFile::MoveTail(uint32_t from, uint32_t to)
     }
     const uint32_t whole = n / kMoveBlock;
     const uint32_t rest = n % kMoveBlock;
-    if (to < from) {
+    if (to < from)
+    {
         // Towards the start: front to back, so no block overwrites bytes that are still to move.
-        for (uint32_t k = 0; k < whole; ++k) {
+        for (uint32_t k = 0; k < whole; ++k)
+        {
             ReadAt(from + k * kMoveBlock, block.data(), kMoveBlock);
             WriteAt(to + k * kMoveBlock, block.data(), kMoveBlock);
         }
-        if (rest != 0) {
+        if (rest != 0)
+        {
             ReadAt(from + whole * kMoveBlock, block.data(), rest);
             WriteAt(to + whole * kMoveBlock, block.data(), rest);
         }
@@ -360,12 +403,14 @@ int32_t LRiffFile::MoveTail(uint32_t from, uint32_t to)
     // Towards the end: lengthen first, then copy from the back.
     NB::File::Trunc(static_cast<int>(newLength));
     mPositionKnown = false;
-    for (uint32_t k = 0; k < whole; ++k) {
+    for (uint32_t k = 0; k < whole; ++k)
+    {
         const uint32_t distance = n - (k + 1) * kMoveBlock;
         ReadAt(from + distance, block.data(), kMoveBlock);
         WriteAt(to + distance, block.data(), kMoveBlock);
     }
-    if (rest != 0) {
+    if (rest != 0)
+    {
         ReadAt(from, block.data(), rest);
         WriteAt(to, block.data(), rest);
     }

@@ -13,31 +13,33 @@
 // of the file moves up). All numbers in the file are little-endian.
 //
 // Threads: used by one thread at a time, except ReadChunk, which holds mLock for its seek and read.
-class LRiffFile : public NB::File {
+class LRiffFile : public NB::File
+{
 public:
     // Results of Parse and of the writing operations (GetLastResult).
     static constexpr int32_t kOk = 0;
     static constexpr int32_t kMalformedButUsable = -1;
-    static constexpr int32_t kUnusable = -2;        // cannot open or write; for a wave file: no usable format
+    static constexpr int32_t kUnusable = -2; // cannot open or write; for a wave file: no usable format
     static constexpr int32_t kNoChunkStructure = -3; // opened, but the chunks do not scan
 
     // States (GetState).
-    static constexpr int32_t kNeverOpened = 0;  // or the last open failed
+    static constexpr int32_t kNeverOpened = 0; // or the last open failed
     static constexpr int32_t kClosed = 1;
     static constexpr int32_t kOpenForReading = 2;
     static constexpr int32_t kOpenForWriting = 3;
 
     // Problem bits set by Parse (GetProblems).
-    static constexpr uint16_t kProblemRiffSize = 0x1;      // the RIFF size field disagrees with the scan
-    static constexpr uint16_t kProblemChunkSizes = 0x2;    // the chunk sizes do not add up to the scan
-    static constexpr uint16_t kProblemNotRiff = 0x4;       // the id is not "RIFF"
-    static constexpr uint16_t kProblemTolerantScan = 0x8;  // only the scan that skips pad bytes succeeded
+    static constexpr uint16_t kProblemRiffSize = 0x1;       // the RIFF size field disagrees with the scan
+    static constexpr uint16_t kProblemChunkSizes = 0x2;     // the chunk sizes do not add up to the scan
+    static constexpr uint16_t kProblemNotRiff = 0x4;        // the id is not "RIFF"
+    static constexpr uint16_t kProblemTolerantScan = 0x8;   // only the scan that skips pad bytes succeeded
     static constexpr uint16_t kProblemTooManyChunks = 0x20; // more chunks than the index can hold
 
     // The index holds at most this many chunks; a file with more does not scan.
     static constexpr uint32_t kMaxChunks = 0xFFFF;
 
-    struct Chunk {
+    struct Chunk
+    {
         uint32_t mId = 0;
         uint32_t mSize = 0;
         uint32_t mHeaderPosition = 0; // absolute file position of the chunk's 8-byte header

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kMaxRanges = 127;
 constexpr uint8_t kTopVelocity = 127;
@@ -16,7 +17,8 @@ constexpr uint8_t kTopVelocity = 127;
 // samples stay in the cache whatever the file's length or channel count.
 constexpr uint32_t kSamplesPerPass = 16384;
 
-struct Window {
+struct Window
+{
     uint32_t mStart = 0;
     uint32_t mCount = 0;
 };
@@ -27,11 +29,13 @@ Window MeasuringWindow(const LWaveFile& file, int32_t startFrame, int32_t frameC
 {
     const int64_t frames = file.GetFrameCount();
     const int64_t start = std::max<int64_t>(startFrame, 0);
-    if (start >= frames) {
+    if (start >= frames)
+    {
         return {};
     }
     int64_t count = frameCount;
-    if (count <= 0 || start + count > frames) {
+    if (count <= 0 || start + count > frames)
+    {
         count = frames - start;
     }
     return {static_cast<uint32_t>(start), static_cast<uint32_t>(count)};
@@ -43,34 +47,33 @@ template <class Visit>
 void ForEachBlock(LWaveFile& file, const Window& window, Visit visit)
 {
     const uint16_t channels = file.GetChannels();
-    if (channels == 0 || window.mCount == 0) {
+    if (channels == 0 || window.mCount == 0)
+    {
         return;
     }
     const uint32_t framesPerPass = std::max<uint32_t>(1, kSamplesPerPass / channels);
     std::vector<int32_t> block(size_t(framesPerPass) * channels);
-    for (uint32_t done = 0; done < window.mCount;) {
+    for (uint32_t done = 0; done < window.mCount;)
+    {
         const uint32_t want = std::min(framesPerPass, window.mCount - done);
-        const uint32_t got = file.ReadFrames(window.mStart + done, 0, static_cast<uint16_t>(channels - 1), want,
-                                             block.data(), channels, 0, sizeof(int32_t));
+        const uint32_t got = file.ReadFrames(window.mStart + done, 0, static_cast<uint16_t>(channels - 1),
+                                             want, block.data(), channels, 0, sizeof(int32_t));
         std::fill(block.begin() + size_t(got) * channels, block.begin() + size_t(want) * channels, 0);
         visit(block.data(), want);
         done += want;
     }
 }
 
-double FullScale(const LWaveFile& file)
-{
-    return std::ldexp(1.0, int(file.GetBitsPerSample()) - 1);
-}
+double FullScale(const LWaveFile& file) { return std::ldexp(1.0, int(file.GetBitsPerSample()) - 1); }
 
 // Orders records quiet to loud: by RMS, then by peak. Levels that are not numbers come first, so the
 // comparison stays a strict weak order.
 bool IsQuieter(const NB::SampleFileMidiDrumMapDescriptor& a, const NB::SampleFileMidiDrumMapDescriptor& b)
 {
-    const auto key = [](float level) {
-        return std::isnan(level) ? -std::numeric_limits<float>::infinity() : level;
-    };
-    if (key(a.mRmsDB) != key(b.mRmsDB)) {
+    const auto key = [](float level)
+    { return std::isnan(level) ? -std::numeric_limits<float>::infinity() : level; };
+    if (key(a.mRmsDB) != key(b.mRmsDB))
+    {
         return key(a.mRmsDB) < key(b.mRmsDB);
     }
     return key(a.mPeakDB) < key(b.mPeakDB);
@@ -81,27 +84,34 @@ bool IsQuieter(const NB::SampleFileMidiDrumMapDescriptor& a, const NB::SampleFil
 void CloseGaps(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records)
 {
     std::vector<std::pair<uint8_t, uint8_t>> ranges;
-    for (int i = 0; i < records.GetCount(); ++i) {
+    for (int i = 0; i < records.GetCount(); ++i)
+    {
         const std::pair<uint8_t, uint8_t> range(records[i].mLowVelocity, records[i].mHighVelocity);
-        if (std::find(ranges.begin(), ranges.end(), range) == ranges.end()) {
+        if (std::find(ranges.begin(), ranges.end(), range) == ranges.end())
+        {
             ranges.push_back(range);
         }
     }
-    for (size_t k = 0; k + 1 < ranges.size(); ++k) {
+    for (size_t k = 0; k + 1 < ranges.size(); ++k)
+    {
         auto& current = ranges[k];
         auto& next = ranges[k + 1];
         const uint8_t gap = static_cast<uint8_t>(next.first - current.second);
-        if (gap == 1) {
+        if (gap == 1)
+        {
             continue;
         }
         const uint8_t mid = static_cast<uint8_t>(current.second + gap / 2);
-        for (int i = 0; i < records.GetCount(); ++i) {
+        for (int i = 0; i < records.GetCount(); ++i)
+        {
             NB::SampleFileMidiDrumMapDescriptor& record = records[i];
             const std::pair<uint8_t, uint8_t> before(record.mLowVelocity, record.mHighVelocity);
-            if (before == current) {
+            if (before == current)
+            {
                 record.mHighVelocity = mid;
             }
-            if (before == next) {
+            if (before == next)
+            {
                 record.mLowVelocity = static_cast<uint8_t>(mid + 1);
             }
         }
@@ -110,11 +120,14 @@ void CloseGaps(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records)
     }
     // The loudest range reaches the top even when the levels did not spread over all buckets (equal
     // levels, silent files): a stroke harder than the loudest bucket must still find a sample.
-    if (!ranges.empty()) {
+    if (!ranges.empty())
+    {
         const auto last = ranges.back();
-        for (int i = 0; i < records.GetCount(); ++i) {
+        for (int i = 0; i < records.GetCount(); ++i)
+        {
             NB::SampleFileMidiDrumMapDescriptor& record = records[i];
-            if (record.mLowVelocity == last.first && record.mHighVelocity == last.second) {
+            if (record.mLowVelocity == last.first && record.mHighVelocity == last.second)
+            {
                 record.mHighVelocity = kTopVelocity;
             }
         }
@@ -130,9 +143,11 @@ void AssignBuckets(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records, uint
     float quietest = 0.0f;
     float loudest = 0.0f;
     bool anyFinite = false;
-    for (int i = 0; i < records.GetCount(); ++i) {
+    for (int i = 0; i < records.GetCount(); ++i)
+    {
         const float rms = records[i].mRmsDB;
-        if (!std::isfinite(rms)) {
+        if (!std::isfinite(rms))
+        {
             continue;
         }
         quietest = anyFinite ? std::min(quietest, rms) : rms;
@@ -141,19 +156,23 @@ void AssignBuckets(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records, uint
     }
     const uint32_t step = 128 / rangeCount;
     float span = (loudest - quietest) / static_cast<float>(rangeCount);
-    if (span == 0.0f) {
+    if (span == 0.0f)
+    {
         span = 1.0f;
     }
-    for (int i = 0; i < records.GetCount(); ++i) {
+    for (int i = 0; i < records.GetCount(); ++i)
+    {
         NB::SampleFileMidiDrumMapDescriptor& record = records[i];
         uint32_t bucket = 0;
         const float quotient = (record.mRmsDB - quietest) / span;
-        if (std::isfinite(quotient) && quotient > 0.0f) {
+        if (std::isfinite(quotient) && quotient > 0.0f)
+        {
             bucket = quotient >= float(rangeCount) ? rangeCount : static_cast<uint32_t>(quotient);
         }
         bucket = std::min(bucket, rangeCount - 1);
         record.mLowVelocity = static_cast<uint8_t>(bucket * step + 1);
-        record.mHighVelocity = bucket == rangeCount - 1 ? kTopVelocity : static_cast<uint8_t>(bucket * step + step);
+        record.mHighVelocity =
+            bucket == rangeCount - 1 ? kTopVelocity : static_cast<uint8_t>(bucket * step + step);
     }
 }
 
@@ -164,19 +183,24 @@ float GetWaveFilePeakDB(LWaveFile& file, int32_t startFrame, int32_t frameCount)
     const Window window = MeasuringWindow(file, startFrame, frameCount);
     uint32_t largest = 0;
     const uint16_t channels = file.GetChannels();
-    ForEachBlock(file, window, [&largest, channels](const int32_t* samples, uint32_t frames) {
-        const size_t count = size_t(frames) * channels;
-        uint32_t blockLargest = largest;
-        for (size_t i = 0; i < count; ++i) {
-            const int32_t s = samples[i];
-            // The most negative value counts as the largest positive one.
-            const uint32_t magnitude = s == INT_MIN ? uint32_t(INT_MAX) : uint32_t(s < 0 ? -s : s);
-            blockLargest = std::max(blockLargest, magnitude);
-        }
-        largest = blockLargest;
-    });
+    ForEachBlock(file, window,
+                 [&largest, channels](const int32_t* samples, uint32_t frames)
+                 {
+                     const size_t count = size_t(frames) * channels;
+                     uint32_t blockLargest = largest;
+                     for (size_t i = 0; i < count; ++i)
+                     {
+                         const int32_t s = samples[i];
+                         // The most negative value counts as the largest positive one.
+                         const uint32_t magnitude =
+                             s == INT_MIN ? uint32_t(INT_MAX) : uint32_t(s < 0 ? -s : s);
+                         blockLargest = std::max(blockLargest, magnitude);
+                     }
+                     largest = blockLargest;
+                 });
     float ratio = static_cast<float>(double(largest) / FullScale(file));
-    if (!(ratio > 0.0f && ratio <= 1.0f)) {
+    if (!(ratio > 0.0f && ratio <= 1.0f))
+    {
         ratio = 1.0f;
     }
     return 20.0f * static_cast<float>(std::log10(double(ratio)));
@@ -186,21 +210,27 @@ float GetWaveFileRmsDB(LWaveFile& file, int32_t startFrame, int32_t frameCount)
 {
     const Window window = MeasuringWindow(file, startFrame, frameCount);
     const uint16_t channels = file.GetChannels();
-    if (window.mCount == 0 || channels == 0) {
+    if (window.mCount == 0 || channels == 0)
+    {
         return -std::numeric_limits<float>::infinity();
     }
     std::vector<double> sums(channels, 0.0);
     const double scale = 1.0 / FullScale(file);
-    ForEachBlock(file, window, [&sums, channels, scale](const int32_t* samples, uint32_t frames) {
-        for (uint32_t f = 0; f < frames; ++f) {
-            for (uint16_t c = 0; c < channels; ++c) {
-                const double x = samples[size_t(f) * channels + c] * scale;
-                sums[c] += x * x;
-            }
-        }
-    });
+    ForEachBlock(file, window,
+                 [&sums, channels, scale](const int32_t* samples, uint32_t frames)
+                 {
+                     for (uint32_t f = 0; f < frames; ++f)
+                     {
+                         for (uint16_t c = 0; c < channels; ++c)
+                         {
+                             const double x = samples[size_t(f) * channels + c] * scale;
+                             sums[c] += x * x;
+                         }
+                     }
+                 });
     double mean = 0.0;
-    for (double sum : sums) {
+    for (double sum : sums)
+    {
         mean += sum / window.mCount / channels;
     }
     return 20.0f * static_cast<float>(std::log10(double(static_cast<float>(std::sqrt(mean)))));
@@ -211,16 +241,19 @@ HRESULT AutoMapSampleFilesToVelocityRanges(const NB::Array<NB::String>& paths, u
                                            NB::Array<NB::SampleFileMidiDrumMapDescriptor>& results)
 {
     const int n = paths.GetCount();
-    if (rangeCount == 0 || rangeCount > kMaxRanges || n == 0) {
+    if (rangeCount == 0 || rangeCount > kMaxRanges || n == 0)
+    {
         results.SetCount(0);
         return E_INVALIDARG;
     }
     results.SetCount(n);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         NB::SampleFileMidiDrumMapDescriptor& record = results[i];
         record.mPath = paths[i];
         NB::RCPtr<LWaveFile> file = LWaveFile::Create(paths[i], 0);
-        if (file->Parse() < LRiffFile::kMalformedButUsable) {
+        if (file->Parse() < LRiffFile::kMalformedButUsable)
+        {
             results.SetCount(0);
             return E_INVALIDARG;
         }
@@ -230,14 +263,16 @@ HRESULT AutoMapSampleFilesToVelocityRanges(const NB::Array<NB::String>& paths, u
         record.mRmsDB = GetWaveFileRmsDB(*file, 0, window);
         record.mPeakDB = GetWaveFilePeakDB(*file, 0, -1);
     }
-    if (n == 1) {
+    if (n == 1)
+    {
         results[0].mLowVelocity = 1;
         results[0].mHighVelocity = kTopVelocity;
         return S_OK;
     }
     std::vector<NB::SampleFileMidiDrumMapDescriptor> sorted(results.GetBuffer(), results.GetBuffer() + n);
     std::stable_sort(sorted.begin(), sorted.end(), IsQuieter);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         results[i] = std::move(sorted[size_t(i)]);
     }
     AssignBuckets(results, rangeCount);

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 
-namespace NB {
+namespace NB
+{
 
 // One sample file placed on the MIDI velocity scale by AutoMapSampleFilesToVelocityRanges.
-struct SampleFileMidiDrumMapDescriptor {
+struct SampleFileMidiDrumMapDescriptor
+{
     String mPath;
     float mPeakDB = 0.0f; // over the whole file
     float mRmsDB = 0.0f;  // over the measuring window

@@ -8,7 +8,8 @@
 
 // The sample format of a wave file: the fields of the "fmt " chunk (the Windows WAVEFORMATEX layout) and
 // an owned copy of its extension bytes.
-struct WaveFormat {
+struct WaveFormat
+{
     uint16_t mFormatTag = 1;
     uint16_t mChannels = 2;
     uint32_t mSamplesPerSec = 44100;
@@ -26,7 +27,8 @@ struct WaveFormat {
 //
 // Threads: used by one thread at a time (the UI thread for analysis and import, the audio device's worker
 // for preview); ReadChunk underneath is locked.
-class LWaveFile : public LRiffFile, public virtual NB::LRefCountedObject {
+class LWaveFile : public LRiffFile, public virtual NB::LRefCountedObject
+{
 public:
     // Problem bit set by Parse (beside those of LRiffFile) when the format is one this reader cannot read:
     // not integer PCM, no channels, a block alignment that holds no whole sample per channel, or samples

@@ -18,15 +18,9 @@ LMidiCaptureNotificationData::Pool& LMidiCaptureNotificationData::GetPool()
     return *pool;
 }
 
-void* LMidiCaptureNotificationData::operator new(std::size_t size)
-{
-    return GetPool().Allocate(size);
-}
+void* LMidiCaptureNotificationData::operator new(std::size_t size) { return GetPool().Allocate(size); }
 
-void LMidiCaptureNotificationData::operator delete(void* address)
-{
-    GetPool().Free(address);
-}
+void LMidiCaptureNotificationData::operator delete(void* address) { GetPool().Free(address); }
 
 LMidiCaptureNotificationData::LMidiCaptureNotificationData(const String& portName, uint32_t timestamp)
     : mPortName(portName), mTimestamp(timestamp)
@@ -43,7 +37,8 @@ void LMidiCaptureNotificationData::Append(const uint8_t* bytes, int count)
     if (bytes == nullptr || count <= 0)
         return;
     int total = mCount + count;
-    if (total <= kInlineBytes) {
+    if (total <= kInlineBytes)
+    {
         std::memcpy(mInlineBytes + mCount, bytes, static_cast<std::size_t>(count));
         mCount = total;
         return;

@@ -18,10 +18,7 @@ constexpr int kDeliveryJobPriority = ThreadPriority::Normal;
 
 } // namespace
 
-RCPtr<LMidiCommInterface> LMidiCommInterface::Create()
-{
-    return Create({LWinMMMidiDriver::Create()});
-}
+RCPtr<LMidiCommInterface> LMidiCommInterface::Create() { return Create({LWinMMMidiDriver::Create()}); }
 
 RCPtr<LMidiCommInterface> LMidiCommInterface::Create(const std::vector<RCPtr<IMidiDriver>>& drivers,
                                                      const Settings& settings)
@@ -30,15 +27,15 @@ RCPtr<LMidiCommInterface> LMidiCommInterface::Create(const std::vector<RCPtr<IMi
 }
 
 LMidiComm::LMidiComm(const std::vector<RCPtr<IMidiDriver>>& drivers, const Settings& settings)
-    : mThreadPool(LThreadPool::Create(kDeliveryWorkers, kDispatcherPriority)),
-      mDrivers(drivers),
+    : mThreadPool(LThreadPool::Create(kDeliveryWorkers, kDispatcherPriority)), mDrivers(drivers),
       mSettings(settings)
 {
 }
 
 LMidiComm::~LMidiComm()
 {
-    if (mThreadPool) {
+    if (mThreadPool)
+    {
         mThreadPool->Shutdown();
         mThreadPool.Reset();
     }
@@ -61,7 +58,8 @@ HRESULT LMidiComm::OpenRenderPort(const String& name, RCPtr<LMidiRenderPort>& po
     RCPtr<LMidiRenderPort> candidate;
     MutexLock lock(mLock);
 
-    for (auto it = mRenderPorts.rbegin(); it != mRenderPorts.rend(); ++it) {
+    for (auto it = mRenderPorts.rbegin(); it != mRenderPorts.rend(); ++it)
+    {
         if (!NameMatches((*it)->GetDeviceName(), name))
             continue;
         candidate = *it;
@@ -87,15 +85,18 @@ HRESULT LMidiComm::OpenCapturePort(const String& name, RCPtr<LMidiCapturePort>& 
     RCPtr<LMidiCapturePort> candidate;
     MutexLock lock(mLock);
 
-    for (auto it = mCapturePorts.rbegin(); it != mCapturePorts.rend(); ++it) {
+    for (auto it = mCapturePorts.rbegin(); it != mCapturePorts.rend(); ++it)
+    {
         if (!NameMatches((*it)->GetDeviceName(), name))
             continue;
         candidate = *it;
-        if (!candidate->IsDeviceOpen()) {
+        if (!candidate->IsDeviceOpen())
+        {
             if (candidate->SearchDevice() != MMSYSERR_NOERROR)
                 return E_FAIL;
             // A reopened device delivers nothing until input is started again.
-            if (candidate->Start() != MMSYSERR_NOERROR) {
+            if (candidate->Start() != MMSYSERR_NOERROR)
+            {
                 candidate->Close();
                 return E_FAIL;
             }
@@ -107,7 +108,8 @@ HRESULT LMidiComm::OpenCapturePort(const String& name, RCPtr<LMidiCapturePort>& 
     candidate = new LMidiCapturePort(name, this);
     if (candidate->SearchDevice() != MMSYSERR_NOERROR)
         return E_FAIL;
-    if (candidate->Start() != MMSYSERR_NOERROR) {
+    if (candidate->Start() != MMSYSERR_NOERROR)
+    {
         candidate->Close();
         return E_FAIL;
     }
@@ -151,7 +153,8 @@ void LMidiComm::RemovePort(const LMidiRenderPort* port)
 {
     RCPtr<LMidiRenderPort> leaving; // released after the lock is left
     MutexLock lock(mLock);
-    for (auto it = mRenderPorts.begin(); it != mRenderPorts.end(); ++it) {
+    for (auto it = mRenderPorts.begin(); it != mRenderPorts.end(); ++it)
+    {
         if (it->Get() != port)
             continue;
         leaving = std::move(*it);
@@ -165,7 +168,8 @@ void LMidiComm::RemovePort(const LMidiCapturePort* port)
 {
     RCPtr<LMidiCapturePort> leaving;
     MutexLock lock(mLock);
-    for (auto it = mCapturePorts.begin(); it != mCapturePorts.end(); ++it) {
+    for (auto it = mCapturePorts.begin(); it != mCapturePorts.end(); ++it)
+    {
         if (it->Get() != port)
             continue;
         leaving = std::move(*it);
@@ -177,7 +181,8 @@ void LMidiComm::RemovePort(const LMidiCapturePort* port)
 
 LMidiRenderPort* LMidiComm::FindRenderPort(HMIDIOUT handle)
 {
-    for (auto it = mRenderPorts.rbegin(); it != mRenderPorts.rend(); ++it) {
+    for (auto it = mRenderPorts.rbegin(); it != mRenderPorts.rend(); ++it)
+    {
         if ((*it)->mHandle.load() == handle)
             return it->Get();
     }
@@ -186,15 +191,16 @@ LMidiRenderPort* LMidiComm::FindRenderPort(HMIDIOUT handle)
 
 LMidiCapturePort* LMidiComm::FindCapturePort(HMIDIIN handle)
 {
-    for (auto it = mCapturePorts.rbegin(); it != mCapturePorts.rend(); ++it) {
+    for (auto it = mCapturePorts.rbegin(); it != mCapturePorts.rend(); ++it)
+    {
         if ((*it)->mHandle.load() == handle)
             return it->Get();
     }
     return nullptr;
 }
 
-void CALLBACK LMidiComm::RenderCallback(HMIDIOUT handle, UINT message, DWORD_PTR instance,
-                                        DWORD_PTR param1, DWORD_PTR param2)
+void CALLBACK LMidiComm::RenderCallback(HMIDIOUT handle, UINT message, DWORD_PTR instance, DWORD_PTR param1,
+                                        DWORD_PTR param2)
 {
     auto* owner = reinterpret_cast<LMidiComm*>(instance);
     if (owner == nullptr || message != MOM_DONE || handle == nullptr)
@@ -204,8 +210,8 @@ void CALLBACK LMidiComm::RenderCallback(HMIDIOUT handle, UINT message, DWORD_PTR
         port->OnDone();
 }
 
-void CALLBACK LMidiComm::CaptureCallback(HMIDIIN handle, UINT message, DWORD_PTR instance,
-                                         DWORD_PTR param1, DWORD_PTR param2)
+void CALLBACK LMidiComm::CaptureCallback(HMIDIIN handle, UINT message, DWORD_PTR instance, DWORD_PTR param1,
+                                         DWORD_PTR param2)
 {
     auto* owner = reinterpret_cast<LMidiComm*>(instance);
     if (owner == nullptr || handle == nullptr)
@@ -214,7 +220,8 @@ void CALLBACK LMidiComm::CaptureCallback(HMIDIIN handle, UINT message, DWORD_PTR
     LMidiCapturePort* port = owner->FindCapturePort(handle);
     if (port == nullptr)
         return;
-    switch (message) {
+    switch (message)
+    {
     case MIM_DATA:
     case MIM_MOREDATA:
         port->OnShortMessage(param1, param2);

@@ -38,10 +38,10 @@ public:
     static bool NameMatches(const String& deviceName, const String& requestedName);
 
     // The driver callbacks (instance: the service).
-    static void CALLBACK RenderCallback(HMIDIOUT handle, UINT message, DWORD_PTR instance,
-                                        DWORD_PTR param1, DWORD_PTR param2);
-    static void CALLBACK CaptureCallback(HMIDIIN handle, UINT message, DWORD_PTR instance,
-                                         DWORD_PTR param1, DWORD_PTR param2);
+    static void CALLBACK RenderCallback(HMIDIOUT handle, UINT message, DWORD_PTR instance, DWORD_PTR param1,
+                                        DWORD_PTR param2);
+    static void CALLBACK CaptureCallback(HMIDIIN handle, UINT message, DWORD_PTR instance, DWORD_PTR param1,
+                                         DWORD_PTR param2);
 
 private:
     friend class LMidiRenderPort;

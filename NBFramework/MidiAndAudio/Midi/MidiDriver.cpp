@@ -3,15 +3,9 @@
 namespace NB
 {
 
-RCPtr<IMidiDriver> LWinMMMidiDriver::Create()
-{
-    return RCPtr<IMidiDriver>(new LWinMMMidiDriver());
-}
+RCPtr<IMidiDriver> LWinMMMidiDriver::Create() { return RCPtr<IMidiDriver>(new LWinMMMidiDriver()); }
 
-UINT LWinMMMidiDriver::OutGetNumDevs()
-{
-    return midiOutGetNumDevs();
-}
+UINT LWinMMMidiDriver::OutGetNumDevs() { return midiOutGetNumDevs(); }
 
 MMRESULT LWinMMMidiDriver::OutGetProductName(UINT_PTR deviceOrHandle, String& productName)
 {
@@ -22,21 +16,15 @@ MMRESULT LWinMMMidiDriver::OutGetProductName(UINT_PTR deviceOrHandle, String& pr
     return result;
 }
 
-MMRESULT LWinMMMidiDriver::OutOpen(HMIDIOUT* handle, UINT device, DWORD_PTR callback,
-                                   DWORD_PTR instance, DWORD flags)
+MMRESULT LWinMMMidiDriver::OutOpen(HMIDIOUT* handle, UINT device, DWORD_PTR callback, DWORD_PTR instance,
+                                   DWORD flags)
 {
     return midiOutOpen(handle, device, callback, instance, flags);
 }
 
-MMRESULT LWinMMMidiDriver::OutClose(HMIDIOUT handle)
-{
-    return midiOutClose(handle);
-}
+MMRESULT LWinMMMidiDriver::OutClose(HMIDIOUT handle) { return midiOutClose(handle); }
 
-MMRESULT LWinMMMidiDriver::OutReset(HMIDIOUT handle)
-{
-    return midiOutReset(handle);
-}
+MMRESULT LWinMMMidiDriver::OutReset(HMIDIOUT handle) { return midiOutReset(handle); }
 
 MMRESULT LWinMMMidiDriver::OutShortMsg(HMIDIOUT handle, DWORD message)
 {
@@ -58,10 +46,7 @@ MMRESULT LWinMMMidiDriver::OutLongMsg(HMIDIOUT handle, MIDIHDR* header)
     return midiOutLongMsg(handle, header, sizeof(MIDIHDR));
 }
 
-UINT LWinMMMidiDriver::InGetNumDevs()
-{
-    return midiInGetNumDevs();
-}
+UINT LWinMMMidiDriver::InGetNumDevs() { return midiInGetNumDevs(); }
 
 MMRESULT LWinMMMidiDriver::InGetProductName(UINT_PTR deviceOrHandle, String& productName)
 {
@@ -72,31 +57,19 @@ MMRESULT LWinMMMidiDriver::InGetProductName(UINT_PTR deviceOrHandle, String& pro
     return result;
 }
 
-MMRESULT LWinMMMidiDriver::InOpen(HMIDIIN* handle, UINT device, DWORD_PTR callback,
-                                  DWORD_PTR instance, DWORD flags)
+MMRESULT LWinMMMidiDriver::InOpen(HMIDIIN* handle, UINT device, DWORD_PTR callback, DWORD_PTR instance,
+                                  DWORD flags)
 {
     return midiInOpen(handle, device, callback, instance, flags);
 }
 
-MMRESULT LWinMMMidiDriver::InClose(HMIDIIN handle)
-{
-    return midiInClose(handle);
-}
+MMRESULT LWinMMMidiDriver::InClose(HMIDIIN handle) { return midiInClose(handle); }
 
-MMRESULT LWinMMMidiDriver::InStart(HMIDIIN handle)
-{
-    return midiInStart(handle);
-}
+MMRESULT LWinMMMidiDriver::InStart(HMIDIIN handle) { return midiInStart(handle); }
 
-MMRESULT LWinMMMidiDriver::InStop(HMIDIIN handle)
-{
-    return midiInStop(handle);
-}
+MMRESULT LWinMMMidiDriver::InStop(HMIDIIN handle) { return midiInStop(handle); }
 
-MMRESULT LWinMMMidiDriver::InReset(HMIDIIN handle)
-{
-    return midiInReset(handle);
-}
+MMRESULT LWinMMMidiDriver::InReset(HMIDIIN handle) { return midiInReset(handle); }
 
 MMRESULT LWinMMMidiDriver::InPrepareHeader(HMIDIIN handle, MIDIHDR* header)
 {

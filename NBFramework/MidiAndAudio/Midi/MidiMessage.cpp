@@ -30,7 +30,8 @@ const MessageLengths kMessageLengths[] = {
 
 const MessageLengths& LengthsOf(uint8_t firstByte)
 {
-    for (const MessageLengths& entry : kMessageLengths) {
+    for (const MessageLengths& entry : kMessageLengths)
+    {
         if (firstByte >= entry.first && firstByte <= entry.last)
             return entry;
     }
@@ -39,20 +40,11 @@ const MessageLengths& LengthsOf(uint8_t firstByte)
 
 } // namespace
 
-int GetCapturedShortMessageLength(uint8_t firstByte)
-{
-    return LengthsOf(firstByte).captured;
-}
+int GetCapturedShortMessageLength(uint8_t firstByte) { return LengthsOf(firstByte).captured; }
 
-int GetSentShortMessageLength(uint8_t firstByte)
-{
-    return LengthsOf(firstByte).sent;
-}
+int GetSentShortMessageLength(uint8_t firstByte) { return LengthsOf(firstByte).sent; }
 
-bool IsShortMessage(uint8_t firstByte)
-{
-    return GetSentShortMessageLength(firstByte) > 0;
-}
+bool IsShortMessage(uint8_t firstByte) { return GetSentShortMessageLength(firstByte) > 0; }
 
 DWORD PackShortMessage(const uint8_t* bytes, int count)
 {

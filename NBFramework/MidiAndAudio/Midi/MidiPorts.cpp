@@ -11,10 +11,7 @@ namespace
 {
 
 // The driver writes a header's flags from its own thread.
-DWORD ReadFlags(const MIDIHDR& header)
-{
-    return reinterpret_cast<const volatile DWORD&>(header.dwFlags);
-}
+DWORD ReadFlags(const MIDIHDR& header) { return reinterpret_cast<const volatile DWORD&>(header.dwFlags); }
 
 // Milliseconds left of a wait that started at start and may last timeoutMs.
 DWORD Remaining(DWORD start, DWORD timeoutMs)
@@ -27,17 +24,13 @@ DWORD Remaining(DWORD start, DWORD timeoutMs)
 
 // --- LMidiRenderPort -------------------------------------------------------------------------
 
-LMidiRenderPort::LMidiRenderPort(const String& name, LMidiComm* owner)
-    : mRequestedName(name), mOwner(owner)
+LMidiRenderPort::LMidiRenderPort(const String& name, LMidiComm* owner) : mRequestedName(name), mOwner(owner)
 {
     mNotSending.Set();
     mSendSlot.Set();
 }
 
-LMidiRenderPort::~LMidiRenderPort()
-{
-    Close();
-}
+LMidiRenderPort::~LMidiRenderPort() { Close(); }
 
 HRESULT LMidiRenderPort::ReleaseInternalReferences()
 {
@@ -46,10 +39,7 @@ HRESULT LMidiRenderPort::ReleaseInternalReferences()
     return LRefCountedObject::ReleaseInternalReferences();
 }
 
-bool LMidiRenderPort::IsHoldingUnfinishedMessage() const
-{
-    return mLongMessage && mLongMessage->withDriver;
-}
+bool LMidiRenderPort::IsHoldingUnfinishedMessage() const { return mLongMessage && mLongMessage->withDriver; }
 
 bool LMidiRenderPort::IsDeviceOpen()
 {
@@ -57,16 +47,17 @@ bool LMidiRenderPort::IsDeviceOpen()
     if (handle == nullptr || !mDriver)
         return false;
     String productName;
-    return mDriver->OutGetProductName(reinterpret_cast<UINT_PTR>(handle), productName) ==
-           MMSYSERR_NOERROR;
+    return mDriver->OutGetProductName(reinterpret_cast<UINT_PTR>(handle), productName) == MMSYSERR_NOERROR;
 }
 
 MMRESULT LMidiRenderPort::SearchDevice()
 {
     Close();
-    for (const RCPtr<IMidiDriver>& driver : mOwner->GetDrivers()) {
+    for (const RCPtr<IMidiDriver>& driver : mOwner->GetDrivers())
+    {
         UINT count = driver->OutGetNumDevs();
-        for (UINT device = 0; device < count; ++device) {
+        for (UINT device = 0; device < count; ++device)
+        {
             String productName;
             if (driver->OutGetProductName(device, productName) != MMSYSERR_NOERROR)
                 continue;
@@ -74,9 +65,9 @@ MMRESULT LMidiRenderPort::SearchDevice()
             if (!LMidiComm::NameMatches(productName, mRequestedName))
                 continue;
             HMIDIOUT handle = nullptr;
-            MMRESULT result = driver->OutOpen(
-                &handle, device, reinterpret_cast<DWORD_PTR>(&LMidiComm::RenderCallback),
-                reinterpret_cast<DWORD_PTR>(mOwner.Get()), CALLBACK_FUNCTION);
+            MMRESULT result =
+                driver->OutOpen(&handle, device, reinterpret_cast<DWORD_PTR>(&LMidiComm::RenderCallback),
+                                reinterpret_cast<DWORD_PTR>(mOwner.Get()), CALLBACK_FUNCTION);
             if (result != MMSYSERR_NOERROR)
                 return result;
             mDriver = driver;
@@ -101,7 +92,8 @@ HRESULT LMidiRenderPort::Send(const Array<uint8_t>& bytes)
         ~SlotRelease() { slot.Set(); }
     } slotRelease{mSendSlot};
 
-    if (IsHoldingUnfinishedMessage()) {
+    if (IsHoldingUnfinishedMessage())
+    {
         // An earlier message the driver has not handed back: give it the rest of the wait.
         mNotSending.Wait(Remaining(start, settings.sendTimeoutMs));
         if (!TakeBackLongMessage())
@@ -138,13 +130,15 @@ HRESULT LMidiRenderPort::SendLong(const Array<uint8_t>& bytes)
 
     mNotSending.Reset();
     message.withDriver = true;
-    if (mDriver->OutLongMsg(handle, &message.header) != MMSYSERR_NOERROR) {
+    if (mDriver->OutLongMsg(handle, &message.header) != MMSYSERR_NOERROR)
+    {
         message.withDriver = false;
         mDriver->OutUnprepareHeader(handle, &message.header);
         mNotSending.Set();
         return E_FAIL;
     }
-    if (mNotSending.Wait(settings.sendTimeoutMs) == WAIT_OBJECT_0 && TakeBackLongMessage()) {
+    if (mNotSending.Wait(settings.sendTimeoutMs) == WAIT_OBJECT_0 && TakeBackLongMessage())
+    {
         mNotSending.Set();
         return static_cast<HRESULT>(message.bytes.size());
     }
@@ -170,24 +164,23 @@ bool LMidiRenderPort::TakeBackLongMessage()
     return true;
 }
 
-void LMidiRenderPort::OnDone()
-{
-    mNotSending.Set();
-}
+void LMidiRenderPort::OnDone() { mNotSending.Set(); }
 
 void LMidiRenderPort::Close()
 {
     HMIDIOUT handle = mHandle;
     if (handle == nullptr)
         return;
-    if (IsHoldingUnfinishedMessage()) {
+    if (IsHoldingUnfinishedMessage())
+    {
         mDriver->OutReset(handle);
         mNotSending.Wait(mOwner->GetSettings().resetWaitMs);
         TakeBackLongMessage();
     }
     mDriver->OutClose(handle);
     mHandle = nullptr;
-    if (IsHoldingUnfinishedMessage()) {
+    if (IsHoldingUnfinishedMessage())
+    {
         // The driver never gave the message back: it may still write to it, so it is not freed.
         mLongMessage.release();
     }
@@ -196,15 +189,11 @@ void LMidiRenderPort::Close()
 
 // --- LMidiCapturePort ------------------------------------------------------------------------
 
-LMidiCapturePort::LMidiCapturePort(const String& name, LMidiComm* owner)
-    : mRequestedName(name), mOwner(owner)
+LMidiCapturePort::LMidiCapturePort(const String& name, LMidiComm* owner) : mRequestedName(name), mOwner(owner)
 {
 }
 
-LMidiCapturePort::~LMidiCapturePort()
-{
-    Close();
-}
+LMidiCapturePort::~LMidiCapturePort() { Close(); }
 
 HRESULT LMidiCapturePort::ReleaseInternalReferences()
 {
@@ -219,16 +208,17 @@ bool LMidiCapturePort::IsDeviceOpen()
     if (handle == nullptr || !mDriver)
         return false;
     String productName;
-    return mDriver->InGetProductName(reinterpret_cast<UINT_PTR>(handle), productName) ==
-           MMSYSERR_NOERROR;
+    return mDriver->InGetProductName(reinterpret_cast<UINT_PTR>(handle), productName) == MMSYSERR_NOERROR;
 }
 
 MMRESULT LMidiCapturePort::SearchDevice()
 {
     Close();
-    for (const RCPtr<IMidiDriver>& driver : mOwner->GetDrivers()) {
+    for (const RCPtr<IMidiDriver>& driver : mOwner->GetDrivers())
+    {
         UINT count = driver->InGetNumDevs();
-        for (UINT device = 0; device < count; ++device) {
+        for (UINT device = 0; device < count; ++device)
+        {
             String productName;
             if (driver->InGetProductName(device, productName) != MMSYSERR_NOERROR)
                 continue;
@@ -236,9 +226,9 @@ MMRESULT LMidiCapturePort::SearchDevice()
             if (!LMidiComm::NameMatches(productName, mRequestedName))
                 continue;
             HMIDIIN handle = nullptr;
-            MMRESULT result = driver->InOpen(
-                &handle, device, reinterpret_cast<DWORD_PTR>(&LMidiComm::CaptureCallback),
-                reinterpret_cast<DWORD_PTR>(mOwner.Get()), CALLBACK_FUNCTION | MIDI_IO_STATUS);
+            MMRESULT result =
+                driver->InOpen(&handle, device, reinterpret_cast<DWORD_PTR>(&LMidiComm::CaptureCallback),
+                               reinterpret_cast<DWORD_PTR>(mOwner.Get()), CALLBACK_FUNCTION | MIDI_IO_STATUS);
             if (result != MMSYSERR_NOERROR)
                 return result;
             mDriver = driver;
@@ -264,7 +254,8 @@ MMRESULT LMidiCapturePort::Start()
 MMRESULT LMidiCapturePort::QueueBuffers()
 {
     HMIDIIN handle = mHandle;
-    for (InputBuffer& buffer : mBuffers) {
+    for (InputBuffer& buffer : mBuffers)
+    {
         buffer.preparedFor = handle;
         buffer.header = MIDIHDR();
         buffer.header.lpData = reinterpret_cast<LPSTR>(buffer.data);
@@ -273,7 +264,8 @@ MMRESULT LMidiCapturePort::QueueBuffers()
         MMRESULT result = mDriver->InPrepareHeader(handle, &buffer.header);
         if (result == MMSYSERR_NOERROR)
             result = mDriver->InAddBuffer(handle, &buffer.header);
-        if (result != MMSYSERR_NOERROR) {
+        if (result != MMSYSERR_NOERROR)
+        {
             UnprepareBuffers();
             return result;
         }
@@ -283,7 +275,8 @@ MMRESULT LMidiCapturePort::QueueBuffers()
 
 void LMidiCapturePort::UnprepareBuffers()
 {
-    for (InputBuffer& buffer : mBuffers) {
+    for (InputBuffer& buffer : mBuffers)
+    {
         if (buffer.preparedFor == nullptr)
             continue;
         mDriver->InUnprepareHeader(buffer.preparedFor, &buffer.header);
@@ -320,7 +313,8 @@ void LMidiCapturePort::OnLongData(MIDIHDR* header, bool assemble)
 {
     if (header == nullptr)
         return;
-    if (assemble) {
+    if (assemble)
+    {
         int bufferLength = static_cast<int>(std::min<DWORD>(header->dwBufferLength, kBufferSize));
         int recorded = static_cast<int>(std::min<DWORD>(header->dwBytesRecorded, bufferLength));
         RCPtr<LMidiCaptureNotificationData> whole = mAssembler.AddChunk(
@@ -336,7 +330,8 @@ void LMidiCapturePort::RequeueBuffer(MIDIHDR* header)
     HMIDIIN handle = mHandle;
     if (mClosing || handle == nullptr)
         return;
-    for (InputBuffer& buffer : mBuffers) {
+    for (InputBuffer& buffer : mBuffers)
+    {
         if (reinterpret_cast<DWORD_PTR>(&buffer) != header->dwUser)
             continue;
         buffer.header.dwFlags &= ~static_cast<DWORD>(MHDR_DONE);

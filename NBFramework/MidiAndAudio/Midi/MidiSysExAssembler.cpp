@@ -6,20 +6,21 @@ namespace NB
 {
 
 RCPtr<LMidiCaptureNotificationData> MidiSysExAssembler::AddChunk(const uint8_t* bytes, int recorded,
-                                                                 int bufferLength,
-                                                                 const String& portName)
+                                                                 int bufferLength, const String& portName)
 {
     // A buffer handed back empty (a reset of the port) carries nothing to join.
     if (bytes == nullptr || recorded <= 0)
         return nullptr;
     const bool complete = recorded < bufferLength || bytes[recorded - 1] == kSysExEnd;
-    if (!complete) {
+    if (!complete)
+    {
         if (!mPending)
             mPending = LMidiCaptureNotificationData::Create(portName, 0);
         mPending->Append(bytes, recorded);
         return nullptr;
     }
-    if (mPending) {
+    if (mPending)
+    {
         mPending->Append(bytes, recorded);
         return std::move(mPending);
     }
@@ -30,9 +31,6 @@ RCPtr<LMidiCaptureNotificationData> MidiSysExAssembler::AddChunk(const uint8_t* 
     return whole;
 }
 
-void MidiSysExAssembler::Reset()
-{
-    mPending.Reset();
-}
+void MidiSysExAssembler::Reset() { mPending.Reset(); }
 
 } // namespace NB

@@ -13,18 +13,22 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::wstring> WaveFiles(const std::wstring& folder)
 {
     std::vector<std::wstring> files;
     WIN32_FIND_DATAW entry;
     HANDLE find = FindFirstFileW((folder + L"\\*.wav").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) {
+    if (find == INVALID_HANDLE_VALUE)
+    {
         return files;
     }
-    do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    do
+    {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        {
             files.push_back(folder + L"\\" + entry.cFileName);
         }
     } while (FindNextFileW(find, &entry));
@@ -43,13 +47,15 @@ double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 2) {
+    if (argc < 2)
+    {
         fwprintf(stderr, L"usage: SampleAnalysisBench FOLDER [REPEATS]\n");
         return 2;
     }
     const std::vector<std::wstring> files = WaveFiles(argv[1]);
     const int repeats = argc > 2 ? std::max(1, _wtoi(argv[2])) : 1;
-    if (files.empty()) {
+    if (files.empty())
+    {
         fwprintf(stderr, L"no .wav files in %s\n", argv[1]);
         return 1;
     }
@@ -58,24 +64,28 @@ int wmain(int argc, wchar_t** argv)
     LARGE_INTEGER start;
     LARGE_INTEGER end;
     QueryPerformanceCounter(&start);
-    for (int r = 0; r < repeats; ++r) {
-        for (const std::wstring& path : files) {
+    for (int r = 0; r < repeats; ++r)
+    {
+        for (const std::wstring& path : files)
+        {
             NB::RCPtr<LWaveFile> wave = LWaveFile::Create(NB::String(path.c_str()));
-            if (wave->Parse() < LRiffFile::kMalformedButUsable) {
+            if (wave->Parse() < LRiffFile::kMalformedButUsable)
+            {
                 ++failures;
                 continue;
             }
             const float peak = GetWaveFilePeakDB(*wave, 0, -1);
             const float rms = GetWaveFileRmsDB(*wave, 0, -1);
             bytes += wave->GetDataSize();
-            if (r == 0) {
+            if (r == 0)
+            {
                 wprintf(L"%s peak %.2f dB rms %.2f dB\n", path.c_str(), peak, rms);
             }
         }
     }
     QueryPerformanceCounter(&end);
     const double seconds = Seconds(start, end);
-    wprintf(L"analysed %d files, %I64u bytes in %.3f s (%.1f MB/s), %d unusable\n", int(files.size()) * repeats,
-            bytes, seconds, seconds > 0 ? bytes / seconds / 1e6 : 0.0, failures);
+    wprintf(L"analysed %d files, %I64u bytes in %.3f s (%.1f MB/s), %d unusable\n",
+            int(files.size()) * repeats, bytes, seconds, seconds > 0 ? bytes / seconds / 1e6 : 0.0, failures);
     return failures == 0 ? 0 : 1;
 }

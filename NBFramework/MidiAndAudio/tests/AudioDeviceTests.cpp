@@ -9,12 +9,14 @@
 
 using FakeAudio::Driver;
 
-namespace {
+namespace
+{
 
 constexpr DWORD kWaitMs = 10000;
 
 // Records what the device asks and tells, and queues what it is given to queue.
-class Receiver : public NB::LAudioDeviceCallbackReceiver {
+class Receiver : public NB::LAudioDeviceCallbackReceiver
+{
 public:
     explicit Receiver(NB::LAudioDevice* device) : mDevice(device) {}
 
@@ -23,13 +25,15 @@ public:
         std::lock_guard<std::mutex> lock(mLock);
         mFillFrames.push_back(frames);
         std::vector<float> firstInput;
-        if (inputs.GetCount() > 0) {
+        if (inputs.GetCount() > 0)
+        {
             mInputBuffers.push_back(inputs[0].Get());
             const float* samples = static_cast<const float*>(inputs[0]->GetData());
             firstInput.assign(samples, samples + inputs[0]->GetSize() / sizeof(float));
         }
         mInputs.push_back(firstInput);
-        if (!mBlocks.empty()) {
+        if (!mBlocks.empty())
+        {
             mDevice->WriteOutput(0, frames, mBlocks.front());
             mBlocks.erase(mBlocks.begin());
         }
@@ -38,7 +42,8 @@ public:
     void OnStart() override
     {
         ++mStarts;
-        if (!mFirst.empty()) {
+        if (!mFirst.empty())
+        {
             mDevice->WriteOutput(0, uint32_t(mFirst.size()), Blocks(mFirst));
         }
     }
@@ -51,8 +56,10 @@ public:
     static NB::AudioBlocks Blocks(const std::vector<float>& samples)
     {
         NB::AudioBlocks blocks;
-        for (int c = 0; c < 2; ++c) {
-            NB::ConstRCPtr<NB::LIBuffer> buffer = NB::LBufferT<1, 0>::Create(uint32_t(samples.size() * sizeof(float)), true);
+        for (int c = 0; c < 2; ++c)
+        {
+            NB::ConstRCPtr<NB::LIBuffer> buffer =
+                NB::LBufferT<1, 0>::Create(uint32_t(samples.size() * sizeof(float)), true);
             std::copy(samples.begin(), samples.end(), static_cast<float*>(buffer->GetData()));
             blocks.Append(buffer);
         }
@@ -61,8 +68,8 @@ public:
 
     NB::LAudioDevice* mDevice;
     std::mutex mLock;
-    std::vector<float> mFirst;                 // queued by OnStart
-    std::vector<NB::AudioBlocks> mBlocks;      // queued by the next Fills, in order
+    std::vector<float> mFirst;            // queued by OnStart
+    std::vector<NB::AudioBlocks> mBlocks; // queued by the next Fills, in order
     std::vector<uint32_t> mFillFrames;
     std::vector<const NB::LIBuffer*> mInputBuffers;
     std::vector<std::vector<float>> mInputs;
@@ -72,21 +79,20 @@ public:
     int mStops = 0;
 };
 
-std::vector<float> Constant(size_t frames, float value)
-{
-    return std::vector<float>(frames, value);
-}
+std::vector<float> Constant(size_t frames, float value) { return std::vector<float>(frames, value); }
 
 std::vector<float> Ramp(size_t frames)
 {
     std::vector<float> samples(frames);
-    for (size_t i = 0; i < frames; ++i) {
+    for (size_t i = 0; i < frames; ++i)
+    {
         samples[i] = float(i);
     }
     return samples;
 }
 
-struct Rig {
+struct Rig
+{
     Driver mDriver;
     NB::RCPtr<NB::LAudioDevice> mDevice;
     NB::RCPtr<Receiver> mReceiver;
@@ -101,7 +107,8 @@ struct Rig {
 
     ~Rig()
     {
-        if (mDevice) {
+        if (mDevice)
+        {
             mDevice->Stop();
             mDevice->SetCallbackReceiver(nullptr);
         }
@@ -144,7 +151,8 @@ TEST(AudioDevice, RefusesToOpenAtARateTheBackEndDoesNotRun)
 
 TEST(AudioDevice, StartChecksTheBackEndInOrder)
 {
-    struct StartCase {
+    struct StartCase
+    {
         const char* name;
         void (*prepare)(Rig&);
         NB::ChannelMask inputs;
@@ -155,25 +163,36 @@ TEST(AudioDevice, StartChecksTheBackEndInOrder)
     const StartCase cases[] = {
         {"not open", [](Rig&) {}, 0, 3, 256, NB::LAudioDevice::kStartNotOpen},
         {"already running",
-         [](Rig& rig) {
+         [](Rig& rig)
+         {
              rig.mDevice->Open(44100);
              rig.mDevice->Start(0, 3, 256, 2);
          },
          0, 3, 256, NB::LAudioDevice::kStartAlreadyRunning},
-        {"refused", [](Rig& rig) { rig.mDevice->Open(44100); rig.mDriver.mConfig->mRefuseOpen = true; }, 0, 3, 256,
-         NB::LAudioDevice::kStartOpenRefused},
+        {"refused",
+         [](Rig& rig)
+         {
+             rig.mDevice->Open(44100);
+             rig.mDriver.mConfig->mRefuseOpen = true;
+         },
+         0, 3, 256, NB::LAudioDevice::kStartOpenRefused},
         {"rate changed",
-         [](Rig& rig) {
+         [](Rig& rig)
+         {
              rig.mDevice->Open(48000);
              rig.mDriver.mConfig->mRates = {44100};
          },
          0, 3, 256, NB::LAudioDevice::kStartRateChanged},
-        {"input not active", [](Rig& rig) { rig.mDevice->Open(44100); }, 3, 3, 256, NB::LAudioDevice::kStartInputNotActive},
-        {"output not active", [](Rig& rig) { rig.mDevice->Open(44100); }, 0, 7, 256, NB::LAudioDevice::kStartOutputNotActive},
-        {"block size changed", [](Rig& rig) { rig.mDevice->Open(44100); }, 0, 3, 1000, NB::LAudioDevice::kStartBlockSizeChanged},
+        {"input not active", [](Rig& rig) { rig.mDevice->Open(44100); }, 3, 3, 256,
+         NB::LAudioDevice::kStartInputNotActive},
+        {"output not active", [](Rig& rig) { rig.mDevice->Open(44100); }, 0, 7, 256,
+         NB::LAudioDevice::kStartOutputNotActive},
+        {"block size changed", [](Rig& rig) { rig.mDevice->Open(44100); }, 0, 3, 1000,
+         NB::LAudioDevice::kStartBlockSizeChanged},
         {"started", [](Rig& rig) { rig.mDevice->Open(44100); }, 0, 3, 256, S_OK},
     };
-    for (const StartCase& c : cases) {
+    for (const StartCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         Rig rig;
         c.prepare(rig);
@@ -185,7 +204,8 @@ TEST(AudioDevice, PlaysEachBlockOneCallbackAfterTheReceiverQueuedIt)
 {
     Rig rig;
     rig.mReceiver->mFirst = Constant(256, 1.0f);
-    for (float value : {2.0f, 3.0f, 4.0f}) {
+    for (float value : {2.0f, 3.0f, 4.0f})
+    {
         rig.mReceiver->mBlocks.push_back(Receiver::Blocks(Constant(256, value)));
     }
     ASSERT_EQ(S_OK, rig.mDevice->Open(44100));
@@ -193,7 +213,8 @@ TEST(AudioDevice, PlaysEachBlockOneCallbackAfterTheReceiverQueuedIt)
     EXPECT_EQ(1, rig.mReceiver->mStarts);
     EXPECT_TRUE(rig.mDevice->IsPlaying());
 
-    for (float expected : {1.0f, 2.0f, 3.0f, 4.0f}) {
+    for (float expected : {1.0f, 2.0f, 3.0f, 4.0f})
+    {
         const auto played = rig.Pump();
         ASSERT_EQ(2u, played.size());
         EXPECT_EQ(Constant(256, expected), played[0]);
@@ -252,20 +273,23 @@ TEST(AudioDevice, QueuesNoMoreThanItsCapacity)
 
 TEST(AudioDevice, CapturesInputIntoARingOfAtLeastTwoSlots)
 {
-    for (uint32_t slots : {0u, 1u, 2u}) {
+    for (uint32_t slots : {0u, 1u, 2u})
+    {
         SCOPED_TRACE(slots);
         Rig rig;
         rig.mDriver.mConfig->mInputNames = {L"In 1", L"In 2"};
         ASSERT_EQ(S_OK, rig.mDevice->Open(44100));
         ASSERT_EQ(S_OK, rig.mDevice->Start(3, 3, 256, slots));
-        for (float value : {1.0f, 2.0f, 3.0f}) {
+        for (float value : {1.0f, 2.0f, 3.0f})
+        {
             rig.Pump({Constant(256, value), Constant(256, -value)});
         }
         ASSERT_EQ(3u, rig.mReceiver->mInputs.size());
         EXPECT_EQ(Constant(256, 1.0f), rig.mReceiver->mInputs[0]);
         EXPECT_EQ(Constant(256, 3.0f), rig.mReceiver->mInputs[2]);
         EXPECT_NE(rig.mReceiver->mInputBuffers[0], rig.mReceiver->mInputBuffers[1]);
-        EXPECT_EQ(rig.mReceiver->mInputBuffers[0], rig.mReceiver->mInputBuffers[2]) << "two slots, used in turn";
+        EXPECT_EQ(rig.mReceiver->mInputBuffers[0], rig.mReceiver->mInputBuffers[2])
+            << "two slots, used in turn";
     }
 }
 
@@ -300,7 +324,8 @@ TEST(AudioDevice, CountersRestartAtTheWrapKeepingTheirSlot)
 
 TEST(AudioDevice, FindsTheDefaultOutputInTheFirstDriverKindThatListsDevices)
 {
-    struct FindCase {
+    struct FindCase
+    {
         const char* name;
         std::vector<std::wstring> directSound;
         std::vector<std::wstring> windowsAudio;
@@ -310,16 +335,37 @@ TEST(AudioDevice, FindsTheDefaultOutputInTheFirstDriverKindThatListsDevices)
         std::vector<NB::AudioType> listed;
     };
     const FindCase cases[] = {
-        {"DirectSound", {L"Primary", L"Speakers"}, {L"Headphones"}, {L"L", L"R"}, S_OK, L"Primary",
+        {"DirectSound",
+         {L"Primary", L"Speakers"},
+         {L"Headphones"},
+         {L"L", L"R"},
+         S_OK,
+         L"Primary",
          {NB::kAudioTypeDirectSound}},
-        {"Windows Audio when DirectSound lists nothing", {}, {L"Headphones"}, {L"L", L"R"}, S_OK, L"Headphones",
+        {"Windows Audio when DirectSound lists nothing",
+         {},
+         {L"Headphones"},
+         {L"L", L"R"},
+         S_OK,
+         L"Headphones",
          {NB::kAudioTypeDirectSound, NB::kAudioTypeWindowsAudio}},
-        {"no output channels: the later kinds are not tried", {L"Primary", L"Speakers"}, {L"Headphones"}, {}, E_FAIL,
-         L"Speakers", {NB::kAudioTypeDirectSound}},
-        {"no devices", {}, {}, {L"L", L"R"}, E_FAIL, L"",
+        {"no output channels: the later kinds are not tried",
+         {L"Primary", L"Speakers"},
+         {L"Headphones"},
+         {},
+         E_FAIL,
+         L"Speakers",
+         {NB::kAudioTypeDirectSound}},
+        {"no devices",
+         {},
+         {},
+         {L"L", L"R"},
+         E_FAIL,
+         L"",
          {NB::kAudioTypeDirectSound, NB::kAudioTypeWindowsAudio, NB::kAudioTypeASIO}},
     };
-    for (const FindCase& c : cases) {
+    for (const FindCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         Driver driver;
         driver.mConfig->mDevices[NB::kAudioTypeDirectSound] = c.directSound;
@@ -335,8 +381,10 @@ TEST(AudioDevice, FindsTheDefaultOutputInTheFirstDriverKindThatListsDevices)
 TEST(AudioDevice, CreatesNoDeviceForAKindWithoutDevices)
 {
     Driver driver;
-    for (NB::AudioType type : {NB::kAudioTypeNone, NB::kAudioTypeCoreAudio, NB::kAudioTypeALSA}) {
-        EXPECT_FALSE(NB::LAudioDevice::Create(NB::AudioDeviceID{NB::String(L"Fake"), type}, driver.Factory()));
+    for (NB::AudioType type : {NB::kAudioTypeNone, NB::kAudioTypeCoreAudio, NB::kAudioTypeALSA})
+    {
+        EXPECT_FALSE(
+            NB::LAudioDevice::Create(NB::AudioDeviceID{NB::String(L"Fake"), type}, driver.Factory()));
     }
     EXPECT_EQ(0, driver.mConfig->mDevicesCreated);
 }

@@ -13,7 +13,8 @@
 using FakeAudio::Driver;
 using namespace WaveFixtures;
 
-namespace {
+namespace
+{
 
 constexpr DWORD kWaitMs = 10000;
 constexpr uint32_t kBlock = NB::LAudioWavFilePlayer::kBlockFrames;
@@ -22,13 +23,15 @@ constexpr uint32_t kBlock = NB::LAudioWavFilePlayer::kBlockFrames;
 std::vector<int32_t> Counting(size_t frames)
 {
     std::vector<int32_t> samples(frames);
-    for (size_t i = 0; i < frames; ++i) {
+    for (size_t i = 0; i < frames; ++i)
+    {
         samples[i] = int32_t(i % 32768);
     }
     return samples;
 }
 
-struct Rig {
+struct Rig
+{
     TempFolder mFolder;
     Driver mDriver;
     NB::RCPtr<NB::LAudioDevice> mDevice = mDriver.Create();
@@ -74,13 +77,15 @@ TEST(AudioWavFilePlayer, PlaysTheFileInBlocksThenTheTailThenReportsOnce)
 
     // Blocks of 2048, 2048 and 904 frames; a mono file plays on both channels.
     std::vector<float> heard;
-    for (int block = 0; block < 3; ++block) {
+    for (int block = 0; block < 3; ++block)
+    {
         const auto played = rig.Pump();
         ASSERT_EQ(2u, played.size());
         EXPECT_EQ(played[0], played[1]);
         heard.insert(heard.end(), played[0].begin(), played[0].end());
     }
-    for (uint32_t i = 0; i < 3 * kBlock; ++i) {
+    for (uint32_t i = 0; i < 3 * kBlock; ++i)
+    {
         const float expected = i < 5000 ? float(i) / 32768.0f : 0.0f;
         ASSERT_EQ(expected, heard[i]) << "frame " << i;
     }
@@ -88,7 +93,8 @@ TEST(AudioWavFilePlayer, PlaysTheFileInBlocksThenTheTailThenReportsOnce)
     // Then silence, until the fill after the callback by which 26,624 frames have been heard (the first
     // whole block past 5000 + 20,480) stops the device.
     int pumps = 3;
-    while (rig.mReports->Count() == 0 && pumps < 40) {
+    while (rig.mReports->Count() == 0 && pumps < 40)
+    {
         const auto played = rig.Pump();
         ASSERT_FALSE(played.empty()) << "stopped without a report";
         EXPECT_EQ(std::vector<float>(kBlock, 0.0f), played[0]);
@@ -111,7 +117,8 @@ TEST(AudioWavFilePlayer, LetsTheDriversOwnBufferPlayOutBeforeStopping)
     Rig rig;
     rig.mDriver.mConfig->mCallbacksTakeTime = false;
     ASSERT_EQ(S_OK, rig.mPlayer->Play(rig.File(L"5000.wav", Wave(1, 44100, 2, Counting(5000)))));
-    for (int pump = 0; pump < 40; ++pump) {
+    for (int pump = 0; pump < 40; ++pump)
+    {
         rig.Pump();
     }
     EXPECT_EQ(0u, rig.mReports->Count());
@@ -126,7 +133,8 @@ TEST(AudioWavFilePlayer, LetsTheDriversOwnBufferPlayOutBeforeStopping)
 
 TEST(AudioWavFilePlayer, ScalesSamplesByTheirBitDepth)
 {
-    struct ScaleCase {
+    struct ScaleCase
+    {
         const char* name;
         Bytes bytes;
         float left;
@@ -137,15 +145,19 @@ TEST(AudioWavFilePlayer, ScalesSamplesByTheirBitDepth)
         {"8-bit", Wave(2, 44100, 1, {64, -128}), 0.5f, -1.0f},
         {"32-bit", Wave(2, 44100, 4, {1 << 29, -(1 << 30)}), 0.25f, -0.5f},
         {"first two of four channels", Wave(4, 44100, 2, {16384, -8192, 9, 9}), 0.5f, -0.25f},
-        {"first two of 1000 channels", Wave(1000, 44100, 1, [] {
-             std::vector<int32_t> frame(1000, 5);
-             frame[0] = 64;
-             frame[1] = -32;
-             return frame;
-         }()),
+        {"first two of 1000 channels",
+         Wave(1000, 44100, 1,
+              []
+              {
+                  std::vector<int32_t> frame(1000, 5);
+                  frame[0] = 64;
+                  frame[1] = -32;
+                  return frame;
+              }()),
          0.5f, -0.25f},
     };
-    for (const ScaleCase& c : cases) {
+    for (const ScaleCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         Rig rig;
         ASSERT_EQ(S_OK, rig.mPlayer->Play(rig.File(L"scale.wav", c.bytes)));
@@ -195,7 +207,8 @@ TEST(AudioWavFilePlayer, ReopensTheDeviceOnlyForAnotherRate)
 
 TEST(AudioWavFilePlayer, RefusesUnusableFilesAfterStoppingThePlaybackBefore)
 {
-    struct RefusalCase {
+    struct RefusalCase
+    {
         const char* name;
         Bytes bytes;
     };
@@ -208,7 +221,8 @@ TEST(AudioWavFilePlayer, RefusesUnusableFilesAfterStoppingThePlaybackBefore)
         {"IEEE float", Riff({FormatChunk(floats), Chunk{"data", Bytes(8, 0)}})},
         {"text", Bytes{'h', 'e', 'l', 'l', 'o'}},
     };
-    for (const RefusalCase& c : cases) {
+    for (const RefusalCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         Rig rig;
         NB::RCPtr<LWaveFile> playing = rig.File(L"ok.wav", Wave(1, 44100, 2, Counting(50000)));
@@ -263,7 +277,8 @@ TEST(AudioWavFilePlayer, RefusesNewDeviceOrReceiverWhilePlaying)
     EXPECT_EQ(E_FAIL, rig.mPlayer->SetCallbackReceiver(nullptr));
     EXPECT_EQ(rig.mDevice.Get(), rig.mPlayer->GetAudioDevice().Get());
     EXPECT_EQ(rig.mReports.Get(), rig.mPlayer->GetCallbackReceiver().Get());
-    EXPECT_EQ(rig.mPlayer.Get(), static_cast<NB::LAudioDeviceCallbackReceiver*>(rig.mDevice->GetCallbackReceiver().Get()));
+    EXPECT_EQ(rig.mPlayer.Get(),
+              static_cast<NB::LAudioDeviceCallbackReceiver*>(rig.mDevice->GetCallbackReceiver().Get()));
 }
 
 TEST(AudioWavFilePlayer, ReportsEachPlaybackExactlyOnceWhenStopRacesTheEnd)
@@ -273,11 +288,14 @@ TEST(AudioWavFilePlayer, ReportsEachPlaybackExactlyOnceWhenStopRacesTheEnd)
     // The audio thread runs flat out, so the worker reaches the end of the tail within a few callbacks.
     std::atomic<bool> pumping{true};
     FakeAudio::Device* backEnd = &rig.mDriver.Current();
-    std::thread audio([&] {
-        while (pumping) {
-            backEnd->Pump();
-        }
-    });
+    std::thread audio(
+        [&]
+        {
+            while (pumping)
+            {
+                backEnd->Pump();
+            }
+        });
     // How long a playback of the file takes to end by itself; the stops then come from well before
     // to well after that moment.
     LARGE_INTEGER frequency;
@@ -292,14 +310,17 @@ TEST(AudioWavFilePlayer, ReportsEachPlaybackExactlyOnceWhenStopRacesTheEnd)
 
     const int rounds = 200;
     int stoppedHere = 0;
-    for (int round = 1; round <= rounds; ++round) {
+    for (int round = 1; round <= rounds; ++round)
+    {
         ASSERT_EQ(S_OK, rig.mPlayer->Play(file));
         QueryPerformanceCounter(&started);
         const LONGLONG delay = natural * (round % 20) / 10;
-        do {
+        do
+        {
             QueryPerformanceCounter(&now);
         } while (now.QuadPart - started.QuadPart < delay);
-        if (rig.mPlayer->Stop() == S_OK) {
+        if (rig.mPlayer->Stop() == S_OK)
+        {
             ++stoppedHere;
         }
         ASSERT_TRUE(rig.mReports->WaitFor(size_t(round) + 1)) << "round " << round;
@@ -317,7 +338,8 @@ TEST(AudioWavFilePlayer, IsFreedTogetherWithItsDevice)
 {
     Driver driver;
     int playersAlive = 0;
-    struct Tracked : NB::LAudioWavFilePlayer {
+    struct Tracked : NB::LAudioWavFilePlayer
+    {
         explicit Tracked(int& alive) : mAlive(alive) { ++mAlive; }
         ~Tracked() override { --mAlive; }
         int& mAlive;

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-namespace FakeAudio {
+namespace FakeAudio
+{
 
 // What the devices of one test are like, and what happened to them. Shared by every device the driver
 // kind creates, since LAudioDevice re-creates its back end while opening.
-struct Config {
+struct Config
+{
     std::vector<std::wstring> mOutputNames{L"Left", L"Right"};
     std::vector<std::wstring> mInputNames;
     // Listed device names per driver kind (index = NB::AudioType).
@@ -43,7 +45,8 @@ struct Config {
     int mStarts = 0;
 };
 
-class Device : public NB::AudioIODevice {
+class Device : public NB::AudioIODevice
+{
 public:
     explicit Device(std::shared_ptr<Config> config) : mConfig(std::move(config)) {}
     ~Device() override { ++mConfig->mDevicesDestroyed; }
@@ -59,18 +62,23 @@ public:
         ++mConfig->mOpens;
         mConfig->mOpenedInputs = inputs;
         mConfig->mOpenedOutputs = outputs;
-        if (mConfig->mRefuseOpen) {
+        if (mConfig->mRefuseOpen)
+        {
             return NB::String(L"refused");
         }
         mRate = mConfig->mRates.front();
-        for (double r : mConfig->mRates) {
-            if (r == rate) {
+        for (double r : mConfig->mRates)
+        {
+            if (r == rate)
+            {
                 mRate = r;
             }
         }
         mBlockSize = mConfig->mDefaultBlockSize;
-        for (int size : mConfig->mBlockSizes) {
-            if (size == blockSize) {
+        for (int size : mConfig->mBlockSizes)
+        {
+            if (size == blockSize)
+            {
                 mBlockSize = size;
             }
         }
@@ -92,7 +100,8 @@ public:
     // Like the library: the callback hears AboutToStart before the stream runs.
     void Start(NB::AudioIODeviceCallback* callback) override
     {
-        if (!mOpen || callback == nullptr) {
+        if (!mOpen || callback == nullptr)
+        {
             return;
         }
         ++mConfig->mStarts;
@@ -111,7 +120,8 @@ public:
             stopped = mCallback;
             mCallback = nullptr;
         }
-        if (stopped != nullptr) {
+        if (stopped != nullptr)
+        {
             stopped->Stopped();
         }
     }
@@ -138,21 +148,25 @@ public:
     {
         std::lock_guard<std::mutex> lock(mStreamLock);
         std::vector<std::vector<float>> outputs;
-        if (mCallback == nullptr) {
+        if (mCallback == nullptr)
+        {
             return outputs;
         }
         const size_t outputCount = Count(mActiveOutputs);
         outputs.assign(outputCount, std::vector<float>(size_t(mBlockSize), -9.0f));
         std::vector<float*> outputPointers;
-        for (auto& channel : outputs) {
+        for (auto& channel : outputs)
+        {
             outputPointers.push_back(channel.data());
         }
         std::vector<const float*> inputPointers;
-        for (const auto& channel : inputs) {
+        for (const auto& channel : inputs)
+        {
             inputPointers.push_back(channel.data());
         }
         // Callback k comes when the k blocks before it have been heard.
-        if (mConfig->mCallbacksTakeTime && mCallbacks++ > 0) {
+        if (mConfig->mCallbacksTakeTime && mCallbacks++ > 0)
+        {
             mConfig->mNow.store(mConfig->mNow.load() + mBlockSize / mRate);
         }
         mCallback->IOCallback(inputPointers.data(), int(inputPointers.size()), outputPointers.data(),
@@ -164,7 +178,8 @@ private:
     static NB::Array<NB::String> Names(const std::vector<std::wstring>& names)
     {
         NB::Array<NB::String> result;
-        for (const std::wstring& name : names) {
+        for (const std::wstring& name : names)
+        {
             result.Append(NB::String(name.c_str()));
         }
         return result;
@@ -175,7 +190,8 @@ private:
     static size_t Count(NB::ChannelMask mask)
     {
         size_t n = 0;
-        for (; mask != 0; mask &= mask - 1) {
+        for (; mask != 0; mask &= mask - 1)
+        {
             ++n;
         }
         return n;
@@ -192,7 +208,8 @@ private:
     int mCallbacks = 0; // since the start
 };
 
-class DeviceType : public NB::AudioIODeviceType {
+class DeviceType : public NB::AudioIODeviceType
+{
 public:
     // Every device this kind creates is remembered in devices, so a test can drive the current one.
     DeviceType(std::shared_ptr<Config> config, std::shared_ptr<std::vector<Device*>> devices)
@@ -218,7 +235,8 @@ public:
     {
         result.SetCount(0);
         mConfig->mListedTypes.push_back(type);
-        for (const std::wstring& name : mConfig->mDevices[size_t(type)]) {
+        for (const std::wstring& name : mConfig->mDevices[size_t(type)])
+        {
             result.Append(NB::AudioDeviceID{NB::String(name.c_str()), type});
         }
     }
@@ -229,7 +247,8 @@ private:
 };
 
 // A driver kind factory and the record of its devices, for LAudioDevice::Create.
-struct Driver {
+struct Driver
+{
     std::shared_ptr<Config> mConfig = std::make_shared<Config>();
     std::shared_ptr<std::vector<Device*>> mDevices = std::make_shared<std::vector<Device*>>();
 
@@ -246,8 +265,8 @@ struct Driver {
     NB::RCPtr<NB::LAudioDevice> Create() const
     {
         auto config = mConfig;
-        return NB::LAudioDevice::Create(NB::AudioDeviceID{NB::String(L"Fake"), NB::kAudioTypeDirectSound}, Factory(),
-                                        [config]() { return config->mNow.load(); });
+        return NB::LAudioDevice::Create(NB::AudioDeviceID{NB::String(L"Fake"), NB::kAudioTypeDirectSound},
+                                        Factory(), [config]() { return config->mNow.load(); });
     }
 };
 

@@ -105,7 +105,8 @@ public:
     {
         int now = ++inFlight;
         int seen = maxInFlight;
-        while (now > seen && !maxInFlight.compare_exchange_weak(seen, now)) {
+        while (now > seen && !maxInFlight.compare_exchange_weak(seen, now))
+        {
         }
         header->dwFlags |= MHDR_INQUEUE;
         header->dwFlags &= ~static_cast<DWORD>(MHDR_DONE);
@@ -118,10 +119,12 @@ public:
         if (longMode == LongMode::Immediately)
             FinishHeldMessages(handle);
         else if (longMode == LongMode::OnThread)
-            mThreads.emplace_back([this, handle] {
-                Sleep(finishDelayMs); // stands for the time the device takes
-                FinishHeldMessages(handle);
-            });
+            mThreads.emplace_back(
+                [this, handle]
+                {
+                    Sleep(finishDelayMs); // stands for the time the device takes
+                    FinishHeldMessages(handle);
+                });
         return MMSYSERR_NOERROR;
     }
 
@@ -133,11 +136,14 @@ public:
             std::lock_guard<std::mutex> lock(mLock);
             finished.swap(mHeld);
         }
-        for (MIDIHDR* header : finished) {
+        for (MIDIHDR* header : finished)
+        {
             --inFlight;
             header->dwFlags &= ~static_cast<DWORD>(MHDR_INQUEUE);
             header->dwFlags |= MHDR_DONE;
-            auto callback = reinterpret_cast<void(CALLBACK*)(HMIDIOUT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)>(mOutCallback);
+            auto callback =
+                reinterpret_cast<void(CALLBACK*)(HMIDIOUT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)>(
+                    mOutCallback);
             callback(handle, MOM_DONE, mOutInstance, reinterpret_cast<DWORD_PTR>(header), 0);
         }
     }
@@ -190,10 +196,7 @@ public:
     }
 
     // A short message arriving at the open input port.
-    void ReceiveShort(DWORD message, DWORD timestamp)
-    {
-        InCallback(MIM_DATA, message, timestamp);
-    }
+    void ReceiveShort(DWORD message, DWORD timestamp) { InCallback(MIM_DATA, message, timestamp); }
     // One chunk of SysEx arriving: it fills the oldest queued buffer, which goes back to the port.
     // False when the port has no buffer queued.
     bool ReceiveChunk(const std::vector<uint8_t>& bytes)
@@ -219,13 +222,16 @@ public:
     }
 
 private:
-    MMRESULT ProductName(const std::vector<std::wstring>& names, UINT_PTR deviceOrHandle, NB::String& productName)
+    MMRESULT ProductName(const std::vector<std::wstring>& names, UINT_PTR deviceOrHandle,
+                         NB::String& productName)
     {
-        for (UINT_PTR gone : goneHandles) {
+        for (UINT_PTR gone : goneHandles)
+        {
             if (gone == deviceOrHandle)
                 return MMSYSERR_INVALHANDLE;
         }
-        UINT_PTR device = deviceOrHandle >= kHandleBase ? (deviceOrHandle - kHandleBase) % kHandleStride : deviceOrHandle;
+        UINT_PTR device =
+            deviceOrHandle >= kHandleBase ? (deviceOrHandle - kHandleBase) % kHandleStride : deviceOrHandle;
         if (device >= names.size())
             return MMSYSERR_BADDEVICEID;
         productName = NB::String(names[device].c_str());
@@ -235,7 +241,8 @@ private:
     UINT_PTR NextHandle(UINT device) { return kHandleBase + kHandleStride * (++mHandles) + device; }
     void InCallback(UINT message, DWORD_PTR param1, DWORD_PTR param2)
     {
-        auto callback = reinterpret_cast<void(CALLBACK*)(HMIDIIN, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)>(mInCallback);
+        auto callback =
+            reinterpret_cast<void(CALLBACK*)(HMIDIIN, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)>(mInCallback);
         callback(mInHandle, message, mInInstance, param1, param2);
     }
 

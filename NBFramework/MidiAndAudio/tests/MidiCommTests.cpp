@@ -56,7 +56,8 @@ public:
     {
         auto data = ConstRCPtr<LMidiCaptureNotificationData>::CastFrom(notification->GetParam());
         std::lock_guard<std::mutex> lock(mLock);
-        if (data) {
+        if (data)
+        {
             mMessages.emplace_back(data->GetBytes(), data->GetBytes() + data->GetCount());
             mPortNames.push_back(data->GetPortName());
             mTimestamps.push_back(data->GetTimestamp());
@@ -68,7 +69,8 @@ public:
     bool WaitFor(size_t count)
     {
         std::unique_lock<std::mutex> lock(mLock);
-        return mChanged.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return mMessages.size() >= count; });
+        return mChanged.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                                 [&] { return mMessages.size() >= count; });
     }
 
     std::mutex mLock;
@@ -100,17 +102,21 @@ TEST(MidiComm, SendReportsTheLengthOfEachKindOfMessage)
     };
     Fixture fixture;
     RCPtr<LMidiRenderPort> port = fixture.OpenRender();
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Array<uint8_t> bytes;
         for (uint8_t b : c.bytes)
             bytes.Append(b);
         size_t shortBefore = fixture.driver->shortMessages.size();
         size_t longBefore = fixture.driver->longMessages.size();
         EXPECT_EQ(c.expected, fixture.Send(port, bytes)) << "first byte " << int(c.bytes[0]);
-        if (c.isLong) {
+        if (c.isLong)
+        {
             ASSERT_EQ(longBefore + 1, fixture.driver->longMessages.size());
             EXPECT_EQ(c.bytes, fixture.driver->longMessages.back());
-        } else {
+        }
+        else
+        {
             ASSERT_EQ(shortBefore + 1, fixture.driver->shortMessages.size());
         }
     }
@@ -246,7 +252,8 @@ TEST(MidiComm, LongMessagesFromTwoThreadsNeverOverlap)
     RCPtr<LMidiRenderPort> port = fixture.OpenRender();
     constexpr int kPerThread = 5;
     HRESULT results[2][kPerThread] = {};
-    auto sender = [&](int thread) {
+    auto sender = [&](int thread)
+    {
         for (int i = 0; i < kPerThread; ++i)
             results[thread][i] = fixture.Send(port, Bytes({0xF0, 0x00, 0x00, 0x0E, 0x48, 0x0E, 0xF7}));
     };

@@ -17,7 +17,8 @@ TEST(MidiMessage, LengthsByFirstByteFollowTheTable)
         {0xE0, 3, 3}, {0xEF, 3, 3}, {0xF0, 1, 0}, {0xF1, 1, 2}, {0xF2, 1, 3}, {0xF3, 1, 2},
         {0xF4, 1, 2}, {0xF5, 1, 2}, {0xF6, 1, 1}, {0xF7, 1, 0}, {0xF8, 1, 1}, {0xFF, 1, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(c.captured, GetCapturedShortMessageLength(c.first)) << std::hex << int(c.first);
         EXPECT_EQ(c.sent, GetSentShortMessageLength(c.first)) << std::hex << int(c.first);
         EXPECT_EQ(c.sent > 0, IsShortMessage(c.first)) << std::hex << int(c.first);

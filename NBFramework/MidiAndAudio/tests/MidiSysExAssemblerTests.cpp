@@ -31,24 +31,31 @@ TEST(MidiSysExAssembler, JoinsChunkSequencesIntoWholeMessages)
         std::vector<int> wholeSizes;
     };
     const Case cases[] = {
-        {"600 bytes in 256 + 256 + 88", {Chunk(256, 0xF0, 0x22), Chunk(256, 0x22, 0x22), Chunk(88, 0x22, 0xF7)}, {600}},
+        {"600 bytes in 256 + 256 + 88",
+         {Chunk(256, 0xF0, 0x22), Chunk(256, 0x22, 0x22), Chunk(88, 0x22, 0xF7)},
+         {600}},
         {"a full buffer from F0 to F7", {Chunk(256, 0xF0, 0xF7)}, {256}},
         {"a short whole message", {{0xF0, 0x7E, 0xF7}}, {3}},
         {"no SysEx start", {{0x41, 0x10, 0x42}}, {}},
         {"an empty chunk (a reset)", {{}}, {}},
         {"exactly two full buffers", {Chunk(256, 0xF0, 0x22), Chunk(256, 0x22, 0xF7)}, {512}},
-        {"two messages back to back", {Chunk(256, 0xF0, 0x22), Chunk(10, 0x22, 0xF7), {0xF0, 0x01, 0xF7}}, {266, 3}},
+        {"two messages back to back",
+         {Chunk(256, 0xF0, 0x22), Chunk(10, 0x22, 0xF7), {0xF0, 0x01, 0xF7}},
+         {266, 3}},
         {"a full buffer without F7 waits for more", {Chunk(256, 0xF0, 0x22)}, {}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         MidiSysExAssembler assembler;
         std::vector<int> sizes;
         std::vector<uint8_t> joined;
-        for (const std::vector<uint8_t>& chunk : c.chunks) {
+        for (const std::vector<uint8_t>& chunk : c.chunks)
+        {
             joined.insert(joined.end(), chunk.begin(), chunk.end());
             RCPtr<LMidiCaptureNotificationData> whole =
                 assembler.AddChunk(chunk.data(), static_cast<int>(chunk.size()), kBuffer, L"port");
-            if (whole) {
+            if (whole)
+            {
                 sizes.push_back(whole->GetCount());
                 EXPECT_EQ(0u, whole->GetTimestamp()) << c.name;
                 EXPECT_TRUE(whole->GetPortName() == L"port") << c.name;
@@ -66,7 +73,8 @@ TEST(MidiSysExAssembler, KeepsTheBytesInOrder)
         message.push_back(static_cast<uint8_t>(i == 0 ? 0xF0 : (i == 299 ? 0xF7 : i % 0x80)));
     EXPECT_FALSE(assembler.AddChunk(message.data(), kBuffer, kBuffer, L"p"));
     EXPECT_TRUE(assembler.HasPending());
-    RCPtr<LMidiCaptureNotificationData> whole = assembler.AddChunk(message.data() + kBuffer, 44, kBuffer, L"p");
+    RCPtr<LMidiCaptureNotificationData> whole =
+        assembler.AddChunk(message.data() + kBuffer, 44, kBuffer, L"p");
     ASSERT_TRUE(whole);
     EXPECT_EQ(message, std::vector<uint8_t>(whole->GetBytes(), whole->GetBytes() + whole->GetCount()));
     EXPECT_FALSE(assembler.HasPending());
@@ -80,7 +88,8 @@ TEST(MidiCaptureNotificationData, ComesFromThePoolAndKeepsShortMessagesInside)
     first->Append(note, 3);
     const void* address = first.Get();
     const auto* inside = reinterpret_cast<const uint8_t*>(first.Get());
-    EXPECT_TRUE(first->GetBytes() >= inside && first->GetBytes() < inside + sizeof(LMidiCaptureNotificationData));
+    EXPECT_TRUE(first->GetBytes() >= inside &&
+                first->GetBytes() < inside + sizeof(LMidiCaptureNotificationData));
     EXPECT_EQ(3, first->GetCount());
     EXPECT_EQ(0x3C, first->GetBytes()[1]);
     size_t blocks = pool.GetBlockCount();

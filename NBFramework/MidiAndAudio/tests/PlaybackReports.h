@@ -9,7 +9,8 @@
 #include <mutex>
 #include <vector>
 
-class PlaybackReports : public NB::LAudioWavFilePlayer::LCallbackReceiver {
+class PlaybackReports : public NB::LAudioWavFilePlayer::LCallbackReceiver
+{
 public:
     void PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile) override
     {
@@ -44,9 +45,11 @@ public:
     bool WaitFor(size_t n, DWORD timeoutMs = 10000)
     {
         const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-        while (Count() < n) {
+        while (Count() < n)
+        {
             const ULONGLONG now = GetTickCount64();
-            if (now >= deadline) {
+            if (now >= deadline)
+            {
                 return false;
             }
             mSignal.Wait(DWORD(deadline - now));

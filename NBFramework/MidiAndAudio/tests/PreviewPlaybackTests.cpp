@@ -14,7 +14,8 @@
 
 using namespace WaveFixtures;
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kRate = 44100;
 constexpr uint32_t kFrames = kRate; // one second
@@ -34,7 +35,8 @@ Bytes Sine(double& rms)
 {
     std::vector<int32_t> samples;
     double sum = 0;
-    for (uint32_t i = 0; i < kFrames; ++i) {
+    for (uint32_t i = 0; i < kFrames; ++i)
+    {
         const double x = Amplitude(i) * std::sin(2.0 * 3.14159265358979 * 440.0 * i / kRate);
         const int32_t s = int32_t(std::lround(x * 32767.0));
         sum += (s / 32768.0) * (s / 32768.0);
@@ -45,25 +47,25 @@ Bytes Sine(double& rms)
     return Wave(2, kRate, 2, samples);
 }
 
-std::wstring Widen(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // The Windows name of a path of the machine Wine runs on.
 std::wstring WindowsPath(const std::string& unixPath)
 {
     using Converter = WCHAR*(CDECL*)(LPCSTR);
     const FARPROC proc = GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_dos_file_name");
-    if (auto convert = reinterpret_cast<Converter>(reinterpret_cast<void*>(proc))) {
-        if (WCHAR* converted = convert(unixPath.c_str())) {
+    if (auto convert = reinterpret_cast<Converter>(reinterpret_cast<void*>(proc)))
+    {
+        if (WCHAR* converted = convert(unixPath.c_str()))
+        {
             std::wstring result(converted);
             HeapFree(GetProcessHeap(), 0, converted);
             return result;
         }
     }
     std::wstring result = L"Z:" + Widen(unixPath);
-    for (wchar_t& c : result) {
+    for (wchar_t& c : result)
+    {
         c = c == L'/' ? L'\\' : c;
     }
     return result;
@@ -73,13 +75,16 @@ std::wstring WindowsPath(const std::string& unixPath)
 bool WaitForFile(const std::wstring& path, uint64_t minimumBytes, DWORD timeoutMs)
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
+    for (;;)
+    {
         WIN32_FILE_ATTRIBUTE_DATA data;
         if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) &&
-            ((uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow) >= minimumBytes) {
+            ((uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow) >= minimumBytes)
+        {
             return true;
         }
-        if (GetTickCount64() >= deadline) {
+        if (GetTickCount64() >= deadline)
+        {
             return false;
         }
         Sleep(20);
@@ -88,7 +93,8 @@ bool WaitForFile(const std::wstring& path, uint64_t minimumBytes, DWORD timeoutM
 
 // What the recording holds of the sine. Drivers under load may leave short gaps of silence (the sound
 // then goes on late, nothing is lost); they count neither as sound nor into the level.
-struct Heard {
+struct Heard
+{
     size_t mSpan = 0;   // from the first to the last loud frame
     size_t mFrames = 0; // of that, the frames outside gaps
     double mFirstLevel = 0;
@@ -101,21 +107,25 @@ struct Heard {
 Heard Analyse(const Bytes& raw)
 {
     const size_t frames = raw.size() / 4;
-    auto sample = [&raw](size_t frame, int channel) {
+    auto sample = [&raw](size_t frame, int channel)
+    {
         const size_t at = frame * 4 + size_t(channel) * 2;
         return int16_t(uint16_t(raw[at] | (raw[at + 1] << 8))) / 32768.0;
     };
     const double loud = 0.05;
     size_t first = frames;
     size_t last = 0;
-    for (size_t f = 0; f < frames; ++f) {
-        if (std::fabs(sample(f, 0)) > loud) {
+    for (size_t f = 0; f < frames; ++f)
+    {
+        if (std::fabs(sample(f, 0)) > loud)
+        {
             first = std::min(first, f);
             last = f;
         }
     }
     Heard heard;
-    if (first > last) {
+    if (first > last)
+    {
         return heard;
     }
     heard.mSpan = last - first + 1;
@@ -124,25 +134,31 @@ Heard Analyse(const Bytes& raw)
     const double silent = 0.002;
     double sum = 0;
     size_t run = 0;
-    for (size_t f = first; f <= last; ++f) {
+    for (size_t f = first; f <= last; ++f)
+    {
         const double left = sample(f, 0);
         heard.mPeak = std::max(heard.mPeak, std::fabs(left));
         heard.mChannelDifference = std::max(heard.mChannelDifference, std::fabs(left - sample(f, 1)));
         run = std::fabs(left) < silent ? run + 1 : 0;
         heard.mFrames += 1;
         sum += left * left;
-        if (run == gapFrames) {
+        if (run == gapFrames)
+        {
             heard.mFrames -= gapFrames; // frames of a gap that were counted before it was one
-        } else if (run > gapFrames) {
+        }
+        else if (run > gapFrames)
+        {
             heard.mFrames -= 1;
         }
     }
     heard.mRms = std::sqrt(sum / double(heard.mFrames));
     const size_t period = kRate / 440 + 1;
-    for (size_t f = first; f < first + 2 * period; ++f) {
+    for (size_t f = first; f < first + 2 * period; ++f)
+    {
         heard.mFirstLevel = std::max(heard.mFirstLevel, std::fabs(sample(f, 0)));
     }
-    for (size_t f = last + 1 - 2 * period; f <= last; ++f) {
+    for (size_t f = last + 1 - 2 * period; f <= last; ++f)
+    {
         heard.mLastLevel = std::max(heard.mLastLevel, std::fabs(sample(f, 0)));
     }
     return heard;
@@ -151,39 +167,46 @@ Heard Analyse(const Bytes& raw)
 bool HeardAll(const Heard& heard, double fileRms)
 {
     return std::fabs(double(heard.mFrames) - kFrames) <= kFrames * 0.02 && heard.mSpan < kFrames * 1.10 &&
-           std::fabs(heard.mFirstLevel - Amplitude(0)) <= 0.02 && std::fabs(heard.mLastLevel - Amplitude(kFrames)) <= 0.02 &&
-           std::fabs(heard.mPeak - kLastAmplitude) <= 0.02 && std::fabs(heard.mRms - fileRms) <= fileRms * 0.05 &&
-           heard.mChannelDifference < 0.01;
+           std::fabs(heard.mFirstLevel - Amplitude(0)) <= 0.02 &&
+           std::fabs(heard.mLastLevel - Amplitude(kFrames)) <= 0.02 &&
+           std::fabs(heard.mPeak - kLastAmplitude) <= 0.02 &&
+           std::fabs(heard.mRms - fileRms) <= fileRms * 0.05 && heard.mChannelDifference < 0.01;
 }
 
 // Records the test sink while the player plays the file to its end, and analyses the recording.
 // The recorder is a program of the machine Wine runs on: Wine starts it, but cannot wait for it, so its
 // progress shows in its file names.
-Heard PlayAndRecord(NB::LAudioWavFilePlayer& player, PlaybackReports& reports, const NB::RCPtr<LWaveFile>& wave,
-                    const char* recorder, const char* recordings)
+Heard PlayAndRecord(NB::LAudioWavFilePlayer& player, PlaybackReports& reports,
+                    const NB::RCPtr<LWaveFile>& wave, const char* recorder, const char* recordings)
 {
     static int count = 0;
-    const std::string recording = std::string(recordings) + "/preview-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                  std::to_string(++count) + ".raw";
-    std::string command = "/bin/bash \"" + std::string(recorder) + "\" \"" + recording + "\" " + std::to_string(kRecordSeconds);
+    const std::string recording = std::string(recordings) + "/preview-" +
+                                  std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count) +
+                                  ".raw";
+    std::string command =
+        "/bin/bash \"" + std::string(recorder) + "\" \"" + recording + "\" " + std::to_string(kRecordSeconds);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     Heard heard;
-    EXPECT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    if (process.hProcess != nullptr) {
+    EXPECT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    if (process.hProcess != nullptr)
+    {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
     const std::wstring recorded = WindowsPath(recording);
-    if (!WaitForFile(recorded + L".part", 1, 10000)) {
+    if (!WaitForFile(recorded + L".part", 1, 10000))
+    {
         ADD_FAILURE() << "the recorder did not start";
         return heard;
     }
     EXPECT_EQ(S_OK, player.Play(wave));
     EXPECT_TRUE(reports.WaitFor(reports.Count() + 1, 15000)) << "no report of the end";
     EXPECT_FALSE(player.IsPlaying());
-    if (!WaitForFile(recorded, 0, (kRecordSeconds + 10) * 1000)) {
+    if (!WaitForFile(recorded, 0, (kRecordSeconds + 10) * 1000))
+    {
         ADD_FAILURE() << "the recorder did not finish";
         return heard;
     }
@@ -208,7 +231,8 @@ TEST(PreviewPlayback, PlaysAWaveFileThroughTheDefaultOutputAndReportsTheEndOnce)
     const HRESULT found = NB::LAudioDevice::FindDefaultOutputDevice(id);
     NB::RCPtr<NB::LAudioDevice> device = NB::LAudioDevice::Create(id);
     ASSERT_EQ(S_OK, player->SetAudioDevice(device));
-    if (FAILED(found)) {
+    if (FAILED(found))
+    {
         // Without an audio output the player fails cleanly.
         EXPECT_NE(S_OK, player->Play(wave));
         EXPECT_FALSE(player->IsPlaying());
@@ -219,7 +243,8 @@ TEST(PreviewPlayback, PlaysAWaveFileThroughTheDefaultOutputAndReportsTheEndOnce)
     ASSERT_TRUE(device);
     const char* recorder = std::getenv("NB_AUDIO_RECORD");
     const char* recordings = std::getenv("NB_AUDIO_RECORDINGS");
-    if (recorder == nullptr || recordings == nullptr) {
+    if (recorder == nullptr || recordings == nullptr)
+    {
         player->SetAudioDevice(nullptr);
         GTEST_SKIP() << "no recording of the output (tools/with-services provides one)";
     }
@@ -228,13 +253,15 @@ TEST(PreviewPlayback, PlaysAWaveFileThroughTheDefaultOutputAndReportsTheEndOnce)
     // a moment under load and loses what passed meanwhile; a fault of the player shows in every attempt.
     Heard heard;
     int attempts = 0;
-    while (attempts < kAttempts) {
+    while (attempts < kAttempts)
+    {
         ++attempts;
         SCOPED_TRACE(testing::Message() << "attempt " << attempts);
         ASSERT_NO_FATAL_FAILURE(heard = PlayAndRecord(*player, *reports, wave, recorder, recordings));
         ASSERT_EQ(size_t(attempts), reports->Count()) << "the end is reported once";
         EXPECT_EQ(wave.Get(), reports->At(size_t(attempts) - 1));
-        if (HeardAll(heard, fileRms)) {
+        if (HeardAll(heard, fileRms))
+        {
             break;
         }
     }

@@ -10,7 +10,8 @@
 
 using namespace WaveFixtures;
 
-namespace {
+namespace
+{
 
 Chunk Filled(const char* id, size_t size, uint8_t value = 0x11, bool pad = false)
 {
@@ -29,7 +30,8 @@ Bytes OddMiddleChunkWithPad()
     return Riff({Filled("abcd", 3, 0x11, true), Filled("data", 4)});
 }
 
-struct ParseCase {
+struct ParseCase
+{
     const char* name;
     Bytes bytes;
     int32_t result;
@@ -59,15 +61,19 @@ TEST(RiffFile, GivesTheResultAndProblemsOfEachCraftedFile)
         {"empty file", Bytes{}, -3, tolerant},
     };
     TempFolder folder;
-    for (const ParseCase& c : cases) {
+    for (const ParseCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         LRiffFile file(folder.Write(L"case.riff", c.bytes), 0);
         EXPECT_EQ(c.result, file.Parse());
         EXPECT_EQ(c.problems, file.GetProblems());
-        if (c.result < -1) {
+        if (c.result < -1)
+        {
             EXPECT_EQ(0u, file.GetChunkCount());
             EXPECT_EQ(LRiffFile::kClosed, file.GetState());
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(LRiffFile::kOpenForReading, file.GetState());
         }
     }
@@ -95,7 +101,8 @@ TEST(RiffFile, ReportsAMissingFileAsUnusable)
 TEST(RiffFile, RefusesMoreChunksThanTheIndexHolds)
 {
     TempFolder folder;
-    for (const uint32_t count : {LRiffFile::kMaxChunks, LRiffFile::kMaxChunks + 1}) {
+    for (const uint32_t count : {LRiffFile::kMaxChunks, LRiffFile::kMaxChunks + 1})
+    {
         SCOPED_TRACE(count);
         LRiffFile file(folder.Write(L"many.riff", Riff(std::vector<Chunk>(count, Chunk{"none", {}}))), 0);
         const bool fits = count <= LRiffFile::kMaxChunks;
@@ -109,7 +116,8 @@ TEST(RiffFile, ReadsChunkDataWithinTheChunkOnly)
 {
     TempFolder folder;
     Chunk numbered{"abcd", {}};
-    for (uint8_t i = 0; i < 10; ++i) {
+    for (uint8_t i = 0; i < 10; ++i)
+    {
         numbered.mData.push_back(i);
     }
     LRiffFile file(folder.Write(L"read.riff", Riff({numbered, Filled("efgh", 4, 0x77)})), 0);
@@ -138,10 +146,12 @@ TEST(RiffFile, GrowingAChunkInTheMiddleMovesTheChunksBehindIt)
     TempFolder folder;
     // A tail longer than one move block, so it moves in blocks from the back.
     Chunk big{"big ", Bytes(300000)};
-    for (size_t i = 0; i < big.mData.size(); ++i) {
+    for (size_t i = 0; i < big.mData.size(); ++i)
+    {
         big.mData[i] = uint8_t(i * 7);
     }
-    const NB::String path = folder.Write(L"grow.riff", Riff({Filled("head", 4, 'a'), big, Filled("tail", 3, 't')}));
+    const NB::String path =
+        folder.Write(L"grow.riff", Riff({Filled("head", 4, 'a'), big, Filled("tail", 3, 't')}));
     {
         LRiffFile file(path, 0);
         ASSERT_EQ(0, file.Parse());
@@ -187,19 +197,23 @@ TEST(RiffFile, WritingPastTheLastChunkLengthensTheFile)
 
 TEST(RiffFile, MovesTheTailTowardsEitherEnd)
 {
-    struct MoveCase {
+    struct MoveCase
+    {
         uint32_t length;
         uint32_t from;
         uint32_t to;
     };
     const MoveCase cases[] = {
-        {1000, 100, 50}, {1000, 50, 100}, {300000, 100, 50}, {300000, 50, 170000}, {1000, 1000, 1200}, {1000, 300, 300},
+        {1000, 100, 50},      {1000, 50, 100},    {300000, 100, 50},
+        {300000, 50, 170000}, {1000, 1000, 1200}, {1000, 300, 300},
     };
     TempFolder folder;
-    for (const MoveCase& c : cases) {
+    for (const MoveCase& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.length << ": " << c.from << " -> " << c.to);
         Bytes original = Riff({Filled("blob", c.length - 20)});
-        for (size_t i = 12 + 8; i < original.size(); ++i) {
+        for (size_t i = 12 + 8; i < original.size(); ++i)
+        {
             original[i] = uint8_t(i * 13 + i / 256);
         }
         LRiffFile file(folder.Write(L"move.riff", original), 0);

@@ -10,13 +10,15 @@
 
 using namespace WaveFixtures;
 
-namespace {
+namespace
+{
 
 // A 16-bit mono square wave of the magnitude: its RMS and peak are both 20 log10(magnitude / 32768).
 std::vector<int32_t> Square(int32_t magnitude, size_t frames = 2000)
 {
     std::vector<int32_t> samples(frames);
-    for (size_t i = 0; i < frames; ++i) {
+    for (size_t i = 0; i < frames; ++i)
+    {
         samples[i] = (i % 2) ? -magnitude : magnitude;
     }
     return samples;
@@ -26,28 +28,28 @@ std::vector<int32_t> Square(int32_t magnitude, size_t frames = 2000)
 std::vector<int32_t> ManyChannels(size_t channels, size_t frames, int32_t magnitude)
 {
     std::vector<int32_t> samples(channels * frames, 0);
-    for (size_t f = 0; f < frames; ++f) {
+    for (size_t f = 0; f < frames; ++f)
+    {
         samples[f * channels + channels - 1] = (f % 2) ? -magnitude : magnitude;
     }
     return samples;
 }
 
 // The 16-bit magnitude whose level is the given dB.
-int32_t MagnitudeAt(double db)
-{
-    return int32_t(std::lround(32768.0 * std::pow(10.0, db / 20.0)));
-}
+int32_t MagnitudeAt(double db) { return int32_t(std::lround(32768.0 * std::pow(10.0, db / 20.0))); }
 
-struct Level {
-    double mDB;          // of a square wave; NaN for silence
-    double mPeakDB = 0;  // peak of a louder first sample (0: the square's own)
+struct Level
+{
+    double mDB;         // of a square wave; NaN for silence
+    double mPeakDB = 0; // peak of a louder first sample (0: the square's own)
 };
 
 // One wave file per level, named by its index.
 NB::Array<NB::String> WriteFiles(const TempFolder& folder, const std::vector<double>& levels)
 {
     NB::Array<NB::String> paths;
-    for (size_t i = 0; i < levels.size(); ++i) {
+    for (size_t i = 0; i < levels.size(); ++i)
+    {
         const std::wstring name = L"level" + std::to_wstring(i) + L".wav";
         const int32_t magnitude = std::isnan(levels[i]) ? 0 : MagnitudeAt(levels[i]);
         paths.Append(folder.Write(name.c_str(), Wave(1, 44100, 2, Square(magnitude))));
@@ -55,7 +57,8 @@ NB::Array<NB::String> WriteFiles(const TempFolder& folder, const std::vector<dou
     return paths;
 }
 
-struct Mapping {
+struct Mapping
+{
     int mFile; // index of the level the record came from
     int mLow;
     int mHigh;
@@ -68,10 +71,13 @@ std::vector<Mapping> Map(const std::vector<double>& levels, uint32_t ranges)
     NB::Array<NB::SampleFileMidiDrumMapDescriptor> results;
     EXPECT_EQ(S_OK, AutoMapSampleFilesToVelocityRanges(paths, ranges, 40, results));
     std::vector<Mapping> mappings;
-    for (int i = 0; i < results.GetCount(); ++i) {
+    for (int i = 0; i < results.GetCount(); ++i)
+    {
         int file = -1;
-        for (int k = 0; k < paths.GetCount(); ++k) {
-            if (paths[k] == results[i].mPath) {
+        for (int k = 0; k < paths.GetCount(); ++k)
+        {
+            if (paths[k] == results[i].mPath)
+            {
                 file = k;
             }
         }
@@ -83,7 +89,8 @@ std::vector<Mapping> Map(const std::vector<double>& levels, uint32_t ranges)
 std::string Describe(const std::vector<Mapping>& mappings)
 {
     std::string text;
-    for (const Mapping& m : mappings) {
+    for (const Mapping& m : mappings)
+    {
         text += std::to_string(m.mFile) + ":" + std::to_string(m.mLow) + ".." + std::to_string(m.mHigh) + " ";
     }
     return text;
@@ -95,7 +102,8 @@ const double kSilent = std::numeric_limits<double>::quiet_NaN();
 
 TEST(SampleAnalysis, MeasuresPeakAndRmsAgainstFullScale)
 {
-    struct LevelCase {
+    struct LevelCase
+    {
         const char* name;
         Bytes bytes;
         float peak;
@@ -111,7 +119,8 @@ TEST(SampleAnalysis, MeasuresPeakAndRmsAgainstFullScale)
          -6.0206f - 24.7712f},
     };
     TempFolder folder;
-    for (const LevelCase& c : cases) {
+    for (const LevelCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         NB::RCPtr<LWaveFile> wave = LWaveFile::Create(folder.Write(L"level.wav", c.bytes));
         ASSERT_EQ(0, wave->Parse());
@@ -123,7 +132,8 @@ TEST(SampleAnalysis, MeasuresPeakAndRmsAgainstFullScale)
 TEST(SampleAnalysis, SilenceHasAPeakOfZeroAndNoRms)
 {
     TempFolder folder;
-    NB::RCPtr<LWaveFile> wave = LWaveFile::Create(folder.Write(L"silent.wav", Wave(2, 44100, 2, std::vector<int32_t>(100, 0))));
+    NB::RCPtr<LWaveFile> wave =
+        LWaveFile::Create(folder.Write(L"silent.wav", Wave(2, 44100, 2, std::vector<int32_t>(100, 0))));
     ASSERT_EQ(0, wave->Parse());
     EXPECT_EQ(0.0f, GetWaveFilePeakDB(*wave, 0, -1));
     EXPECT_EQ(-std::numeric_limits<float>::infinity(), GetWaveFileRmsDB(*wave, 0, -1));
@@ -144,20 +154,24 @@ TEST(SampleAnalysis, MeasuresOnlyTheWindow)
     NB::RCPtr<LWaveFile> wave = LWaveFile::Create(folder.Write(L"window.wav", Wave(1, 44100, 2, samples)));
     ASSERT_EQ(0, wave->Parse());
     EXPECT_NEAR(-30.103, GetWaveFileRmsDB(*wave, 100, 900), 0.01);
-    EXPECT_NEAR(-30.103, GetWaveFileRmsDB(*wave, 100, 5000), 0.01) << "a window past the end reaches to the end";
+    EXPECT_NEAR(-30.103, GetWaveFileRmsDB(*wave, 100, 5000), 0.01)
+        << "a window past the end reaches to the end";
     EXPECT_NEAR(-30.103, GetWaveFilePeakDB(*wave, 100, 0), 0.01) << "count 0 reaches to the end";
     EXPECT_NEAR(0.0, GetWaveFileRmsDB(*wave, 0, 100), 0.01);
-    EXPECT_EQ(-std::numeric_limits<float>::infinity(), GetWaveFileRmsDB(*wave, 1000, 10)) << "start at the end";
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), GetWaveFileRmsDB(*wave, 1000, 10))
+        << "start at the end";
 }
 
 TEST(AutoMap, SpreadsFilesOverVelocityRangesByLoudness)
 {
-    struct MapCase {
+    struct MapCase
+    {
         const char* name;
         std::vector<double> levels;
         uint32_t ranges;
         std::vector<Mapping> expected; // sorted quiet to loud
     };
+    // clang-format off
     const MapCase cases[] = {
         {"one file", {-20}, 4, {{0, 1, 127}}},
         {"two files, one range", {-10, -30}, 1, {{1, 1, 127}, {0, 1, 127}}},
@@ -171,18 +185,24 @@ TEST(AutoMap, SpreadsFilesOverVelocityRangesByLoudness)
         {"a silent file among others", {-10, kSilent, -30}, 2, {{1, 1, 64}, {2, 1, 64}, {0, 65, 127}}},
         {"only silent files", {kSilent, kSilent}, 3, {{0, 1, 127}, {1, 1, 127}}},
     };
-    for (const MapCase& c : cases) {
+    // clang-format on
+    for (const MapCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const std::vector<Mapping> mapped = Map(c.levels, c.ranges);
         ASSERT_EQ(c.expected.size(), mapped.size());
-        for (size_t i = 0; i < mapped.size(); ++i) {
+        for (size_t i = 0; i < mapped.size(); ++i)
+        {
             EXPECT_EQ(c.expected[i].mLow, mapped[i].mLow) << Describe(mapped);
             EXPECT_EQ(c.expected[i].mHigh, mapped[i].mHigh) << Describe(mapped);
         }
         // Records of equal level may come in either order; the others are sorted quiet to loud.
-        for (size_t i = 0; i < mapped.size(); ++i) {
+        for (size_t i = 0; i < mapped.size(); ++i)
+        {
             if (!(c.levels[size_t(c.expected[i].mFile)] == c.levels[size_t(mapped[i].mFile)]) &&
-                !(std::isnan(c.levels[size_t(c.expected[i].mFile)]) && std::isnan(c.levels[size_t(mapped[i].mFile)]))) {
+                !(std::isnan(c.levels[size_t(c.expected[i].mFile)]) &&
+                  std::isnan(c.levels[size_t(mapped[i].mFile)])))
+            {
                 ADD_FAILURE() << "order: " << Describe(mapped);
             }
         }
@@ -197,16 +217,20 @@ TEST(AutoMap, RangesAlwaysCoverEveryVelocity)
         {kSilent, -12, -12},
         {-60, -45, -30, -15, -3, -2, -1},
     };
-    for (const std::vector<double>& levels : levelSets) {
-        for (uint32_t ranges : {1u, 2u, 3u, 7u, 16u, 64u, 127u}) {
+    for (const std::vector<double>& levels : levelSets)
+    {
+        for (uint32_t ranges : {1u, 2u, 3u, 7u, 16u, 64u, 127u})
+        {
             SCOPED_TRACE(testing::Message() << ranges << " ranges");
             const std::vector<Mapping> mapped = Map(levels, ranges);
             // Sorted records give rising ranges: each distinct range starts right after the one before.
             int expectedLow = 1;
             int lastLow = 0;
             int lastHigh = 0;
-            for (const Mapping& m : mapped) {
-                if (m.mLow == lastLow && m.mHigh == lastHigh) {
+            for (const Mapping& m : mapped)
+            {
+                if (m.mLow == lastLow && m.mHigh == lastHigh)
+                {
                     continue;
                 }
                 EXPECT_EQ(expectedLow, m.mLow) << Describe(mapped);
@@ -249,19 +273,24 @@ TEST(AutoMap, RefusesBadArgumentsAndUnusableFilesWithAnEmptyResult)
     NB::Array<NB::String> withFloat = good;
     Format floatFormat = PcmFormat(1, 44100, 4);
     floatFormat.mTag = 3;
-    withFloat.Append(folder.Write(L"float.wav", Riff({FormatChunk(floatFormat), Chunk{"data", Bytes(16, 0)}})));
+    withFloat.Append(
+        folder.Write(L"float.wav", Riff({FormatChunk(floatFormat), Chunk{"data", Bytes(16, 0)}})));
     const NB::Array<NB::String> none;
 
-    struct RefusalCase {
+    struct RefusalCase
+    {
         const char* name;
         const NB::Array<NB::String>* paths;
         uint32_t ranges;
     };
+    // clang-format off
     const RefusalCase cases[] = {
         {"no paths", &none, 4},      {"no ranges", &good, 0},         {"128 ranges", &good, 128},
         {"a text file", &withBad, 4}, {"a missing file", &withMissing, 4}, {"a float file", &withFloat, 4},
     };
-    for (const RefusalCase& c : cases) {
+    // clang-format on
+    for (const RefusalCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         NB::Array<NB::SampleFileMidiDrumMapDescriptor> results;
         results.SetCount(3);

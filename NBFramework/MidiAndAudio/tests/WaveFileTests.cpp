@@ -6,7 +6,8 @@
 
 using namespace WaveFixtures;
 
-namespace {
+namespace
+{
 
 const Chunk kFourFrames{"data", Bytes(16, 0)};
 
@@ -24,7 +25,8 @@ Format Extensible(uint8_t code)
     Format f;
     f.mTag = 0xFFFE;
     f.mSize = 40;
-    f.mExtension = {16, 0, 3, 0, 0, 0, code, 0, 0, 0, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    f.mExtension = {16,   0,    3,    0,    0,    0,    code, 0,    0,    0,    0x00,
+                    0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
     return f;
 }
 
@@ -38,12 +40,10 @@ Format With(uint16_t tag, uint16_t channels, uint16_t blockAlign, uint16_t bits)
     return f;
 }
 
-Bytes WaveWith(const Format& format)
-{
-    return Riff({FormatChunk(format), kFourFrames});
-}
+Bytes WaveWith(const Format& format) { return Riff({FormatChunk(format), kFourFrames}); }
 
-struct FormatCase {
+struct FormatCase
+{
     const char* name;
     Bytes bytes;
     int32_t result;
@@ -82,23 +82,28 @@ TEST(WaveFile, GivesTheResultOfEachFormatChunk)
         {"no data", Riff({FormatChunk(Format())}), -2, false},
         {"no fmt", Riff({kFourFrames}), -2, false},
         {"not a WAVE form", Riff({FormatChunk(Format()), kFourFrames}, "AVI "), -2, false},
-        {"fmt size past the end", Riff({Chunk{"fmt ", Bytes(16, 1), false, 0x7FFFFFF0}, kFourFrames}), -3, false},
-        {"odd data with its pad byte", Riff({FormatChunk(PcmFormat(1, 8000, 1)), Chunk{"data", Bytes(3, 128), true}}), -1,
+        {"fmt size past the end", Riff({Chunk{"fmt ", Bytes(16, 1), false, 0x7FFFFFF0}, kFourFrames}), -3,
          false},
+        {"odd data with its pad byte",
+         Riff({FormatChunk(PcmFormat(1, 8000, 1)), Chunk{"data", Bytes(3, 128), true}}), -1, false},
     };
     TempFolder folder;
-    for (const FormatCase& c : cases) {
+    for (const FormatCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         NB::RCPtr<LWaveFile> wave = LWaveFile::Create(folder.Write(L"case.wav", c.bytes));
         EXPECT_EQ(c.result, wave->Parse());
         EXPECT_EQ(c.unsupported, (wave->GetProblems() & LWaveFile::kProblemUnsupportedFormat) != 0);
-        if (c.result < -1) {
+        if (c.result < -1)
+        {
             EXPECT_EQ(0u, wave->GetDataChunkIndex());
             EXPECT_EQ(LWaveFile::kNoFormatChunk, wave->GetFormatChunkIndex());
             EXPECT_EQ(0u, wave->GetFrameCount());
             int32_t frames[8] = {};
             EXPECT_EQ(0u, wave->ReadFrames(0, 0, 1, 4, frames, 2, 0, 4));
-        } else {
+        }
+        else
+        {
             EXPECT_LT(0u, wave->GetFrameCount());
         }
     }
@@ -121,7 +126,8 @@ TEST(WaveFile, KeepsTheFormatOfTheFile)
 TEST(WaveFile, ReadsEightBitSamplesAsSignedIntegers)
 {
     std::vector<int32_t> samples;
-    for (int32_t s = -128; s <= 127; ++s) {
+    for (int32_t s = -128; s <= 127; ++s)
+    {
         samples.push_back(s);
     }
     TempFolder folder;
@@ -178,7 +184,8 @@ TEST(WaveFile, NeverWritesOutsideTheDestinationFrame)
     int32_t read[3] = {-5, -5, -5};
     ASSERT_EQ(2u, wave->ReadFrames(0, 0, 1, 2, read, 1, 0, 4));
     EXPECT_EQ((std::vector<int32_t>{1, 3, -5}), std::vector<int32_t>(read, read + 3));
-    EXPECT_EQ(0u, wave->ReadFrames(0, 0, 1, 2, read, 1, 1, 4)) << "first destination channel outside the frame";
+    EXPECT_EQ(0u, wave->ReadFrames(0, 0, 1, 2, read, 1, 1, 4))
+        << "first destination channel outside the frame";
 }
 
 TEST(WaveFile, ReturnsTheFramesThatRemain)
@@ -199,7 +206,8 @@ TEST(WaveFile, ConvertsLongReadsBlockByBlock)
 {
     const uint32_t frames = 50000; // more than one scratch block of 16-bit stereo
     std::vector<int32_t> samples(size_t(frames) * 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
         samples[i] = int32_t(i % 65536) - 32768;
     }
     TempFolder folder;

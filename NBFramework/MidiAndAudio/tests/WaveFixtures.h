@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace WaveFixtures {
+namespace WaveFixtures
+{
 
 using Bytes = std::vector<uint8_t>;
 
@@ -23,19 +24,18 @@ inline void Put16(Bytes& out, uint32_t value)
 
 inline void Put32(Bytes& out, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         out.push_back(uint8_t(value >> (8 * i)));
     }
 }
 
-inline void PutId(Bytes& out, const char* id)
-{
-    out.insert(out.end(), id, id + 4);
-}
+inline void PutId(Bytes& out, const char* id) { out.insert(out.end(), id, id + 4); }
 
 // One chunk: header and data, with an optional pad byte after it and an optional declared size that
 // differs from the data's.
-struct Chunk {
+struct Chunk
+{
     std::string mId;
     Bytes mData;
     bool mPad = false;
@@ -48,11 +48,13 @@ inline Bytes Riff(const std::vector<Chunk>& chunks, const char* form = "WAVE", i
 {
     Bytes body;
     PutId(body, form);
-    for (const Chunk& chunk : chunks) {
+    for (const Chunk& chunk : chunks)
+    {
         PutId(body, chunk.mId.c_str());
         Put32(body, uint32_t(chunk.mDeclaredSize >= 0 ? chunk.mDeclaredSize : int64_t(chunk.mData.size())));
         body.insert(body.end(), chunk.mData.begin(), chunk.mData.end());
-        if (chunk.mPad) {
+        if (chunk.mPad)
+        {
             body.push_back(0);
         }
     }
@@ -65,7 +67,8 @@ inline Bytes Riff(const std::vector<Chunk>& chunks, const char* form = "WAVE", i
 
 // The fields of a "fmt " chunk; size 16 leaves out the extension size, bigger sizes add it (extension
 // size = size - 18 unless given) and zero extension bytes.
-struct Format {
+struct Format
+{
     uint16_t mTag = 1;
     uint16_t mChannels = 2;
     uint32_t mRate = 44100;
@@ -85,7 +88,8 @@ inline Chunk FormatChunk(const Format& f)
     Put32(data, f.mRate * f.mBlockAlign);
     Put16(data, f.mBlockAlign);
     Put16(data, f.mBits);
-    if (f.mSize >= 18) {
+    if (f.mSize >= 18)
+    {
         Put16(data, uint32_t(f.mExtensionSize >= 0 ? f.mExtensionSize : int32_t(f.mSize) - 18));
         data.insert(data.end(), f.mExtension.begin(), f.mExtension.end());
     }
@@ -107,9 +111,11 @@ inline Format PcmFormat(uint16_t channels, uint32_t rate, uint16_t bytesPerSampl
 inline Bytes Samples(const std::vector<int32_t>& samples, uint16_t bytesPerSample)
 {
     Bytes data;
-    for (int32_t s : samples) {
+    for (int32_t s : samples)
+    {
         const uint32_t value = bytesPerSample == 1 ? uint32_t(s + 128) : uint32_t(s);
-        for (uint16_t i = 0; i < bytesPerSample; ++i) {
+        for (uint16_t i = 0; i < bytesPerSample; ++i)
+        {
             data.push_back(uint8_t(value >> (8 * i)));
         }
     }
@@ -117,19 +123,23 @@ inline Bytes Samples(const std::vector<int32_t>& samples, uint16_t bytesPerSampl
 }
 
 // A complete PCM wave file of interleaved samples.
-inline Bytes Wave(uint16_t channels, uint32_t rate, uint16_t bytesPerSample, const std::vector<int32_t>& samples)
+inline Bytes Wave(uint16_t channels, uint32_t rate, uint16_t bytesPerSample,
+                  const std::vector<int32_t>& samples)
 {
-    return Riff({FormatChunk(PcmFormat(channels, rate, bytesPerSample)), Chunk{"data", Samples(samples, bytesPerSample)}});
+    return Riff({FormatChunk(PcmFormat(channels, rate, bytesPerSample)),
+                 Chunk{"data", Samples(samples, bytesPerSample)}});
 }
 
 // The whole content of a file; empty when it cannot be read.
 inline Bytes ReadFileBytes(const std::wstring& path)
 {
     Bytes bytes;
-    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+    if (FILE* file = _wfopen(path.c_str(), L"rb"))
+    {
         uint8_t block[65536];
         size_t n = 0;
-        while ((n = fread(block, 1, sizeof block, file)) > 0) {
+        while ((n = fread(block, 1, sizeof block, file)) > 0)
+        {
             bytes.insert(bytes.end(), block, block + n);
         }
         fclose(file);
@@ -139,7 +149,8 @@ inline Bytes ReadFileBytes(const std::wstring& path)
 
 // A test's own folder (the shared test folder, with a non-ASCII name), with the byte helpers the audio
 // tests use.
-class TempFolder : public NBTest::TempFolder {
+class TempFolder : public NBTest::TempFolder
+{
 public:
     TempFolder() : NBTest::TempFolder(L"nbaudio") {}
 
@@ -149,8 +160,10 @@ public:
     {
         const NB::String path = PathOf(name);
         FILE* file = _wfopen(path.GetData(), L"wb");
-        if (file != nullptr) {
-            if (!bytes.empty()) {
+        if (file != nullptr)
+        {
+            if (!bytes.empty())
+            {
                 fwrite(bytes.data(), 1, bytes.size(), file);
             }
             fclose(file);
@@ -160,7 +173,10 @@ public:
 
     Bytes Read(const wchar_t* name) const { return ReadFileBytes(NBTest::TempFolder::PathOf(name)); }
 
-    NB::String PathOf(const wchar_t* name) const { return NB::String(NBTest::TempFolder::PathOf(name).c_str()); }
+    NB::String PathOf(const wchar_t* name) const
+    {
+        return NB::String(NBTest::TempFolder::PathOf(name).c_str());
+    }
 };
 
 } // namespace WaveFixtures

@@ -14,10 +14,7 @@ using namespace NBTest;
 namespace
 {
 
-HCURSOR FakeCursor(uintptr_t value)
-{
-    return reinterpret_cast<HCURSOR>(value);
-}
+HCURSOR FakeCursor(uintptr_t value) { return reinterpret_cast<HCURSOR>(value); }
 
 const HCURSOR kWaitCursor = FakeCursor(0x1001);
 const HCURSOR kArrowCursor = FakeCursor(0x1002);
@@ -46,7 +43,8 @@ public:
     }
     HRESULT SetStatusText(const String& text, bool immediately) override
     {
-        mCalls.push_back(L"SetStatusText " + std::wstring(text.GetData()) + (immediately ? L" at once" : L" posted"));
+        mCalls.push_back(L"SetStatusText " + std::wstring(text.GetData()) +
+                         (immediately ? L" at once" : L" posted"));
         return 0;
     }
     HRESULT RestoreStatusText(bool immediately) override
@@ -106,11 +104,13 @@ TEST_F(WaitCursorTest, WithoutRootWindowTheCursorIsLeftAlone)
     {
         CAutoWaitCursor scope(nullptr);
     }
+    // clang-format off
     const std::vector<std::wstring> expected = {
         L"SetStatusText  at once",
         L"DrainNotificationQueues with idle",
         L"RestoreStatusText posted",
     };
+    // clang-format on
     EXPECT_EQ(mApplication.mCalls, expected);
 }
 

@@ -58,7 +58,8 @@ TEST_F(DistributorTest, DeliversNewestRegistrationFirstWithItselfAsSource)
 
     EXPECT_EQ(Send(kPing, 5), 0);
     EXPECT_EQ(ClientsOf(mLog), (std::vector<std::string>{"C", "B", "A"}));
-    for (const Delivery& delivery : mLog) {
+    for (const Delivery& delivery : mLog)
+    {
         EXPECT_EQ(delivery.source, mDistributor.Get());
         EXPECT_EQ(delivery.payload, 5);
         EXPECT_EQ(delivery.id, L"NID_PING");
@@ -70,9 +71,8 @@ TEST_F(DistributorTest, ReceiverThatUnsubscribesItselfDuringDeliveryLetsTheOlder
     RCPtr<RecordingClient> a = MakeClient("A"), b = MakeClient("B"), c = MakeClient("C");
     for (RecordingClient* client : {a.Get(), b.Get(), c.Get()})
         client->Subscribe(mDistributor, kPing);
-    b->SetAction([](RecordingClient& self, const RCPtr<LNotificationDistributor>& source, const ConstRCPtr<LNotification>&) {
-        EXPECT_EQ(self.Unsubscribe(source, kPing), 0);
-    });
+    b->SetAction([](RecordingClient& self, const RCPtr<LNotificationDistributor>& source,
+                    const ConstRCPtr<LNotification>&) { EXPECT_EQ(self.Unsubscribe(source, kPing), 0); });
 
     Send(kPing);
     EXPECT_EQ(ClientsOf(mLog), (std::vector<std::string>{"C", "B", "A"}));
@@ -86,9 +86,8 @@ TEST_F(DistributorTest, UnsubscribingAnOlderClientDuringDeliverySkipsOnlyThatCli
     RCPtr<RecordingClient> a = MakeClient("A"), b = MakeClient("B"), c = MakeClient("C");
     for (RecordingClient* client : {a.Get(), b.Get(), c.Get()})
         client->Subscribe(mDistributor, kPing);
-    c->SetAction([&a](RecordingClient&, const RCPtr<LNotificationDistributor>& source, const ConstRCPtr<LNotification>&) {
-        a->Unsubscribe(source, kPing);
-    });
+    c->SetAction([&a](RecordingClient&, const RCPtr<LNotificationDistributor>& source,
+                      const ConstRCPtr<LNotification>&) { a->Unsubscribe(source, kPing); });
 
     Send(kPing);
     EXPECT_EQ(ClientsOf(mLog), (std::vector<std::string>{"C", "B"}));
@@ -99,10 +98,13 @@ TEST_F(DistributorTest, ClientRegisteredDuringDeliveryHearsOnlyTheNextNotificati
     RCPtr<RecordingClient> a = MakeClient("A"), b = MakeClient("B"), late = MakeClient("Late");
     a->Subscribe(mDistributor, kPing);
     b->Subscribe(mDistributor, kPing);
-    b->SetAction([&late](RecordingClient& self, const RCPtr<LNotificationDistributor>& source, const ConstRCPtr<LNotification>&) {
-        late->Subscribe(source, kPing);
-        self.SetAction(nullptr);
-    });
+    b->SetAction(
+        [&late](RecordingClient& self, const RCPtr<LNotificationDistributor>& source,
+                const ConstRCPtr<LNotification>&)
+        {
+            late->Subscribe(source, kPing);
+            self.SetAction(nullptr);
+        });
 
     Send(kPing);
     EXPECT_EQ(ClientsOf(mLog), (std::vector<std::string>{"B", "A"}));
@@ -116,10 +118,13 @@ TEST_F(DistributorTest, NestedDeliveryOfTheSameIdReachesEveryClientInBothWalks)
     RCPtr<RecordingClient> a = MakeClient("A"), b = MakeClient("B"), c = MakeClient("C");
     for (RecordingClient* client : {a.Get(), b.Get(), c.Get()})
         client->Subscribe(mDistributor, kPing);
-    c->SetAction([](RecordingClient& self, const RCPtr<LNotificationDistributor>& source, const ConstRCPtr<LNotification>&) {
-        self.SetAction(nullptr);
-        source->Notify(LNotification::Create(kPing, Payload(2)));
-    });
+    c->SetAction(
+        [](RecordingClient& self, const RCPtr<LNotificationDistributor>& source,
+           const ConstRCPtr<LNotification>&)
+        {
+            self.SetAction(nullptr);
+            source->Notify(LNotification::Create(kPing, Payload(2)));
+        });
 
     Send(kPing, 1);
     EXPECT_EQ(ClientsOf(mLog), (std::vector<std::string>{"C", "C", "B", "A", "B", "A"}));
@@ -194,9 +199,8 @@ TEST_F(DistributorTest, NotifyClientAtTellsWhereADownwardWalkContinues)
     for (RecordingClient* client : {a.Get(), b.Get(), c.Get()})
         client->Subscribe(mDistributor, kPing);
     // Pool: Latest 0, A 1, B 2, C 3. C drops A, below it.
-    c->SetAction([&a](RecordingClient&, const RCPtr<LNotificationDistributor>& source, const ConstRCPtr<LNotification>&) {
-        a->Unsubscribe(source, kPing);
-    });
+    c->SetAction([&a](RecordingClient&, const RCPtr<LNotificationDistributor>& source,
+                      const ConstRCPtr<LNotification>&) { a->Unsubscribe(source, kPing); });
     RCPtr<LNotificationDistributor::LNotificationClientPool> pool =
         mDistributor->FindClientPool(InternNotificationName(kPing));
     ConstRCPtr<LNotification> ping = LNotification::Create(kPing);

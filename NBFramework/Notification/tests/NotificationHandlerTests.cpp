@@ -70,11 +70,15 @@ protected:
     RCPtr<LNotificationDistributor> mKnob{new LNotificationDistributor};
 };
 
-std::string DisablerError(const RCPtr<Panel>& panel, const RCPtr<LNotificationDistributor>& source, const wchar_t* name)
+std::string DisablerError(const RCPtr<Panel>& panel, const RCPtr<LNotificationDistributor>& source,
+                          const wchar_t* name)
 {
-    try {
+    try
+    {
         CAutoNotificationDisabler<Panel> disabler(panel->mHandlers, source, name);
-    } catch (const std::exception& error) {
+    }
+    catch (const std::exception& error)
+    {
         return error.what();
     }
     return "";
@@ -161,7 +165,8 @@ TEST_F(HandlerTest, DisablerErrorsNameTheOwnerClassAndTheFailedResult)
 {
     mPanel->mHandlers->AddHandler(&Panel::OnValueChange, mKnob, kValueChange);
     const std::string prefix = "Failed Result : ";
-    const std::string function = " : NB::CAutoNotificationDisabler<class NBTest::Panel>::CAutoNotificationDisabler : ";
+    const std::string function =
+        " : NB::CAutoNotificationDisabler<class NBTest::Panel>::CAutoNotificationDisabler : ";
 
     // Nothing bound for the pair.
     const std::string unbound = DisablerError(mPanel, mKnob, kClick);

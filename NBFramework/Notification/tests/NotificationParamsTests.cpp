@@ -7,13 +7,17 @@
 
 using namespace NB;
 
-namespace {
+namespace
+{
 
 // A payload that adds fields to a pooled class, as item conditions do.
 class LWiderConditionsParam : public LConditionsParam
 {
 public:
-    static RCPtr<LWiderConditionsParam> Create() { return RCPtr<LWiderConditionsParam>(new LWiderConditionsParam); }
+    static RCPtr<LWiderConditionsParam> Create()
+    {
+        return RCPtr<LWiderConditionsParam>(new LWiderConditionsParam);
+    }
     double mExtraField[4] = {1, 2, 3, 4};
 };
 
@@ -22,10 +26,7 @@ class LTestMenu : public virtual LRefCountedObject
 {
 };
 
-size_t RoundUp(size_t count, size_t step)
-{
-    return (count + step - 1) / step * step;
-}
+size_t RoundUp(size_t count, size_t step) { return (count + step - 1) / step * step; }
 
 } // namespace
 

@@ -23,10 +23,7 @@ constexpr wchar_t kWork[] = L"NID_WORK_DONE";
 class QueueTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        mQueue->SetDistributor(mDistributor);
-    }
+    void SetUp() override { mQueue->SetDistributor(mDistributor); }
 
     void TearDown() override
     {
@@ -65,14 +62,17 @@ class Payloadless : public virtual LRefCountedObject
 TEST(RCPtrQueue, GrowsByOneSlotWhenFullAndKeepsTheOrderAtEveryRingPosition)
 {
     // Rotating the read position first puts the free slot at each place of the ring in turn.
-    for (int rotation = 0; rotation < 4; ++rotation) {
+    for (int rotation = 0; rotation < 4; ++rotation)
+    {
         RCPtrQueue<LRefCountedObject, 4> ring;
-        for (int i = 0; i < rotation; ++i) {
+        for (int i = 0; i < rotation; ++i)
+        {
             ring.Enqueue(new Payloadless);
             ring.Dequeue();
         }
         std::vector<const LRefCountedObject*> entered;
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 10; ++i)
+        {
             ConstRCPtr<LRefCountedObject> entry(new Payloadless);
             entered.push_back(entry.Get());
             EXPECT_EQ(ring.Enqueue(entry), 0);
@@ -88,11 +88,16 @@ TEST(RCPtrQueue, GrowsByOneSlotWhenFullAndKeepsTheOrderAtEveryRingPosition)
 TEST(RCPtrQueue, DequeueFromAnEmptyRingRaisesTheRuntimeError)
 {
     RCPtrQueue<LNotification, 256> ring;
-    try {
+    try
+    {
         ring.Dequeue();
         FAIL() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_THAT(error.what(), ::testing::StartsWith("Runtime Error : NB::RCPtrQueue<class NB::LNotification,256>::Dequeue : "));
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_THAT(
+            error.what(),
+            ::testing::StartsWith("Runtime Error : NB::RCPtrQueue<class NB::LNotification,256>::Dequeue : "));
         EXPECT_THAT(error.what(), ::testing::HasSubstr("RCPtrQueue"));
         EXPECT_THAT(error.what(), ::testing::HasSubstr(" : Line "));
     }
@@ -158,10 +163,13 @@ TEST_F(QueueTest, NotificationPostedByAReceiverWaitsForTheNextPass)
 {
     RCPtr<RecordingClient> client = MakeClient("A");
     client->Subscribe(mDistributor, kWork);
-    client->SetAction([this](RecordingClient& self, const RCPtr<LNotificationDistributor>&, const ConstRCPtr<LNotification>& n) {
-        if (PayloadValue(n) == 1)
-            mQueue->CreateAndPost(kWork, Payload(2));
-    });
+    client->SetAction(
+        [this](RecordingClient& self, const RCPtr<LNotificationDistributor>&,
+               const ConstRCPtr<LNotification>& n)
+        {
+            if (PayloadValue(n) == 1)
+                mQueue->CreateAndPost(kWork, Payload(2));
+        });
     mQueue->CreateAndPost(kWork, Payload(1));
 
     EXPECT_TRUE(mQueue->ProcessQueue(false));
@@ -175,11 +183,14 @@ TEST_F(QueueTest, NestedDrainDeliversOnlyIdle)
     RCPtr<RecordingClient> worker = MakeClient("Worker"), idle = MakeClient("Idle");
     worker->Subscribe(mDistributor, kWork);
     idle->Subscribe(mDistributor, NID_IDLE);
-    worker->SetAction([this](RecordingClient&, const RCPtr<LNotificationDistributor>&, const ConstRCPtr<LNotification>& n) {
-        if (PayloadValue(n) == 1) {
-            EXPECT_TRUE(mQueue->ProcessQueue(true)) << "the second post still waits";
-        }
-    });
+    worker->SetAction(
+        [this](RecordingClient&, const RCPtr<LNotificationDistributor>&, const ConstRCPtr<LNotification>& n)
+        {
+            if (PayloadValue(n) == 1)
+            {
+                EXPECT_TRUE(mQueue->ProcessQueue(true)) << "the second post still waits";
+            }
+        });
     mQueue->CreateAndPost(kWork, Payload(1));
     mQueue->CreateAndPost(kWork, Payload(2));
 
@@ -340,21 +351,26 @@ TEST_F(QueueTest, WorkerThreadsPostAndTheOwningThreadDeliversEverything)
     client->Subscribe(center, kWork);
     const DWORD uiThread = GetCurrentThreadId();
     std::atomic<bool> deliveredElsewhere{false};
-    client->SetAction([&](RecordingClient&, const RCPtr<LNotificationDistributor>&, const ConstRCPtr<LNotification>&) {
-        if (GetCurrentThreadId() != uiThread)
-            deliveredElsewhere = true;
-    });
+    client->SetAction(
+        [&](RecordingClient&, const RCPtr<LNotificationDistributor>&, const ConstRCPtr<LNotification>&)
+        {
+            if (GetCurrentThreadId() != uiThread)
+                deliveredElsewhere = true;
+        });
 
     HANDLE allPosted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atomic<int> running{kWorkers};
     std::vector<std::thread> workers;
-    for (int w = 0; w < kWorkers; ++w) {
-        workers.emplace_back([&, w] {
-            for (int i = 0; i < kPostsEach; ++i)
-                EXPECT_EQ(center->CreateAndPost(kWork, Payload(w * kPostsEach + i)), 0);
-            if (--running == 0)
-                SetEvent(allPosted);
-        });
+    for (int w = 0; w < kWorkers; ++w)
+    {
+        workers.emplace_back(
+            [&, w]
+            {
+                for (int i = 0; i < kPostsEach; ++i)
+                    EXPECT_EQ(center->CreateAndPost(kWork, Payload(w * kPostsEach + i)), 0);
+                if (--running == 0)
+                    SetEvent(allPosted);
+            });
     }
     // Drain while the workers post, until they are done (bounded wait), then once more.
     const DWORD deadline = GetTickCount() + 30000;
@@ -363,15 +379,18 @@ TEST_F(QueueTest, WorkerThreadsPostAndTheOwningThreadDeliversEverything)
     for (std::thread& worker : workers)
         worker.join();
     CloseHandle(allPosted);
-    while (LNotificationCenterManager::GetInstance()->ProcessQueues(false)) {
+    while (LNotificationCenterManager::GetInstance()->ProcessQueues(false))
+    {
     }
 
     EXPECT_FALSE(deliveredElsewhere);
     ASSERT_EQ(mLog.size(), static_cast<size_t>(kWorkers * kPostsEach));
     std::map<int, int> nextOfWorker;
-    for (const Delivery& delivery : mLog) {
+    for (const Delivery& delivery : mLog)
+    {
         const int worker = delivery.payload / kPostsEach;
-        EXPECT_EQ(delivery.payload % kPostsEach, nextOfWorker[worker]) << "each worker's posts keep their order";
+        EXPECT_EQ(delivery.payload % kPostsEach, nextOfWorker[worker])
+            << "each worker's posts keep their order";
         nextOfWorker[worker] = delivery.payload % kPostsEach + 1;
     }
     for (int w = 0; w < kWorkers; ++w)
@@ -391,13 +410,16 @@ TEST_F(QueueTest, LatestOnlyClientEndsWithTheLastNotificationWorkersQueued)
     HANDLE allPosted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atomic<int> running{kWorkers};
     std::vector<std::thread> workers;
-    for (int w = 0; w < kWorkers; ++w) {
-        workers.emplace_back([&, w] {
-            for (int i = 0; i < kPostsEach; ++i)
-                mQueue->CreateAndPost(kStatus, Payload(w * kPostsEach + i));
-            if (--running == 0)
-                SetEvent(allPosted);
-        });
+    for (int w = 0; w < kWorkers; ++w)
+    {
+        workers.emplace_back(
+            [&, w]
+            {
+                for (int i = 0; i < kPostsEach; ++i)
+                    mQueue->CreateAndPost(kStatus, Payload(w * kPostsEach + i));
+                if (--running == 0)
+                    SetEvent(allPosted);
+            });
     }
     const DWORD deadline = GetTickCount() + 30000;
     while (WaitForSingleObject(allPosted, 1) == WAIT_TIMEOUT && GetTickCount() < deadline)
@@ -405,7 +427,8 @@ TEST_F(QueueTest, LatestOnlyClientEndsWithTheLastNotificationWorkersQueued)
     for (std::thread& worker : workers)
         worker.join();
     CloseHandle(allPosted);
-    while (mQueue->ProcessQueue(false)) {
+    while (mQueue->ProcessQueue(false))
+    {
     }
 
     ASSERT_EQ(mLog.size(), static_cast<size_t>(kWorkers * kPostsEach));

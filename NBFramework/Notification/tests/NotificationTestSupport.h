@@ -49,7 +49,10 @@ public:
     using Action = std::function<void(RecordingClient&, const RCPtr<LNotificationDistributor>&,
                                       const ConstRCPtr<LNotification>&)>;
 
-    RecordingClient(std::vector<Delivery>* log, std::string name) : mLog(log), mName(std::move(name)) { ++sAlive; }
+    RecordingClient(std::vector<Delivery>* log, std::string name) : mLog(log), mName(std::move(name))
+    {
+        ++sAlive;
+    }
     ~RecordingClient() override { --sAlive; }
 
     HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>& source,

@@ -52,13 +52,17 @@ TEST(NotificationNames, ThreadsInterningTheSameNamesAgreeOnTheIds)
     constexpr int kNames = 64;
     std::vector<std::vector<const wchar_t*>> ids(kThreads);
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t, &ids] {
-            for (int n = 0; n < kNames; ++n) {
-                const std::wstring name = L"NID_THREADED_" + std::to_wstring(n);
-                ids[t].push_back(InternNotificationName(name.c_str()));
-            }
-        });
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [t, &ids]
+            {
+                for (int n = 0; n < kNames; ++n)
+                {
+                    const std::wstring name = L"NID_THREADED_" + std::to_wstring(n);
+                    ids[t].push_back(InternNotificationName(name.c_str()));
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -74,7 +78,8 @@ TEST_F(NotificationPoolTest, NullOrEmptyNameGivesNoIdAndNoNotificationInEveryPoo
         bool poolFilled;
     };
     const Case cases[] = {{false, false}, {true, false}, {true, true}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         LNotification::EnableRecycling(c.recycling);
         if (c.poolFilled)
             LNotification::Create(L"NID_FILLER");

@@ -17,12 +17,37 @@ class LThing
 struct LThrower
 {
     static int sLine;
-    static void Logic() { sLine = __LINE__; NB_THROW_LOGIC("Invalid id"); }
-    static void Runtime() { sLine = __LINE__; NB_THROW_RUNTIME(); }
-    static void OutOfRange() { sLine = __LINE__; NB_THROW_OUT_OF_RANGE(std::string("index 7")); }
-    static void InvalidArgument() { sLine = __LINE__; NB_THROW_INVALID_ARGUMENT(L"Invalid ResizeType passed to DrawBitmap."); }
-    static void Domain() { sLine = __LINE__; NB_THROW_DOMAIN("Wide \xE2\x82\xAC detail"); }
-    static HRESULT Checked(HRESULT hr) { sLine = __LINE__; NB_THROW_IF_FAILED(hr); return hr; }
+    static void Logic()
+    {
+        sLine = __LINE__;
+        NB_THROW_LOGIC("Invalid id");
+    }
+    static void Runtime()
+    {
+        sLine = __LINE__;
+        NB_THROW_RUNTIME();
+    }
+    static void OutOfRange()
+    {
+        sLine = __LINE__;
+        NB_THROW_OUT_OF_RANGE(std::string("index 7"));
+    }
+    static void InvalidArgument()
+    {
+        sLine = __LINE__;
+        NB_THROW_INVALID_ARGUMENT(L"Invalid ResizeType passed to DrawBitmap.");
+    }
+    static void Domain()
+    {
+        sLine = __LINE__;
+        NB_THROW_DOMAIN("Wide \xE2\x82\xAC detail");
+    }
+    static HRESULT Checked(HRESULT hr)
+    {
+        sLine = __LINE__;
+        NB_THROW_IF_FAILED(hr);
+        return hr;
+    }
 };
 int LThrower::sLine = 0;
 
@@ -32,21 +57,22 @@ struct LBox
     static std::string Name() { return NB::QualifiedFunctionName(__PRETTY_FUNCTION__); }
 };
 
-static std::string LineSuffix()
-{
-    return " : Line " + std::to_string(LThrower::sLine);
-}
+static std::string LineSuffix() { return " : Line " + std::to_string(LThrower::sLine); }
 
 // Runs the thrower and returns the text, checking that both sides of the object agree.
 template <class Standard>
 std::string TextOf(const std::function<void()>& thrower)
 {
-    try {
+    try
+    {
         thrower();
-    } catch (const Standard& error) {
+    }
+    catch (const Standard& error)
+    {
         const NB::ExceptionBase* framework = dynamic_cast<const NB::ExceptionBase*>(&error);
         EXPECT_NE(framework, nullptr);
-        if (framework != nullptr) {
+        if (framework != nullptr)
+        {
             EXPECT_STREQ(framework->GetMessage(), error.what());
         }
         return error.what();
@@ -80,11 +106,13 @@ TEST(ExceptionTest, TextsNameKindDetailFunctionFileAndLine)
         {[] { return TextOf<std::out_of_range>(LThrower::OutOfRange); },
          "Out of Range : index 7 : NBTest::LThrower::OutOfRange : "},
         {[] { return TextOf<std::invalid_argument>(LThrower::InvalidArgument); },
-         "Invalid Argument : Invalid ResizeType passed to DrawBitmap. : NBTest::LThrower::InvalidArgument : "},
+         "Invalid Argument : Invalid ResizeType passed to DrawBitmap. : NBTest::LThrower::InvalidArgument "
+         ": "},
         {[] { return TextOf<std::domain_error>(LThrower::Domain); },
          "Domain Error : Wide \xE2\x82\xAC detail : NBTest::LThrower::Domain : "},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const std::string text = c.text();
         SCOPED_TRACE(text);
         EXPECT_TRUE(StartsWith(text, c.start));
@@ -112,7 +140,8 @@ TEST(ExceptionTest, FailedResultsCarryTheirCodeInHexadecimal)
         {E_FAIL, "Failed Result : NBRESULT = 80004005 : NBTest::LThrower::Checked : "},
         {E_INVALIDARG, "Failed Result : NBRESULT = 80070057 : NBTest::LThrower::Checked : "},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const std::string text = TextOf<NB::FailedResultException>([&] { LThrower::Checked(c.code); });
         EXPECT_TRUE(StartsWith(text, c.start)) << text;
         EXPECT_TRUE(EndsWith(text, LineSuffix())) << text;
@@ -142,9 +171,12 @@ TEST(ExceptionTest, CopiesKeepTheText)
 
 TEST(ExceptionTest, AllocationFailureReadsBadAllocation)
 {
-    try {
+    try
+    {
         NB_THROW_BAD_ALLOC("ignored");
-    } catch (const std::bad_alloc& error) {
+    }
+    catch (const std::bad_alloc& error)
+    {
         EXPECT_STREQ(error.what(), "bad allocation");
         EXPECT_STREQ(dynamic_cast<const NB::ExceptionBase&>(error).GetMessage(), "bad allocation");
         return;
@@ -159,11 +191,14 @@ TEST(ExceptionTest, QualifiedNamesDropReturnTypeArgumentsAndWriteOutTemplates)
         const char* pretty;
         const char* name;
     } cases[] = {
-        {"void NB::ConstRCPtr<T>::Unshare() [with T = NB::LBitmap]", "NB::ConstRCPtr<class NB::LBitmap>::Unshare"},
+        {"void NB::ConstRCPtr<T>::Unshare() [with T = NB::LBitmap]",
+         "NB::ConstRCPtr<class NB::LBitmap>::Unshare"},
         {"C* NB::StringT<C, O>::Lock(int) [with C = wchar_t; O = char]", "NB::StringT<wchar_t,char>::Lock"},
-        {"int NB::ConstRCPtrArray<T, G, S>::RemoveItem(int, NB::ConstRCPtr<T>&) [with T = NB::LIBuffer; int G = 1; int S = 0]",
+        {"int NB::ConstRCPtrArray<T, G, S>::RemoveItem(int, NB::ConstRCPtr<T>&) [with T = NB::LIBuffer; int "
+         "G = 1; int S = 0]",
          "NB::ConstRCPtrArray<class NB::LIBuffer,1,0>::RemoveItem"},
-        {"virtual NB::StringT<wchar_t, char> NB::LRefCountedObject::ToString() const", "NB::LRefCountedObject::ToString"},
+        {"virtual NB::StringT<wchar_t, char> NB::LRefCountedObject::ToString() const",
+         "NB::LRefCountedObject::ToString"},
         {"HRESULT LInstrumentPanel::Initialize()", "LInstrumentPanel::Initialize"},
         {"NB::LFoo::LFoo(int)", "NB::LFoo::LFoo"},
         {"bool NB::LFoo::operator<(const NB::LFoo&) const", "NB::LFoo::operator<"},

@@ -50,11 +50,13 @@ public:
     HRESULT ReleaseInternalReferences() override
     {
         ++mTally.hookCalls;
-        if (mFirst) {
+        if (mFirst)
+        {
             AddInternalRefs(-1);
             mFirst.Reset();
         }
-        if (mSecond) {
+        if (mSecond)
+        {
             AddInternalRefs(-1);
             mSecond.Reset();
         }
@@ -74,10 +76,7 @@ public:
     NB::ConstRCPtr<NB::LRefCountedObject> CreateCopy() const override { return new LUnrelated; }
 };
 
-static std::string Narrow(const std::exception& error)
-{
-    return error.what();
-}
+static std::string Narrow(const std::exception& error) { return error.what(); }
 
 static bool StartsWith(const std::string& text, const std::string& start)
 {
@@ -178,7 +177,8 @@ TEST(RefCountedObjectTest, ReleasesThatLeaveOutsideReferencesNeverRunTheHook)
     {
         bool holdsSelf;
     } cases[] = {{false}, {true}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         Tally tally;
         {
             NB::RCPtr<LSelfHolder> first(new LSelfHolder(tally));
@@ -216,10 +216,13 @@ TEST(RefCountedObjectTest, MarkingASharedObjectThrowsAndKeepsItShareable)
     Tally tally;
     NB::RCPtr<LTracked> first(new LTracked(tally));
     NB::RCPtr<LTracked> second(first);
-    try {
+    try
+    {
         first->SetUnshareable(true);
         FAIL() << "nothing was thrown";
-    } catch (const std::runtime_error& error) {
+    }
+    catch (const std::runtime_error& error)
+    {
         EXPECT_TRUE(StartsWith(Narrow(error), "Runtime Error : NB::LRefCountedObject::SetUnshareable : "))
             << error.what();
     }
@@ -252,10 +255,13 @@ TEST(RefCountedObjectTest, CopyingAMarkedObjectWithoutCreateCopyThrowsAndLeaksNo
     {
         NB::RCPtr<LTracked> first(new LTracked(tally));
         first->SetUnshareable(true);
-        try {
+        try
+        {
             NB::RCPtr<LTracked> second(first);
             FAIL() << "nothing was thrown";
-        } catch (const std::logic_error& error) {
+        }
+        catch (const std::logic_error& error)
+        {
             EXPECT_TRUE(StartsWith(Narrow(error), "Logic Error : CreateCopy() not implemented for "
                                                   "RefCountedObject : NB::LRefCountedObject::CreateCopy : "))
                 << error.what();
@@ -269,12 +275,16 @@ TEST(RefCountedObjectTest, UnshareThatCannotGiveATThrowsAndLeavesTheOtherHolder)
 {
     NB::ConstRCPtr<LWrongCopy> first(new LWrongCopy);
     NB::ConstRCPtr<LWrongCopy> second(first);
-    try {
+    try
+    {
         second.Unshare();
         FAIL() << "nothing was thrown";
-    } catch (const std::logic_error& error) {
-        EXPECT_TRUE(StartsWith(Narrow(error),
-                               "Logic Error : class NBTest::LWrongCopy : NB::ConstRCPtr<class NBTest::LWrongCopy>::Unshare : "))
+    }
+    catch (const std::logic_error& error)
+    {
+        EXPECT_TRUE(StartsWith(
+            Narrow(error),
+            "Logic Error : class NBTest::LWrongCopy : NB::ConstRCPtr<class NBTest::LWrongCopy>::Unshare : "))
             << error.what();
     }
     EXPECT_FALSE(second);
@@ -289,10 +299,13 @@ TEST(RefCountedObjectTest, UndoAlwaysThrows)
 {
     Tally tally;
     NB::RCPtr<LTracked> object(new LTracked(tally));
-    try {
+    try
+    {
         object->Undo();
         FAIL() << "nothing was thrown";
-    } catch (const std::logic_error& error) {
+    }
+    catch (const std::logic_error& error)
+    {
         EXPECT_TRUE(StartsWith(Narrow(error), "Logic Error : Undo() not implemented for RefCountedObject : "
                                               "NB::LRefCountedObject::Undo : "))
             << error.what();
@@ -313,12 +326,16 @@ TEST(RefCountedObjectTest, CountsStayExactWhenManyThreadsTakeAndDropReferences)
     Tally tally;
     NB::RCPtr<LTracked> shared(new LTracked(tally));
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&shared] {
-            for (int i = 0; i < 20000; ++i) {
-                NB::ConstRCPtr<LTracked> copy(shared);
-            }
-        });
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back(
+            [&shared]
+            {
+                for (int i = 0; i < 20000; ++i)
+                {
+                    NB::ConstRCPtr<LTracked> copy(shared);
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -55,7 +55,8 @@ std::string LookUpAddress(const char* name)
 void SendText(const UdpSender& sender, const char* text, size_t length)
 {
     // Errors are read and dropped: a log that cannot be delivered must not disturb the program.
-    if (sendto(sender.socket, text, static_cast<int>(length), 0, reinterpret_cast<const sockaddr*>(&sender.destination),
+    if (sendto(sender.socket, text, static_cast<int>(length), 0,
+               reinterpret_cast<const sockaddr*>(&sender.destination),
                sizeof sender.destination) == SOCKET_ERROR)
         WSAGetLastError();
 }
@@ -65,9 +66,11 @@ std::string ToUtf8(const std::wstring& text)
 {
     if (text.empty())
         return std::string();
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                   nullptr, nullptr);
     std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &result[0], size, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &result[0], size, nullptr,
+                        nullptr);
     return result;
 }
 
@@ -75,7 +78,8 @@ std::string ToUtf8(const std::wstring& text)
 void Emit(const std::string& text)
 {
     int port = DebugOutput::GetPort();
-    if (port <= 0) {
+    if (port <= 0)
+    {
         OutputDebugStringA(text.c_str());
         return;
     }
@@ -85,7 +89,8 @@ void Emit(const std::string& text)
 
 void Emit(const std::wstring& text)
 {
-    if (DebugOutput::GetPort() <= 0) {
+    if (DebugOutput::GetPort() <= 0)
+    {
         OutputDebugStringW(text.c_str());
         return;
     }
@@ -99,10 +104,13 @@ void Emit(const std::wstring& text)
 template <class C>
 basic_debugbuf<C>::~basic_debugbuf()
 {
-    try {
+    try
+    {
         if (GetWaitingCount() > 0)
             sync();
-    } catch (...) {
+    }
+    catch (...)
+    {
         // Nothing may leave a destructor; the text is lost.
     }
 }
@@ -111,7 +119,8 @@ template <class C>
 std::streamsize basic_debugbuf<C>::xsputn(const C* text, std::streamsize count)
 {
     std::streamsize written = 0;
-    while (written < count) {
+    while (written < count)
+    {
         if (GetWaitingCount() >= kMaxMessage)
             sync();
         std::streamsize piece = std::min(count - written, kMaxMessage - GetWaitingCount());
@@ -167,25 +176,13 @@ namespace
 [[maybe_unused]] const bool kMadeAtStart = (DebugOutput::GetStream(), true);
 } // namespace
 
-std::ostream& DebugOutput::GetStream()
-{
-    return Get().mStream;
-}
+std::ostream& DebugOutput::GetStream() { return Get().mStream; }
 
-std::wostream& DebugOutput::GetWideStream()
-{
-    return Get().mWideStream;
-}
+std::wostream& DebugOutput::GetWideStream() { return Get().mWideStream; }
 
-std::ostream& DebugOutput::GetTarget()
-{
-    return *Get().mTarget;
-}
+std::ostream& DebugOutput::GetTarget() { return *Get().mTarget; }
 
-std::wostream& DebugOutput::GetWideTarget()
-{
-    return *Get().mWideTarget;
-}
+std::wostream& DebugOutput::GetWideTarget() { return *Get().mWideTarget; }
 
 void DebugOutput::SetUdpTarget(const char* host, int port)
 {
@@ -194,22 +191,17 @@ void DebugOutput::SetUdpTarget(const char* host, int port)
     Get().mPort = port;
 }
 
-int DebugOutput::GetPort()
-{
-    return Get().mPort;
-}
+int DebugOutput::GetPort() { return Get().mPort; }
 
-const std::string& DebugOutput::GetHost()
-{
-    return Get().mHost;
-}
+const std::string& DebugOutput::GetHost() { return Get().mHost; }
 
 std::string DebugOutput::ResolveDestination(const char* host)
 {
     std::string address;
     if (host != nullptr && host[0] != 0)
         address = LookUpAddress(host);
-    if (address.empty()) {
+    if (address.empty())
+    {
         char name[kHostNameSize] = {};
         if (gethostname(name, kHostNameSize) == 0)
             address = LookUpAddress(name);
@@ -221,7 +213,8 @@ void DebugOutput::SendDatagram(const char* host, int port, const char* text)
 {
     UdpSender& sender = GetSender();
     AcquireSRWLockExclusive(&sender.lock);
-    if (sender.socket == INVALID_SOCKET) {
+    if (sender.socket == INVALID_SOCKET)
+    {
         WSADATA data = {};
         WSAStartup(MAKEWORD(2, 2), &data);
         std::string address = ResolveDestination(host);
@@ -229,7 +222,8 @@ void DebugOutput::SendDatagram(const char* host, int port, const char* text)
         sender.destination.sin_port = htons(static_cast<u_short>(port));
         inet_pton(AF_INET, address.c_str(), &sender.destination.sin_addr);
         sender.socket = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-        if (sender.socket == INVALID_SOCKET) {
+        if (sender.socket == INVALID_SOCKET)
+        {
             // This flush's text is lost; the next one tries the whole first use again.
             WSACleanup();
             ReleaseSRWLockExclusive(&sender.lock);
@@ -249,7 +243,8 @@ void DebugOutput::OpenConsole()
     AllocConsole();
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO info = {};
-    if (GetConsoleScreenBufferInfo(output, &info)) {
+    if (GetConsoleScreenBufferInfo(output, &info))
+    {
         COORD size = {info.dwSize.X, kConsoleLines};
         SetConsoleScreenBufferSize(output, size);
     }
@@ -265,9 +260,6 @@ void DebugOutput::OpenConsole()
     Get().mWideTarget = &std::wcerr;
 }
 
-void OpenDebugConsole()
-{
-    DebugOutput::OpenConsole();
-}
+void OpenDebugConsole() { DebugOutput::OpenConsole(); }
 
 } // namespace NB

@@ -5,20 +5,11 @@
 namespace NB
 {
 
-void* SystemAllocator::Allocate(size_t n)
-{
-    return std::malloc(n);
-}
+void* SystemAllocator::Allocate(size_t n) { return std::malloc(n); }
 
-void* SystemAllocator::AllocateZeroed(size_t count, size_t size)
-{
-    return std::calloc(count, size);
-}
+void* SystemAllocator::AllocateZeroed(size_t count, size_t size) { return std::calloc(count, size); }
 
-void* SystemAllocator::Reallocate(void* block, size_t n)
-{
-    return std::realloc(block, n);
-}
+void* SystemAllocator::Reallocate(void* block, size_t n) { return std::realloc(block, n); }
 
 int SystemAllocator::Free(void* block)
 {

@@ -31,8 +31,16 @@ public:
     int GetCount() const override { return static_cast<int>(mItems.size()); }
 
     // A bad index throws std::out_of_range "invalid vector<T> subscript".
-    const T& ElementAt(int index) const override { CheckIndex(index); return mItems[index]; }
-    T& ElementAt(int index) override { CheckIndex(index); return mItems[index]; }
+    const T& ElementAt(int index) const override
+    {
+        CheckIndex(index);
+        return mItems[index];
+    }
+    T& ElementAt(int index) override
+    {
+        CheckIndex(index);
+        return mItems[index];
+    }
     const T& operator[](int index) const { return ElementAt(index); }
     T& operator[](int index) { return ElementAt(index); }
 
@@ -84,7 +92,8 @@ public:
 
     int AppendItems(const IArray<T>& other) override
     {
-        if (&other == this) {
+        if (&other == this)
+        {
             // Appending to itself: copy first, growing would move the elements being read.
             const std::vector<T> copy(mItems);
             mItems.insert(mItems.end(), copy.begin(), copy.end());
@@ -114,7 +123,8 @@ public:
         if (other.GetCount() != GetCount())
             return false;
         int index = 0;
-        for (const T& element : other) {
+        for (const T& element : other)
+        {
             if (!(mItems[index] == element))
                 return false;
             ++index;

@@ -30,8 +30,16 @@ public:
     int GetCount() const override { return static_cast<int>(mBuffer.GetSize() / sizeof(T)); }
 
     // A bad index throws the out-of-range error.
-    const T& ElementAt(int index) const override { CheckIndex(index); return Items()[index]; }
-    T& ElementAt(int index) override { CheckIndex(index); return Items()[index]; }
+    const T& ElementAt(int index) const override
+    {
+        CheckIndex(index);
+        return Items()[index];
+    }
+    T& ElementAt(int index) override
+    {
+        CheckIndex(index);
+        return Items()[index];
+    }
     const T& operator[](int index) const { return ElementAt(index); }
     T& operator[](int index) { return ElementAt(index); }
 
@@ -41,7 +49,8 @@ public:
         const int current = GetCount();
         if (count < 0)
             return E_INVALIDARG;
-        if (count < current) {
+        if (count < current)
+        {
             mBuffer.SetSize(static_cast<uint32_t>(count * sizeof(T)));
             return GetCount();
         }
@@ -130,8 +139,8 @@ private:
     void CheckIndex(int index) const
     {
         if (!this->IsValidIndex(index))
-            ThrowException<std::out_of_range>(ExceptionDetail(), "NB::ArrayBuffer::ElementAt",
-                                              __FILE__, __LINE__);
+            ThrowException<std::out_of_range>(ExceptionDetail(), "NB::ArrayBuffer::ElementAt", __FILE__,
+                                              __LINE__);
     }
 
     BufferT<G * sizeof(T), S * sizeof(T), Allocator> mBuffer;

@@ -46,9 +46,8 @@ void SortIndecies(IArray<I>& indexes, const IArray<T>& items, int start, int cou
         return;
     const T* elements = items.GetBuffer();
     I* first = indexes.GetBuffer();
-    std::stable_sort(first, first + count, [&](const I& a, const I& b) {
-        return less(elements[a], elements[b]);
-    });
+    std::stable_sort(first, first + count,
+                     [&](const I& a, const I& b) { return less(elements[a], elements[b]); });
 }
 
 } // namespace ArrayUtils

@@ -162,12 +162,14 @@ void BufferT<G, S, A>::FreeBlock()
 template <uint32_t G, uint32_t S, IAllocator* (*A)()>
 uint32_t BufferT<G, S, A>::Allocate(uint32_t n)
 {
-    if (n == 0) {
+    if (n == 0)
+    {
         FreeBlock();
         return mSize;
     }
     const uint32_t capacity = RoundUp(n);
-    if (capacity != mCapacity) {
+    if (capacity != mCapacity)
+    {
         FreeBlock();
         mData = static_cast<uint8_t*>(A()->Allocate(capacity));
         // A null block would be written through by every caller; report it instead.
@@ -184,9 +186,11 @@ uint32_t BufferT<G, S, A>::SetSize(uint32_t n)
 {
     if (mCapacity == 0)
         return Allocate(n);
-    if (mCapacity < n || mCapacity - n > kShrinkThreshold) {
+    if (mCapacity < n || mCapacity - n > kShrinkThreshold)
+    {
         const uint32_t capacity = RoundUp(n);
-        if (capacity == 0) {
+        if (capacity == 0)
+        {
             FreeBlock();
             return n;
         }
@@ -203,11 +207,14 @@ uint32_t BufferT<G, S, A>::SetSize(uint32_t n)
 template <uint32_t G, uint32_t S, IAllocator* (*A)()>
 HRESULT BufferT<G, S, A>::Fill(uint8_t value, uint32_t offset, int32_t count)
 {
-    if (count < 0) {
+    if (count < 0)
+    {
         if (offset > mSize)
             return E_INVALIDARG;
         count = int32_t(mSize - offset);
-    } else if (uint64_t(offset) + uint64_t(count) > mSize) {
+    }
+    else if (uint64_t(offset) + uint64_t(count) > mSize)
+    {
         return E_INVALIDARG;
     }
     if (count > 0)
@@ -218,16 +225,20 @@ HRESULT BufferT<G, S, A>::Fill(uint8_t value, uint32_t offset, int32_t count)
 template <uint32_t G, uint32_t S, IAllocator* (*A)()>
 HRESULT BufferT<G, S, A>::FillWide(uint16_t value, uint32_t offset, int32_t count)
 {
-    if (count < 0) {
+    if (count < 0)
+    {
         if (offset > mSize)
             return E_INVALIDARG;
         count = int32_t((mSize - offset) / 2);
-    } else if (uint64_t(offset) + 2 * uint64_t(count) > mSize) {
+    }
+    else if (uint64_t(offset) + 2 * uint64_t(count) > mSize)
+    {
         return E_INVALIDARG;
     }
     // Byte by byte, little-endian: the offset need not be aligned for 16-bit access.
     uint8_t* at = mData + offset;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         *at++ = uint8_t(value & 0xFF);
         *at++ = uint8_t(value >> 8);
     }
@@ -250,7 +261,8 @@ ConstRCPtr<LIBuffer> LBufferT<G, S, A>::Duplicate(uint32_t newSize, uint32_t off
 {
     ConstRCPtr<LIBuffer> result = Create(newSize, true);
     const uint32_t size = this->GetSize();
-    if (offset < size && newSize > 0) {
+    if (offset < size && newSize > 0)
+    {
         const uint32_t count = newSize < size - offset ? newSize : size - offset;
         std::memcpy(result->GetData(), static_cast<const uint8_t*>(this->GetData()) + offset, count);
     }

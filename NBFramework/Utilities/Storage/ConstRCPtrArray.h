@@ -44,8 +44,16 @@ public:
     int GetCount() const override { return static_cast<int>(mSlots.GetSize() / sizeof(P)); }
 
     // A bad index throws the out-of-range error (the slot would otherwise be read out of bounds).
-    const P& ElementAt(int index) const override { CheckIndex(index); return Slots()[index]; }
-    P& ElementAt(int index) override { CheckIndex(index); return Slots()[index]; }
+    const P& ElementAt(int index) const override
+    {
+        CheckIndex(index);
+        return Slots()[index];
+    }
+    P& ElementAt(int index) override
+    {
+        CheckIndex(index);
+        return Slots()[index];
+    }
     const P& operator[](int index) const { return ElementAt(index); }
     P& operator[](int index) { return ElementAt(index); }
 
@@ -56,7 +64,8 @@ public:
         const int current = GetCount();
         if (count < 0)
             return E_INVALIDARG;
-        for (int index = current - 1; index >= count; --index) {
+        for (int index = current - 1; index >= count; --index)
+        {
             P removed;
             TakeSlot(index, removed);
         }
@@ -91,7 +100,8 @@ public:
         const int count = GetCount();
         if (index < 0 || n < 0 || index > count || n > count - index)
             return E_INVALIDARG;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
+        {
             P removed;
             TakeSlot(index, removed);
         }
@@ -118,7 +128,8 @@ public:
         const int added = other.GetCount();
         if (InsertEmpty(count, added) < 0)
             return E_FAIL;
-        if (&other == this) {
+        if (&other == this)
+        {
             for (int i = 0; i < added; ++i)
                 Slots()[count + i] = Slots()[i];
             return GetCount();
@@ -171,8 +182,8 @@ protected:
     void CheckIndex(int index) const
     {
         if (!this->IsValidIndex(index))
-            ThrowException<std::out_of_range>(ExceptionDetail(), "NB::ConstRCPtrArray::ElementAt",
-                                              __FILE__, __LINE__);
+            ThrowException<std::out_of_range>(ExceptionDetail(), "NB::ConstRCPtrArray::ElementAt", __FILE__,
+                                              __LINE__);
     }
 
 private:

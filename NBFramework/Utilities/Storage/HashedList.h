@@ -44,8 +44,7 @@ public:
     virtual bool Remove(const Key& key) = 0;
 };
 
-template <class Entry, class Key, Key (*GetKeyFn)(const Entry&), int Bits,
-          uint32_t (*GetBitsFn)(const Key&)>
+template <class Entry, class Key, Key (*GetKeyFn)(const Entry&), int Bits, uint32_t (*GetBitsFn)(const Key&)>
 class HashedList : public IHashedList<Entry, Key>
 {
     static_assert(Bits > 0 && Bits <= 16, "between 2 and 65536 buckets");
@@ -68,7 +67,8 @@ public:
         const Key key = GetKeyFn(entry);
         RCPtrArray<PairType>& bucket = BucketOf(key);
         const int index = FindInBucket(bucket, key);
-        if (index >= 0) {
+        if (index >= 0)
+        {
             bucket.ElementAt(index)->SetValue(entry);
             return false;
         }
@@ -103,14 +103,12 @@ public:
     }
 
 private:
-    RCPtrArray<PairType>& BucketOf(const Key& key)
-    {
-        return mBuckets[GetBitsFn(key) & (kBucketCount - 1)];
-    }
+    RCPtrArray<PairType>& BucketOf(const Key& key) { return mBuckets[GetBitsFn(key) & (kBucketCount - 1)]; }
 
     static int FindInBucket(const RCPtrArray<PairType>& bucket, const Key& key)
     {
-        for (int index = bucket.GetCount() - 1; index >= 0; --index) {
+        for (int index = bucket.GetCount() - 1; index >= 0; --index)
+        {
             if (bucket.ElementAt(index)->GetKey() == key)
                 return index;
         }

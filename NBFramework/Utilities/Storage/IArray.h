@@ -17,7 +17,8 @@
 namespace NB
 {
 
-template <class T> class IIterable;
+template <class T>
+class IIterable;
 
 // A position in an array: the address of an element, or of the place behind the last one.
 template <class T>
@@ -144,7 +145,11 @@ public:
     // Removes n elements from index; the new count.
     virtual int RemoveItems(int index, int n) = 0;
     // SetCount(0); 0, or E_FAIL when elements remain.
-    virtual HRESULT Clear() { SetCount(0); return GetCount() == 0 ? S_OK : E_FAIL; }
+    virtual HRESULT Clear()
+    {
+        SetCount(0);
+        return GetCount() == 0 ? S_OK : E_FAIL;
+    }
     // Inserts a copy before index; E_INVALIDARG for index outside 0..count.
     virtual int InsertAt(int index, const T& element) = 0;
     // Moves the element at index into out and removes its slot; the new count.
@@ -183,7 +188,8 @@ public:
     int IndexOf(const V& value) const
     {
         int index = 0;
-        for (ConstArrayIterator<T> it = this->Begin(), end = this->End(); it != end; ++it, ++index) {
+        for (ConstArrayIterator<T> it = this->Begin(), end = this->End(); it != end; ++it, ++index)
+        {
             if (*it == value)
                 return index;
         }

@@ -18,19 +18,19 @@ File::File(const String& folderOrPath, const String& name, uint32_t flags)
     Open(folderOrPath, name, flags);
 }
 
-File::~File()
-{
-    Close();
-}
+File::~File() { Close(); }
 
 HRESULT File::Open(const String& folderOrPath, const String& name, uint32_t flags)
 {
     if (mDescriptor)
         return 1;
-    if (!name.IsEmpty()) {
+    if (!name.IsEmpty())
+    {
         mName = name;
         mPath = folderOrPath + String(L"\\") + name;
-    } else {
+    }
+    else
+    {
         if (folderOrPath.IsEmpty())
             NB_THROW_RUNTIME("invalid pathname");
         mPath = folderOrPath;
@@ -38,13 +38,15 @@ HRESULT File::Open(const String& folderOrPath, const String& name, uint32_t flag
     mFlags = flags;
 
     int mode = _O_BINARY | ((flags & kReadWrite) != 0 ? _O_RDWR : _O_RDONLY);
-    if ((flags & kCreate) != 0) {
+    if ((flags & kCreate) != 0)
+    {
         mode |= _O_CREAT;
         if ((flags & kExclusive) != 0)
             mode |= _O_EXCL;
     }
     int descriptor = -1;
-    if (_wsopen_s(&descriptor, mPath.GetData(), mode, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0 || descriptor < 0)
+    if (_wsopen_s(&descriptor, mPath.GetData(), mode, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0 ||
+        descriptor < 0)
         return E_FAIL;
     mDescriptor = LHolder<int>::Create(descriptor);
     return S_OK;

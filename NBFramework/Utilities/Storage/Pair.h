@@ -16,10 +16,7 @@ struct Pair
     A mFirst{};
     B mSecond{};
 
-    bool operator==(const Pair& other) const
-    {
-        return mFirst == other.mFirst && mSecond == other.mSecond;
-    }
+    bool operator==(const Pair& other) const { return mFirst == other.mFirst && mSecond == other.mSecond; }
     bool operator!=(const Pair& other) const { return !(*this == other); }
 };
 
@@ -33,10 +30,7 @@ public:
     LPair() = default;
     LPair(const K& key, const V& value) : mKey(key), mValue(value) {}
 
-    static RCPtr<LPair> Create(const K& key, const V& value)
-    {
-        return RCPtr<LPair>(new LPair(key, value));
-    }
+    static RCPtr<LPair> Create(const K& key, const V& value) { return RCPtr<LPair>(new LPair(key, value)); }
 
     const K& GetKey() const { return mKey; }
     K& GetKey() { return mKey; }

@@ -24,7 +24,8 @@ constexpr int32_t kCrcBlockSize = 4096;
 constexpr std::array<uint32_t, 256> MakeCrc32Table()
 {
     std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
+    for (uint32_t n = 0; n < 256; ++n)
+    {
         uint32_t c = n;
         for (int bit = 0; bit < 8; ++bit)
             c = (c & 1) != 0 ? kCrc32Polynomial ^ (c >> 1) : c >> 1;
@@ -34,26 +35,21 @@ constexpr std::array<uint32_t, 256> MakeCrc32Table()
 }
 constexpr std::array<uint32_t, 256> kCrc32Table = MakeCrc32Table();
 
-DWORD GetAttributes(const String& path)
-{
-    return GetFileAttributesW(path.GetData());
-}
+DWORD GetAttributes(const String& path) { return GetFileAttributesW(path.GetData()); }
 
 bool IsFolderAttributes(DWORD attributes)
 {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool IsSeparator(wchar_t c)
-{
-    return c == kSeparator || c == kAltSeparator;
-}
+bool IsSeparator(wchar_t c) { return c == kSeparator || c == kAltSeparator; }
 
 // Index of the last character equal to one of the given ones, -1 when none.
 int FindLast(const String& text, wchar_t a, wchar_t b)
 {
     const wchar_t* data = text.GetData();
-    for (int i = text.GetLength() - 1; i >= 0; --i) {
+    for (int i = text.GetLength() - 1; i >= 0; --i)
+    {
         if (data[i] == a || data[i] == b)
             return i;
     }
@@ -122,14 +118,16 @@ bool CreateDirectoryChain(const wchar_t* path, bool lastIsFile)
         return false;
     String text(path);
     int lastSeparator = -1;
-    for (int i = 1; i < text.GetLength(); ++i) {
+    for (int i = 1; i < text.GetLength(); ++i)
+    {
         if (!IsSeparator(text[i]))
             continue;
         lastSeparator = i;
         // An existing folder (or a drive root) refuses creation; that is no error here.
         CreateDirectoryW(text.Left(i).GetData(), nullptr);
     }
-    if (!lastIsFile) {
+    if (!lastIsFile)
+    {
         CreateDirectoryW(path, nullptr);
         return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
     }
@@ -155,7 +153,8 @@ HRESULT SetFileReadOnly(const String& path, bool readOnly)
     DWORD attributes = GetAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return E_FAIL;
-    DWORD wanted = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY);
+    DWORD wanted =
+        readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY);
     if (wanted == attributes)
         return S_OK;
     return SetFileAttributesW(path.GetData(), wanted) ? S_OK : E_FAIL;
@@ -167,7 +166,8 @@ HRESULT DeletePathRecursive(const String& path, bool makeWritable)
     if (makeWritable && attributes != INVALID_FILE_ATTRIBUTES)
         SetFileReadOnly(path, false);
     // A link is removed as a link: following it would delete what lies outside the given tree.
-    if (IsLink(attributes)) {
+    if (IsLink(attributes))
+    {
         RemoveLink(path, attributes);
         return GetAttributes(path) == INVALID_FILE_ATTRIBUTES ? S_OK : E_FAIL;
     }
@@ -179,8 +179,10 @@ HRESULT DeletePathRecursive(const String& path, bool makeWritable)
     String prefix = path + String(L"\\");
     WIN32_FIND_DATAW entry = {};
     HANDLE search = FindFirstFileW((prefix + String(L"*")).GetData(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
+    if (search != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
             String name(entry.cFileName);
             if (name == L"." || name == L"..")
                 continue;
@@ -203,7 +205,8 @@ HRESULT ListFiles(const String& folder, const String& pattern, Array<String>& fi
     if (search == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? S_OK : E_FAIL;
     HRESULT result = S_OK;
-    do {
+    do
+    {
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             files.Append(prefix + String(entry.cFileName));
     } while (FindNextFileW(search, &entry));
@@ -226,7 +229,8 @@ HRESULT ListSubfolders(const String& folder, Array<String>& folders)
     if (search == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? S_OK : E_FAIL;
     HRESULT result = S_OK;
-    do {
+    do
+    {
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && entry.cFileName[0] != L'.')
             folders.Append(prefix + String(entry.cFileName));
     } while (FindNextFileW(search, &entry));
@@ -293,7 +297,8 @@ HRESULT GetFileCrc32(const String& path, uint32_t& crc)
     std::vector<uint8_t> block(kCrcBlockSize);
     uint32_t value = 0xFFFFFFFFu;
     int32_t count = 0;
-    do {
+    do
+    {
         count = file.Read(block.data(), kCrcBlockSize, -1);
         for (int32_t i = 0; i < count; ++i)
             value = (value >> 8) ^ kCrc32Table[(value ^ block[i]) & 0xFF];

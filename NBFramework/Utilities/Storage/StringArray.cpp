@@ -6,11 +6,12 @@ namespace NB
 template <class C, class O>
 int StringArrayT<C, O>::Find(const StringType& item, bool caseSensitive) const
 {
-    for (int i = 0; i < this->GetCount(); ++i) {
+    for (int i = 0; i < this->GetCount(); ++i)
+    {
         const StringType& element = this->ElementAt(i);
         const bool matches = caseSensitive
-            ? (element.GetBuffer() == item.GetBuffer() || element == item)
-            : (element.GetData() == item.GetData() || element.Compare(item, false) == 0);
+                                 ? (element.GetBuffer() == item.GetBuffer() || element == item)
+                                 : (element.GetData() == item.GetData() || element.Compare(item, false) == 0);
         if (matches)
             return i;
     }
@@ -20,7 +21,8 @@ int StringArrayT<C, O>::Find(const StringType& item, bool caseSensitive) const
 template <class C, class O>
 int StringArrayT<C, O>::FindByBuffer(const C* data) const
 {
-    for (int i = this->GetCount() - 1; i >= 0; --i) {
+    for (int i = this->GetCount() - 1; i >= 0; --i)
+    {
         if (this->ElementAt(i).GetData() == data)
             return i;
     }

@@ -18,7 +18,8 @@ namespace
 // The C run-time functions of each character width. Formatting calls the Microsoft run-time's
 // own _vsnwprintf / _vsnprintf, whose rules ("%I64d"; "%s" is a wide string in a wide format) the
 // callers' formats are written for.
-template <class C> struct Chars;
+template <class C>
+struct Chars;
 
 template <>
 struct Chars<wchar_t>
@@ -52,17 +53,15 @@ struct Chars<char>
     static const char* Blanks() { return " \t\r\n"; }
 };
 
-int Sign(int value)
-{
-    return value < 0 ? -1 : (value > 0 ? 1 : 0);
-}
+int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
 template <class C>
 bool InSet(const C* set, C c)
 {
     if (set == nullptr)
         return false;
-    for (; *set != 0; ++set) {
+    for (; *set != 0; ++set)
+    {
         if (*set == c)
             return true;
     }
@@ -232,7 +231,8 @@ StringT<C, O>& StringT<C, O>::operator=(StringT&& other) noexcept
 {
     if (this == &other)
         return *this;
-    if (IsLocked() || other.IsLocked()) {
+    if (IsLocked() || other.IsLocked())
+    {
         Assign(other.GetData(), other.GetLength());
         return *this;
     }
@@ -259,11 +259,13 @@ template <class C, class O>
 void StringT<C, O>::Assign(const C* text, int maxLen)
 {
     size_t count = BoundedLength(text, maxLen);
-    if (count == 0) {
+    if (count == 0)
+    {
         Clear();
         return;
     }
-    if (!IsLocked()) {
+    if (!IsLocked())
+    {
         mBuffer = NewTextBuffer(text, count);
         return;
     }
@@ -281,11 +283,15 @@ void StringT<C, O>::Assign(const C* text, int maxLen)
 template <class C, class O>
 HRESULT StringT<C, O>::AssignUtf8(const char* bytes, int byteCount)
 {
-    if constexpr (std::is_same<C, char>::value) {
+    if constexpr (std::is_same<C, char>::value)
+    {
         Assign(bytes, byteCount);
         return S_OK;
-    } else {
-        if (bytes == nullptr || byteCount == 0 || bytes[0] == 0) {
+    }
+    else
+    {
+        if (bytes == nullptr || byteCount == 0 || bytes[0] == 0)
+        {
             Clear();
             return S_OK;
         }
@@ -308,7 +314,8 @@ HRESULT StringT<C, O>::AssignUtf8(const char* bytes, int byteCount)
 template <class C, class O>
 void StringT<C, O>::Clear()
 {
-    if (!IsLocked()) {
+    if (!IsLocked())
+    {
         ShareEmpty();
         return;
     }
@@ -413,7 +420,8 @@ C* StringT<C, O>::Lock(int n)
     if (IsLocked())
         return nullptr;
     const int count = n > 0 ? n : GetLength() + 1;
-    if (mBuffer->GetRefCount() > 1) {
+    if (mBuffer->GetRefCount() > 1)
+    {
         ConstRCPtr<LIBuffer> privateCopy = mBuffer->Duplicate(ByteSizeOf<C>(uint32_t(count)), 0);
         if (!privateCopy)
             NB_THROW_RUNTIME();
@@ -432,7 +440,8 @@ int StringT<C, O>::Unlock()
     if (!IsLocked())
         return 1;
     const int length = CountBeforeNul();
-    if (length == 0) {
+    if (length == 0)
+    {
         ShareEmpty();
         return 0;
     }
@@ -465,9 +474,11 @@ StringT<C, O> StringT<C, O>::Mid(int start, int count) const
     const int64_t length = GetLength();
     int64_t from = start;
     int64_t take = count;
-    if (from < 0) {
+    if (from < 0)
+    {
         from += length;
-        if (from < 0) {
+        if (from < 0)
+        {
             // A window that ends before the text holds nothing; only a count that was negative
             // from the start means "the rest".
             if (take >= 0 && take + from <= 0)
@@ -529,10 +540,13 @@ void StringT<C, O>::Append(const StringT& other)
     const uint64_t total = uint64_t(length) + uint64_t(added) + 1;
     C* data = nullptr;
     const bool wasLocked = IsLocked();
-    if (wasLocked) {
+    if (wasLocked)
+    {
         MutableBuffer()->SetSize(ByteSizeOf<C>(total));
         data = MutableData();
-    } else {
+    }
+    else
+    {
         data = Lock(int(total));
     }
     std::memcpy(data + length, source.GetData(), size_t(added) * sizeof(C));
@@ -576,7 +590,8 @@ HRESULT StringT<C, O>::Insert(int position, const StringT& other)
     const int length = GetLength();
     if (position < 0 || position > length)
         return E_INVALIDARG;
-    if (position == length) {
+    if (position == length)
+    {
         Append(other);
         return S_OK;
     }
@@ -584,7 +599,8 @@ HRESULT StringT<C, O>::Insert(int position, const StringT& other)
     if (position != 0)
         result.Append(other);
     result.Append(Mid(position, length - position));
-    if (IsLocked()) {
+    if (IsLocked())
+    {
         // A locked buffer grows to the new text so that nothing is cut.
         MutableBuffer()->SetSize(ByteSizeOf<C>(uint64_t(result.GetLength()) + 1));
     }
@@ -614,7 +630,8 @@ void StringT<C, O>::ReplaceAnyOf(const C* set, C replacement)
         return;
     const bool wasLocked = IsLocked();
     C* data = wasLocked ? MutableData() : Lock(length + 1);
-    for (int i = first; i < length; ++i) {
+    for (int i = first; i < length; ++i)
+    {
         if (InSet(set, data[i]))
             data[i] = replacement;
     }
@@ -735,7 +752,8 @@ int StringT<C, O>::ReverseFind(char c) const
         return -1;
     const C wanted = C(static_cast<unsigned char>(c));
     const C* text = GetData();
-    for (int i = GetLength() - 1; i >= 0; --i) {
+    for (int i = GetLength() - 1; i >= 0; --i)
+    {
         if (text[i] == wanted)
             return i;
     }
@@ -748,7 +766,8 @@ int StringT<C, O>::ReverseFindBefore(C c, int position) const
     if (position < 0)
         return -1;
     const C* text = GetData();
-    for (int i = std::min(position, GetLength() - 1); i >= 0; --i) {
+    for (int i = std::min(position, GetLength() - 1); i >= 0; --i)
+    {
         if (text[i] == c)
             return i;
     }
@@ -777,14 +796,16 @@ int StringT<C, O>::SplitInto(ArrayType& array, const C* separators) const
     int first = 0;
     while (first < length && !InSet(separators, text[first]))
         ++first;
-    if (first == length) {
+    if (first == length)
+    {
         array.SetCount(1);
         array.ElementAt(0) = *this;
         return 1;
     }
     array.Clear();
     int start = 0;
-    while (start < length) {
+    while (start < length)
+    {
         int end = start;
         while (end < length && !InSet(separators, text[end]))
             ++end;
@@ -862,7 +883,8 @@ bool IsLegalUtf8Sequence(const uint8_t* source, int length)
         return false;
     if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4)
         return false;
-    for (int i = 1; i < length; ++i) {
+    for (int i = 1; i < length; ++i)
+    {
         if (source[i] < 0x80 || source[i] > 0xBF)
             return false;
     }
@@ -870,20 +892,27 @@ bool IsLegalUtf8Sequence(const uint8_t* source, int length)
         return true;
     // Overlong forms, encoded surrogates and code points above U+10FFFF.
     const uint8_t second = source[1];
-    switch (lead) {
-    case 0xE0: return second >= 0xA0;
-    case 0xED: return second <= 0x9F;
-    case 0xF0: return second >= 0x90;
-    case 0xF4: return second <= 0x8F;
-    default: return true;
+    switch (lead)
+    {
+    case 0xE0:
+        return second >= 0xA0;
+    case 0xED:
+        return second <= 0x9F;
+    case 0xF0:
+        return second >= 0x90;
+    case 0xF4:
+        return second <= 0x8F;
+    default:
+        return true;
     }
 }
 
-ConversionResult ConvertUtf8ToUtf16(const uint8_t*& source, const uint8_t* sourceEnd,
-                                    uint16_t*& target, uint16_t* targetEnd, bool lenient)
+ConversionResult ConvertUtf8ToUtf16(const uint8_t*& source, const uint8_t* sourceEnd, uint16_t*& target,
+                                    uint16_t* targetEnd, bool lenient)
 {
     static const uint8_t kLeadMasks[] = {0xFF, 0x1F, 0x0F, 0x07, 0x03, 0x01};
-    while (source < sourceEnd) {
+    while (source < sourceEnd)
+    {
         const int trailing = TrailingBytesOf(*source);
         if (trailing >= sourceEnd - source)
             return ConversionResult::SourceExhausted;
@@ -894,20 +923,26 @@ ConversionResult ConvertUtf8ToUtf16(const uint8_t*& source, const uint8_t* sourc
             codePoint = (codePoint << 6) | (source[i] & 0x3F);
         if (target >= targetEnd)
             return ConversionResult::TargetExhausted;
-        if (codePoint <= 0xFFFF) {
-            if (IsHighSurrogate(codePoint) || IsLowSurrogate(codePoint)) {
+        if (codePoint <= 0xFFFF)
+        {
+            if (IsHighSurrogate(codePoint) || IsLowSurrogate(codePoint))
+            {
                 if (!lenient)
                     return ConversionResult::SourceIllegal;
                 codePoint = kReplacementCharacter;
             }
             *target++ = uint16_t(codePoint);
-        } else if (codePoint <= 0x10FFFF) {
+        }
+        else if (codePoint <= 0x10FFFF)
+        {
             if (target + 1 >= targetEnd)
                 return ConversionResult::TargetExhausted;
             codePoint -= 0x10000;
             *target++ = uint16_t(0xD800 + (codePoint >> 10));
             *target++ = uint16_t(0xDC00 + (codePoint & 0x3FF));
-        } else {
+        }
+        else
+        {
             if (!lenient)
                 return ConversionResult::SourceIllegal;
             *target++ = uint16_t(kReplacementCharacter);
@@ -917,35 +952,45 @@ ConversionResult ConvertUtf8ToUtf16(const uint8_t*& source, const uint8_t* sourc
     return ConversionResult::Done;
 }
 
-ConversionResult ConvertUtf16ToUtf8(const uint16_t*& source, const uint16_t* sourceEnd,
-                                    uint8_t*& target, uint8_t* targetEnd, bool lenient)
+ConversionResult ConvertUtf16ToUtf8(const uint16_t*& source, const uint16_t* sourceEnd, uint8_t*& target,
+                                    uint8_t* targetEnd, bool lenient)
 {
     static const uint8_t kLeadBytes[] = {0x00, 0x00, 0xC0, 0xE0, 0xF0};
-    while (source < sourceEnd) {
+    while (source < sourceEnd)
+    {
         const uint16_t* start = source;
         uint32_t codePoint = *source++;
-        if (IsHighSurrogate(codePoint)) {
-            if (source >= sourceEnd) {
+        if (IsHighSurrogate(codePoint))
+        {
+            if (source >= sourceEnd)
+            {
                 source = start;
                 return ConversionResult::SourceExhausted;
             }
-            if (IsLowSurrogate(*source)) {
+            if (IsLowSurrogate(*source))
+            {
                 codePoint = ((codePoint - 0xD800) << 10) + (*source - 0xDC00) + 0x10000;
                 ++source;
-            } else if (!lenient) {
+            }
+            else if (!lenient)
+            {
                 source = start;
                 return ConversionResult::SourceIllegal;
             }
-        } else if (IsLowSurrogate(codePoint) && !lenient) {
+        }
+        else if (IsLowSurrogate(codePoint) && !lenient)
+        {
             source = start;
             return ConversionResult::SourceIllegal;
         }
         const int bytes = codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
-        if (targetEnd - target < bytes) {
+        if (targetEnd - target < bytes)
+        {
             source = start;
             return ConversionResult::TargetExhausted;
         }
-        for (int i = bytes - 1; i > 0; --i) {
+        for (int i = bytes - 1; i > 0; --i)
+        {
             target[i] = uint8_t(0x80 | (codePoint & 0x3F));
             codePoint >>= 6;
         }
@@ -957,7 +1002,8 @@ ConversionResult ConvertUtf16ToUtf8(const uint16_t*& source, const uint16_t* sou
 
 HRESULT AssignFromUtf8(ConstRCPtr<LIBuffer>& target, const char* text, int byteCount)
 {
-    if (text == nullptr || byteCount == 0 || text[0] == 0) {
+    if (text == nullptr || byteCount == 0 || text[0] == 0)
+    {
         target = EmptyBuffer<wchar_t>();
         return S_OK;
     }
@@ -983,7 +1029,8 @@ HRESULT AssignFromUtf8(ConstRCPtr<LIBuffer>& target, const char* text, int byteC
 
 HRESULT AssignFromUtf16(ConstRCPtr<LIBuffer>& target, const wchar_t* text, int unitCount)
 {
-    if (text == nullptr || unitCount == 0 || text[0] == 0) {
+    if (text == nullptr || unitCount == 0 || text[0] == 0)
+    {
         target = EmptyBuffer<char>();
         return S_OK;
     }

@@ -20,7 +20,8 @@
 namespace NB
 {
 
-template <class C, class O> class StringArrayT;
+template <class C, class O>
+class StringArrayT;
 
 template <class C, class O>
 class StringT
@@ -187,10 +188,10 @@ bool IsLegalUtf8Sequence(const uint8_t* source, int length);
 // consumed and written. A stop leaves the offending sequence unconsumed. lenient: code points
 // that cannot be encoded become U+FFFD (UTF-8 to UTF-16) or are encoded by themselves (lone
 // surrogates, UTF-16 to UTF-8) instead of stopping.
-ConversionResult ConvertUtf8ToUtf16(const uint8_t*& source, const uint8_t* sourceEnd,
-                                    uint16_t*& target, uint16_t* targetEnd, bool lenient);
-ConversionResult ConvertUtf16ToUtf8(const uint16_t*& source, const uint16_t* sourceEnd,
-                                    uint8_t*& target, uint8_t* targetEnd, bool lenient);
+ConversionResult ConvertUtf8ToUtf16(const uint8_t*& source, const uint8_t* sourceEnd, uint16_t*& target,
+                                    uint16_t* targetEnd, bool lenient);
+ConversionResult ConvertUtf16ToUtf8(const uint16_t*& source, const uint16_t* sourceEnd, uint8_t*& target,
+                                    uint8_t* targetEnd, bool lenient);
 // A new wide buffer from byteCount bytes of UTF-8 (-1: up to and including the NUL); E_FAIL when
 // the conversion stopped early (what came before stays), else 0.
 HRESULT AssignFromUtf8(ConstRCPtr<LIBuffer>& target, const char* text, int byteCount);

@@ -43,7 +43,8 @@ public:
     {
         if (!child)
             return E_INVALIDARG;
-        for (const LTreeNode* node = this; node != nullptr; node = node->mParent.Get()) {
+        for (const LTreeNode* node = this; node != nullptr; node = node->mParent.Get())
+        {
             if (node == child.Get())
                 return E_INVALIDARG;
         }
@@ -68,7 +69,8 @@ public:
     // Detaches every child whose parent link is this node, last first.
     HRESULT ReleaseInternalReferences() override
     {
-        for (int index = mChildren.GetCount() - 1; index >= 0; --index) {
+        for (int index = mChildren.GetCount() - 1; index >= 0; --index)
+        {
             if (mChildren.ElementAt(index)->mParent.Get() != this)
                 continue;
             NodePtr child;
@@ -81,8 +83,10 @@ public:
 private:
     void DetachChild(const LTreeNode* child)
     {
-        for (int index = mChildren.GetCount() - 1; index >= 0; --index) {
-            if (mChildren.ElementAt(index).Get() == child) {
+        for (int index = mChildren.GetCount() - 1; index >= 0; --index)
+        {
+            if (mChildren.ElementAt(index).Get() == child)
+            {
                 RemoveChild(index);
                 return;
             }

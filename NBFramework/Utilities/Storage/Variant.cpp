@@ -15,6 +15,7 @@ static_assert(sizeof(Variant) == 24, "Variant is exactly the library's 24-byte l
 static_assert(std::is_standard_layout<Variant>::value,
               "Variant must stay standard-layout so its address is the NBVariantData address");
 
+// clang-format off
 const NBVariantOps Variant::kOps = {
     &Variant::OpDestroy,   &Variant::OpToBool,    &Variant::OpToUInt8,
     &Variant::OpToInt16,   &Variant::OpToInt32,   &Variant::OpToInt64,
@@ -23,11 +24,13 @@ const NBVariantOps Variant::kOps = {
     &Variant::OpGetDataPtr, &Variant::OpGetWritableDataPtr, &Variant::OpGetString,
     &Variant::OpAllocateData, &Variant::OpFreeData,
 };
+// clang-format on
 
 namespace
 {
 
 // Width in bytes of the value of each code; 0 for the codes that hold no scalar.
+// clang-format off
 constexpr uint32_t kScalarWidth[VariantTypeCodeCount] = {
     0, // empty
     1, 1, 1, // bool, int8, uint8
@@ -36,6 +39,7 @@ constexpr uint32_t kScalarWidth[VariantTypeCodeCount] = {
     8, 8, 8, // double, int64, uint64
     0, 0, 0, 0, 0,
 };
+// clang-format on
 
 constexpr double kTwoPow63 = 9223372036854775808.0;
 constexpr double kTwoPow64 = 18446744073709551616.0;
@@ -159,17 +163,15 @@ Variant::Variant(double value) : Variant()
     SetScalar(VariantTypeDouble, bits);
 }
 
-Variant::Variant(const Variant& other) : Variant()
-{
-    *this = other;
-}
+Variant::Variant(const Variant& other) : Variant() { *this = other; }
 
 Variant& Variant::operator=(const Variant& other)
 {
     if (&other == this)
         return *this;
     Clear();
-    if (!OwnsData(other.mTypeCode) || other.mSize == 0) {
+    if (!OwnsData(other.mTypeCode) || other.mSize == 0)
+    {
         mValue = other.mValue;
         mSize = other.mSize;
         mTypeCode = other.mTypeCode;
@@ -185,15 +187,9 @@ Variant& Variant::operator=(const Variant& other)
     return *this;
 }
 
-Variant::~Variant()
-{
-    Clear();
-}
+Variant::~Variant() { Clear(); }
 
-void Variant::Clear()
-{
-    NBVariant_Clear(this);
-}
+void Variant::Clear() { NBVariant_Clear(this); }
 
 void Variant::SetScalar(uint32_t code, uint64_t bits)
 {
@@ -217,7 +213,8 @@ uint32_t Variant::SetValue(uint32_t code, const void* data, uint32_t length)
     Clear();
     if (code == VariantTypeEmpty || code >= VariantTypeCodeCount)
         return mTypeCode;
-    if (IsScalarCode(code)) {
+    if (IsScalarCode(code))
+    {
         if (length != kScalarWidth[code] || data == nullptr)
             return mTypeCode;
         uint64_t bits = 0;
@@ -225,7 +222,8 @@ uint32_t Variant::SetValue(uint32_t code, const void* data, uint32_t length)
         SetScalar(code, bits);
         return mTypeCode;
     }
-    if (code == VariantTypeString) {
+    if (code == VariantTypeString)
+    {
         // The text must end within the given bytes: a record from outside that lacks its NUL
         // would otherwise be read past its end.
         const void* nul = data == nullptr ? nullptr : std::memchr(data, 0, length);
@@ -234,7 +232,8 @@ uint32_t Variant::SetValue(uint32_t code, const void* data, uint32_t length)
         return mTypeCode;
     }
     const uint32_t ownedCode = code == VariantTypeArray ? VariantTypeArray : VariantTypeBlob;
-    if (length == 0) {
+    if (length == 0)
+    {
         AdoptOwnedData(ownedCode, nullptr, 0);
         return mTypeCode;
     }
@@ -262,10 +261,7 @@ void Variant::SetString(const char* text)
     AdoptOwnedData(VariantTypeString, storage, static_cast<uint32_t>(size));
 }
 
-void Variant::SetBlob(const void* data, uint32_t length)
-{
-    SetValue(VariantTypeBlob, data, length);
-}
+void Variant::SetBlob(const void* data, uint32_t length) { SetValue(VariantTypeBlob, data, length); }
 
 void Variant::SetExternalData(void* data, uint32_t size)
 {
@@ -302,22 +298,26 @@ HRESULT Variant::StoreRecords(const Variant* const* items, uint32_t count)
     // The records are built aside first: an element may be this very variant (or share its
     // data), whose storage is released before the new storage is taken.
     uint64_t total = 0;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         uint32_t size = 0;
         const void* data = items[i]->GetDataPtr(size);
         total += (data != nullptr ? size : 0) + static_cast<uint64_t>(kRecordHeaderSize);
     }
-    if (total > 0xFFFFFFFFu) {
+    if (total > 0xFFFFFFFFu)
+    {
         Clear();
         return E_OUTOFMEMORY;
     }
     std::vector<uint8_t> records(static_cast<size_t>(total));
     size_t offset = 0;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         uint32_t size = 0;
         const void* data = items[i]->GetDataPtr(size);
         uint32_t code = items[i]->GetTypeCode();
-        if (data == nullptr) {
+        if (data == nullptr)
+        {
             // A pointer kind without data is written as an empty element, so every counted
             // byte of the list is defined and the list still walks record by record.
             size = 0;
@@ -333,7 +333,8 @@ HRESULT Variant::StoreRecords(const Variant* const* items, uint32_t count)
         offset += size + kRecordHeaderSize;
     }
     Clear();
-    if (total == 0) {
+    if (total == 0)
+    {
         AdoptOwnedData(VariantTypeArray, nullptr, 0);
         return S_OK;
     }
@@ -354,7 +355,8 @@ int32_t Variant::GetArrayCount() const
         return 0;
     int32_t count = 0;
     uint64_t offset = 0;
-    while (offset + 4 < mSize) {
+    while (offset + 4 < mSize)
+    {
         const uint32_t length = ReadU32(data + offset);
         if (length < kRecordHeaderSize)
             break;
@@ -366,7 +368,8 @@ int32_t Variant::GetArrayCount() const
 
 int32_t Variant::GetArrayElement(int32_t index, Variant& out) const
 {
-    if (&out == this) {
+    if (&out == this)
+    {
         Variant element;
         const int32_t result = GetArrayElement(index, element);
         out = element;
@@ -399,10 +402,12 @@ HRESULT Variant::ReadRecord(Variant& out, const void* record, uint32_t available
     if (length > available || length < kRecordHeaderSize || format != kRecordFormat ||
         code >= VariantTypeCodeCount)
         return E_FAIL;
-    if (length == kRecordHeaderSize) {
+    if (length == kRecordHeaderSize)
+    {
         if (code == VariantTypeEmpty)
             return S_OK;
-        if (code == VariantTypeArray) {
+        if (code == VariantTypeArray)
+        {
             out.AdoptOwnedData(VariantTypeArray, nullptr, 0);
             return S_OK;
         }
@@ -411,7 +416,8 @@ HRESULT Variant::ReadRecord(Variant& out, const void* record, uint32_t available
     if (code == VariantTypeEmpty)
         return E_FAIL;
     const uint32_t dataLength = length - kRecordHeaderSize;
-    if (out.SetValue(code, bytes + kRecordHeaderSize, dataLength) != code) {
+    if (out.SetValue(code, bytes + kRecordHeaderSize, dataLength) != code)
+    {
         out.Clear();
         return E_FAIL;
     }
@@ -424,9 +430,12 @@ HRESULT Variant::ReadRecord(Variant& out, const void* record, uint32_t available
 void* NB_VARIANT_CALL Variant::OpDestroy(NBVariantData* self, unsigned int flags)
 {
     Variant* variant = &Self(self);
-    if (flags & 1u) {
+    if (flags & 1u)
+    {
         delete variant;
-    } else {
+    }
+    else
+    {
         variant->~Variant();
     }
     return variant;
@@ -435,7 +444,8 @@ void* NB_VARIANT_CALL Variant::OpDestroy(NBVariantData* self, unsigned int flags
 bool NB_VARIANT_CALL Variant::OpToBool(const NBVariantData* self)
 {
     const Variant& v = Self(self);
-    switch (v.mTypeCode) {
+    switch (v.mTypeCode)
+    {
     case VariantTypeBool:
     case VariantTypeInt8:
     case VariantTypeUInt8:
@@ -494,8 +504,10 @@ R ConvertRounded(double value)
 template <class R>
 static R ConvertInteger(uint32_t code, uint64_t field, const uint8_t* data, uint32_t size)
 {
-    switch (code) {
-    case VariantTypeBool: {
+    switch (code)
+    {
+    case VariantTypeBool:
+    {
         const uint8_t byte = static_cast<uint8_t>(field);
         if (std::is_same<R, uint8_t>::value)
             return byte != 0 ? 1 : 0;
@@ -530,11 +542,11 @@ static R ConvertInteger(uint32_t code, uint64_t field, const uint8_t* data, uint
     }
 }
 
-#define NB_VARIANT_INTEGER_OP(Name, R)                                                 \
-    R NB_VARIANT_CALL Variant::Name(const NBVariantData* self)                         \
-    {                                                                                  \
-        const Variant& v = Self(self);                                                 \
-        return ConvertInteger<R>(v.mTypeCode, v.mValue, v.DataPointer(), v.mSize);     \
+#define NB_VARIANT_INTEGER_OP(Name, R)                                                                       \
+    R NB_VARIANT_CALL Variant::Name(const NBVariantData* self)                                               \
+    {                                                                                                        \
+        const Variant& v = Self(self);                                                                       \
+        return ConvertInteger<R>(v.mTypeCode, v.mValue, v.DataPointer(), v.mSize);                           \
     }
 
 NB_VARIANT_INTEGER_OP(OpToUInt8, uint8_t)
@@ -557,7 +569,8 @@ double NB_VARIANT_CALL Variant::OpToDouble(const NBVariantData* self)
 {
     const Variant& v = Self(self);
     const uint64_t field = v.mValue;
-    switch (v.mTypeCode) {
+    switch (v.mTypeCode)
+    {
     case VariantTypeBool:
     case VariantTypeUInt8:
         return static_cast<uint8_t>(field);
@@ -590,7 +603,8 @@ double NB_VARIANT_CALL Variant::OpToDouble(const NBVariantData* self)
 float NB_VARIANT_CALL Variant::OpToFloat(const NBVariantData* self)
 {
     const Variant& v = Self(self);
-    switch (v.mTypeCode) {
+    switch (v.mTypeCode)
+    {
     case VariantTypeFloat:
         return BitsToFloat(v.mValue);
     case VariantTypePointer:
@@ -609,10 +623,13 @@ const void* NB_VARIANT_CALL Variant::OpGetDataPtr(const NBVariantData* self, uin
     const uint32_t code = v.mTypeCode;
     uint32_t count = 0;
     const void* data = nullptr;
-    if (IsScalarCode(code)) {
+    if (IsScalarCode(code))
+    {
         count = kScalarWidth[code];
         data = &self->mValue; // the low bytes of the little-endian field
-    } else if (HasDataPointer(code)) {
+    }
+    else if (HasDataPointer(code))
+    {
         count = v.mSize;
         data = v.DataPointer();
     }
@@ -624,7 +641,8 @@ const void* NB_VARIANT_CALL Variant::OpGetDataPtr(const NBVariantData* self, uin
 void* NB_VARIANT_CALL Variant::OpGetWritableDataPtr(NBVariantData* self, uint32_t* size)
 {
     const uint32_t code = self->mTypeCode;
-    if (code == VariantTypeConstPointer || code == VariantTypeArray) {
+    if (code == VariantTypeConstPointer || code == VariantTypeArray)
+    {
         if (size != nullptr)
             *size = 0;
         return nullptr;
@@ -660,7 +678,8 @@ bool Variant::operator==(const Variant& other) const
 {
     if (mTypeCode != other.mTypeCode)
         return false;
-    switch (mTypeCode) {
+    switch (mTypeCode)
+    {
     case VariantTypeEmpty:
         return true;
     case VariantTypeFloat:
@@ -677,7 +696,8 @@ bool Variant::operator==(const Variant& other) const
             return false;
         return mSize == 0 || std::memcmp(DataPointer(), other.DataPointer(), mSize) == 0;
     default:
-        if (IsScalarCode(mTypeCode)) {
+        if (IsScalarCode(mTypeCode))
+        {
             const uint32_t width = kScalarWidth[mTypeCode];
             const uint64_t mask = width == 8 ? ~0ull : ((1ull << (8 * width)) - 1);
             return (mValue & mask) == (other.mValue & mask);
@@ -696,7 +716,8 @@ bool LessBytes(const uint8_t* a, uint32_t sizeA, const uint8_t* b, uint32_t size
 {
     if (sizeA != sizeB)
         return sizeA < sizeB;
-    for (uint32_t i = 0; i < sizeA; ++i) {
+    for (uint32_t i = 0; i < sizeA; ++i)
+    {
         const Byte x = static_cast<Byte>(a[i]);
         const Byte y = static_cast<Byte>(b[i]);
         if (x != y)
@@ -713,7 +734,8 @@ bool Variant::LessSameCode(const Variant& other) const
 {
     const uint64_t a = mValue;
     const uint64_t b = other.mValue;
-    switch (mTypeCode) {
+    switch (mTypeCode)
+    {
     case VariantTypeBool:
     case VariantTypeUInt8:
         return static_cast<uint8_t>(a) < static_cast<uint8_t>(b);
@@ -744,13 +766,15 @@ bool Variant::LessSameCode(const Variant& other) const
         return LessBytes<uint8_t>(DataPointer(), mSize, other.DataPointer(), other.mSize);
     case VariantTypeString:
         return LessBytes<int8_t>(DataPointer(), mSize, other.DataPointer(), other.mSize);
-    case VariantTypeArray: {
+    case VariantTypeArray:
+    {
         const int32_t countA = GetArrayCount();
         const int32_t countB = other.GetArrayCount();
         const int32_t shorter = countA < countB ? countA : countB;
         Variant x;
         Variant y;
-        for (int32_t i = 0; i < shorter; ++i) {
+        for (int32_t i = 0; i < shorter; ++i)
+        {
             GetArrayElement(i, x);
             other.GetArrayElement(i, y);
             if (!(x == y))
@@ -766,8 +790,10 @@ bool Variant::LessSameCode(const Variant& other) const
 bool Variant::LessByBytes(const Variant& other) const
 {
     // Values of code 11 or below take part with their 8 value bytes, others with their data.
-    auto bytesOf = [](const Variant& v, uint32_t& size) -> const uint8_t* {
-        if (v.mTypeCode <= VariantTypeUInt64) {
+    auto bytesOf = [](const Variant& v, uint32_t& size) -> const uint8_t*
+    {
+        if (v.mTypeCode <= VariantTypeUInt64)
+        {
             size = 8;
             return reinterpret_cast<const uint8_t*>(&v.mValue);
         }
@@ -789,8 +815,10 @@ bool Variant::LessWide(const Variant& other) const
 {
     // Different codes, both 11 or below, a 64-bit integer involved: by sign, then in the
     // 64-bit form that fits the sign, so large integers keep their exact order.
-    auto isNegative = [](const Variant& v) {
-        switch (v.mTypeCode) {
+    auto isNegative = [](const Variant& v)
+    {
+        switch (v.mTypeCode)
+        {
         case VariantTypeInt8:
         case VariantTypeInt16:
         case VariantTypeInt32:
@@ -807,9 +835,11 @@ bool Variant::LessWide(const Variant& other) const
     const bool negativeB = isNegative(other);
     if (negativeA != negativeB)
         return negativeA;
-    if (IsFloating(mTypeCode)) {
+    if (IsFloating(mTypeCode))
+    {
         const double x = ToDouble();
-        if (x < 0.0) {
+        if (x < 0.0)
+        {
             if (x < -kTwoPow63)
                 return true;
             return ToInt64() < other.ToInt64();
@@ -818,9 +848,11 @@ bool Variant::LessWide(const Variant& other) const
             return false;
         return ToUInt64() < other.ToUInt64();
     }
-    if (IsFloating(other.mTypeCode)) {
+    if (IsFloating(other.mTypeCode))
+    {
         const double y = other.ToDouble();
-        if (y < 0.0) {
+        if (y < 0.0)
+        {
             if (y < -kTwoPow63)
                 return false;
             return ToInt64() < other.ToInt64();

@@ -165,10 +165,7 @@ public:
     NBVariantData* GetAbiView() { return this; }
     const NBVariantData* GetAbiView() const { return this; }
     static Variant* FromAbiView(NBVariantData* data) { return static_cast<Variant*>(data); }
-    static const Variant* FromAbiView(const NBVariantData* data)
-    {
-        return static_cast<const Variant*>(data);
-    }
+    static const Variant* FromAbiView(const NBVariantData* data) { return static_cast<const Variant*>(data); }
 
 protected:
     // Installs a derived class's operation table (from its constructors).
@@ -209,7 +206,6 @@ protected:
     static const NBVariantOps kOps;
 
 private:
-
     HRESULT StoreRecords(const Variant* const* items, uint32_t count);
     bool LessSameCode(const Variant& other) const;
     bool LessByBytes(const Variant& other) const;

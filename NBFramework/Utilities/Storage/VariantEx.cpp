@@ -6,6 +6,7 @@
 namespace NB
 {
 
+// clang-format off
 const NBVariantOps VariantEx::kExOps = {
     &VariantEx::OpDestroyEx,  &VariantEx::OpToBoolEx,   &VariantEx::OpToUInt8Ex,
     &VariantEx::OpToInt16Ex,  &VariantEx::OpToInt32Ex,  &VariantEx::OpToInt64Ex,
@@ -14,26 +15,18 @@ const NBVariantOps VariantEx::kExOps = {
     &Variant::OpGetDataPtr,   &Variant::OpGetWritableDataPtr, &Variant::OpGetString,
     &VariantEx::OpAllocateDataEx, &VariantEx::OpFreeDataEx,
 };
+// clang-format on
 
 // The copies below start from an empty variant carrying this class's table, so that their data
 // is allocated by this class (into mBuffer) and not by the plain variant's heap operations.
 
 VariantEx::VariantEx() : Variant(&kExOps) {}
 
-VariantEx::VariantEx(const VariantEx& other) : Variant(&kExOps), IStringable()
-{
-    Variant::operator=(other);
-}
+VariantEx::VariantEx(const VariantEx& other) : Variant(&kExOps), IStringable() { Variant::operator=(other); }
 
-VariantEx::VariantEx(const Variant& other) : Variant(&kExOps)
-{
-    Variant::operator=(other);
-}
+VariantEx::VariantEx(const Variant& other) : Variant(&kExOps) { Variant::operator=(other); }
 
-VariantEx::VariantEx(const StringA& text) : Variant(&kExOps)
-{
-    SetString(text);
-}
+VariantEx::VariantEx(const StringA& text) : Variant(&kExOps) { SetString(text); }
 
 VariantEx& VariantEx::operator=(const VariantEx& other)
 {
@@ -59,7 +52,8 @@ VariantEx::~VariantEx()
 void VariantEx::SetString(const StringA& text)
 {
     Clear();
-    if (text.IsLocked()) {
+    if (text.IsLocked())
+    {
         // A locked string is being written by its owner: take a copy of its text.
         Variant::SetString(text.GetData());
         return;
@@ -68,15 +62,13 @@ void VariantEx::SetString(const StringA& text)
     AdoptOwnedData(VariantTypeString, mBuffer->GetData(), mBuffer->GetSize());
 }
 
-String VariantEx::WideText() const
-{
-    return String(GetString());
-}
+String VariantEx::WideText() const { return String(GetString()); }
 
 String VariantEx::ToString() const
 {
     const uint64_t bits = mValue;
-    switch (GetTypeCode()) {
+    switch (GetTypeCode())
+    {
     case VariantTypeBool:
         return String(static_cast<uint8_t>(bits) != 0 ? L"true" : L"false");
     case VariantTypeInt8:
@@ -112,10 +104,7 @@ const VariantEx& VariantEx::SelfEx(const NBVariantData* data)
     return static_cast<const VariantEx&>(Self(data));
 }
 
-VariantEx& VariantEx::SelfEx(NBVariantData* data)
-{
-    return static_cast<VariantEx&>(Self(data));
-}
+VariantEx& VariantEx::SelfEx(NBVariantData* data) { return static_cast<VariantEx&>(Self(data)); }
 
 void* NB_VARIANT_CALL VariantEx::OpDestroyEx(NBVariantData* self, unsigned int flags)
 {
@@ -128,14 +117,14 @@ void* NB_VARIANT_CALL VariantEx::OpDestroyEx(NBVariantData* self, unsigned int f
 }
 
 // Code 15 converts by its text; every other code as the plain variant does.
-#define NB_VARIANTEX_TEXT_OP(Name, R, FromText)                                   \
-    R NB_VARIANT_CALL VariantEx::Name##Ex(const NBVariantData* self)              \
-    {                                                                             \
-        if (self->mTypeCode != VariantTypeString)                                 \
-            return Variant::Name(self);                                           \
-        const VariantEx& v = SelfEx(self);                                        \
-        (void)v;                                                                  \
-        return FromText;                                                          \
+#define NB_VARIANTEX_TEXT_OP(Name, R, FromText)                                                              \
+    R NB_VARIANT_CALL VariantEx::Name##Ex(const NBVariantData* self)                                         \
+    {                                                                                                        \
+        if (self->mTypeCode != VariantTypeString)                                                            \
+            return Variant::Name(self);                                                                      \
+        const VariantEx& v = SelfEx(self);                                                                   \
+        (void)v;                                                                                             \
+        return FromText;                                                                                     \
     }
 
 // The narrow integer widths take the wide decimal value cut to their width; the 64-bit ones
@@ -159,9 +148,12 @@ void* NB_VARIANT_CALL VariantEx::OpAllocateDataEx(NBVariantData* self, uint32_t 
     // Called from the device-control library too: report a failed allocation as null rather
     // than by an exception crossing its frames.
     VariantEx& v = SelfEx(self);
-    try {
+    try
+    {
         v.mBuffer = LByteBuffer::Create(n, true);
-    } catch (...) {
+    }
+    catch (...)
+    {
         v.mBuffer.Reset();
         return nullptr;
     }

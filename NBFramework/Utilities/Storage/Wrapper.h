@@ -31,8 +31,7 @@ public:
 // The text of a wrapped wide string: the string itself.
 inline String StringToString(const String& text) { return text; }
 
-template <class S = String, String (*ToStringFn)(const S&) = &StringToString,
-          class Base = LTaggableObject>
+template <class S = String, String (*ToStringFn)(const S&) = &StringToString, class Base = LTaggableObject>
 class LWrapperStringable : public S, public virtual Base
 {
 public:

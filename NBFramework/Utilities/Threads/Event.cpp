@@ -1,6 +1,7 @@
 #include "NBFramework/Utilities/Threads/Event.h"
 
-namespace NB {
+namespace NB
+{
 
 EventHandle::EventHandle(bool autoReset)
     : mHandle(CreateEventW(nullptr, autoReset ? FALSE : TRUE, FALSE, nullptr))
@@ -13,60 +14,30 @@ EventHandle::~EventHandle()
         CloseHandle(mHandle);
 }
 
-bool EventHandle::Set() const
-{
-    return SetEvent(mHandle) != FALSE;
-}
+bool EventHandle::Set() const { return SetEvent(mHandle) != FALSE; }
 
-bool EventHandle::Reset() const
-{
-    return ResetEvent(mHandle) != FALSE;
-}
+bool EventHandle::Reset() const { return ResetEvent(mHandle) != FALSE; }
 
-DWORD EventHandle::Wait(DWORD timeoutMs) const
-{
-    return WaitForSingleObject(mHandle, timeoutMs);
-}
+DWORD EventHandle::Wait(DWORD timeoutMs) const { return WaitForSingleObject(mHandle, timeoutMs); }
 
-bool EventHandle::IsSignaled() const
-{
-    return WaitForSingleObject(mHandle, 0) == WAIT_OBJECT_0;
-}
+bool EventHandle::IsSignaled() const { return WaitForSingleObject(mHandle, 0) == WAIT_OBJECT_0; }
 
-HANDLE EventHandle::GetHandle() const
-{
-    return mHandle;
-}
+HANDLE EventHandle::GetHandle() const { return mHandle; }
 
-Event::Event(bool autoReset) : EventHandle(autoReset)
-{
-}
+Event::Event(bool autoReset) : EventHandle(autoReset) {}
 
 Event::~Event() = default;
 
-TrafficLight::TrafficLight() : Event(false)
-{
-}
+TrafficLight::TrafficLight() : Event(false) {}
 
-int TrafficLight::Set() const
-{
-    return SetEvent(GetHandle());
-}
+int TrafficLight::Set() const { return SetEvent(GetHandle()); }
 
-int TrafficLight::Reset() const
-{
-    return ResetEvent(GetHandle());
-}
+int TrafficLight::Reset() const { return ResetEvent(GetHandle()); }
 
-LEvent::LEvent() : EventHandle(true)
-{
-}
+LEvent::LEvent() : EventHandle(true) {}
 
 LEvent::~LEvent() = default;
 
-ConstRCPtr<LEvent> LEvent::Create()
-{
-    return ConstRCPtr<LEvent>(new LEvent());
-}
+ConstRCPtr<LEvent> LEvent::Create() { return ConstRCPtr<LEvent>(new LEvent()); }
 
 } // namespace NB

@@ -4,12 +4,14 @@
 
 #include <windows.h>
 
-namespace NB {
+namespace NB
+{
 
 // The operations every event wrapper offers over its one Win32 event handle. The operations are const:
 // counted events are held through NB::ConstRCPtr and still signalled by their holders.
 // Any thread may call them.
-class EventHandle {
+class EventHandle
+{
 public:
     EventHandle(const EventHandle&) = delete;
     EventHandle& operator=(const EventHandle&) = delete;
@@ -36,7 +38,8 @@ private:
 };
 
 // A plain (not counted) event, auto-reset or manual-reset.
-class Event : public EventHandle {
+class Event : public EventHandle
+{
 public:
     explicit Event(bool autoReset);
     virtual ~Event();
@@ -44,7 +47,8 @@ public:
 
 // A manual-reset event used as a "go" signal; Set and Reset give the system's result as an int
 // (nonzero on success).
-class TrafficLight : public Event {
+class TrafficLight : public Event
+{
 public:
     TrafficLight();
 
@@ -54,7 +58,8 @@ public:
 
 // A counted auto-reset event: the completion events and gate events of the threaders and the members of
 // an NB::EventPool. Made only by Create.
-class LEvent : public virtual LRefCountedObject, public EventHandle {
+class LEvent : public virtual LRefCountedObject, public EventHandle
+{
 public:
     // A new event, not signalled, held by one counted reference.
     static ConstRCPtr<LEvent> Create();

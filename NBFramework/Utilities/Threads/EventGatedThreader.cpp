@@ -2,10 +2,12 @@
 
 #include "NBFramework/ObjectBase/Exception.h"
 
-namespace NB {
+namespace NB
+{
 
 // Everything the thread touches; see the class comment.
-struct LEventGatedThreader::SharedState {
+struct LEventGatedThreader::SharedState
+{
     ConstRCPtr<LEvent> gate;
     ConstRCPtr<LThreadWorker> worker;
     ConstRCPtr<LRefCountedObject> params;
@@ -32,14 +34,14 @@ RCPtr<LEventGatedThreader> LEventGatedThreader::Create(const ConstRCPtr<LEvent>&
 LEventGatedThreader::LEventGatedThreader(const ConstRCPtr<LEvent>& gate,
                                          const ConstRCPtr<LThreadWorker>& worker,
                                          const ConstRCPtr<LRefCountedObject>& params)
-    : mState(std::make_shared<SharedState>()),
-      mThreadReference(new std::shared_ptr<SharedState>(mState)),
+    : mState(std::make_shared<SharedState>()), mThreadReference(new std::shared_ptr<SharedState>(mState)),
       mThread(&LEventGatedThreader::ThreadLoop, mThreadReference)
 {
     mState->gate = gate;
     mState->worker = worker;
     mState->params = params;
-    if (!mThread.IsValid()) {
+    if (!mThread.IsValid())
+    {
         delete mThreadReference;
         mThreadReference = nullptr;
     }
@@ -52,15 +54,9 @@ LEventGatedThreader::~LEventGatedThreader()
         delete mThreadReference;
 }
 
-void LEventGatedThreader::SetPeriod(int periodMs)
-{
-    mState->periodMs = periodMs;
-}
+void LEventGatedThreader::SetPeriod(int periodMs) { mState->periodMs = periodMs; }
 
-bool LEventGatedThreader::IsRunning() const
-{
-    return mState->running;
-}
+bool LEventGatedThreader::IsRunning() const { return mState->running; }
 
 void LEventGatedThreader::Stop()
 {
@@ -72,16 +68,14 @@ void LEventGatedThreader::Stop()
         mThread.Wait(mStopWaitMs);
 }
 
-void LEventGatedThreader::SetStopWait(DWORD timeoutMs)
-{
-    mStopWaitMs = timeoutMs;
-}
+void LEventGatedThreader::SetStopWait(DWORD timeoutMs) { mStopWaitMs = timeoutMs; }
 
 unsigned __stdcall LEventGatedThreader::ThreadLoop(void* argument)
 {
     auto* reference = static_cast<std::shared_ptr<SharedState>*>(argument);
     SharedState& state = **reference;
-    while (!state.stop && state.gate) {
+    while (!state.stop && state.gate)
+    {
         int period = state.periodMs;
         state.gate->Wait(period < 0 ? INFINITE : static_cast<DWORD>(period));
         if (state.stop)

@@ -8,7 +8,8 @@
 #include <atomic>
 #include <memory>
 
-namespace NB {
+namespace NB
+{
 
 // One operating-system thread that runs the same worker each time its gate event is signalled or its
 // period elapses. Signals that arrive during a run cause one more run (the gate is auto-reset).
@@ -17,7 +18,8 @@ namespace NB {
 // Threads: the owner calls SetPeriod, Stop and IsRunning; the worker runs on the threader's thread.
 // The gate, worker and flags live in a record shared with the thread, so a thread that outlives the
 // stop wait keeps them alive and frees them when it ends.
-class LEventGatedThreader : public virtual LRefCountedObject {
+class LEventGatedThreader : public virtual LRefCountedObject
+{
 public:
     static constexpr DWORD kStopWaitMs = 60000;
     // Period meaning "run only when the gate is signalled".

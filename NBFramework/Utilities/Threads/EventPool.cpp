@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
-namespace NB {
+namespace NB
+{
 
 EventPool::EventPool(unsigned count)
 {
     count = std::min(count, kMaxCount);
     mEvents.reserve(count);
     mHandles.reserve(count);
-    for (unsigned i = 0; i < count; ++i) {
+    for (unsigned i = 0; i < count; ++i)
+    {
         mEvents.push_back(LEvent::Create());
         mHandles.push_back(mEvents.back()->GetHandle());
     }
@@ -17,22 +19,16 @@ EventPool::EventPool(unsigned count)
 
 EventPool::~EventPool() = default;
 
-unsigned EventPool::GetCount() const
-{
-    return static_cast<unsigned>(mEvents.size());
-}
+unsigned EventPool::GetCount() const { return static_cast<unsigned>(mEvents.size()); }
 
-const ConstRCPtr<LEvent>& EventPool::GetEvent(unsigned index) const
-{
-    return mEvents[index];
-}
+const ConstRCPtr<LEvent>& EventPool::GetEvent(unsigned index) const { return mEvents[index]; }
 
 int EventPool::WaitAny(DWORD timeoutMs) const
 {
     if (mHandles.empty())
         return -1;
-    DWORD result = WaitForMultipleObjects(static_cast<DWORD>(mHandles.size()), mHandles.data(), FALSE,
-                                          timeoutMs);
+    DWORD result =
+        WaitForMultipleObjects(static_cast<DWORD>(mHandles.size()), mHandles.data(), FALSE, timeoutMs);
     if (result >= WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + mHandles.size())
         return static_cast<int>(result - WAIT_OBJECT_0);
     return -1;

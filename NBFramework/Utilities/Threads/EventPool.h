@@ -4,12 +4,14 @@
 
 #include <vector>
 
-namespace NB {
+namespace NB
+{
 
 // N counted auto-reset events that can be waited on all at once (the completion events of a thread
 // pool's workers, event i belonging to worker i). N is at most 64, the system's limit for one wait.
 // Threads: WaitAny may run on one thread while others signal the events.
-class EventPool {
+class EventPool
+{
 public:
     static constexpr unsigned kMaxCount = MAXIMUM_WAIT_OBJECTS;
 

@@ -1,36 +1,19 @@
 #include "NBFramework/Utilities/Threads/Mutex.h"
 
-namespace NB {
-
-Mutex::Mutex()
+namespace NB
 {
-    InitializeCriticalSection(&mSection);
-}
 
-Mutex::~Mutex()
-{
-    DeleteCriticalSection(&mSection);
-}
+Mutex::Mutex() { InitializeCriticalSection(&mSection); }
 
-void Mutex::Lock()
-{
-    EnterCriticalSection(&mSection);
-}
+Mutex::~Mutex() { DeleteCriticalSection(&mSection); }
 
-void Mutex::Unlock()
-{
-    LeaveCriticalSection(&mSection);
-}
+void Mutex::Lock() { EnterCriticalSection(&mSection); }
 
-bool Mutex::TryLock()
-{
-    return TryEnterCriticalSection(&mSection) != FALSE;
-}
+void Mutex::Unlock() { LeaveCriticalSection(&mSection); }
 
-MutexLock::MutexLock(Mutex& mutex) : mMutex(&mutex)
-{
-    mMutex->Lock();
-}
+bool Mutex::TryLock() { return TryEnterCriticalSection(&mSection) != FALSE; }
+
+MutexLock::MutexLock(Mutex& mutex) : mMutex(&mutex) { mMutex->Lock(); }
 
 MutexLock::MutexLock(Mutex* mutex) : mMutex(mutex)
 {

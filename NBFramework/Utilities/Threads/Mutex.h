@@ -2,13 +2,15 @@
 
 #include <windows.h>
 
-namespace NB {
+namespace NB
+{
 
 // The framework's lock: a recursive Win32 critical section. The thread that holds it may enter it again
 // (it counts its own entries) and must leave it as often as it entered. Lock through an NB::MutexLock for
 // the extent of a block, so the lock is also left when an exception passes.
 // Any thread may use it.
-class Mutex {
+class Mutex
+{
 public:
     Mutex();
     virtual ~Mutex();
@@ -28,7 +30,8 @@ private:
 
 // Scope guard: enters the mutex in its constructor and leaves it in its destructor.
 // A null mutex locks nothing (pools built without locking pass theirs as it is).
-class MutexLock {
+class MutexLock
+{
 public:
     explicit MutexLock(Mutex& mutex);
     explicit MutexLock(Mutex* mutex);

@@ -2,12 +2,14 @@
 
 #include <utility>
 
-namespace NB {
+namespace NB
+{
 
 // Everything the thread touches. Held by the threader and by the thread, so neither frees it under the
 // other. worker, params and doneEvent are written by the triggering thread only while busy is clear,
 // and by the thread only while busy is set; the trigger event orders the hand-over.
-struct RetriggerableThreader::SharedState {
+struct RetriggerableThreader::SharedState
+{
     Event trigger{true};
     std::atomic<bool> busy{false};
     std::atomic<bool> stopping{false};
@@ -19,12 +21,11 @@ struct RetriggerableThreader::SharedState {
 };
 
 RetriggerableThreader::RetriggerableThreader(const String& name)
-    : mState(std::make_shared<SharedState>()),
-      mThreadReference(new std::shared_ptr<SharedState>(mState)),
-      mThread(&RetriggerableThreader::ThreadLoop, mThreadReference),
-      mName(name)
+    : mState(std::make_shared<SharedState>()), mThreadReference(new std::shared_ptr<SharedState>(mState)),
+      mThread(&RetriggerableThreader::ThreadLoop, mThreadReference), mName(name)
 {
-    if (!mThread.IsValid()) {
+    if (!mThread.IsValid())
+    {
         // The routine will never run: the reference meant for it is ours to drop.
         delete mThreadReference;
         mThreadReference = nullptr;
@@ -72,11 +73,14 @@ HRESULT RetriggerableThreader::StartJob(const ConstRCPtr<LThreadWorker>& worker,
     mThread.SetPriority(priority); // a refused priority does not stop the job
     state.worker = worker;
     state.params = params;
-    if (doneEvent != nullptr) {
+    if (doneEvent != nullptr)
+    {
         state.doneEvent = *doneEvent;
         if (state.doneEvent)
             state.doneEvent->Reset();
-    } else {
+    }
+    else
+    {
         state.doneEvent.Reset();
     }
     state.busy = true;
@@ -103,28 +107,21 @@ void RetriggerableThreader::Stop()
         mThread.Wait(mStopWaitMs);
 }
 
-String RetriggerableThreader::ToString() const
-{
-    return mName;
-}
+String RetriggerableThreader::ToString() const { return mName; }
 
-void RetriggerableThreader::SetName(const String& name)
-{
-    mName = name;
-}
+void RetriggerableThreader::SetName(const String& name) { mName = name; }
 
-void RetriggerableThreader::SetStopWait(DWORD timeoutMs)
-{
-    mStopWaitMs = timeoutMs;
-}
+void RetriggerableThreader::SetStopWait(DWORD timeoutMs) { mStopWaitMs = timeoutMs; }
 
 unsigned __stdcall RetriggerableThreader::ThreadLoop(void* argument)
 {
     auto* reference = static_cast<std::shared_ptr<SharedState>*>(argument);
     SharedState& state = **reference;
-    while (!state.stopping) {
+    while (!state.stopping)
+    {
         state.trigger.Wait(INFINITE);
-        if (!state.stopping && state.worker) {
+        if (!state.stopping && state.worker)
+        {
             // Counted pointers give const access; running the job is what the worker was handed over for.
             const_cast<LThreadWorker*>(state.worker.Get())->Run(state.params);
         }
@@ -136,12 +133,15 @@ unsigned __stdcall RetriggerableThreader::ThreadLoop(void* argument)
         ConstRCPtr<LThreadWorker> worker = std::move(state.worker);
         state.worker.Reset();
         worker.Reset();
-        if (state.doneEvent) {
+        if (state.doneEvent)
+        {
             ConstRCPtr<LEvent> done = state.doneEvent;
             state.doneEvent.Reset();
             state.busy = false;
             done->Set();
-        } else {
+        }
+        else
+        {
             state.busy = false;
         }
     }

@@ -9,7 +9,8 @@
 #include <atomic>
 #include <memory>
 
-namespace NB {
+namespace NB
+{
 
 // One kept operating-system thread that runs one job at a time: Trigger hands a worker over, the thread
 // runs it and goes back to sleep. A second Trigger during a job is refused, not queued.
@@ -17,7 +18,8 @@ namespace NB {
 // Threads: one thread at a time may trigger (the thread pool holds its lock while it does). The job's
 // data lives in a record shared with the thread, so a thread that outlives the stop wait keeps what it
 // uses alive and frees it when it ends.
-class RetriggerableThreader : public IStringable {
+class RetriggerableThreader : public IStringable
+{
 public:
     // How long Stop and the destructor wait for the thread to end.
     static constexpr DWORD kStopWaitMs = 60000;

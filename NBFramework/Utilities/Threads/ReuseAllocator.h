@@ -10,7 +10,8 @@
 #include <new>
 #include <vector>
 
-namespace NB {
+namespace NB
+{
 
 // A process-wide pool of fixed-size blocks for one often-made class T: freed objects' blocks are kept
 // and reused (last freed, first reused) instead of going back to the heap. Used as the allocation and
@@ -24,7 +25,8 @@ namespace NB {
 // Threads: a pool built thread-safe serialises Allocate and Free with its own mutex and may be used from
 // any thread; the others belong to the UI thread.
 template <class T, unsigned N>
-class ReuseAllocator {
+class ReuseAllocator
+{
 public:
     static_assert(N > 0, "the step of the lists must be at least one entry");
 
@@ -54,11 +56,14 @@ public:
             return AllocateUnpooled(size);
         MutexLock lock(mMutex.get());
         std::uint32_t number = 0;
-        if (!mFreeIndices.empty()) {
+        if (!mFreeIndices.empty())
+        {
             number = mFreeIndices.back();
             mFreeIndices.pop_back();
             ShrinkIfSpare(mFreeIndices);
-        } else {
+        }
+        else
+        {
             number = static_cast<std::uint32_t>(mBlocks.size());
             Reserve(mBlocks, mBlocks.size() + 1);
             auto* block = static_cast<unsigned char*>(::operator new(kPooledHeader + sizeof(T)));
@@ -77,7 +82,8 @@ public:
         std::uint32_t number = ReadMark(object);
         {
             MutexLock lock(mMutex.get());
-            if (number < mBlocks.size() && mBlocks[number] + kPooledHeader == object) {
+            if (number < mBlocks.size() && mBlocks[number] + kPooledHeader == object)
+            {
                 Reserve(mFreeIndices, mFreeIndices.size() + 1);
                 mFreeIndices.push_back(number);
                 return;
@@ -89,9 +95,21 @@ public:
     }
 
     // Diagnostics: blocks made so far, blocks waiting for reuse, and the free list's storage in entries.
-    std::size_t GetBlockCount() const { MutexLock lock(mMutex.get()); return mBlocks.size(); }
-    std::size_t GetFreeCount() const { MutexLock lock(mMutex.get()); return mFreeIndices.size(); }
-    std::size_t GetFreeCapacity() const { MutexLock lock(mMutex.get()); return mFreeIndices.capacity(); }
+    std::size_t GetBlockCount() const
+    {
+        MutexLock lock(mMutex.get());
+        return mBlocks.size();
+    }
+    std::size_t GetFreeCount() const
+    {
+        MutexLock lock(mMutex.get());
+        return mFreeIndices.size();
+    }
+    std::size_t GetFreeCapacity() const
+    {
+        MutexLock lock(mMutex.get());
+        return mFreeIndices.capacity();
+    }
 
 private:
     // The lists give storage back only when more than this many entries would be spare.

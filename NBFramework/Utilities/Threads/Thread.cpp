@@ -2,7 +2,8 @@
 
 #include <process.h>
 
-namespace NB {
+namespace NB
+{
 
 Thread::Thread(StartRoutine routine, void* argument)
 {
@@ -21,15 +22,9 @@ Thread::~Thread()
         CloseHandle(mHandle);
 }
 
-bool Thread::IsValid() const
-{
-    return mHandle != nullptr;
-}
+bool Thread::IsValid() const { return mHandle != nullptr; }
 
-bool Thread::Resume()
-{
-    return mHandle != nullptr && ResumeThread(mHandle) != static_cast<DWORD>(-1);
-}
+bool Thread::Resume() { return mHandle != nullptr && ResumeThread(mHandle) != static_cast<DWORD>(-1); }
 
 bool Thread::SetPriority(int priority)
 {
@@ -47,19 +42,10 @@ bool Thread::Wait(DWORD timeoutMs) const
     return mHandle == nullptr || WaitForSingleObject(mHandle, timeoutMs) == WAIT_OBJECT_0;
 }
 
-bool Thread::IsSignaled() const
-{
-    return Wait(0);
-}
+bool Thread::IsSignaled() const { return Wait(0); }
 
-bool Thread::IsCurrentThread() const
-{
-    return mHandle != nullptr && GetCurrentThreadId() == mId;
-}
+bool Thread::IsCurrentThread() const { return mHandle != nullptr && GetCurrentThreadId() == mId; }
 
-DWORD Thread::GetId() const
-{
-    return mId;
-}
+DWORD Thread::GetId() const { return mId; }
 
 } // namespace NB

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
-namespace NB {
+namespace NB
+{
 
 // Thread priorities: the operating system's values.
-namespace ThreadPriority {
+namespace ThreadPriority
+{
 constexpr int Idle = -15;
 constexpr int Lowest = -2;
 constexpr int BelowNormal = -1;
@@ -17,7 +19,8 @@ constexpr int TimeCritical = 15;
 
 // One operating-system thread, created suspended. The destructor closes the handle only: it neither
 // waits for the thread nor stops it, so whatever the thread uses must outlive it by other means.
-class Thread {
+class Thread
+{
 public:
     using StartRoutine = unsigned(__stdcall*)(void* argument);
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-namespace NB {
+namespace NB
+{
 
-namespace {
+namespace
+{
 const wchar_t* const kQueueThreaderName = L"LThreadPool::mQueueThreader";
 } // namespace
 
@@ -17,15 +19,9 @@ LThreadPool::JobPool& LThreadPool::GetJobPool()
     return pool;
 }
 
-void* LThreadPool::LWorkerParams::operator new(std::size_t size)
-{
-    return GetJobPool().Allocate(size);
-}
+void* LThreadPool::LWorkerParams::operator new(std::size_t size) { return GetJobPool().Allocate(size); }
 
-void LThreadPool::LWorkerParams::operator delete(void* address)
-{
-    GetJobPool().Free(address);
-}
+void LThreadPool::LWorkerParams::operator delete(void* address) { GetJobPool().Free(address); }
 
 LThreadPool::LWorkerParams::LWorkerParams(const ConstRCPtr<LThreadWorker>& worker,
                                           const ConstRCPtr<LRefCountedObject>& params, int priority)
@@ -33,8 +29,9 @@ LThreadPool::LWorkerParams::LWorkerParams(const ConstRCPtr<LThreadWorker>& worke
 {
 }
 
-ConstRCPtr<LThreadPool::LWorkerParams> LThreadPool::LWorkerParams::Create(
-    const ConstRCPtr<LThreadWorker>& worker, const ConstRCPtr<LRefCountedObject>& params, int priority)
+ConstRCPtr<LThreadPool::LWorkerParams>
+LThreadPool::LWorkerParams::Create(const ConstRCPtr<LThreadWorker>& worker,
+                                   const ConstRCPtr<LRefCountedObject>& params, int priority)
 {
     return ConstRCPtr<LWorkerParams>(new LWorkerParams(worker, params, priority));
 }
@@ -48,10 +45,8 @@ RCPtr<LThreadPool> LThreadPool::Create(int threadCount, int dispatcherPriority)
 
 LThreadPool::LThreadPool(int threadCount, int dispatcherPriority)
     : mWorkerCount(std::clamp(threadCount, 0, static_cast<int>(EventPool::kMaxCount))),
-      mWorkers(new RetriggerableThreader[mWorkerCount]),
-      mEventPool(static_cast<unsigned>(mWorkerCount)),
-      mQueueThreader(String(kQueueThreaderName)),
-      mQueueIdleEvent(LEvent::Create()),
+      mWorkers(new RetriggerableThreader[mWorkerCount]), mEventPool(static_cast<unsigned>(mWorkerCount)),
+      mQueueThreader(String(kQueueThreaderName)), mQueueIdleEvent(LEvent::Create()),
       mDispatcherPriority(dispatcherPriority)
 {
     // Signalled from the start, so the first burst of waiting jobs starts the dispatcher without a wait.
@@ -59,15 +54,9 @@ LThreadPool::LThreadPool(int threadCount, int dispatcherPriority)
     mThreadCount = mWorkerCount;
 }
 
-LThreadPool::~LThreadPool()
-{
-    Shutdown();
-}
+LThreadPool::~LThreadPool() { Shutdown(); }
 
-int LThreadPool::GetThreadCount() const
-{
-    return static_cast<int>(mThreadCount.load());
-}
+int LThreadPool::GetThreadCount() const { return static_cast<int>(mThreadCount.load()); }
 
 HRESULT LThreadPool::StartOnWorker(int index, const ConstRCPtr<LThreadWorker>& worker,
                                    const ConstRCPtr<LRefCountedObject>& params, int priority)
@@ -78,12 +67,13 @@ HRESULT LThreadPool::StartOnWorker(int index, const ConstRCPtr<LThreadWorker>& w
                                          priority);
 }
 
-int LThreadPool::TryRunNow(const ConstRCPtr<LThreadWorker>& worker, const ConstRCPtr<LRefCountedObject>& params,
-                           int priority)
+int LThreadPool::TryRunNow(const ConstRCPtr<LThreadWorker>& worker,
+                           const ConstRCPtr<LRefCountedObject>& params, int priority)
 {
     if (GetThreadCount() <= 0)
         return -1;
-    for (int i = 0; i < mWorkerCount; ++i) {
+    for (int i = 0; i < mWorkerCount; ++i)
+    {
         MutexLock lock(mLock);
         // With a single worker a new job never overtakes waiting ones.
         if (!mJobs.empty() && mWorkerCount == 1)
@@ -96,8 +86,8 @@ int LThreadPool::TryRunNow(const ConstRCPtr<LThreadWorker>& worker, const ConstR
     return -1;
 }
 
-void LThreadPool::Enqueue(const ConstRCPtr<LThreadWorker>& worker, const ConstRCPtr<LRefCountedObject>& params,
-                          int priority)
+void LThreadPool::Enqueue(const ConstRCPtr<LThreadWorker>& worker,
+                          const ConstRCPtr<LRefCountedObject>& params, int priority)
 {
     if (TryRunNow(worker, params, priority) >= 0)
         return;
@@ -106,9 +96,9 @@ void LThreadPool::Enqueue(const ConstRCPtr<LThreadWorker>& worker, const ConstRC
     ConstRCPtr<LWorkerParams> job = LWorkerParams::Create(worker, params, priority);
 
     MutexLock lock(mLock);
-    auto position = std::find_if(mJobs.begin(), mJobs.end(), [priority](const ConstRCPtr<LWorkerParams>& waiting) {
-        return waiting->GetPriority() >= priority;
-    });
+    auto position = std::find_if(mJobs.begin(), mJobs.end(),
+                                 [priority](const ConstRCPtr<LWorkerParams>& waiting)
+                                 { return waiting->GetPriority() >= priority; });
     bool wasEmpty = mJobs.empty();
     mJobs.insert(position, job);
     // Jobs already waiting have a dispatcher, unless its wait failed and it gave up.
@@ -118,7 +108,8 @@ void LThreadPool::Enqueue(const ConstRCPtr<LThreadWorker>& worker, const ConstRC
     mQueueIdleEvent->Wait(INFINITE);
     ConstRCPtr<LThreadWorker> self(this);
     if (FAILED(mQueueThreader.TriggerWithDoneEvent(self, ConstRCPtr<LRefCountedObject>(this), mQueueIdleEvent,
-                                                   mDispatcherPriority))) {
+                                                   mDispatcherPriority)))
+    {
         // No dispatcher will signal the event: the next burst must not wait for one forever.
         mQueueIdleEvent->Set();
     }
@@ -126,12 +117,14 @@ void LThreadPool::Enqueue(const ConstRCPtr<LThreadWorker>& worker, const ConstRC
 
 HRESULT LThreadPool::Run(const ConstRCPtr<LRefCountedObject>&)
 {
-    for (;;) {
+    for (;;)
+    {
         int index = mEventPool.WaitAny(INFINITE);
         MutexLock lock(mLock);
         if (mJobs.empty())
             return S_OK;
-        if (index < 0 || index >= mWorkerCount) {
+        if (index < 0 || index >= mWorkerCount)
+        {
             // The wait itself failed; there is no worker to address. The jobs stay listed for the next
             // Enqueue, which starts a dispatcher again when this one has ended.
             return E_FAIL;

@@ -11,7 +11,8 @@
 #include <memory>
 #include <vector>
 
-namespace NB {
+namespace NB
+{
 
 // Runs jobs on a fixed number of reusable worker threads. A job that finds a free worker starts at once
 // on the caller's call; otherwise it waits in a list ordered by priority, and the dispatcher
@@ -20,10 +21,12 @@ namespace NB {
 //
 // Threads: Enqueue and TryRunNow may be called from any thread. mLock guards mJobs and every trigger of a
 // worker or of the dispatcher; mThreadCount is read without it.
-class LThreadPool : public LThreadWorker {
+class LThreadPool : public LThreadWorker
+{
 public:
     // One waiting job. Records come from a process-wide locked pool of reusable blocks.
-    class LWorkerParams : public LRefCountedObject {
+    class LWorkerParams : public LRefCountedObject
+    {
     public:
         static ConstRCPtr<LWorkerParams> Create(const ConstRCPtr<LThreadWorker>& worker,
                                                 const ConstRCPtr<LRefCountedObject>& params, int priority);

@@ -26,7 +26,7 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-const int32_t kAmplifierLevel = 40;  // unsigned 8-bit
+const int32_t kAmplifierLevel = 40; // unsigned 8-bit
 const std::chrono::seconds kPatience(60);
 
 // Counts the reports of one id at a time and lets the bench wait for the next one.
@@ -41,7 +41,8 @@ struct Reports
     {
         auto* reports = static_cast<Reports*>(context);
         std::lock_guard<std::mutex> lock(reports->mLock);
-        if (changes->ElementAt(0).mDescriptor.mID == reports->mWatchedID) {
+        if (changes->ElementAt(0).mDescriptor.mID == reports->mWatchedID)
+        {
             ++reports->mCount;
             reports->mArrived.notify_all();
         }
@@ -92,14 +93,16 @@ int main(int argc, char** argv)
     const int edits = argc > 2 ? std::atoi(argv[2]) : 2000;
 
     NB::RCPtr<LDeviceCommunicationInterface> link(new LDeviceCommunicationInterface);
-    if (link->Initialize() != 0) {
+    if (link->Initialize() != 0)
+    {
         std::printf("the device link could not be made\n");
         return 1;
     }
     HMODULE library = GetModuleHandleW(L"Pomarch.dll");
     auto turn = library != nullptr ? Find<KSIM_TurnValueFn>(library, "KSIM_TurnValue") : nullptr;
     auto peek = library != nullptr ? Find<KSIM_GetValueFn>(library, "KSIM_GetValue") : nullptr;
-    if (turn == nullptr || peek == nullptr) {
+    if (turn == nullptr || peek == nullptr)
+    {
         std::printf("Pomarch.dll with the simulated module is not beside this program\n");
         return 1;
     }
@@ -109,12 +112,14 @@ int main(int argc, char** argv)
     NB::RCPtr<LRootModule> root = LRootModule::Create(false);
     const Clock::time_point initStart = Clock::now();
     root->Initialize(&Reports::OnChange, &reports, cache, link, 0);
-    std::printf("%-44s %9.3f ms\n", "root initialise (tree placed, 35,310 defaults)", Milliseconds(Clock::now() - initStart));
+    std::printf("%-44s %9.3f ms\n", "root initialise (tree placed, 35,310 defaults)",
+                Milliseconds(Clock::now() - initStart));
 
     // One list as the module sends it, applied by the root on this thread (values unchanged: no reports).
     {
         std::vector<NB::ParamValue> records;
-        for (int32_t id = 0; id < 512; ++id) {
+        for (int32_t id = 0; id < 512; ++id)
+        {
             NB::Variant value;
             cache->GetValue(NB::ParamDescriptor(id), value);
             records.emplace_back(NB::ParamDescriptor(id), value);
@@ -122,7 +127,8 @@ int main(int argc, char** argv)
         NB::ParamValues list;
         list.SetFromArray(records.data(), static_cast<int32_t>(records.size()));
         std::vector<double> applies;
-        for (int run = 0; run < 20; ++run) {
+        for (int run = 0; run < 20; ++run)
+        {
             const Clock::time_point start = Clock::now();
             root->OnParamValues(list);
             applies.push_back(Milliseconds(Clock::now() - start));
@@ -132,10 +138,12 @@ int main(int argc, char** argv)
 
     // The full initial load, connect to the last record.
     std::vector<double> loads;
-    for (int run = 0; run < loadRuns; ++run) {
+    for (int run = 0; run < loadRuns; ++run)
+    {
         reports.Watch(LRootModule::kIDParamBlock);
         const Clock::time_point start = Clock::now();
-        if (root->ConnectDevice(NB::Variant()) < 0 || !reports.WaitFor(1)) {
+        if (root->ConnectDevice(NB::Variant()) < 0 || !reports.WaitFor(1))
+        {
             std::printf("the initial load did not complete\n");
             return 1;
         }
@@ -143,12 +151,14 @@ int main(int argc, char** argv)
     }
     PrintFigures("initial load of 35,310 values", loads, "ms");
     if (!loads.empty())
-        std::printf("%-44s %9.0f values/s (median run)\n", "", kParamSpaceSize / (loads[loads.size() / 2] / 1000.0));
+        std::printf("%-44s %9.0f values/s (median run)\n", "",
+                    kParamSpaceSize / (loads[loads.size() / 2] / 1000.0));
 
     // Edits through the root, each returning once the module holds the value.
     std::vector<double> sets;
     reports.Watch(kAmplifierLevel);
-    for (int i = 0; i < edits; ++i) {
+    for (int i = 0; i < edits; ++i)
+    {
         const NB::Variant value(static_cast<uint8_t>(i & 0x7F));
         const Clock::time_point start = Clock::now();
         root->SetParamValue(NB::ParamDescriptor(kAmplifierLevel), value);
@@ -161,13 +171,15 @@ int main(int argc, char** argv)
 
     // Values turned on the module until the root has stored and reported them.
     std::vector<double> turns;
-    const int32_t turnID = 57;  // an amplifier level of the second layer
+    const int32_t turnID = 57; // an amplifier level of the second layer
     reports.Watch(turnID);
-    for (int i = 0; i < edits; ++i) {
+    for (int i = 0; i < edits; ++i)
+    {
         const NB::Variant value(static_cast<uint8_t>((i & 0x7F) + 1));
         const Clock::time_point start = Clock::now();
         turn(turnID, value.GetAbiView());
-        if (!reports.WaitFor(i + 1)) {
+        if (!reports.WaitFor(i + 1))
+        {
             std::printf("a turned value did not arrive\n");
             return 1;
         }

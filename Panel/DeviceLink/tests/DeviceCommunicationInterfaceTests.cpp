@@ -20,7 +20,7 @@ using NB::ParamDescriptor;
 using NB::RCPtr;
 using NB::Variant;
 
-const int32_t kAmplifierLevel = 40;  // unsigned 8-bit, default 90
+const int32_t kAmplifierLevel = 40; // unsigned 8-bit, default 90
 
 class DeviceCommunicationInterfaceTest : public testing::Test
 {
@@ -58,6 +58,7 @@ TEST_F(DeviceCommunicationInterfaceTest, BeforeInitializeAnswersTheNamesAndRefus
     maker.SetString("Quorel");
     Variant product;
     product.SetString("Kestro Editor");
+    // clang-format off
     const LocalAnswer answers[] = {
         {-9, S_OK, maker},
         {-10, S_OK, product},
@@ -66,7 +67,9 @@ TEST_F(DeviceCommunicationInterfaceTest, BeforeInitializeAnswersTheNamesAndRefus
         {-3, E_FAIL, Variant()},
         {40, E_FAIL, Variant()},
     };
-    for (const LocalAnswer& answer : answers) {
+    // clang-format on
+    for (const LocalAnswer& answer : answers)
+    {
         Variant value(uint8_t(1));
         EXPECT_EQ(answer.mResult, mLink->GetParamValue(ParamDescriptor(answer.mID), value)) << answer.mID;
         EXPECT_EQ(answer.mValue, value) << answer.mID;
@@ -134,7 +137,8 @@ TEST_F(DeviceCommunicationInterfaceTest, NeedsAReceiverToSetOrEcho)
 TEST_F(DeviceCommunicationInterfaceTest, EchoesAtOnceOnTheCallersThreadWithTheConnectedFlag)
 {
     Open();
-    for (bool connected : {false, true}) {
+    for (bool connected : {false, true})
+    {
         if (connected)
             mLink->ConnectDevice(Variant());
         const size_t before = mReceiver.Records().size();
@@ -176,14 +180,27 @@ TEST_F(DeviceCommunicationInterfaceTest, ReportsAConnectionOnlyWhileTheModuleIsC
     const Step steps[] = {
         {"created", [] {}, false},
         {"initialised", [&] { Open(); }, false},
-        {"connect while unplugged", [&] { mModule.Unplug(); mLink->ConnectDevice(Variant()); }, false},
-        {"plugged and connected", [&] { mModule.Plug(); mLink->ConnectDevice(Variant()); }, true},
+        {"connect while unplugged",
+         [&]
+         {
+             mModule.Unplug();
+             mLink->ConnectDevice(Variant());
+         },
+         false},
+        {"plugged and connected",
+         [&]
+         {
+             mModule.Plug();
+             mLink->ConnectDevice(Variant());
+         },
+         true},
         {"unplugged", [&] { mModule.Unplug(); }, false},
         {"plugged back, not reconnected", [&] { mModule.Plug(); }, false},
         {"reconnected", [&] { mLink->ConnectDevice(Variant()); }, true},
         {"disconnected", [&] { mLink->DisconnectDevice(); }, false},
     };
-    for (const Step& step : steps) {
+    for (const Step& step : steps)
+    {
         step.mDo();
         EXPECT_EQ(step.mConnected, mLink->HasDeviceID()) << step.mWhat;
         EXPECT_EQ(step.mConnected, mLink->IsConnected()) << step.mWhat;
@@ -246,10 +263,12 @@ TEST_F(DeviceCommunicationInterfaceTest, DropsListsWhileDeliveryIsOff)
     ASSERT_TRUE(mModule.WaitIdle());
     // Turning delivery off waits for the delivery in progress; the list queued behind it is dropped.
     std::atomic<bool> turnedOff{false};
-    std::thread stopper([&] {
-        mLink->SetDeliveryEnabled(false);
-        turnedOff = true;
-    });
+    std::thread stopper(
+        [&]
+        {
+            mLink->SetDeliveryEnabled(false);
+            turnedOff = true;
+        });
     // The flag goes off at once; the call itself waits for the held delivery.
     for (int spins = 0; spins < 100000 && mLink->IsDeliveryEnabled(); ++spins)
         std::this_thread::yield();
@@ -260,7 +279,7 @@ TEST_F(DeviceCommunicationInterfaceTest, DropsListsWhileDeliveryIsOff)
     EXPECT_FALSE(returnedEarly);
     // Nothing is kept for later: after delivery is back on only new lists arrive.
     mLink->SetDeliveryEnabled(true);
-    EXPECT_EQ(0, mModule.Turn(58, Variant(int8_t(3))));  // a pan: signed
+    EXPECT_EQ(0, mModule.Turn(58, Variant(int8_t(3)))); // a pan: signed
     ASSERT_TRUE(mReceiver.WaitForID(58));
     EXPECT_EQ((std::vector<int32_t>{40, 58}), mReceiver.IDs());
 }
@@ -269,7 +288,7 @@ TEST_F(DeviceCommunicationInterfaceTest, DisconnectsAndReleasesTheLibraryWhenDes
 {
     Connect();
     EXPECT_TRUE(mLink->HasDeviceID());
-    mLink.Reset();  // the worker's reference back to the link does not keep it alive
+    mLink.Reset(); // the worker's reference back to the link does not keep it alive
     auto isConnected = mModule.Find<QZRP_IsDeviceConnectedFn>("QZRP_IsDeviceConnected");
     EXPECT_EQ(1, isConnected(0));
     // Turned values go nowhere now.

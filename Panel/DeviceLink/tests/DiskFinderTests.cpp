@@ -13,9 +13,12 @@ namespace
 {
 
 constexpr DWORD kWaitMs = 5000;
-const wchar_t kUnit0[] = L"\\\\?\\usbstor#disk&ven_quorel&prod_kestro&rev_1.00#0001&0#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}";
-const wchar_t kUnit1[] = L"\\\\?\\usbstor#disk&ven_quorel&prod_kestro&rev_1.00#0001&1#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}";
-const wchar_t kOtherDisk[] = L"\\\\?\\usbstor#disk&ven_other&prod_stick&rev_1.00#0002&0#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}";
+const wchar_t kUnit0[] =
+    L"\\\\?\\usbstor#disk&ven_quorel&prod_kestro&rev_1.00#0001&0#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}";
+const wchar_t kUnit1[] =
+    L"\\\\?\\usbstor#disk&ven_quorel&prod_kestro&rev_1.00#0001&1#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}";
+const wchar_t kOtherDisk[] =
+    L"\\\\?\\usbstor#disk&ven_other&prod_stick&rev_1.00#0002&0#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}";
 const wchar_t kIdeDisk[] = L"\\\\?\\ide#diskvbox_harddisk#5&0#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}";
 
 // A machine's drives as a scan sees them.
@@ -35,7 +38,8 @@ public:
     void GetDriveRoots(std::vector<NB::String>& roots) override
     {
         int scan = ++scans;
-        if (holdScans) {
+        if (holdScans)
+        {
             std::unique_lock<std::mutex> lock(mLock);
             mScanStarted = true;
             mChanged.notify_all();
@@ -50,7 +54,8 @@ public:
     bool HasVolumeName(const NB::String&) override { return true; }
     NB::String GetDiskInterfacePath(const NB::String& root) override
     {
-        for (const DriveInterface& drive : drives) {
+        for (const DriveInterface& drive : drives)
+        {
             if (drive.root == root)
                 return drive.interfacePath;
         }
@@ -104,7 +109,8 @@ public:
     bool WaitForReports(size_t count)
     {
         std::unique_lock<std::mutex> lock(mLock);
-        return mChanged.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return mReports.size() >= count; });
+        return mChanged.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                                 [&] { return mReports.size() >= count; });
     }
     size_t Count()
     {
@@ -118,7 +124,8 @@ public:
     std::vector<DWORD> mTimes;
 };
 
-DiskFinderSettings Settings(const NB::RCPtr<FakeDriveSystem>& system, DWORD searchTimeMs = 20000, DWORD pauseMs = 10)
+DiskFinderSettings Settings(const NB::RCPtr<FakeDriveSystem>& system, DWORD searchTimeMs = 20000,
+                            DWORD pauseMs = 10)
 {
     DiskFinderSettings settings;
     settings.system = system;
@@ -141,16 +148,36 @@ TEST(DiskFinder, ClassifiesTheModuleDrivesByTheirInterfacePaths)
     };
     const Case cases[] = {
         {"unit 0 on E, unit 1 on F", {{L"E:\\", kUnit0}, {L"F:\\", kUnit1}}, {}, L"E:\\", L"F:\\"},
-        {"unit 0 on F, whatever the order of letters", {{L"E:\\", kUnit1}, {L"F:\\", kUnit0}}, {}, L"F:\\", L"E:\\"},
-        {"other disks are not the module", {{L"C:\\", kIdeDisk}, {L"G:\\", kOtherDisk}, {L"H:\\", kUnit1}}, {}, L"", L"H:\\"},
+        {"unit 0 on F, whatever the order of letters",
+         {{L"E:\\", kUnit1}, {L"F:\\", kUnit0}},
+         {},
+         L"F:\\",
+         L"E:\\"},
+        {"other disks are not the module",
+         {{L"C:\\", kIdeDisk}, {L"G:\\", kOtherDisk}, {L"H:\\", kUnit1}},
+         {},
+         L"",
+         L"H:\\"},
         {"the marker is matched case-sensitively",
-         {{L"E:\\", L"\\\\?\\USBSTOR#DISK&VEN_QUOREL&PROD_KESTRO#0001&0#{53f56307}"}}, {}, L"", L""},
-        {"a drive whose root does not exist is left out", {{L"E:\\", kUnit0}, {L"F:\\", kUnit1}}, {L"F:\\"}, L"E:\\", L""},
+         {{L"E:\\", L"\\\\?\\USBSTOR#DISK&VEN_QUOREL&PROD_KESTRO#0001&0#{53f56307}"}},
+         {},
+         L"",
+         L""},
+        {"a drive whose root does not exist is left out",
+         {{L"E:\\", kUnit0}, {L"F:\\", kUnit1}},
+         {L"F:\\"},
+         L"E:\\",
+         L""},
         {"a drive without an interface path matches nothing", {{L"E:\\", L""}}, {}, L"", L""},
-        {"a later drive overwrites an earlier one of its kind", {{L"E:\\", kUnit0}, {L"G:\\", kUnit0}}, {}, L"G:\\", L""},
+        {"a later drive overwrites an earlier one of its kind",
+         {{L"E:\\", kUnit0}, {L"G:\\", kUnit0}},
+         {},
+         L"G:\\",
+         L""},
         {"no drives", {}, {}, L"", L""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::set<std::wstring> missing(c.missing.begin(), c.missing.end());
         auto exists = [&](const NB::String& root) { return missing.count(root.GetData()) == 0; };
         NB::String rootA(L"stale");
@@ -199,7 +226,8 @@ TEST(DiskFinder, ABackgroundSearchThatFindsNothingReportsEmptyRootsAfterItsTime)
     NB::RCPtr<RecordingReceiver> receiver(new RecordingReceiver());
     constexpr DWORD kSearchMs = 300;
     constexpr DWORD kPauseMs = 50;
-    NB::RCPtr<LDiskFinder> finder(new LDiskFinder([receiver] { return NB::RCPtr<LDiskFinder::LReceiver>(receiver); },
+    NB::RCPtr<LDiskFinder> finder(new LDiskFinder([receiver]
+                                                  { return NB::RCPtr<LDiskFinder::LReceiver>(receiver); },
                                                   Settings(system, kSearchMs, kPauseMs)));
     DWORD start = GetTickCount();
     finder->Start();
@@ -217,8 +245,8 @@ TEST(DiskFinder, FindDrivesIsRefusedAndAStartIgnoredWhileABackgroundSearchRuns)
     system->drives = {{L"E:\\", kUnit0}, {L"F:\\", kUnit1}};
     system->holdScans = true;
     NB::RCPtr<RecordingReceiver> receiver(new RecordingReceiver());
-    NB::RCPtr<LDiskFinder> finder(new LDiskFinder([receiver] { return NB::RCPtr<LDiskFinder::LReceiver>(receiver); },
-                                                  Settings(system)));
+    NB::RCPtr<LDiskFinder> finder(new LDiskFinder(
+        [receiver] { return NB::RCPtr<LDiskFinder::LReceiver>(receiver); }, Settings(system)));
     finder->Start();
     ASSERT_TRUE(system->WaitForScanStart());
     EXPECT_TRUE(finder->IsSearching());
@@ -243,7 +271,8 @@ TEST(DiskFinder, FindDrivesIsRefusedAndAStartIgnoredWhileABackgroundSearchRuns)
 TEST(DiskFinder, WithoutAReceiverTheBackgroundSearchDoesNotRun)
 {
     NB::RCPtr<FakeDriveSystem> system(new FakeDriveSystem());
-    NB::RCPtr<LDiskFinder> finder(new LDiskFinder([] { return NB::RCPtr<LDiskFinder::LReceiver>(); }, Settings(system)));
+    NB::RCPtr<LDiskFinder> finder(
+        new LDiskFinder([] { return NB::RCPtr<LDiskFinder::LReceiver>(); }, Settings(system)));
     finder->Start();
     finder.Reset(); // waits for the search, had it run
     EXPECT_EQ(0, system->scans.load());
@@ -253,8 +282,8 @@ TEST(DiskFinder, ReleasingTheFinderEndsASearchInProgress)
 {
     NB::RCPtr<FakeDriveSystem> system(new FakeDriveSystem());
     NB::RCPtr<RecordingReceiver> receiver(new RecordingReceiver());
-    NB::RCPtr<LDiskFinder> finder(new LDiskFinder([receiver] { return NB::RCPtr<LDiskFinder::LReceiver>(receiver); },
-                                                  Settings(system, 60000, 20)));
+    NB::RCPtr<LDiskFinder> finder(new LDiskFinder(
+        [receiver] { return NB::RCPtr<LDiskFinder::LReceiver>(receiver); }, Settings(system, 60000, 20)));
     finder->Start();
     DWORD start = GetTickCount();
     finder.Reset();

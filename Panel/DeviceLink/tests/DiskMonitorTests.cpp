@@ -59,7 +59,8 @@ struct Fixture
     template <class Condition>
     static bool WaitUntil(Condition condition)
     {
-        for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(5)) {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(5))
+        {
             if (condition())
                 return true;
         }

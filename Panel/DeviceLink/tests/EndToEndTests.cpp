@@ -24,9 +24,9 @@ using NB::ParamDescriptor;
 using NB::RCPtr;
 using NB::Variant;
 
-const int32_t kKitLevel = 0;         // unsigned 8-bit, default 99
-const int32_t kAmplifierLevel = 40;  // unsigned 8-bit, default 90
-const int32_t kAmplifierPan = 41;    // signed 8-bit, default 0
+const int32_t kKitLevel = 0;        // unsigned 8-bit, default 99
+const int32_t kAmplifierLevel = 40; // unsigned 8-bit, default 90
+const int32_t kAmplifierPan = 41;   // signed 8-bit, default 0
 const std::chrono::seconds kPatience(20);
 
 // The same type with another value: the first byte of a scalar flipped.
@@ -82,7 +82,8 @@ protected:
     {
         auto* test = static_cast<EndToEndTest*>(context);
         std::lock_guard<std::mutex> lock(test->mLock);
-        for (int i = 0; i < changes->GetCount(); ++i) {
+        for (int i = 0; i < changes->GetCount(); ++i)
+        {
             const NB::ParamValue& change = changes->ElementAt(i);
             test->mReports.push_back({change.mDescriptor.mID, change.mValue, GetCurrentThreadId()});
         }
@@ -151,7 +152,7 @@ TEST_F(EndToEndTest, LoadsEveryValueOfTheModuleIntoTheCache)
         ASSERT_EQ(mModule.Peek(id), Cached(id)) << id;
     for (int32_t id : turned)
         EXPECT_EQ(1, CountReports(id)) << id;
-    EXPECT_EQ(0, CountReports(kAmplifierLevel));  // unchanged from the default
+    EXPECT_EQ(0, CountReports(kAmplifierLevel)); // unchanged from the default
     EXPECT_FALSE(mRoot->IsOffline());
     EXPECT_TRUE(mLink->HasDeviceID());
 }
@@ -194,7 +195,8 @@ TEST_F(EndToEndTest, WithTheLibraryMissingEveryCallFailsCleanly)
 {
     const LEmptyFolder empty;
     const std::wstring paths[] = {empty.GetPath() + L"Pomarch.dll", ProgramFolder() + L"Pomarch2.dll"};
-    for (const std::wstring& path : paths) {
+    for (const std::wstring& path : paths)
+    {
         SetUp();
         Start(path.c_str());
         EXPECT_EQ(-1, mRoot->ConnectDevice(Variant()));
@@ -215,8 +217,8 @@ TEST_F(EndToEndTest, WithTheLibraryMissingEveryCallFailsCleanly)
 
 TEST_F(EndToEndTest, UnpluggingMidStreamLosesNothingAlreadyStored)
 {
-    ASSERT_EQ(0, mModule.Turn(kAmplifierLevel, Variant(uint8_t(77))));  // in the first list
-    ASSERT_EQ(0, mModule.Turn(30000, Changed(mModule.Peek(30000))));      // in a late one
+    ASSERT_EQ(0, mModule.Turn(kAmplifierLevel, Variant(uint8_t(77)))); // in the first list
+    ASSERT_EQ(0, mModule.Turn(30000, Changed(mModule.Peek(30000))));   // in a late one
     const Variant late = mModule.Peek(30000);
     mModule.SetDeliveryLimit(2);
     Start();
@@ -254,11 +256,13 @@ TEST_F(EndToEndTest, TurningDeliveryOffWhileValuesStreamInDoesNotDeadlock)
     // Edits hold the root's lock over and over while the worker delivers under its delivery lock.
     std::atomic<bool> stopEditing{false};
     std::atomic<DWORD> editorThread{0};
-    std::thread editor([&] {
-        editorThread = GetCurrentThreadId();
-        for (uint8_t round = 0; !stopEditing; ++round)
-            mRoot->SetParamValue(ParamDescriptor(kAmplifierLevel), Variant(round));
-    });
+    std::thread editor(
+        [&]
+        {
+            editorThread = GetCurrentThreadId();
+            for (uint8_t round = 0; !stopEditing; ++round)
+                mRoot->SetParamValue(ParamDescriptor(kAmplifierLevel), Variant(round));
+        });
     struct JoinOnExit
     {
         std::atomic<bool>& mStop;
@@ -272,7 +276,8 @@ TEST_F(EndToEndTest, TurningDeliveryOffWhileValuesStreamInDoesNotDeadlock)
     } joinOnExit{stopEditing, editor};
     ASSERT_TRUE(WaitForReport(500));
     std::future<int32_t> stopped = std::async(std::launch::async, [&] { return mRoot->StopReceiving(); });
-    ASSERT_EQ(std::future_status::ready, stopped.wait_for(kPatience)) << "delivery lock and root lock deadlocked";
+    ASSERT_EQ(std::future_status::ready, stopped.wait_for(kPatience))
+        << "delivery lock and root lock deadlocked";
     EXPECT_EQ(0, stopped.get());
     stopEditing = true;
     editor.join();

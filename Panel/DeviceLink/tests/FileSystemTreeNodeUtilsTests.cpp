@@ -41,7 +41,8 @@ TEST(FileSystemTreeNodeUtils, PutsFilesBeforeFoldersEachInOrdinalOrder)
     folder.MakeFolder(L"B");
     folder.MakeFolder(L"old.bak"); // a three-character extension: placed among the files
     FileTreeNodePtr tree = FileTree::BuildFileTree(folder.Path().c_str(), L"*.*");
-    EXPECT_EQ((std::vector<std::wstring>{L"A.wav", L"b.wav", L"c.wav", L"old.bak", L"B", L"a", L"x"}), ChildTexts(tree));
+    EXPECT_EQ((std::vector<std::wstring>{L"A.wav", L"b.wav", L"c.wav", L"old.bak", L"B", L"a", L"x"}),
+              ChildTexts(tree));
 }
 
 TEST(FileSystemTreeNodeUtils, AFileNamedBAndAFolderNamedAGiveTheFileFirst)
@@ -83,7 +84,8 @@ TEST(FileSystemTreeNodeUtils, StopsAtTheDepthLimit)
 {
     NBTest::TempFolder folder(L"deep");
     std::wstring nested;
-    for (int level = 0; level < 6; ++level) {
+    for (int level = 0; level < 6; ++level)
+    {
         nested += (level == 0 ? L"" : L"\\") + std::wstring(L"d");
         folder.MakeFolder(nested.c_str());
     }
@@ -121,7 +123,8 @@ TEST(FileSystemTreeNodeUtils, TreesDifferByNamesNotByContents)
 
 TEST(FileSystemTreeNodeUtils, TreesCompareNamesCaseSensitively)
 {
-    auto tree = [](const wchar_t* name) {
+    auto tree = [](const wchar_t* name)
+    {
         FileTreeNodePtr root = FileTree::CreateNode(L"K:\\SAMPLES");
         FileTree::AddChild(root, FileTree::CreateNode(name));
         return root;

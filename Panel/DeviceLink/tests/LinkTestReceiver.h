@@ -24,7 +24,8 @@ public:
     void OnParamValues(const NB::ParamValues& values) override
     {
         std::unique_lock<std::mutex> lock(mLock);
-        for (int32_t i = 0; i < values.GetCount(); ++i) {
+        for (int32_t i = 0; i < values.GetCount(); ++i)
+        {
             Record record{-1, NB::Variant(), GetCurrentThreadId()};
             NB::Variant qualifier;
             values.GetAt(i, record.mValue, record.mID, qualifier);
@@ -32,7 +33,8 @@ public:
         }
         ++mLists;
         mChanged.notify_all();
-        if (mHoldFirst && mLists == 1) {
+        if (mHoldFirst && mLists == 1)
+        {
             mHeld = true;
             mChanged.notify_all();
             mChanged.wait(lock, [this] { return mReleased; });
@@ -56,12 +58,14 @@ public:
     bool WaitForID(int32_t id, std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
         std::unique_lock<std::mutex> lock(mLock);
-        return mChanged.wait_for(lock, timeout, [&] {
-            for (const Record& record : mRecords)
-                if (record.mID == id)
-                    return true;
-            return false;
-        });
+        return mChanged.wait_for(lock, timeout,
+                                 [&]
+                                 {
+                                     for (const Record& record : mRecords)
+                                         if (record.mID == id)
+                                             return true;
+                                     return false;
+                                 });
     }
     std::vector<Record> Records()
     {

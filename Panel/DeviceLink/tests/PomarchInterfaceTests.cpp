@@ -23,7 +23,7 @@ using NB::ParamDescriptor;
 using NB::PomarchInterface;
 using NB::Variant;
 
-const int32_t kAmplifierLevel = 40;  // unsigned 8-bit, default 90
+const int32_t kAmplifierLevel = 40; // unsigned 8-bit, default 90
 
 // The value lists the library hands to its callback, copied as the editor copies them.
 class LCollector
@@ -41,13 +41,15 @@ public:
     bool WaitForID(int32_t id, std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
         std::unique_lock<std::mutex> lock(mLock);
-        return mChanged.wait_for(lock, timeout, [&] {
-            for (const NB::ParamValues& list : mLists)
-                for (int32_t i = 0; i < list.GetCount(); ++i)
-                    if (IDAt(list, i) == id)
-                        return true;
-            return false;
-        });
+        return mChanged.wait_for(lock, timeout,
+                                 [&]
+                                 {
+                                     for (const NB::ParamValues& list : mLists)
+                                         for (int32_t i = 0; i < list.GetCount(); ++i)
+                                             if (IDAt(list, i) == id)
+                                                 return true;
+                                     return false;
+                                 });
     }
 
     std::vector<NB::ParamValues> Lists()
@@ -107,6 +109,7 @@ private:
 
 std::atomic<int> LCountingVariant::sAllocations{0};
 std::atomic<int> LCountingVariant::sReleases{0};
+// clang-format off
 const NBVariantOps LCountingVariant::kCountingOps = {
     &OpDestroy, &OpToBool, &OpToUInt8, &OpToInt16, &OpToInt32, &OpToInt64, &OpToInt8, &OpToUInt16,
     &OpToUInt32, &OpToUInt64, &OpToFloat, &OpToDouble, &OpGetDataPtr, &OpGetWritableDataPtr, &OpGetString,
@@ -141,17 +144,21 @@ protected:
     LCollector mCollector;
     const Variant mLocalDevice;
 };
+// clang-format on
 
 TEST_F(PomarchInterfaceTest, WithoutTheLibraryEveryOperationAnswersMinusOne)
 {
     const LEmptyFolder empty;
+    // clang-format off
     const std::wstring paths[] = {
         empty.GetPath() + L"Pomarch.dll",   // the program's folder without the library
         ProgramFolder() + L"Pomarch2.dll",  // a wrong name
         L"Pomarch.dll",                     // not a full path: never searched for
         L"",
     };
-    for (const std::wstring& path : paths) {
+    // clang-format on
+    for (const std::wstring& path : paths)
+    {
         PomarchInterface binding(path.c_str());
         EXPECT_FALSE(binding.IsLoaded());
         for (const auto& operation : EveryOperation())
@@ -171,7 +178,7 @@ TEST_F(PomarchInterfaceTest, ALibraryWithoutTheEntryPointsAnswersMinusOne)
         for (const auto& operation : EveryOperation())
             EXPECT_EQ(-1, operation(binding));
         EXPECT_FALSE(binding.IsDeviceConnected(0));
-    }  // unloaded without a release call, which it lacks
+    } // unloaded without a release call, which it lacks
 }
 
 TEST_F(PomarchInterfaceTest, LoadsTheLibraryBesideTheProgram)
@@ -229,7 +236,8 @@ TEST_F(PomarchInterfaceTest, FillsOutValuesThroughTheCallersOwnStorage)
         int32_t mID;
         const char* mText;
     };
-    for (const NameCase& name : {NameCase{-9, "Quorel"}, NameCase{-10, "Kestro"}}) {
+    for (const NameCase& name : {NameCase{-9, "Quorel"}, NameCase{-10, "Kestro"}})
+    {
         LCountingVariant value;
         const ParamDescriptor descriptor(name.mID);
         EXPECT_EQ(0, binding.GetParamValue(&mLocalDevice, &descriptor, &value));
@@ -304,10 +312,10 @@ TEST_F(PomarchInterfaceTest, SendsTurnedValuesInTheRecordFormat)
     EXPECT_EQ(0, mModule.Turn(kAmplifierLevel, Variant(uint8_t(90))));
     ASSERT_TRUE(mCollector.WaitForID(kAmplifierLevel));
     // One record: value unsigned 8-bit 90, id 40, empty qualifier; 53 bytes.
-    const uint8_t expected[53] = {0x35, 0, 0, 0, 1, 0, 0, 0, 0x10, 0, 0, 0,  // the record
-                                  0x0D, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0x5A,  // value
-                                  0x10, 0, 0, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0x28, 0, 0, 0,  // id
-                                  0x0C, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};  // qualifier
+    const uint8_t expected[53] = {0x35, 0, 0, 0, 1, 0, 0, 0, 0x10, 0, 0, 0,                // the record
+                                  0x0D, 0, 0, 0, 1, 0, 0, 0, 3,    0, 0, 0, 0x5A,          // value
+                                  0x10, 0, 0, 0, 1, 0, 0, 0, 6,    0, 0, 0, 0x28, 0, 0, 0, // id
+                                  0x0C, 0, 0, 0, 1, 0, 0, 0, 0,    0, 0, 0};               // qualifier
     const NB::ParamValues list = mCollector.Lists().at(0);
     uint32_t size = 0;
     const void* data = list.GetDataPtr(size);
@@ -343,20 +351,25 @@ TEST_F(PomarchInterfaceTest, AcceptsCallsFromSeveralThreadsAtOnce)
     const int kRounds = 50;
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < kRounds; ++round) {
-                for (int k = t; k < 24; k += kThreads) {
-                    const ParamDescriptor level(40 + 49 * k);
-                    const Variant value{uint8_t(round)};
-                    Variant read;
-                    if (binding.SetParamValue(&mLocalDevice, &level, &value) != 0 ||
-                        binding.GetParamValue(&mLocalDevice, &level, &read) != 0 || read != value)
-                        ++failures;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    for (int k = t; k < 24; k += kThreads)
+                    {
+                        const ParamDescriptor level(40 + 49 * k);
+                        const Variant value{uint8_t(round)};
+                        Variant read;
+                        if (binding.SetParamValue(&mLocalDevice, &level, &value) != 0 ||
+                            binding.GetParamValue(&mLocalDevice, &level, &read) != 0 || read != value)
+                            ++failures;
+                    }
+                    mModule.Turn(57 + 49 * t, Variant(uint8_t(round)));
                 }
-                mModule.Turn(57 + 49 * t, Variant(uint8_t(round)));
-            }
-        });
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -21,10 +21,7 @@ inline std::wstring ProgramFolder()
     return folder.substr(0, folder.find_last_of(L"\\/") + 1);
 }
 
-inline std::wstring SimulatorLibraryPath()
-{
-    return ProgramFolder() + L"Pomarch.dll";
-}
+inline std::wstring SimulatorLibraryPath() { return ProgramFolder() + L"Pomarch.dll"; }
 
 // A folder that exists and holds no library: made under the temporary folder, removed when done.
 class LEmptyFolder
@@ -74,9 +71,15 @@ public:
     }
     int32_t Unplug() { return Call<KSIM_UnplugFn>("KSIM_Unplug"); }
     int32_t Plug() { return Call<KSIM_PlugFn>("KSIM_Plug"); }
-    int32_t SetDeliveryLimit(int32_t lists) { return Call<KSIM_SetDeliveryLimitFn>("KSIM_SetDeliveryLimit", lists); }
+    int32_t SetDeliveryLimit(int32_t lists)
+    {
+        return Call<KSIM_SetDeliveryLimitFn>("KSIM_SetDeliveryLimit", lists);
+    }
     // True when the module has nothing more to hand over within the time-out.
-    bool WaitIdle(uint32_t timeoutMs = 10000) { return Call<KSIM_WaitIdleFn>("KSIM_WaitIdle", timeoutMs) == 0; }
+    bool WaitIdle(uint32_t timeoutMs = 10000)
+    {
+        return Call<KSIM_WaitIdleFn>("KSIM_WaitIdle", timeoutMs) == 0;
+    }
     int32_t Count(KSimCounter counter) { return Call<KSIM_GetCountFn>("KSIM_GetCount", counter); }
 
     // Any exported function of the library, by name.

@@ -48,7 +48,8 @@ private:
     template <class F>
     F Resolve(const char* name)
     {
-        return mModule ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(mModule, name))) : nullptr;
+        return mModule ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(mModule, name)))
+                       : nullptr;
     }
 
     HMODULE mModule = nullptr;

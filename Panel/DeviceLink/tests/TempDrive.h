@@ -25,7 +25,8 @@ public:
         // Drive letters belong to the whole prefix, shared by test programs running side by side: a
         // letter is taken by holding a named reservation for it, which lives as long as this object
         // (also while the drive is unmapped) or its process.
-        for (wchar_t letter = L'P'; letter <= L'Y' && mLetter == 0; ++letter) {
+        for (wchar_t letter = L'P'; letter <= L'Y' && mLetter == 0; ++letter)
+        {
             std::wstring name = std::wstring(L"KestroTestDriveLetter-") + letter;
             HANDLE reservation = CreateMutexW(nullptr, FALSE, name.c_str());
             const bool reservedElsewhere = GetLastError() == ERROR_ALREADY_EXISTS;
@@ -33,11 +34,14 @@ public:
                 continue;
             std::wstring root = std::wstring(1, letter) + L":\\";
             if (!reservedElsewhere && GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES &&
-                Define(letter, mFolder)) {
+                Define(letter, mFolder))
+            {
                 mLetter = letter;
                 mReservation = reservation;
                 mMapped = true;
-            } else {
+            }
+            else
+            {
                 CloseHandle(reservation);
             }
         }
@@ -77,12 +81,14 @@ private:
         USHORT deviceOffset;
         USHORT labelOffset;
     };
-    static constexpr DWORD kDefineUnixDrive = CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
+    static constexpr DWORD kDefineUnixDrive =
+        CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
 
     static bool Define(wchar_t letter, const std::wstring& folder)
     {
         std::string hostPath;
-        if (!folder.empty()) {
+        if (!folder.empty())
+        {
             using UnixName = char*(CDECL*)(const wchar_t*);
             auto toUnix = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
                 GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
@@ -108,8 +114,8 @@ private:
         if (manager == INVALID_HANDLE_VALUE)
             return false;
         DWORD returned = 0;
-        BOOL done = DeviceIoControl(manager, kDefineUnixDrive, request.data(), static_cast<DWORD>(request.size()),
-                                    nullptr, 0, &returned, nullptr);
+        BOOL done = DeviceIoControl(manager, kDefineUnixDrive, request.data(),
+                                    static_cast<DWORD>(request.size()), nullptr, 0, &returned, nullptr);
         CloseHandle(manager);
         return done != FALSE;
     }

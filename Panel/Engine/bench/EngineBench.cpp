@@ -44,7 +44,8 @@ public:
                                 const NB::ConstRCPtr<NB::LNotification>& notification) override
     {
         const auto pair = NB::ConstRCPtr<ParamChangePair>::CastFrom(notification->GetParam());
-        if (pair && pair->GetKey().mID == mWatchedID) {
+        if (pair && pair->GetKey().mID == mWatchedID)
+        {
             mLastValue = pair->GetValue();
             ++mHeard;
         }
@@ -60,7 +61,8 @@ bool DrainUntilHeard(LWatcher& watcher, const NB::Variant& value)
 {
     const auto center = NB::GetApplicationNotificationCenter();
     const ULONGLONG end = GetTickCount64() + kPatienceMs;
-    for (;;) {
+    for (;;)
+    {
         center->ProcessQueue(false);
         if (watcher.mLastValue == value)
             return true;
@@ -117,9 +119,11 @@ Usage Measure()
 
 void PrintUsage(const char* when, const Usage& usage)
 {
-    std::printf("%-22s private %8.1f KB  next handle %#6llx  threads %3lu  queue %u of %u slots  pooled notifications %d\n",
+    std::printf("%-22s private %8.1f KB  next handle %#6llx  threads %3lu  queue %u of %u slots  pooled "
+                "notifications %d\n",
                 when, usage.privateBytes / 1024.0, static_cast<unsigned long long>(usage.nextHandle),
-                static_cast<unsigned long>(usage.threads), usage.queueCount, usage.queueSlots, usage.freeNotifications);
+                static_cast<unsigned long>(usage.threads), usage.queueCount, usage.queueSlots,
+                usage.freeNotifications);
 }
 
 void PrintFigures(const char* what, std::vector<double> samples)
@@ -144,7 +148,8 @@ template <class Fn>
 Fn Control(const char* name)
 {
     HMODULE library = GetModuleHandleW(L"Pomarch.dll");
-    return library != nullptr ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
+    return library != nullptr ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)))
+                              : nullptr;
 }
 
 } // namespace
@@ -162,13 +167,16 @@ int main(int argc, char** argv)
 
     NB::RCPtr<LRootModuleEngine> engine = LRootModuleEngine::Create();
     const HRESULT started = engine->Initialize(0);
-    if (FAILED(started) || !engine->IsConnected()) {
-        std::printf("start-up failed (%08lx) or the module is not connected\n", static_cast<unsigned long>(started));
+    if (FAILED(started) || !engine->IsConnected())
+    {
+        std::printf("start-up failed (%08lx) or the module is not connected\n",
+                    static_cast<unsigned long>(started));
         return 1;
     }
     const auto getValue = Control<KSIM_GetValueFn>("KSIM_GetValue");
     const auto turnValue = Control<KSIM_TurnValueFn>("KSIM_TurnValue");
-    if (getValue == nullptr || turnValue == nullptr) {
+    if (getValue == nullptr || turnValue == nullptr)
+    {
         std::printf("Pomarch.dll beside the program is not the stand-in\n");
         return 1;
     }
@@ -181,7 +189,8 @@ int main(int argc, char** argv)
     {
         const auto center = NB::GetApplicationNotificationCenter();
         const ULONGLONG end = GetTickCount64() + 60000;
-        while (watcher->mHeard == 0 && GetTickCount64() < end) {
+        while (watcher->mHeard == 0 && GetTickCount64() < end)
+        {
             center->ProcessQueue(false);
             Sleep(1);
         }
@@ -193,7 +202,8 @@ int main(int argc, char** argv)
     int failures = 0;
 
     // One edit through the engine, until its announcement has been drained here; its time.
-    auto edit = [&](int i) {
+    auto edit = [&](int i)
+    {
         const NB::Variant value(static_cast<uint8_t>(i % 200));
         watcher->mWatchedID = kEditedID;
         const Clock::time_point start = Clock::now();
@@ -202,7 +212,8 @@ int main(int argc, char** argv)
         const double time = Milliseconds(Clock::now() - start);
         NB::Variant held;
         getValue(kEditedID, held.GetAbiView());
-        if (!heard || held != value) {
+        if (!heard || held != value)
+        {
             if (failures == 0)
                 std::printf("first failed edit: set %ld, heard %d, module holds %u\n", long(set), int(heard),
                             unsigned(held.ToUInt8()));
@@ -211,7 +222,8 @@ int main(int argc, char** argv)
         return time;
     };
     // One value turned on the module, until its announcement has been drained here; its time.
-    auto turn = [&](int i) {
+    auto turn = [&](int i)
+    {
         const NB::Variant value(static_cast<uint8_t>((i % 200) ^ 0x40));
         watcher->mWatchedID = kEditedID;
         const Clock::time_point start = Clock::now();
@@ -224,14 +236,16 @@ int main(int argc, char** argv)
 
     // Warm-up: a tenth of the runs, so that pools, rings and caches have grown to what they need.
     const int warmUp = std::max(1, edits / 10);
-    for (int i = 0; i < warmUp; ++i) {
+    for (int i = 0; i < warmUp; ++i)
+    {
         if (doEdits)
             edit(i);
         if (doTurns)
             turn(i);
     }
     const Usage before = Measure();
-    for (int i = 0; i < edits; ++i) {
+    for (int i = 0; i < edits; ++i)
+    {
         if (doEdits)
             editTimes[i] = edit(i);
         if (doTurns)
@@ -239,16 +253,18 @@ int main(int argc, char** argv)
     }
     const Usage after = Measure();
 
-    std::printf("Engine round trips against the stand-in module (%d runs after %d warm-up runs)\n", edits, warmUp);
+    std::printf("Engine round trips against the stand-in module (%d runs after %d warm-up runs)\n", edits,
+                warmUp);
     PrintFigures("edit: engine -> module -> UI drain", editTimes);
     PrintFigures("turn: module -> engine -> UI drain", turnTimes);
     PrintUsage("before the runs", before);
     PrintUsage("after the runs", after);
-    std::printf("growth: private %+.1f KB, next handle %+lld, threads %+ld, queue ring %+ld slots; failures %d\n",
-                (double(after.privateBytes) - double(before.privateBytes)) / 1024.0,
-                static_cast<long long>(after.nextHandle) - static_cast<long long>(before.nextHandle),
-                long(after.threads) - long(before.threads),
-                long(after.queueSlots) - long(before.queueSlots), failures);
+    std::printf(
+        "growth: private %+.1f KB, next handle %+lld, threads %+ld, queue ring %+ld slots; failures %d\n",
+        (double(after.privateBytes) - double(before.privateBytes)) / 1024.0,
+        static_cast<long long>(after.nextHandle) - static_cast<long long>(before.nextHandle),
+        long(after.threads) - long(before.threads), long(after.queueSlots) - long(before.queueSlots),
+        failures);
 
     watcher->UnsubscribeAll();
     engine->Shutdown();

@@ -52,7 +52,8 @@ protected:
     // Each search finds root A at the given folder with the given result, in turn.
     void SetSearches(std::vector<std::pair<std::wstring, HRESULT>> searches)
     {
-        mEngine->mDriveSearch = [this, searches](int search, NB::String& rootA) {
+        mEngine->mDriveSearch = [this, searches](int search, NB::String& rootA)
+        {
             if (search >= static_cast<int>(searches.size()))
                 return E_FAIL;
             rootA = NBPathOf(searches[search].first);
@@ -85,8 +86,12 @@ TEST_F(ContentImportTest, AppliesThePackageBetweenTwoRemountsAndTakesTheNewRootA
     ContentTest::LRecordingStatusBar statusBar;
     SetSearches({{L"driveA\\", S_OK}, {L"driveA2\\", S_FALSE}});
     const std::string sample = MakeBytes(5000, 1);
-    const NB::String package =
-        WritePackage(PackageBuilder().Folder(3, "NEW/SUB").AddFile("SAMPLES/Drums/Kick.wav", sample).Folder(2, "KITS").End().Bytes());
+    const NB::String package = WritePackage(PackageBuilder()
+                                                .Folder(3, "NEW/SUB")
+                                                .AddFile("SAMPLES/Drums/Kick.wav", sample)
+                                                .Folder(2, "KITS")
+                                                .End()
+                                                .Bytes());
 
     EXPECT_EQ(mEngine->ImportContentPackage(package), S_FALSE); // the second remount's result
     EXPECT_EQ(ReadFile(L"driveA\\SAMPLES\\Drums\\Kick.wav"), sample);
@@ -96,10 +101,12 @@ TEST_F(ContentImportTest, AppliesThePackageBetweenTwoRemountsAndTakesTheNewRootA
     EXPECT_EQ(mEngine->Pauses(), 2);
     EXPECT_TRUE(mEngine->GetRootA() == NBPathOf(L"driveA2\\"));
     EXPECT_EQ(Flags(), (std::vector<bool>{true, false, true}));
+    // clang-format off
     const std::vector<std::wstring> texts = {
         L"Adding Folder NEW\\SUB ...", L"Adding SAMPLES\\Drums\\Kick.wav ...", L"Removing KITS ...",
         L"Remounting drives...",       L"<restored>",
     };
+    // clang-format on
     EXPECT_EQ(statusBar.Texts(), texts);
 }
 
@@ -133,14 +140,17 @@ TEST_F(ContentImportTest, ABadPackageNeverSwitchesTheModuleAndChangesNothing)
         {"damaged file data", damagedData, E_FAIL},
         {"a damaged path", damagedPath, E_FAIL},
         {"a type byte of 5 after a record",
-         PackageBuilder().AddFile("KITS/Old.kkt", "new").Byte(5).Path("x").Word(0).Word(0).End().Bytes(), E_FAIL},
+         PackageBuilder().AddFile("KITS/Old.kkt", "new").Byte(5).Path("x").Word(0).Word(0).End().Bytes(),
+         E_FAIL},
         {"no end record", PackageBuilder().AddFile("KITS/Old.kkt", "new").Bytes(), E_FAIL},
         {"a file of size 0", PackageBuilder().AddFile("KITS/Old.kkt", "").End().Bytes(), E_INVALIDARG},
-        {"a path that climbs out", PackageBuilder().AddFile("../outside/keep.txt", "evil").End().Bytes(), E_FAIL},
+        {"a path that climbs out", PackageBuilder().AddFile("../outside/keep.txt", "evil").End().Bytes(),
+         E_FAIL},
         {"a folder removal of the drive itself", PackageBuilder().Folder(2, "").End().Bytes(), E_FAIL},
         {"a folder removal that climbs out", PackageBuilder().Folder(4, "KITS/../..").End().Bytes(), E_FAIL},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         const NB::String package = WritePackage(c.bytes);
         const Snapshot before = TakeSnapshotOf();
@@ -183,7 +193,8 @@ TEST_F(ContentImportTest, RunsOnTheImportThreadRefusesASecondStartAndPostsTheRes
         EngineTest::LApplicationRecorder::Create({NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED});
     HANDLE paused = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE resume = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    mEngine->mPause = [&] {
+    mEngine->mPause = [&]
+    {
         SetEvent(paused);
         WaitForSingleObject(resume, 10000);
     };
@@ -196,8 +207,10 @@ TEST_F(ContentImportTest, RunsOnTheImportThreadRefusesASecondStartAndPostsTheRes
     EXPECT_EQ(mEngine->StartDriveContentImport(package), E_FAIL);
     SetEvent(resume);
 
-    ASSERT_TRUE(recorder->WaitUntil([&] { return recorder->Count(NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED) == 1; }));
-    const auto results = recorder->Payloads<NB::LHolder<long>>(NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED);
+    ASSERT_TRUE(recorder->WaitUntil(
+        [&] { return recorder->Count(NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED) == 1; }));
+    const auto results =
+        recorder->Payloads<NB::LHolder<long>>(NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED);
     ASSERT_TRUE(results[0]);
     EXPECT_EQ(results[0]->GetValue(), S_OK);
     EXPECT_EQ(ReadFile(L"driveA\\KITS\\New.kkt"), "new");
@@ -205,8 +218,10 @@ TEST_F(ContentImportTest, RunsOnTheImportThreadRefusesASecondStartAndPostsTheRes
 
     // A package that cannot be read is reported the same way, without touching the module.
     ASSERT_EQ(mEngine->StartDriveContentImport(NBPathOf(L"missing.qkpk")), S_OK);
-    ASSERT_TRUE(recorder->WaitUntil([&] { return recorder->Count(NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED) == 2; }));
-    const auto second = recorder->Payloads<NB::LHolder<long>>(NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED);
+    ASSERT_TRUE(recorder->WaitUntil(
+        [&] { return recorder->Count(NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED) == 2; }));
+    const auto second =
+        recorder->Payloads<NB::LHolder<long>>(NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED);
     EXPECT_EQ(second[1]->GetValue(), E_FAIL);
     EXPECT_EQ(mEngine->Modes().size(), 2u);
 

@@ -11,13 +11,18 @@ namespace ContentTest
 
 inline uint32_t Crc32Of(const std::string& bytes)
 {
-    return static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    return static_cast<uint32_t>(
+        ::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 class PackageBuilder
 {
 public:
-    PackageBuilder() { mBytes = "QKPK"; Word(0); }
+    PackageBuilder()
+    {
+        mBytes = "QKPK";
+        Word(0);
+    }
 
     PackageBuilder& Word(uint32_t value)
     {
@@ -48,7 +53,10 @@ public:
         return Word(fileCheck);
     }
     // Types 2, 3 and 4: the path and two zero words.
-    PackageBuilder& Folder(uint8_t type, const std::string& path) { return Byte(type).Path(path).Word(0).Word(0); }
+    PackageBuilder& Folder(uint8_t type, const std::string& path)
+    {
+        return Byte(type).Path(path).Word(0).Word(0);
+    }
     // The end record with the package check over everything before it.
     PackageBuilder& End()
     {

@@ -129,7 +129,8 @@ TEST_F(ContentPackageTest, CopiesInBlocksOf4096AndFoldsEveryByteIntoBothChecks)
     const Case cases[] = {
         {1, {1}}, {4096, {4096}}, {4097, {4096, 1}}, {8192, {4096, 4096}}, {10000, {4096, 4096, 1808}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.size);
         const std::string data = MakeBytes(c.size, c.size);
         WriteFile(L"source.bin", data + "trailing bytes stay unread");
@@ -180,7 +181,8 @@ TEST_F(ContentPackageTest, RefusesAWrongHeader)
     std::string versionOne = PackageBuilder().End().Bytes();
     versionOne[4] = 1;
     const std::string cases[] = {wrongMagic, versionOne, "QKPK", ""};
-    for (const std::string& bytes : cases) {
+    for (const std::string& bytes : cases)
+    {
         LContentPackage package;
         ASSERT_EQ(package.Open(WritePackage(bytes)), S_OK);
         EXPECT_EQ(package.ReadHeader(), E_INVALIDARG);
@@ -209,7 +211,9 @@ TEST_F(ContentPackageTest, AppliesFilesAndFoldersBelowTheRootWithBackslashes)
         .Folder(4, "OTHER/")
         .Folder(3, "NEW/SUB")
         .AddFile("SAMPLES/Drums/Kick.wav", kick)
-        .AddFile("KITS/\xC3\x9C" "ber.kkt", "kit")
+        .AddFile("KITS/\xC3\x9C"
+                 "ber.kkt",
+                 "kit")
         .AddFile("KITS/Locked.kkt", "new")
         .End();
     ASSERT_EQ(Verify(builder.Bytes()), S_OK);
@@ -254,16 +258,20 @@ TEST_F(ContentPackageTest, AcceptsA260BytePathAndRefusesA261BytePath)
 
 TEST_F(ContentPackageTest, RefusesPathsThatLeaveTheRoot)
 {
+    // clang-format off
     const std::string paths[] = {
         "",          "..",           "../evil.txt",   "..\\evil.txt",     "KITS/../../evil.txt",
         "KITS/..",   "/evil.txt",    "\\evil.txt",    "//server/share/x", "C:/evil.txt",
         "C:evil.txt", "KITS/a.kkt:stream", "KITS/./a.kkt", "... /evil.txt", ".. /evil.txt",
         "KITS//a.kkt", "CON",       "KITS/nul.txt",  "KITS/a?.kkt",      "KITS/a\x01.kkt",
     };
+    // clang-format on
     const uint8_t types[] = {1, 2, 3, 4};
     const Snapshot before = TakeSnapshotOf();
-    for (const std::string& path : paths) {
-        for (uint8_t type : types) {
+    for (const std::string& path : paths)
+    {
+        for (uint8_t type : types)
+        {
             SCOPED_TRACE(testing::Message() << "type " << int(type) << " path \"" << path << "\"");
             PackageBuilder builder;
             if (type == 1)
@@ -300,7 +308,8 @@ TEST_F(ContentPackageTest, VerifyFindsEveryDamageWithoutTouchingTheDisk)
         HRESULT expected;
     };
     std::vector<Case> cases;
-    auto damaged = [&](size_t offset, char mask) {
+    auto damaged = [&](size_t offset, char mask)
+    {
         std::string bytes = good;
         bytes[offset] ^= mask;
         return bytes;
@@ -310,15 +319,24 @@ TEST_F(ContentPackageTest, VerifyFindsEveryDamageWithoutTouchingTheDisk)
     cases.push_back({"the package check", damaged(good.size() - 1, 0x01), E_FAIL});
     cases.push_back({"no end record", good.substr(0, good.size() - 14), E_FAIL});
     cases.push_back({"cut in the file data", good.substr(0, dataStart + 10), E_FAIL});
-    cases.push_back({"a type byte of 5", PackageBuilder().Folder(3, "NEW").Byte(5).Path("x").Word(0).Word(0).End().Bytes(), E_FAIL});
-    cases.push_back({"a non-empty end path", PackageBuilder().Byte(0).Path("x").Word(0).Word(0).Word(0).Bytes(), E_FAIL});
-    cases.push_back({"a non-zero folder word", PackageBuilder().Byte(3).Path("NEW").Word(0).Word(1).End().Bytes(), E_FAIL});
-    cases.push_back({"a non-zero end word", PackageBuilder().Byte(0).Path("").Word(1).Word(0).Word(0).Bytes(), E_FAIL});
-    cases.push_back({"a file record of size 0", PackageBuilder().AddFile("SAMPLES/a.wav", "").End().Bytes(), E_INVALIDARG});
-    cases.push_back({"a wrong file check", PackageBuilder().AddFileWithCheck("SAMPLES/a.wav", "abc", 1).End().Bytes(), E_FAIL});
-    cases.push_back({"a path that is no UTF-8", PackageBuilder().AddFile("SAMPLES/\xFF\xFE.wav", "abc").End().Bytes(), E_FAIL});
+    cases.push_back({"a type byte of 5",
+                     PackageBuilder().Folder(3, "NEW").Byte(5).Path("x").Word(0).Word(0).End().Bytes(),
+                     E_FAIL});
+    cases.push_back(
+        {"a non-empty end path", PackageBuilder().Byte(0).Path("x").Word(0).Word(0).Word(0).Bytes(), E_FAIL});
+    cases.push_back({"a non-zero folder word",
+                     PackageBuilder().Byte(3).Path("NEW").Word(0).Word(1).End().Bytes(), E_FAIL});
+    cases.push_back(
+        {"a non-zero end word", PackageBuilder().Byte(0).Path("").Word(1).Word(0).Word(0).Bytes(), E_FAIL});
+    cases.push_back({"a file record of size 0", PackageBuilder().AddFile("SAMPLES/a.wav", "").End().Bytes(),
+                     E_INVALIDARG});
+    cases.push_back({"a wrong file check",
+                     PackageBuilder().AddFileWithCheck("SAMPLES/a.wav", "abc", 1).End().Bytes(), E_FAIL});
+    cases.push_back({"a path that is no UTF-8",
+                     PackageBuilder().AddFile("SAMPLES/\xFF\xFE.wav", "abc").End().Bytes(), E_FAIL});
 
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         const Snapshot before = TakeSnapshotOf(L"rootA");
         EXPECT_EQ(Verify(c.bytes), c.expected);
@@ -349,8 +367,10 @@ TEST_F(ContentPackageTest, AFileWhoseCheckFailsNeverReplacesTheOldFile)
 {
     WriteFile(L"rootA\\KITS\\Rock.kkt", "the old kit");
     const std::string data = MakeBytes(9000, 3);
-    const std::string bytes =
-        PackageBuilder().AddFileWithCheck("KITS/Rock.kkt", data, ContentTest::Crc32Of(data) ^ 1).End().Bytes();
+    const std::string bytes = PackageBuilder()
+                                  .AddFileWithCheck("KITS/Rock.kkt", data, ContentTest::Crc32Of(data) ^ 1)
+                                  .End()
+                                  .Bytes();
     EXPECT_EQ(Apply(bytes), E_FAIL);
     EXPECT_EQ(ReadFile(L"rootA\\KITS\\Rock.kkt"), "the old kit");
     const Snapshot kits = TakeSnapshotOf(L"rootA\\KITS");
@@ -360,7 +380,8 @@ TEST_F(ContentPackageTest, AFileWhoseCheckFailsNeverReplacesTheOldFile)
 TEST_F(ContentPackageTest, AReadErrorIsReportedAsAFailure)
 {
     const std::string bytes = PackageBuilder().AddFile("KITS/a.kkt", MakeBytes(20000, 4)).End().Bytes();
-    for (int failAfter : {0, 2, 16}) {
+    for (int failAfter : {0, 2, 16})
+    {
         SCOPED_TRACE(failAfter);
         WriteFile(L"rootA\\KITS\\a.kkt", "old");
         auto file = std::make_unique<FailingFile>(failAfter);

@@ -21,7 +21,10 @@ public:
     // rootA found by the search, and its result; called once per search (on the import thread).
     using DriveSearch = std::function<HRESULT(int search, NB::String& rootA)>;
 
-    static NB::RCPtr<LContentTestEngine> Make() { return NB::RCPtr<LContentTestEngine>(new LContentTestEngine()); }
+    static NB::RCPtr<LContentTestEngine> Make()
+    {
+        return NB::RCPtr<LContentTestEngine>(new LContentTestEngine());
+    }
 
     DriveSearch mDriveSearch;
     // Called in place of the remount's pause (on the import thread) when set.

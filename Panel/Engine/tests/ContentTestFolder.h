@@ -28,15 +28,19 @@ inline void TakeSnapshot(const std::wstring& folder, const std::wstring& prefix,
     HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
-    do {
+    do
+    {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..")
             continue;
         const std::wstring relative = prefix + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
             snapshot[relative + L"\\"] = "<dir>";
             TakeSnapshot(folder + L"\\" + name, relative + L"\\", snapshot);
-        } else {
+        }
+        else
+        {
             snapshot[relative] = NBTest::ReadWholeFile(folder + L"\\" + name);
         }
     } while (FindNextFileW(search, &found));

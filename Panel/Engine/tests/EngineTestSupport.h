@@ -30,8 +30,14 @@ class LRootModuleEngineTestAccess
 {
 public:
     static void SetSuppress(LRootModuleEngine& engine, bool on) { engine.mSuppressStateChange = on; }
-    static NB::RetriggerableThreader& ImportThreader(LRootModuleEngine& engine) { return engine.mImportThreader; }
-    static NB::RetriggerableThreader& PollingThreader(LRootModuleEngine& engine) { return engine.mPollingThreader; }
+    static NB::RetriggerableThreader& ImportThreader(LRootModuleEngine& engine)
+    {
+        return engine.mImportThreader;
+    }
+    static NB::RetriggerableThreader& PollingThreader(LRootModuleEngine& engine)
+    {
+        return engine.mPollingThreader;
+    }
     // Replaces the module's MIDI device before Initialize (a device over other MIDI services).
     static void SetKestroDevice(LRootModuleEngine& engine, const NB::RCPtr<LKestroDevice>& device)
     {
@@ -121,7 +127,8 @@ public:
     bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000)
     {
         const ULONGLONG end = GetTickCount64() + timeoutMs;
-        for (;;) {
+        for (;;)
+        {
             Drain();
             if (condition())
                 return true;
@@ -144,7 +151,8 @@ public:
     std::vector<ConstRCPtr<T>> Payloads(const wchar_t* id) const
     {
         std::vector<ConstRCPtr<T>> found;
-        for (const Heard& heard : mHeard) {
+        for (const Heard& heard : mHeard)
+        {
             if (heard.id == id)
                 found.push_back(ConstRCPtr<T>::CastFrom(heard.payload));
         }
@@ -165,8 +173,8 @@ public:
     std::vector<LRootModuleEngine::DeviceConnectionState> States() const
     {
         std::vector<LRootModuleEngine::DeviceConnectionState> states;
-        for (const auto& holder :
-             Payloads<NB::LHolder<LRootModuleEngine::DeviceConnectionState>>(NID_DEVICE_CONNECTION_STATE_CHANGE))
+        for (const auto& holder : Payloads<NB::LHolder<LRootModuleEngine::DeviceConnectionState>>(
+                 NID_DEVICE_CONNECTION_STATE_CHANGE))
             states.push_back(holder ? holder->GetValue() : LRootModuleEngine::DeviceConnectionState(-1));
         return states;
     }
@@ -174,14 +182,19 @@ public:
     // True when a NID_PARAM_MODULE_STATE_CHANGE (pair or list) announced value for id.
     bool Announced(int32_t id, const NB::Variant& value) const
     {
-        for (const Heard& heard : mHeard) {
+        for (const Heard& heard : mHeard)
+        {
             if (heard.id != NID_PARAM_MODULE_STATE_CHANGE)
                 continue;
-            if (const auto pair = ConstRCPtr<ParamChangePair>::CastFrom(heard.payload)) {
+            if (const auto pair = ConstRCPtr<ParamChangePair>::CastFrom(heard.payload))
+            {
                 if (pair->GetKey().mID == id && pair->GetValue() == value)
                     return true;
-            } else if (const auto list = ConstRCPtr<NB::LWrapper<NB::ParamValues>>::CastFrom(heard.payload)) {
-                for (int32_t i = 0; i < list->GetCount(); ++i) {
+            }
+            else if (const auto list = ConstRCPtr<NB::LWrapper<NB::ParamValues>>::CastFrom(heard.payload))
+            {
+                for (int32_t i = 0; i < list->GetCount(); ++i)
+                {
                     NB::Variant itemValue;
                     NB::Variant qualifier;
                     int32_t itemID = -1;
@@ -270,7 +283,8 @@ protected:
     }
     void TearDown() override
     {
-        if (mEngine) {
+        if (mEngine)
+        {
             mEngine->Shutdown();
             mEngine.Reset();
         }
@@ -294,20 +308,24 @@ protected:
     // before that has arrived would race with the module's own answer.
     void WaitForInitialLoad()
     {
-        ASSERT_TRUE(mRecorder->WaitUntil([&] {
-            for (const auto& pair : mRecorder->Payloads<ParamChangePair>(NID_PARAM_MODULE_STATE_CHANGE))
-                if (pair && pair->GetKey().mID == LRootModule::kIDParamBlock)
-                    return true;
-            return false;
-        }));
+        ASSERT_TRUE(mRecorder->WaitUntil(
+            [&]
+            {
+                for (const auto& pair : mRecorder->Payloads<ParamChangePair>(NID_PARAM_MODULE_STATE_CHANGE))
+                    if (pair && pair->GetKey().mID == LRootModule::kIDParamBlock)
+                        return true;
+                return false;
+            }));
     }
 
     bool WaitForState(LRootModuleEngine::DeviceConnectionState state)
     {
-        return mRecorder->WaitUntil([&] {
-            const auto states = mRecorder->States();
-            return !states.empty() && states.back() == state;
-        });
+        return mRecorder->WaitUntil(
+            [&]
+            {
+                const auto states = mRecorder->States();
+                return !states.empty() && states.back() == state;
+            });
     }
 
     NB::Variant Read(int32_t id)

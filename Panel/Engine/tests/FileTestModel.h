@@ -83,7 +83,8 @@ inline NB::Variant MakeDeclaredValue(uint32_t position, int64_t v)
 inline uint32_t ReadU32At(const std::vector<uint8_t>& bytes, size_t offset)
 {
     return static_cast<uint32_t>(bytes[offset]) | (static_cast<uint32_t>(bytes[offset + 1]) << 8) |
-           (static_cast<uint32_t>(bytes[offset + 2]) << 16) | (static_cast<uint32_t>(bytes[offset + 3]) << 24);
+           (static_cast<uint32_t>(bytes[offset + 2]) << 16) |
+           (static_cast<uint32_t>(bytes[offset + 3]) << 24);
 }
 
 inline uint16_t ReadU16At(const std::vector<uint8_t>& bytes, size_t offset)

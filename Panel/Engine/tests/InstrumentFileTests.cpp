@@ -41,7 +41,7 @@ void SetZone(LFileTestModel& model, uint32_t m, uint32_t z, const ZoneSpec& zone
     model.Set(first + kZoneHiHatStart, NB::Variant(static_cast<int8_t>(zone.mPedalStart)));
     model.Set(first + kZoneHiHatEnd, NB::Variant(static_cast<int8_t>(zone.mPedalEnd)));
     model.Set(first + kZoneSplash, NB::Variant(static_cast<int8_t>(zone.mSplash ? 1 : 0)));
-    model.Set(first + 6, NB::Variant(static_cast<uint16_t>(1000 + z)));  // TUNE_CENTS
+    model.Set(first + 6, NB::Variant(static_cast<uint16_t>(1000 + z)));   // TUNE_CENTS
     model.Set(first + 16, NB::Variant(static_cast<uint32_t>(70000 + z))); // LOOP_INDEX
     model.SetText(first + kZonePath, zone.mPath);
 }
@@ -112,7 +112,8 @@ const std::vector<ZoneSpec> kThreeZones = {
 
 TEST(InstrumentFileFormat, WritesZonesSortedWithTheirSequenceCodes)
 {
-    for (const bool random : {false, true}) {
+    for (const bool random : {false, true})
+    {
         LFileTestModel model;
         SetSingle(model, kThreeZones);
         model.Set(GetMSampleFirstID(0) + kIsRandom, NB::Variant(static_cast<uint8_t>(random ? 1 : 0)));
@@ -132,7 +133,8 @@ TEST(InstrumentFileFormat, WritesZonesSortedWithTheirSequenceCodes)
         // The third zone first (its group is lower than the first's), then the first, then the second.
         const int expectedLevels[] = {12, 10, 11};
         const int expectedCodes[] = {random ? 7 : 3, random ? 5 : 1, random ? 7 : 3};
-        for (uint32_t r = 0; r < 3; ++r) {
+        for (uint32_t r = 0; r < 3; ++r)
+        {
             const size_t record = RecordOffset(r);
             EXPECT_EQ(r + 1, ReadU16At(bytes, record)) << r;
             EXPECT_EQ(expectedLevels[r], bytes[record + 2]) << r;
@@ -179,7 +181,8 @@ TEST(InstrumentFileFormat, ReadsTheRoundRobinGroupsBackFromTheCodes)
     EXPECT_EQ(1, Int8At(loaded, GetMSampleFirstID(0) + kIsRandom));
     const wchar_t* paths[] = {L":Mine\\Soft 2.wav", L"Snare\\Soft.wav", L"Snare\\Hard.wav"};
     const int groups[] = {1, 2, 1};
-    for (uint32_t z = 0; z < 3; ++z) {
+    for (uint32_t z = 0; z < 3; ++z)
+    {
         EXPECT_TRUE(loaded.GetText(GetZoneFirstID(0, z)) == paths[z]) << z;
         EXPECT_EQ(groups[z], Int8At(loaded, GetZoneFirstID(0, z) + kZoneRoundRobinGroup)) << z;
     }
@@ -244,7 +247,8 @@ TEST(InstrumentFileFormat, RefusesInstrumentsTheFormatCannotHold)
     };
     const Case cases[] = {
         {"300 zones in two multi-samples",
-         [](LFileTestModel& m) {
+         [](LFileTestModel& m)
+         {
              SetMSampleCount(m, 2);
              for (uint32_t z = 0; z < 200; ++z)
                  m.SetText(GetZoneFirstID(0, z), L"a.wav");
@@ -255,14 +259,16 @@ TEST(InstrumentFileFormat, RefusesInstrumentsTheFormatCannotHold)
          },
          kChunkFileTooManyZones},
         {"fewer zones in use than counted",
-         [](LFileTestModel& m) {
+         [](LFileTestModel& m)
+         {
              SetSingle(m, kThreeZones);
              SetZoneCount(m, 0, 4);
          },
          E_FAIL},
         {"eight multi-samples", [](LFileTestModel& m) { SetMSampleCount(m, 8); }, E_FAIL},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         LFileTestModel model;
         c.mPrepare(model);
         const Saved saved = Save(model);
@@ -321,7 +327,8 @@ TEST(InstrumentFileFormat, SplitsTheZonesOfAHiHatCymbalByPedalRange)
     EXPECT_EQ(1, Int8At(loaded, GetMSampleFirstID(2) + kNumberOfZones));
     // Multi-samples hold (0, 40), (81, 127) and (41, 80) in that order; the full range is dropped.
     int closed = 0;
-    for (uint32_t z = 0; z < 5; ++z) {
+    for (uint32_t z = 0; z < 5; ++z)
+    {
         const NB::String path = loaded.GetText(GetZoneFirstID(0, z));
         EXPECT_FALSE(path == L"full.wav");
         if (path == L"closed.wav" || path == L"closed2.wav")
@@ -366,6 +373,7 @@ TEST(InstrumentFileFormat, RoundTripsGiveTheSameBytes)
         const char* mName;
         std::function<void(LFileTestModel&)> mPrepare;
     };
+    // clang-format off
     const Case cases[] = {
         {"single", [](LFileTestModel& m) { SetSingle(m, kThreeZones); }},
         {"random single",
@@ -395,7 +403,9 @@ TEST(InstrumentFileFormat, RoundTripsGiveTheSameBytes)
              }
          }},
     };
-    for (const Case& c : cases) {
+    // clang-format on
+    for (const Case& c : cases)
+    {
         LFileTestModel original;
         c.mPrepare(original);
         original.SetText(kPathID, kSavedPath);
@@ -426,19 +436,32 @@ TEST(InstrumentFileFormat, RefusesCraftedFilesWithoutReadingPastThem)
     };
     const Case cases[] = {
         {"empty file", [](std::vector<uint8_t>& b) { b.clear(); }, kChunkFileDamaged},
-        {"kit file", [](std::vector<uint8_t>& b) { b[0] = 'K'; b[1] = 'I'; b[2] = 'T'; b[3] = ' '; }, kChunkFileWrongKind},
+        {"kit file",
+         [](std::vector<uint8_t>& b)
+         {
+             b[0] = 'K';
+             b[1] = 'I';
+             b[2] = 'T';
+             b[3] = ' ';
+         },
+         kChunkFileWrongKind},
         {"cut in the header", [](std::vector<uint8_t>& b) { b.resize(20); }, kChunkFileDamaged},
-        {"cut in a record", [](std::vector<uint8_t>& b) { b.resize(RecordOffset(1) + 5); }, kChunkFileDamaged},
+        {"cut in a record", [](std::vector<uint8_t>& b) { b.resize(RecordOffset(1) + 5); },
+         kChunkFileDamaged},
         {"cut before the table", [table](std::vector<uint8_t>& b) { b.resize(table); }, kChunkFileDamaged},
         {"cut in the table", [table](std::vector<uint8_t>& b) { b.resize(table + 20); }, kChunkFileDamaged},
         {"header too small", [](std::vector<uint8_t>& b) { WriteU32At(b, 4, 23); }, kChunkFileDamaged},
         {"header too large", [](std::vector<uint8_t>& b) { WriteU32At(b, 4, 25); }, kChunkFileDamaged},
-        {"zone chunk smaller than its values", [](std::vector<uint8_t>& b) { WriteU32At(b, 36, 3); }, kChunkFileDamaged},
-        {"zone chunk not whole records", [](std::vector<uint8_t>& b) { WriteU32At(b, 36, 28 * 2 + 5); }, kChunkFileDamaged},
-        {"zone chunk past the end", [](std::vector<uint8_t>& b) { WriteU32At(b, 36, 28 * 200 + 4); }, kChunkFileDamaged},
+        {"zone chunk smaller than its values", [](std::vector<uint8_t>& b) { WriteU32At(b, 36, 3); },
+         kChunkFileDamaged},
+        {"zone chunk not whole records", [](std::vector<uint8_t>& b) { WriteU32At(b, 36, 28 * 2 + 5); },
+         kChunkFileDamaged},
+        {"zone chunk past the end", [](std::vector<uint8_t>& b) { WriteU32At(b, 36, 28 * 200 + 4); },
+         kChunkFileDamaged},
         {"zone count that disagrees", [](std::vector<uint8_t>& b) { b[42] = 5; }, kChunkFileDamaged},
         {"256 zone records",
-         [table](std::vector<uint8_t>& b) {
+         [table](std::vector<uint8_t>& b)
+         {
              std::vector<uint8_t> records(28 * 253, 0);
              b.insert(b.begin() + table, records.begin(), records.end());
              WriteU32At(b, 36, 28 * 256 + 4);
@@ -446,21 +469,29 @@ TEST(InstrumentFileFormat, RefusesCraftedFilesWithoutReadingPastThem)
          },
          kChunkFileTooManyZones},
         {"eight zone chunks",
-         [table](std::vector<uint8_t>& b) {
+         [table](std::vector<uint8_t>& b)
+         {
              const std::vector<uint8_t> empty = {'m', 's', 'm', 'p', 4, 0, 0, 0, 0, 0, 0, 0};
              for (int i = 0; i < 7; ++i)
                  b.insert(b.begin() + table, empty.begin(), empty.end());
          },
          kChunkFileDamaged},
         {"table under another id", [table](std::vector<uint8_t>& b) { b[table] = 'x'; }, kChunkFileDamaged},
-        {"table past the end", [table](std::vector<uint8_t>& b) { WriteU32At(b, table + 4, 4000); }, kChunkFileDamaged},
+        {"table past the end", [table](std::vector<uint8_t>& b) { WriteU32At(b, table + 4, 4000); },
+         kChunkFileDamaged},
         {"entry without its zero",
          [table](std::vector<uint8_t>& b) { WriteU32At(b, table + 4, ReadU32At(b, table + 4) - 1); },
          kChunkFileDamaged},
-        {"zone path that is no UTF-8", [table](std::vector<uint8_t>& b) { b[table + 9] = 0xC3; b[table + 10] = 0x28; },
+        {"zone path that is no UTF-8",
+         [table](std::vector<uint8_t>& b)
+         {
+             b[table + 9] = 0xC3;
+             b[table + 10] = 0x28;
+         },
          kChunkFileDamaged},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::vector<uint8_t> bytes = good;
         c.mCraft(bytes);
         std::vector<uint8_t> exact(bytes.begin(), bytes.end());
@@ -471,7 +502,9 @@ TEST(InstrumentFileFormat, RefusesCraftedFilesWithoutReadingPastThem)
 
 TEST(InstrumentFileFormat, RefusesZonePathsThatLeaveTheSamplesFolder)
 {
-    for (const wchar_t* path : {L"..\\..\\Windows\\win.ini", L":..\\x.wav", L"C:\\x.wav", L"\\x.wav", L"a\\..\\..\\x.wav"}) {
+    for (const wchar_t* path :
+         {L"..\\..\\Windows\\win.ini", L":..\\x.wav", L"C:\\x.wav", L"\\x.wav", L"a\\..\\..\\x.wav"})
+    {
         LFileTestModel model;
         SetSingle(model, {{L"ok.wav", 0, 63}, {path, 64, 127}});
         InstrumentFileContent content;
@@ -499,7 +532,8 @@ TEST(InstrumentFileFormat, ListsTheSamplesWithTheFirstSampleInFront)
          {{L"b.wav", 64, 127, 0, 0, 127, true}, {L"a.wav", 0, 63, 0, 0, 127, true}},
          {L"E:\\SAMPLES\\a.wav", L"E:\\SAMPLES\\b.wav"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         LFileTestModel model;
         SetSingle(model, c.mZones);
         const std::vector<uint8_t> bytes = Save(model).mBytes;
@@ -528,7 +562,8 @@ protected:
         const int32_t first = static_cast<int32_t>(GetZoneFirstID(m, z));
         Set(first + kZoneLevel, MakeDeclaredScalar(first + kZoneLevel, 10 + z));
         Set(first + kZoneVelocityRange, MakeInt8Array({zone.mLow, zone.mHigh}));
-        Set(first + kZoneRoundRobinGroup, MakeDeclaredScalar(first + kZoneRoundRobinGroup, zone.mRoundRobinGroup));
+        Set(first + kZoneRoundRobinGroup,
+            MakeDeclaredScalar(first + kZoneRoundRobinGroup, zone.mRoundRobinGroup));
         Set(first + kZoneHiHatStart, MakeDeclaredScalar(first + kZoneHiHatStart, zone.mPedalStart));
         Set(first + kZoneHiHatEnd, MakeDeclaredScalar(first + kZoneHiHatEnd, zone.mPedalEnd));
         Set(first + kZoneSplash, MakeDeclaredScalar(first + kZoneSplash, zone.mSplash ? 1 : 0));
@@ -542,7 +577,10 @@ protected:
         Set(count, MakeDeclaredScalar(count, zones.size()));
     }
     // The instrument's own values and multi-sample 0 with its zones.
-    std::vector<NB::Variant> InstrumentValues() { return ModelValues(kCategoryID, GetMSampleFirstID(1) - kCategoryID); }
+    std::vector<NB::Variant> InstrumentValues()
+    {
+        return ModelValues(kCategoryID, GetMSampleFirstID(1) - kCategoryID);
+    }
 
     int8_t ReadInt8(uint32_t id) { return Read(static_cast<int32_t>(id)).ToInt8(); }
 };
@@ -569,7 +607,8 @@ TEST_F(InstrumentFileEngineTest, ASavedInstrumentLoadsBackWithItsGroupsAndIsAnno
     // The model and the module take the saved path and each zone's code.
     EXPECT_TRUE(ReadText(kPathID) == path.c_str());
     const int codes[] = {1, 3, 3}; // zones 0, 1, 2: written third (3), first (1), second (3)
-    for (uint32_t z = 0; z < 3; ++z) {
+    for (uint32_t z = 0; z < 3; ++z)
+    {
         const int32_t id = static_cast<int32_t>(GetZoneFirstID(0, z) + kZoneSequencePool);
         EXPECT_EQ(codes[z], Read(id).ToInt32()) << z;
         EXPECT_EQ(Read(id), mSimulator.Peek(id)) << z;
@@ -583,7 +622,8 @@ TEST_F(InstrumentFileEngineTest, ASavedInstrumentLoadsBackWithItsGroupsAndIsAnno
 
     const wchar_t* paths[] = {L":Mine\\Soft 2.wav", L"Snare\\Soft.wav", L"Snare\\Hard.wav"};
     const int groups[] = {1, 2, 1};
-    for (uint32_t z = 0; z < 3; ++z) {
+    for (uint32_t z = 0; z < 3; ++z)
+    {
         const int32_t first = static_cast<int32_t>(GetZoneFirstID(0, z));
         EXPECT_TRUE(ReadText(first) == paths[z]) << z;
         EXPECT_EQ(groups[z], ReadInt8(first + kZoneRoundRobinGroup)) << z;
@@ -598,7 +638,9 @@ TEST_F(InstrumentFileEngineTest, ASavedInstrumentLoadsBackWithItsGroupsAndIsAnno
     // The loaded values were announced once the load was done, the zones' paths among them.
     mRecorder->Drain();
     for (uint32_t z = 0; z < 3; ++z)
-        EXPECT_TRUE(mRecorder->Announced(static_cast<int32_t>(GetZoneFirstID(0, z)), MakeTextValue(NB::String(paths[z])))) << z;
+        EXPECT_TRUE(mRecorder->Announced(static_cast<int32_t>(GetZoneFirstID(0, z)),
+                                         MakeTextValue(NB::String(paths[z]))))
+            << z;
     EXPECT_TRUE(EditsAreAnnounced(0, NB::Variant(static_cast<uint8_t>(42))));
 }
 
@@ -659,15 +701,18 @@ TEST_F(InstrumentFileEngineTest, BadLoadsAreRefusedAndChangeNothing)
     const Case cases[] = {
         {"missing file", FilePath(L"None.kin"), {}, E_FAIL},
         {"empty path", L"", {}, E_INVALIDARG},
-        {"truncated", FilePath(L"Short.kin"), std::vector<uint8_t>(good.begin(), good.begin() + 60), kChunkFileDamaged},
+        {"truncated", FilePath(L"Short.kin"), std::vector<uint8_t>(good.begin(), good.begin() + 60),
+         kChunkFileDamaged},
         {"a kit file", FilePath(L"Kit.kin"), {'K', 'I', 'T', ' ', 0, 0, 0, 0}, kChunkFileWrongKind},
         {"zone count disagrees", FilePath(L"Count.kin"), countMismatch, kChunkFileDamaged},
         {"path outside the content", outsidePath, {}, kChunkFilePathOutsideContent},
     };
     const std::vector<NB::Variant> before = InstrumentValues();
     const int32_t sets = mSimulator.Count(KSIM_COUNT_SETS);
-    for (const Case& c : cases) {
-        if (!c.mBytes.empty()) {
+    for (const Case& c : cases)
+    {
+        if (!c.mBytes.empty())
+        {
             ASSERT_TRUE(WriteBytes(c.mPath, c.mBytes));
         }
         EXPECT_EQ(c.mExpected, mEngine->LoadInstrumentFile(c.mPath.c_str())) << c.mName;
@@ -718,7 +763,8 @@ TEST_F(InstrumentFileEngineTest, LoadsAnInstrumentIntoAKitLayer)
         {L":User\\Snare.kin", 3, 2, E_FAIL},
     };
     for (const auto& c : refused)
-        EXPECT_EQ(c.mExpected, mEngine->LoadInstrumentIntoKitLayer(c.mPath, c.mPad, c.mLayer)) << std::hex << c.mExpected;
+        EXPECT_EQ(c.mExpected, mEngine->LoadInstrumentIntoKitLayer(c.mPath, c.mPad, c.mLayer))
+            << std::hex << c.mExpected;
     EXPECT_TRUE(edited == InstrumentValues());
     EXPECT_TRUE(kit == ModelValues(0, 1214));
 
@@ -788,13 +834,15 @@ TEST_F(InstrumentFileEngineTest, GetParamValuesFillsTheListFromItsStart)
     ASSERT_EQ(0, mEngine->GetParamValues({40, 2}, values, 3));
     ASSERT_EQ(5, values.GetCount());
     const int32_t ids[] = {0, 1, -1, 40, 41};
-    for (int32_t i = 0; i < 5; ++i) {
+    for (int32_t i = 0; i < 5; ++i)
+    {
         NB::Variant value;
         NB::Variant qualifier;
         int32_t id = 0;
         values.GetAt(i, value, id, qualifier);
         EXPECT_EQ(ids[i], id) << i;
-        if (ids[i] >= 0) {
+        if (ids[i] >= 0)
+        {
             EXPECT_EQ(Read(ids[i]), value) << i;
         }
     }

@@ -46,12 +46,15 @@ size_t PadChunkOffset(uint32_t pad) { return 52 + 80 * pad; }
 // that share entries, use root B, carry the folder prefix and hold characters outside ASCII.
 void FillKit(LFileTestModel& model)
 {
-    for (uint32_t id = 0; id < kKitParamCount; ++id) {
+    for (uint32_t id = 0; id < kKitParamCount; ++id)
+    {
         if (FindDeclaredParam(id)->mType != NB::VariantTypeString)
             model.Set(id, MakeDeclaredValue(id, static_cast<int64_t>(id % 113) + 1));
     }
-    const wchar_t* paths[] = {L"Snares\\Tight.kin", L":My Kits\\Sn\u00E4re \u65E5.kin", L"", L"Toms\\Floor.kin"};
-    for (uint32_t pad = 0; pad < kPadCount; ++pad) {
+    const wchar_t* paths[] = {L"Snares\\Tight.kin", L":My Kits\\Sn\u00E4re \u65E5.kin", L"",
+                              L"Toms\\Floor.kin"};
+    for (uint32_t pad = 0; pad < kPadCount; ++pad)
+    {
         for (uint32_t layer = 0; layer < kLayerCount; ++layer)
             model.SetText(GetLayerFirstID(pad, layer), paths[(pad + 3 * layer) % 4]);
     }
@@ -88,7 +91,8 @@ TEST(KitFileFormat, WritesAKitWithoutPathsAs1980BytesWithTheTableAt1972)
     EXPECT_EQ(99, bytes[10]); // KIT_LEVEL's default
     EXPECT_EQ("str ", TextAt(bytes, 1972, 4));
     EXPECT_EQ(0u, ReadU32At(bytes, 1976));
-    for (uint32_t pad = 0; pad < kPadCount; ++pad) {
+    for (uint32_t pad = 0; pad < kPadCount; ++pad)
+    {
         const size_t chunk = PadChunkOffset(pad);
         EXPECT_EQ("inst", TextAt(bytes, chunk, 4)) << pad;
         EXPECT_EQ(72u, ReadU32At(bytes, chunk + 4)) << pad;
@@ -101,18 +105,21 @@ TEST(KitFileFormat, WritesEachPadsFixedIdCharactersReversed)
 {
     // The pad ids as the file holds them, in pad order.
     const uint8_t expected[kPadCount][4] = {
-        {0x53, 0x31, 0x48, 0x20}, {0x53, 0x31, 0x52, 0x20}, {0x54, 0x31, 0x48, 0x20}, {0x54, 0x31, 0x52, 0x20},
-        {0x54, 0x32, 0x48, 0x20}, {0x54, 0x32, 0x52, 0x20}, {0x54, 0x33, 0x48, 0x20}, {0x54, 0x33, 0x52, 0x20},
-        {0x54, 0x34, 0x48, 0x20}, {0x54, 0x34, 0x52, 0x20}, {0x52, 0x31, 0x44, 0x20}, {0x52, 0x31, 0x42, 0x20},
-        {0x52, 0x31, 0x45, 0x20}, {0x43, 0x31, 0x42, 0x20}, {0x43, 0x31, 0x45, 0x20}, {0x43, 0x32, 0x42, 0x20},
-        {0x43, 0x32, 0x45, 0x20}, {0x43, 0x33, 0x42, 0x20}, {0x43, 0x33, 0x45, 0x20}, {0x48, 0x31, 0x42, 0x20},
-        {0x48, 0x31, 0x45, 0x20}, {0x48, 0x31, 0x46, 0x20}, {0x4B, 0x31, 0x48, 0x20}, {0x4B, 0x32, 0x48, 0x20},
+        {0x53, 0x31, 0x48, 0x20}, {0x53, 0x31, 0x52, 0x20}, {0x54, 0x31, 0x48, 0x20},
+        {0x54, 0x31, 0x52, 0x20}, {0x54, 0x32, 0x48, 0x20}, {0x54, 0x32, 0x52, 0x20},
+        {0x54, 0x33, 0x48, 0x20}, {0x54, 0x33, 0x52, 0x20}, {0x54, 0x34, 0x48, 0x20},
+        {0x54, 0x34, 0x52, 0x20}, {0x52, 0x31, 0x44, 0x20}, {0x52, 0x31, 0x42, 0x20},
+        {0x52, 0x31, 0x45, 0x20}, {0x43, 0x31, 0x42, 0x20}, {0x43, 0x31, 0x45, 0x20},
+        {0x43, 0x32, 0x42, 0x20}, {0x43, 0x32, 0x45, 0x20}, {0x43, 0x33, 0x42, 0x20},
+        {0x43, 0x33, 0x45, 0x20}, {0x48, 0x31, 0x42, 0x20}, {0x48, 0x31, 0x45, 0x20},
+        {0x48, 0x31, 0x46, 0x20}, {0x4B, 0x31, 0x48, 0x20}, {0x4B, 0x32, 0x48, 0x20},
     };
     LFileTestModel model;
     // The model's own INSTRUMENT_ID is not what the file holds.
     model.Set(GetPadFirstID(3), NB::Variant(static_cast<uint32_t>(0x12345678)));
     const std::vector<uint8_t> bytes = BuildKit(model);
-    for (uint32_t pad = 0; pad < kPadCount; ++pad) {
+    for (uint32_t pad = 0; pad < kPadCount; ++pad)
+    {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(expected[pad][i], bytes[PadChunkOffset(pad) + 8 + i]) << "pad " << pad << " byte " << i;
     }
@@ -126,11 +133,13 @@ TEST(KitFileFormat, PlacesTheKitValuesAtTheirOffsetsWhateverWidthTheCacheHolds)
         size_t mOffset;
         uint32_t mWidth;
     };
+    // clang-format off
     const Field fields[] = {
         {0, 10, 1},  {1, 11, 1},  {5, 15, 1},  {6, 16, 1},  {9, 19, 1},  {10, 20, 1}, {11, 21, 1},
         {12, 22, 2}, {13, 24, 2}, {14, 26, 1}, {17, 29, 1}, {19, 31, 1}, {20, 32, 1}, {22, 34, 2},
         {23, 36, 2}, {24, 38, 1}, {29, 43, 1}, {30, 44, 1}, {33, 47, 1}, {34, 48, 1}, {37, 51, 1},
     };
+    // clang-format on
     LFileTestModel model;
     for (const Field& field : fields)
         model.Set(field.mID, MakeDeclaredValue(field.mID, 0x0100 * field.mID + field.mID + 1));
@@ -141,12 +150,14 @@ TEST(KitFileFormat, PlacesTheKitValuesAtTheirOffsetsWhateverWidthTheCacheHolds)
 
     const std::vector<uint8_t> bytes = BuildKit(model);
     ASSERT_EQ(kSizeWithoutPaths, bytes.size());
-    for (const Field& field : fields) {
+    for (const Field& field : fields)
+    {
         if (field.mID >= 12 && field.mID <= 14)
             continue;
         const uint32_t expected = 0x0100 * field.mID + field.mID + 1;
         EXPECT_EQ(expected & 0xFF, bytes[field.mOffset]) << field.mID;
-        if (field.mWidth == 2) {
+        if (field.mWidth == 2)
+        {
             EXPECT_EQ((expected >> 8) & 0xFF, bytes[field.mOffset + 1]) << field.mID;
         }
     }
@@ -161,7 +172,8 @@ TEST(KitFileFormat, PlacesAPadsLayersAndSettingsAtTheirOffsets)
 {
     const uint32_t pad = 5;
     LFileTestModel model;
-    for (uint32_t v = 1; v <= kLayerValueCount; ++v) {
+    for (uint32_t v = 1; v <= kLayerValueCount; ++v)
+    {
         model.Set(GetLayerFirstID(pad, 0) + v, NB::Variant(static_cast<uint8_t>(v)));
         model.Set(GetLayerFirstID(pad, 1) + v, NB::Variant(static_cast<uint8_t>(100 + v)));
     }
@@ -173,7 +185,8 @@ TEST(KitFileFormat, PlacesAPadsLayersAndSettingsAtTheirOffsets)
 
     const std::vector<uint8_t> bytes = BuildKit(model);
     const size_t chunk = PadChunkOffset(pad);
-    for (uint32_t v = 0; v < kLayerValueCount; ++v) {
+    for (uint32_t v = 0; v < kLayerValueCount; ++v)
+    {
         EXPECT_EQ(v + 1, bytes[chunk + 14 + v]);
         EXPECT_EQ(101 + v, bytes[chunk + 34 + v]);
     }
@@ -229,7 +242,8 @@ TEST(KitFileFormat, PadsTheTableToAMultipleOfFour)
         {{L"ab"}, 3, 1},
         {{L"\u00E4bc"}, 5, 3}, // a two-byte character
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         LFileTestModel model;
         for (size_t i = 0; i < c.mPaths.size(); ++i)
             model.SetText(GetLayerFirstID(static_cast<uint32_t>(i), 0), c.mPaths[i]);
@@ -266,13 +280,16 @@ TEST(KitFileFormat, RoundTripRestoresEveryKitValueAndTheSameBytes)
     ASSERT_EQ(S_OK, LoadInto(loaded, first));
     EXPECT_EQ(first, BuildKit(loaded));
 
-    for (uint32_t id = 0; id < kKitParamCount; ++id) {
+    for (uint32_t id = 0; id < kKitParamCount; ++id)
+    {
         const bool padID = id >= kFirstPadID && (id - kFirstPadID) % kPadStride == 0;
-        if (!padID) {
+        if (!padID)
+        {
             EXPECT_TRUE(original.GetParamValue(id) == loaded.GetParamValue(id)) << id;
         }
     }
-    for (uint32_t pad = 0; pad < kPadCount; ++pad) {
+    for (uint32_t pad = 0; pad < kPadCount; ++pad)
+    {
         const NB::Variant id = loaded.GetParamValue(GetPadFirstID(pad));
         EXPECT_EQ(NB::VariantTypeUInt32, id.GetTypeCode());
         EXPECT_EQ(GetFilePadID(pad), id.ToUInt32()) << pad;
@@ -296,7 +313,8 @@ TEST(KitFileFormat, LeavesAPadWithoutAChunkAtItsDefaults)
         EXPECT_TRUE(loaded.GetParamValue(id) == MakeDeclaredDefault(id)) << id;
     EXPECT_EQ(0u, loaded.GetParamValue(first).ToUInt32());
     EXPECT_TRUE(loaded.GetText(GetLayerFirstID(23, 0)).IsEmpty());
-    EXPECT_TRUE(loaded.GetParamValue(GetLayerFirstID(22, 1)) == original.GetParamValue(GetLayerFirstID(22, 1)));
+    EXPECT_TRUE(loaded.GetParamValue(GetLayerFirstID(22, 1)) ==
+                original.GetParamValue(GetLayerFirstID(22, 1)));
 }
 
 TEST(KitFileFormat, SkipsAChunkOfAnUnknownPadAndReadsTheNextNormally)
@@ -304,7 +322,8 @@ TEST(KitFileFormat, SkipsAChunkOfAnUnknownPadAndReadsTheNextNormally)
     LFileTestModel original;
     FillKit(original);
     std::vector<uint8_t> bytes = BuildKit(original);
-    const std::vector<uint8_t> unknown72 = [] {
+    const std::vector<uint8_t> unknown72 = []
+    {
         std::vector<uint8_t> chunk = {'i', 'n', 's', 't', 72, 0, 0, 0, 'X', 'Y', 'Z', 'W'};
         chunk.resize(80, 0xAA);
         return chunk;
@@ -333,31 +352,62 @@ TEST(KitFileFormat, RefusesCraftedFilesWithoutReadingPastThem)
     };
     const Case cases[] = {
         {"empty file", [](std::vector<uint8_t>& b) { b.clear(); }, kChunkFileDamaged},
-        {"another kind", [](std::vector<uint8_t>& b) { b[0] = 'R'; b[1] = 'I'; b[2] = 'F'; b[3] = 'F'; }, kChunkFileWrongKind},
-        {"instrument file", [](std::vector<uint8_t>& b) { b[0] = 'I'; b[1] = 'N'; b[2] = 'S'; b[3] = 'T'; }, kChunkFileWrongKind},
+        {"another kind",
+         [](std::vector<uint8_t>& b)
+         {
+             b[0] = 'R';
+             b[1] = 'I';
+             b[2] = 'F';
+             b[3] = 'F';
+         },
+         kChunkFileWrongKind},
+        {"instrument file",
+         [](std::vector<uint8_t>& b)
+         {
+             b[0] = 'I';
+             b[1] = 'N';
+             b[2] = 'S';
+             b[3] = 'T';
+         },
+         kChunkFileWrongKind},
         {"cut in the kit chunk", [](std::vector<uint8_t>& b) { b.resize(30); }, kChunkFileDamaged},
-        {"cut in a pad chunk", [](std::vector<uint8_t>& b) { b.resize(PadChunkOffset(10) + 40); }, kChunkFileDamaged},
+        {"cut in a pad chunk", [](std::vector<uint8_t>& b) { b.resize(PadChunkOffset(10) + 40); },
+         kChunkFileDamaged},
         {"cut before the table", [](std::vector<uint8_t>& b) { b.resize(table); }, kChunkFileDamaged},
         {"cut in the table", [table](std::vector<uint8_t>& b) { b.resize(table + 12); }, kChunkFileDamaged},
         {"kit chunk too small", [](std::vector<uint8_t>& b) { WriteU32At(b, 4, 43); }, kChunkFileDamaged},
         {"kit chunk too large", [](std::vector<uint8_t>& b) { WriteU32At(b, 4, 45); }, kChunkFileDamaged},
-        {"pad chunk too small", [](std::vector<uint8_t>& b) { WriteU32At(b, PadChunkOffset(3) + 4, 71); }, kChunkFileDamaged},
-        {"pad chunk too large", [](std::vector<uint8_t>& b) { WriteU32At(b, PadChunkOffset(3) + 4, 73); }, kChunkFileDamaged},
-        {"pad chunk past the end", [](std::vector<uint8_t>& b) { WriteU32At(b, PadChunkOffset(3) + 4, 0xFFFFFFF0u); }, kChunkFileDamaged},
+        {"pad chunk too small", [](std::vector<uint8_t>& b) { WriteU32At(b, PadChunkOffset(3) + 4, 71); },
+         kChunkFileDamaged},
+        {"pad chunk too large", [](std::vector<uint8_t>& b) { WriteU32At(b, PadChunkOffset(3) + 4, 73); },
+         kChunkFileDamaged},
+        {"pad chunk past the end",
+         [](std::vector<uint8_t>& b) { WriteU32At(b, PadChunkOffset(3) + 4, 0xFFFFFFF0u); },
+         kChunkFileDamaged},
         {"unknown pad smaller than its id",
-         [](std::vector<uint8_t>& b) {
+         [](std::vector<uint8_t>& b)
+         {
              WriteU32At(b, PadChunkOffset(3) + 4, 2);
              b[PadChunkOffset(3) + 8] = 'X';
          },
          kChunkFileDamaged},
-        {"table past the end", [table](std::vector<uint8_t>& b) { WriteU32At(b, table + 4, 5000); }, kChunkFileDamaged},
-        {"table under another id", [table](std::vector<uint8_t>& b) { b[table] = 's'; b[table + 1] = 'T'; }, kChunkFileDamaged},
+        {"table past the end", [table](std::vector<uint8_t>& b) { WriteU32At(b, table + 4, 5000); },
+         kChunkFileDamaged},
+        {"table under another id",
+         [table](std::vector<uint8_t>& b)
+         {
+             b[table] = 's';
+             b[table + 1] = 'T';
+         },
+         kChunkFileDamaged},
         {"entry without its zero",
          [table](std::vector<uint8_t>& b) { WriteU32At(b, table + 4, ReadU32At(b, table + 4) - 1); },
          kChunkFileDamaged},
-        {"entry that is no UTF-8", [table](std::vector<uint8_t>& b) { b[table + 8] = 0xFF; }, kChunkFileDamaged},
+        {"entry that is no UTF-8", [table](std::vector<uint8_t>& b) { b[table + 8] = 0xFF; },
+         kChunkFileDamaged},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::vector<uint8_t> bytes = good;
         c.mCraft(bytes);
         // A buffer of its own exact size, so a read past it would be seen by the run-time's checks.
@@ -370,15 +420,25 @@ TEST(KitFileFormat, RefusesCraftedFilesWithoutReadingPastThem)
 TEST(KitFileFormat, RefusesPathsThatLeaveTheirContentFolder)
 {
     const wchar_t* refused[] = {
-        L"..\\Windows\\win.ini", L"Kits\\..\\..\\x.kin", L":..\\x.kin", L"\\Windows\\x.kin",
-        L"C:\\x.kin", L"C:x.kin", L"::x.kin", L"\\\\server\\share\\x.kin", L"a\\.. \\x.kin", L"Kits\\",
+        L"..\\Windows\\win.ini",
+        L"Kits\\..\\..\\x.kin",
+        L":..\\x.kin",
+        L"\\Windows\\x.kin",
+        L"C:\\x.kin",
+        L"C:x.kin",
+        L"::x.kin",
+        L"\\\\server\\share\\x.kin",
+        L"a\\.. \\x.kin",
+        L"Kits\\",
     };
-    for (const wchar_t* path : refused) {
+    for (const wchar_t* path : refused)
+    {
         LFileTestModel model;
         model.SetText(GetLayerFirstID(2, 1), path);
         const std::vector<uint8_t> bytes = BuildKit(model);
         KitFileContent content;
-        EXPECT_EQ(kChunkFilePathOutsideContent, Parse(bytes, content)) << NB::StringA(NB::String(path)).GetData();
+        EXPECT_EQ(kChunkFilePathOutsideContent, Parse(bytes, content))
+            << NB::StringA(NB::String(path)).GetData();
     }
 }
 
@@ -394,7 +454,8 @@ TEST(KitFileFormat, ListsTheInstrumentFilesOncePerPathInTableOrder)
 
     NB::StringArray files;
     files.Append(NB::String(L"left over"));
-    ListKitInstrumentFiles(content, NB::String(L"E:\\INSTRUMENTS\\"), NB::String(L"F:\\INSTRUMENTS\\"), files);
+    ListKitInstrumentFiles(content, NB::String(L"E:\\INSTRUMENTS\\"), NB::String(L"F:\\INSTRUMENTS\\"),
+                           files);
     ASSERT_EQ(3, files.GetCount());
     EXPECT_TRUE(files[0] == L"E:\\INSTRUMENTS\\Snares\\A.kin");
     EXPECT_TRUE(files[1] == L"F:\\INSTRUMENTS\\User\\B.kin");
@@ -471,7 +532,8 @@ TEST_F(KitFileEngineTest, AFailedSaveLeavesThePreviousFileAndNothingBesideIt)
     const std::vector<uint8_t> before = ReadBytes(path);
     // A file held open by another program that does not let it be replaced: the save fails after
     // its new bytes were written in full.
-    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     Set(0, U8(10));
     EXPECT_EQ(E_FAIL, mEngine->SaveKitFile(path.c_str()));
@@ -516,8 +578,10 @@ TEST_F(KitFileEngineTest, BadFilesAreRefusedAndChangeNothing)
     };
     const std::vector<NB::Variant> before = ModelValues(0, kKitParamCount);
     const int32_t sets = mSimulator.Count(KSIM_COUNT_SETS);
-    for (const Case& c : cases) {
-        if (!c.mBytes.empty()) {
+    for (const Case& c : cases)
+    {
+        if (!c.mBytes.empty())
+        {
             ASSERT_TRUE(WriteBytes(c.mPath, c.mBytes));
         }
         EXPECT_EQ(c.mExpected, mEngine->LoadKitFile(c.mPath.c_str())) << c.mName;

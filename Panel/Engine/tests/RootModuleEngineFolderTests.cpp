@@ -51,10 +51,14 @@ TEST_F(RootModuleEngineFolderTest, FolderPathsFollowTheRootsAndTheKind)
     {
         Kind kind;
         const wchar_t* path;
-    } paths[] = {{Kind::RootASamples, L"E:\\SAMPLES\\"},     {Kind::RootAKits, L"E:\\KITS\\"},
-                 {Kind::RootAInstruments, L"E:\\INSTRUMENTS\\"}, {Kind::RootBSamples, L"F:\\SAMPLES\\"},
-                 {Kind::RootBKits, L"F:\\KITS\\"},           {Kind::RootBInstruments, L"F:\\INSTRUMENTS\\"},
-                 {Kind::None, L""},                          {Kind(-1), L""}};
+    } paths[] = {{Kind::RootASamples, L"E:\\SAMPLES\\"},
+                 {Kind::RootAKits, L"E:\\KITS\\"},
+                 {Kind::RootAInstruments, L"E:\\INSTRUMENTS\\"},
+                 {Kind::RootBSamples, L"F:\\SAMPLES\\"},
+                 {Kind::RootBKits, L"F:\\KITS\\"},
+                 {Kind::RootBInstruments, L"F:\\INSTRUMENTS\\"},
+                 {Kind::None, L""},
+                 {Kind(-1), L""}};
     for (const auto& c : paths)
         EXPECT_EQ(NB::String(c.path), mEngine->GetFolderPath(c.kind)) << int(c.kind);
 
@@ -62,8 +66,11 @@ TEST_F(RootModuleEngineFolderTest, FolderPathsFollowTheRootsAndTheKind)
     {
         const wchar_t* path;
         Kind kind;
-    } kinds[] = {{L"F:\\KITS\\", Kind::RootBKits}, {L"F:\\KITS", Kind::None}, {L"f:\\KITS\\", Kind::None},
-                 {L"E:\\SAMPLES\\", Kind::RootASamples}, {L"", Kind::None}};
+    } kinds[] = {{L"F:\\KITS\\", Kind::RootBKits},
+                 {L"F:\\KITS", Kind::None},
+                 {L"f:\\KITS\\", Kind::None},
+                 {L"E:\\SAMPLES\\", Kind::RootASamples},
+                 {L"", Kind::None}};
     for (const auto& c : kinds)
         EXPECT_EQ(c.kind, mEngine->GetFolderKind(c.path)) << NB::String(c.path).ToUtf8().GetData();
 
@@ -88,7 +95,8 @@ TEST_F(RootModuleEngineFolderTest, StoredSamplePathsResolveUnderTheirRoot)
                  {L"F:\\SAMPLES\\Kick.wav", L"F:\\SAMPLES\\Kick.wav"},
                  {L"", L""}};
     for (const auto& c : cases)
-        EXPECT_EQ(NB::String(c.resolved), mEngine->ResolveSamplePath(c.stored)) << NB::String(c.stored).ToUtf8().GetData();
+        EXPECT_EQ(NB::String(c.resolved), mEngine->ResolveSamplePath(c.stored))
+            << NB::String(c.stored).ToUtf8().GetData();
 }
 
 TEST_F(RootModuleEngineFolderTest, ASampleFilePathNeedsAZone)
@@ -111,7 +119,8 @@ TEST_F(RootModuleEngineFolderTest, MonitorReportsCountTheScannedFolders)
     mRecorder->Drain();
     mRecorder->Clear();
     RCPtr<LDiskMonitor> monitors[LRootModuleEngine::kFolderKindCount];
-    for (int32_t kind = 0; kind < LRootModuleEngine::kFolderKindCount; ++kind) {
+    for (int32_t kind = 0; kind < LRootModuleEngine::kFolderKindCount; ++kind)
+    {
         monitors[kind] = mEngine->GetFolderMonitor(Kind(kind));
         ASSERT_TRUE(monitors[kind]);
         EXPECT_EQ(monitors[kind].Get(), mEngine->GetFolderMonitor(Kind(kind)).Get()); // one per kind
@@ -122,8 +131,9 @@ TEST_F(RootModuleEngineFolderTest, MonitorReportsCountTheScannedFolders)
         int kind;
         int newFiles;
         int oldFiles;
-        unsigned count;   // the scanned count afterwards
-        bool announced;   // a count notification was posted
+        unsigned count; // the scanned count afterwards
+        bool announced; // a count notification was posted
+        // clang-format off
     } steps[] = {
         {0, 3, 0, 1, true},  {0, 4, 3, 1, false}, // a second report of the same folder
         {1, 0, 0, 2, true},                        // an empty folder counts from its first report
@@ -132,7 +142,9 @@ TEST_F(RootModuleEngineFolderTest, MonitorReportsCountTheScannedFolders)
         {3, 0, 2, 5, false},                       // already not counted
         {3, 2, 0, 6, true},
     };
-    for (const auto& step : steps) {
+    // clang-format on
+    for (const auto& step : steps)
+    {
         mRecorder->Clear();
         Report(*mEngine, monitors[step.kind], step.newFiles, step.oldFiles);
         mRecorder->Drain();
@@ -181,7 +193,8 @@ TEST_F(RootModuleEngineFolderTest, TheModulesDrivesAreFoundAndAllSixFoldersScann
     TempDrive driveB(L"engineB");
     if (!driveA.IsMapped() || !driveB.IsMapped())
         GTEST_SKIP() << "no drive letter could be mapped";
-    for (const TempDrive* drive : {&driveA, &driveB}) {
+    for (const TempDrive* drive : {&driveA, &driveB})
+    {
         ASSERT_TRUE(WriteSmallFile(drive->Root(), L"SAMPLES\\Snare.wav"));
         ASSERT_TRUE(WriteSmallFile(drive->Root(), L"KITS\\Rock.kkt"));
         ASSERT_TRUE(WriteSmallFile(drive->Root(), L"INSTRUMENTS\\Snare.kin"));
@@ -213,7 +226,8 @@ TEST_F(RootModuleEngineFolderTest, AMissingMidiPortEndsStartUpWithTheHardwareMes
     host.mEngine = mEngine;
     // A MIDI service over the system's devices alone: this machine has none.
     LRootModuleEngineTestAccess::SetKestroDevice(
-        *mEngine, RCPtr<LKestroDevice>(new LKestroDevice(NB::LMidiCommInterface::Create({NB::LWinMMMidiDriver::Create()}))));
+        *mEngine, RCPtr<LKestroDevice>(
+                      new LKestroDevice(NB::LMidiCommInterface::Create({NB::LWinMMMidiDriver::Create()}))));
 
     EXPECT_EQ(LRootModuleEngine::kMidiPortMissing, mEngine->Initialize(0));
     EXPECT_EQ(HRESULT(0x8000A000), LRootModuleEngine::kMidiPortMissing);

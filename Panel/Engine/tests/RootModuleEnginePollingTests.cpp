@@ -23,7 +23,8 @@ public:
                                     uint32_t timeoutMs) override
     {
         Log(L"W" + std::to_wstring(timeoutMs));
-        if (timeoutMs == 0) {
+        if (timeoutMs == 0)
+        {
             std::lock_guard<std::mutex> lock(mLock);
             if (mProbeResult == 0)
                 devices = mProbeList;
@@ -117,7 +118,8 @@ protected:
         // The hook runs on the polling thread, also while the fixture lets go of its pointers.
         LTestEngine* engine = mEngine.Get();
         LScriptedLink* link = mLink.Get();
-        mEngine->mPauseHook = [this, engine, link](DWORD ms) {
+        mEngine->mPauseHook = [this, engine, link](DWORD ms)
+        {
             if (mSearching)
                 link->Log(L"P" + std::to_wstring(ms));
             else
@@ -161,8 +163,8 @@ TEST_F(RootModuleEnginePollingTest, EightWaitsThenOneFullSearchAndAPause)
     StartScripted();
     EXPECT_EQ(1, EnableSearch()); // the probe's time-out
     ASSERT_TRUE(WaitForEntries([&](const std::vector<std::wstring>&) { return LoopEntries().size() >= 21; }));
-    const std::vector<std::wstring> cycle = {L"W1500", L"W1500", L"W1500", L"W1500", L"W1500", L"W1500",
-                                             L"W1500", L"W1500", L"F",     L"P1500"};
+    const std::vector<std::wstring> cycle = {L"W1500", L"W1500", L"W1500", L"W1500", L"W1500",
+                                             L"W1500", L"W1500", L"W1500", L"F",     L"P1500"};
     const auto entries = LoopEntries();
     EXPECT_EQ(cycle, std::vector<std::wstring>(entries.begin(), entries.begin() + 10));
     EXPECT_EQ(cycle, std::vector<std::wstring>(entries.begin() + 10, entries.begin() + 20));
@@ -187,7 +189,8 @@ TEST_F(RootModuleEnginePollingTest, AChangedListIsAnnouncedWithItsCountAndAnEqua
     // The next full search finds the same list: nothing is posted (the pause after it shows that the
     // pass has ended).
     mLink->AllowFinds(1);
-    ASSERT_TRUE(WaitForEntries([&](const std::vector<std::wstring>&) { return mLink->CountOf(L"P1500") >= 2; }));
+    ASSERT_TRUE(
+        WaitForEntries([&](const std::vector<std::wstring>&) { return mLink->CountOf(L"P1500") >= 2; }));
     mRecorder->Drain();
     EXPECT_EQ(1, mRecorder->Count(NID_REMOTE_DEVICE_LIST_CHANGE));
 
@@ -195,7 +198,8 @@ TEST_F(RootModuleEnginePollingTest, AChangedListIsAnnouncedWithItsCountAndAnEqua
     mLink->SetFound({8});
     mLink->AllowFinds(1);
     ASSERT_TRUE(mRecorder->WaitUntil([&] { return mRecorder->Count(NID_REMOTE_DEVICE_LIST_CHANGE) == 2; }));
-    EXPECT_EQ(1u, mRecorder->Payloads<NB::LHolder<unsigned>>(NID_REMOTE_DEVICE_LIST_CHANGE).back()->GetValue());
+    EXPECT_EQ(1u,
+              mRecorder->Payloads<NB::LHolder<unsigned>>(NID_REMOTE_DEVICE_LIST_CHANGE).back()->GetValue());
 }
 
 TEST_F(RootModuleEnginePollingTest, AFailedFullSearchChangesNothing)

@@ -48,7 +48,8 @@ std::vector<uint8_t> ToneFile(uint32_t frames)
     Put16(bytes, 16);
     PutText(bytes, "data");
     Put32(bytes, dataSize);
-    for (uint32_t i = 0; i < frames; ++i) {
+    for (uint32_t i = 0; i < frames; ++i)
+    {
         const auto sample = static_cast<int16_t>(8000.0 * std::sin(2.0 * 3.14159265 * 440.0 * i / 44100.0));
         Put16(bytes, uint16_t(sample));
         Put16(bytes, uint16_t(sample));
@@ -67,7 +68,8 @@ public:
         mPath = std::wstring(temp) + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
         HANDLE file = CreateFileW(mPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         DWORD written = 0;
-        if (file != INVALID_HANDLE_VALUE) {
+        if (file != INVALID_HANDLE_VALUE)
+        {
             WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
             CloseHandle(file);
         }
@@ -79,10 +81,7 @@ private:
     std::wstring mPath;
 };
 
-std::vector<uint8_t> Text(const char* text)
-{
-    return std::vector<uint8_t>(text, text + std::strlen(text));
-}
+std::vector<uint8_t> Text(const char* text) { return std::vector<uint8_t>(text, text + std::strlen(text)); }
 
 } // namespace
 
@@ -106,7 +105,8 @@ TEST_F(RootModuleEnginePreviewTest, APreviewPlaysAndReportsItsEndOnce)
     if (FAILED(played))
         GTEST_SKIP() << "no audio output on this machine (" << std::hex << played << ")";
 
-    ASSERT_TRUE(mRecorder->WaitUntil([&] { return mRecorder->Count(NID_WAV_FILE_PLAYBACK_STOPPED) == 1; }, 20000));
+    ASSERT_TRUE(
+        mRecorder->WaitUntil([&] { return mRecorder->Count(NID_WAV_FILE_PLAYBACK_STOPPED) == 1; }, 20000));
     const auto files = mRecorder->Payloads<LWaveFile>(NID_WAV_FILE_PLAYBACK_STOPPED);
     ASSERT_TRUE(files.front());
     EXPECT_EQ(tone.Path(), files.front()->GetFilePath());

@@ -20,10 +20,7 @@ namespace
 constexpr int32_t kByteParam = 40;
 constexpr int32_t kOtherByteParam = 0; // the kit level, default 99
 
-NB::Variant Byte(uint8_t value)
-{
-    return NB::Variant(value);
-}
+NB::Variant Byte(uint8_t value) { return NB::Variant(value); }
 
 using RootModuleEngineTest = EngineFixture;
 
@@ -73,7 +70,8 @@ TEST_F(RootModuleEngineTest, NotificationsBeforeStartUpAreIgnored)
     mEngine = LTestEngine::Make();
     const auto request = ParamChangePair::Create(NB::ParamDescriptor(kByteParam), Byte(1));
     const RCPtr<NB::LNotificationDistributor> center = NB::GetApplicationNotificationCenter();
-    EXPECT_EQ(S_OK, mEngine->ProcessNotification(center, NB::LNotification::Create(NID_PARAM_MODULE_CHANGE_REQ, request)));
+    EXPECT_EQ(S_OK, mEngine->ProcessNotification(
+                        center, NB::LNotification::Create(NID_PARAM_MODULE_CHANGE_REQ, request)));
     EXPECT_EQ(0, mSimulator.Count(KSIM_COUNT_SETS));
 }
 
@@ -81,7 +79,8 @@ TEST_F(RootModuleEngineTest, MissingLibraryStartsWithEditsRefused)
 {
     LEmptyFolder noLibrary;
     mEngine = LTestEngine::Make();
-    mEngine->mLinkFactory = [&] {
+    mEngine->mLinkFactory = [&]
+    {
         RCPtr<LDeviceCommunicationInterface> link(new LDeviceCommunicationInterface());
         link->Initialize((noLibrary.GetPath() + L"Pomarch.dll").c_str());
         return link;
@@ -221,11 +220,13 @@ TEST_F(RootModuleEngineTest, RequestsAnnounceOnePairEachOrOneList)
         int lists;
     };
     const Case cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 0, 1}, {50, 0, 1}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         mRecorder->Clear();
         mEngine->RequestParamValues(NB::ParamDescriptors(NB::ParamRange{0, c.count}));
         mRecorder->Drain();
-        EXPECT_EQ(c.pairs, mRecorder->CountPayloads<ParamChangePair>(NID_PARAM_MODULE_STATE_CHANGE)) << c.count;
+        EXPECT_EQ(c.pairs, mRecorder->CountPayloads<ParamChangePair>(NID_PARAM_MODULE_STATE_CHANGE))
+            << c.count;
         EXPECT_EQ(c.pairs + c.lists, mRecorder->Count(NID_PARAM_MODULE_STATE_CHANGE)) << c.count;
     }
     mRecorder->Clear();
@@ -251,7 +252,8 @@ TEST_F(RootModuleEngineTest, ResetInstrumentEmptiesEverySlotAndPutsBackTheLayer)
     const int32_t layerID = LRootModuleEngine::kInstrumentLayerFirst + 1;
     const NB::Variant layerDefault = Read(layerID);
     const int32_t lastZone = LRootModuleEngine::kSampleSlotFirst + LRootModuleEngine::kSampleSlotStride * 6 +
-                             LRootModuleEngine::kSampleSlotOwnCount + LRootModuleEngine::kZoneParamCount * 255;
+                             LRootModuleEngine::kSampleSlotOwnCount +
+                             LRootModuleEngine::kZoneParamCount * 255;
     NB::Variant path;
     path.SetString("Kick.wav");
     ASSERT_LE(0, mEngine->SetParamValue(NB::ParamDescriptor(lastZone), path));
@@ -317,7 +319,8 @@ TEST(RootModuleEngineIds, KitInstrumentFirstIdsFollowThePads)
         HRESULT result;
         int32_t id;
     } cases[] = {{0, S_OK, 38}, {1, S_OK, 87}, {23, S_OK, 1165}, {24, E_FAIL, -5}, {0xFFFFFFFF, E_FAIL, -5}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         int32_t id = -5;
         EXPECT_EQ(c.result, LRootModuleEngine::GetKitInstrumentFirstParamID(c.pad, id)) << c.pad;
         EXPECT_EQ(c.id, id) << c.pad;
@@ -332,8 +335,10 @@ TEST(RootModuleEngineIds, PeakLevelsBecomeGains)
     {
         float db;
         uint16_t gain;
-    } cases[] = {{0.0f, 64}, {-20.0f, 640}, {6.0f, 32}, {-100.0f, 65535}, {-infinity, 65535}, {infinity, 0}, {nan, 64}};
-    for (const auto& c : cases) {
+    } cases[] = {{0.0f, 64},         {-20.0f, 640}, {6.0f, 32}, {-100.0f, 65535},
+                 {-infinity, 65535}, {infinity, 0}, {nan, 64}};
+    for (const auto& c : cases)
+    {
         uint16_t gain = 1;
         EXPECT_EQ(0, LRootModuleEngine::ConvertPeakDbToGain(c.db, gain)) << c.db;
         EXPECT_EQ(c.gain, gain) << c.db;

@@ -15,9 +15,11 @@ using StagedFileTest = ContentTest::ContentTestFolder;
 // Writes bytes through the staged file in blocks of the given size.
 void WriteInBlocks(LStagedFile& staged, const std::string& bytes, size_t block)
 {
-    for (size_t offset = 0; offset < bytes.size(); offset += block) {
+    for (size_t offset = 0; offset < bytes.size(); offset += block)
+    {
         const size_t length = bytes.size() - offset < block ? bytes.size() - offset : block;
-        ASSERT_EQ(staged.GetFile().Write(bytes.data() + offset, static_cast<int32_t>(length)), static_cast<int32_t>(length));
+        ASSERT_EQ(staged.GetFile().Write(bytes.data() + offset, static_cast<int32_t>(length)),
+                  static_cast<int32_t>(length));
     }
 }
 
@@ -26,7 +28,8 @@ void WriteInBlocks(LStagedFile& staged, const std::string& bytes, size_t block)
 TEST_F(StagedFileTest, ReplacesTheTargetOnlyOnCommit)
 {
     const std::string content = MakeBytes(200000, 5);
-    for (size_t block : {size_t(1), size_t(4096), size_t(65536), size_t(100000)}) {
+    for (size_t block : {size_t(1), size_t(4096), size_t(65536), size_t(100000)})
+    {
         SCOPED_TRACE(block);
         WriteFile(L"KITS\\Rock.kkt", "the old kit, longer than the new one");
         LStagedFile staged(NBPathOf(L"KITS\\Rock.kkt"));

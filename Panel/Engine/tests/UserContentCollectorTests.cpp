@@ -27,8 +27,8 @@ public:
     std::map<std::wstring, std::vector<std::wstring>> mInstruments;
 
 private:
-    static HRESULT List(const std::map<std::wstring, std::vector<std::wstring>>& table, const NB::String& path,
-                        NB::StringArray& files)
+    static HRESULT List(const std::map<std::wstring, std::vector<std::wstring>>& table,
+                        const NB::String& path, NB::StringArray& files)
     {
         files.Clear();
         auto found = table.find(path.GetData());
@@ -50,8 +50,9 @@ protected:
                                                                const wchar_t* rootB = kRootB)
     {
         const NB::String root(rootB);
-        LUserContentCollector collector(root, root + NB::String(L"KITS\\"), root + NB::String(L"INSTRUMENTS\\"),
-                                        root + NB::String(L"SAMPLES\\"), mReferences);
+        LUserContentCollector collector(root, root + NB::String(L"KITS\\"),
+                                        root + NB::String(L"INSTRUMENTS\\"), root + NB::String(L"SAMPLES\\"),
+                                        mReferences);
         for (const std::wstring& path : chosen)
             collector.AddChosenFile(NB::String(path.c_str()));
         std::vector<std::pair<std::wstring, std::wstring>> entries;
@@ -83,8 +84,8 @@ TEST_F(UserContentCollectorTest, CollectsKitThenEachInstrumentWithItsSamplesStor
 
 TEST_F(UserContentCollectorTest, CollectsAChosenInstrumentWithItsUserSamplesOnly)
 {
-    mReferences.mInstruments[L"F:\\INSTRUMENTS\\Kick.kin"] = {L"F:\\SAMPLES\\Kick.wav", L"E:\\SAMPLES\\Factory.wav",
-                                                             L"F:\\KITS\\NotASample.wav"};
+    mReferences.mInstruments[L"F:\\INSTRUMENTS\\Kick.kin"] = {
+        L"F:\\SAMPLES\\Kick.wav", L"E:\\SAMPLES\\Factory.wav", L"F:\\KITS\\NotASample.wav"};
     const std::vector<std::pair<std::wstring, std::wstring>> expected = {
         {L"F:\\INSTRUMENTS\\Kick.kin", L"INSTRUMENTS\\Kick.kin"},
         {L"F:\\SAMPLES\\Kick.wav", L"SAMPLES\\Kick.wav"},
@@ -104,13 +105,15 @@ TEST_F(UserContentCollectorTest, SkipsRootAInstrumentsWithTheirSamples)
 {
     mReferences.mKits[L"F:\\KITS\\Mixed.kkt"] = {L"E:\\INSTRUMENTS\\Factory.kin"};
     mReferences.mInstruments[L"E:\\INSTRUMENTS\\Factory.kin"] = {L"F:\\SAMPLES\\Kick.wav"};
-    const std::vector<std::pair<std::wstring, std::wstring>> expected = {{L"F:\\KITS\\Mixed.kkt", L"KITS\\Mixed.kkt"}};
+    const std::vector<std::pair<std::wstring, std::wstring>> expected = {
+        {L"F:\\KITS\\Mixed.kkt", L"KITS\\Mixed.kkt"}};
     EXPECT_EQ(Collect({L"F:\\KITS\\Mixed.kkt"}), expected);
 }
 
 TEST_F(UserContentCollectorTest, AKitThatCannotBeReadStillGetsItsOwnEntry)
 {
-    const std::vector<std::pair<std::wstring, std::wstring>> expected = {{L"F:\\KITS\\Broken.kkt", L"KITS\\Broken.kkt"}};
+    const std::vector<std::pair<std::wstring, std::wstring>> expected = {
+        {L"F:\\KITS\\Broken.kkt", L"KITS\\Broken.kkt"}};
     EXPECT_EQ(Collect({L"F:\\KITS\\Broken.kkt"}), expected);
 }
 
@@ -119,19 +122,21 @@ TEST_F(UserContentCollectorTest, RefusesPathsThatOnlySeemToLieInRootB)
     mReferences.mKits[L"F:\\KITS\\Rock.kkt"] = {L"F:\\INSTRUMENTS\\..\\..\\Windows\\evil.kin",
                                                 L"F:\\INSTRUMENTS\\Sub\\..\\Good.kin"};
     mReferences.mInstruments[L"F:\\INSTRUMENTS\\Good.kin"] = {
-        L"F:\\SAMPLES\\..\\..\\secret.wav", L"F:\\SAMPLES\\..\\KITS\\moved.wav", L"F:\\SAMPLES\\a.wav:stream.wav",
-        L"F:\\SAMPLES\\.\\Fine.wav"};
+        L"F:\\SAMPLES\\..\\..\\secret.wav", L"F:\\SAMPLES\\..\\KITS\\moved.wav",
+        L"F:\\SAMPLES\\a.wav:stream.wav", L"F:\\SAMPLES\\.\\Fine.wav"};
     const std::vector<std::pair<std::wstring, std::wstring>> expected = {
         {L"F:\\KITS\\Rock.kkt", L"KITS\\Rock.kkt"},
         {L"F:\\INSTRUMENTS\\Good.kin", L"INSTRUMENTS\\Good.kin"},
         {L"F:\\SAMPLES\\Fine.wav", L"SAMPLES\\Fine.wav"},
     };
-    EXPECT_EQ(Collect({L"F:\\KITS\\Rock.kkt", L"F:\\KITS\\..\\..\\Other\\x.kkt", L"F:\\KITS\\..\\x.kkt"}), expected);
+    EXPECT_EQ(Collect({L"F:\\KITS\\Rock.kkt", L"F:\\KITS\\..\\..\\Other\\x.kkt", L"F:\\KITS\\..\\x.kkt"}),
+              expected);
 }
 
 TEST_F(UserContentCollectorTest, MatchesFoldersAndExtensionsWithoutRegardToCase)
 {
-    const std::vector<std::pair<std::wstring, std::wstring>> expected = {{L"f:\\kits\\Rock.KkT", L"kits\\Rock.KkT"}};
+    const std::vector<std::pair<std::wstring, std::wstring>> expected = {
+        {L"f:\\kits\\Rock.KkT", L"kits\\Rock.KkT"}};
     EXPECT_EQ(Collect({L"f:\\kits\\Rock.KkT"}), expected);
 }
 
@@ -147,10 +152,13 @@ TEST(IsContentFileOfTest, TestsFolderAndExtensionOnUpperCasedText)
         const wchar_t* path;
         bool expected;
     };
+    // clang-format off
     const Case cases[] = {
         {L"F:\\KITS\\a.kkt", true},  {L"f:\\Kits\\A.KKT", true}, {L"F:\\KITS\\a.kin", false},
         {L"F:\\KIT\\a.kkt", false},   {L"F:\\KITS", false},        {L"E:\\KITS\\a.kkt", false},
     };
+    // clang-format on
     for (const Case& c : cases)
-        EXPECT_EQ(IsContentFileOf(NB::String(c.path), NB::String(L"F:\\KITS\\"), L".KKT"), c.expected) << c.path;
+        EXPECT_EQ(IsContentFileOf(NB::String(c.path), NB::String(L"F:\\KITS\\"), L".KKT"), c.expected)
+            << c.path;
 }

@@ -22,8 +22,8 @@ namespace
 {
 
 // Local DOS date-time of 2020-02-29 08:15:42.
-constexpr uint32_t kDosTime = (static_cast<uint32_t>(((2020 - 1980) << 9) | (2 << 5) | 29) << 16) |
-                              ((8 << 11) | (15 << 5) | (42 / 2));
+constexpr uint32_t kDosTime =
+    (static_cast<uint32_t>(((2020 - 1980) << 9) | (2 << 5) | 29) << 16) | ((8 << 11) | (15 << 5) | (42 / 2));
 
 std::vector<uint8_t> MakeKitFile(const std::vector<std::pair<uint32_t, const wchar_t*>>& layerPaths)
 {
@@ -40,10 +40,12 @@ std::vector<uint8_t> MakeInstrumentFile(const std::vector<const wchar_t*>& sampl
     using namespace InstrumentFile;
     LFileTestModel model;
     model.Set(kMSampleCountID, NB::Variant(static_cast<uint8_t>(1)));
-    for (uint32_t z = 0; z < samplePaths.size(); ++z) {
+    for (uint32_t z = 0; z < samplePaths.size(); ++z)
+    {
         const uint32_t first = GetZoneFirstID(0, z);
         model.Set(first + kZoneLevel, NB::Variant(static_cast<int8_t>(10 + z)));
-        model.Set(first + kZoneVelocityRange, MakeInt8Array({static_cast<int>(z * 20), static_cast<int>(z * 20 + 19)}));
+        model.Set(first + kZoneVelocityRange,
+                  MakeInt8Array({static_cast<int>(z * 20), static_cast<int>(z * 20 + 19)}));
         model.SetText(first + kZonePath, samplePaths[z]);
     }
     model.Set(GetMSampleFirstID(0) + kNumberOfZones, NB::Variant(static_cast<uint8_t>(samplePaths.size())));
@@ -61,7 +63,8 @@ std::vector<std::string> ArchiveEntryNames(const std::wstring& path)
     unzFile archive = unzOpen2_64(path.c_str(), &functions);
     if (archive == nullptr)
         return names;
-    for (int result = unzGoToFirstFile(archive); result == UNZ_OK; result = unzGoToNextFile(archive)) {
+    for (int result = unzGoToFirstFile(archive); result == UNZ_OK; result = unzGoToNextFile(archive))
+    {
         char name[512] = {};
         unz_file_info64 info = {};
         unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0);
@@ -125,9 +128,14 @@ protected:
 TEST_F(UserContentTest, ExportsTheKitThenEachInstrumentWithItsSamplesStoringASharedSampleOnce)
 {
     WriteUserKit();
-    ASSERT_EQ(Export({L"driveB\\KITS\\Rock.kkt", L"driveB\\KITS\\Rock.kkt", L"driveB\\SAMPLES\\Drums\\Shared.wav"}), S_OK);
+    ASSERT_EQ(
+        Export({L"driveB\\KITS\\Rock.kkt", L"driveB\\KITS\\Rock.kkt", L"driveB\\SAMPLES\\Drums\\Shared.wav"}),
+        S_OK);
     const std::vector<std::string> expected = {
-        "KITS\\Rock.kkt", "INSTRUMENTS\\Snare.kin", "SAMPLES\\Drums\\Shared.wav", "INSTRUMENTS\\Sub\\Tom.kin",
+        "KITS\\Rock.kkt",
+        "INSTRUMENTS\\Snare.kin",
+        "SAMPLES\\Drums\\Shared.wav",
+        "INSTRUMENTS\\Sub\\Tom.kin",
         "SAMPLES\\Drums\\T\xC3\xB6m.wav",
     };
     EXPECT_EQ(ArchiveEntryNames(PathOf(L"export.zip")), expected);
@@ -144,7 +152,8 @@ TEST_F(UserContentTest, ImportRestoresTheFilesBytesPlacesAndTimesUnderRootB)
     const Snapshot exported = TakeSnapshotOf(L"driveB");
     Snapshot imported = TakeSnapshotOf(L"otherB");
     EXPECT_EQ(imported, exported);
-    for (const auto& entry : imported) {
+    for (const auto& entry : imported)
+    {
         if (entry.second == "<dir>")
             continue;
         uint32_t time = 0;
@@ -157,9 +166,10 @@ TEST_F(UserContentTest, ExportOfNothingOfTheUsersMakesNoArchive)
 {
     WriteUserKit();
     WriteContent(L"driveA\\KITS\\Factory.kkt", MakeKitFile({{0, L":Snare.kin"}}));
-    EXPECT_EQ(Export({L"driveB\\SAMPLES\\Drums\\Shared.wav", L"driveA\\KITS\\Factory.kkt",
-                      L"driveA\\INSTRUMENTS\\Factory.kin", L"driveB\\KITS\\..\\..\\driveA\\KITS\\Factory.kkt"}),
-              1);
+    EXPECT_EQ(
+        Export({L"driveB\\SAMPLES\\Drums\\Shared.wav", L"driveA\\KITS\\Factory.kkt",
+                L"driveA\\INSTRUMENTS\\Factory.kin", L"driveB\\KITS\\..\\..\\driveA\\KITS\\Factory.kkt"}),
+        1);
     EXPECT_EQ(Export({}, true), 1);
     EXPECT_EQ(Export({L"driveB\\KITS\\Rock.kkt"}, true), E_NOTIMPL);
     EXPECT_FALSE(Exists(L"export.zip"));
@@ -198,13 +208,16 @@ TEST_F(UserContentTest, TellsUserFilesByFolderAndExtensionWithoutRegardToCase)
         bool instrument;
         bool sample;
     };
+    // clang-format off
     const Case cases[] = {
         {L"F:\\KITS\\Rock.kkt", true, false, false},        {L"f:\\kits\\Sub\\rock.KKT", true, false, false},
         {L"F:\\INSTRUMENTS\\Snare.kin", false, true, false}, {L"F:\\SAMPLES\\a.Wav", false, false, true},
         {L"E:\\KITS\\Rock.kkt", false, false, false},        {L"F:\\KITS\\Rock.kin", false, false, false},
         {L"F:\\SAMPLES\\a.kkt", false, false, false},
     };
-    for (const Case& c : cases) {
+    // clang-format on
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << std::string(c.path, c.path + wcslen(c.path)));
         EXPECT_EQ(mEngine->IsUserKitFile(NB::String(c.path)), c.kit);
         EXPECT_EQ(mEngine->IsUserInstrumentFile(NB::String(c.path)), c.instrument);

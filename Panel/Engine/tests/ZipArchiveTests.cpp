@@ -23,8 +23,8 @@ struct RawEntry
 };
 
 // Local DOS date-time of 2021-06-15 13:45:30.
-constexpr uint32_t kDosTime = (static_cast<uint32_t>(((2021 - 1980) << 9) | (6 << 5) | 15) << 16) |
-                              ((13 << 11) | (45 << 5) | (30 / 2));
+constexpr uint32_t kDosTime =
+    (static_cast<uint32_t>(((2021 - 1980) << 9) | (6 << 5) | 15) << 16) | ((13 << 11) | (45 << 5) | (30 / 2));
 
 zlib_filefunc64_def WideFunctions()
 {
@@ -36,7 +36,8 @@ zlib_filefunc64_def WideFunctions()
 SYSTEMTIME LocalLastWriteTime(const std::wstring& path)
 {
     SYSTEMTIME result = {};
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return result;
     FILETIME written = {};
@@ -65,7 +66,8 @@ protected:
         const std::wstring path = PathOf(L"raw.zip");
         zipFile archive = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
         EXPECT_NE(archive, nullptr);
-        for (const RawEntry& entry : entries) {
+        for (const RawEntry& entry : entries)
+        {
             zip_fileinfo info = {};
             info.dosDate = kDosTime;
             EXPECT_EQ(zipOpenNewFileInZip(archive, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
@@ -96,7 +98,8 @@ protected:
         EXPECT_NE(archive, nullptr);
         if (archive == nullptr)
             return entries;
-        for (int result = unzGoToFirstFile(archive); result == UNZ_OK; result = unzGoToNextFile(archive)) {
+        for (int result = unzGoToFirstFile(archive); result == UNZ_OK; result = unzGoToNextFile(archive))
+        {
             unz_file_info64 info = {};
             char name[1024] = {};
             unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0);
@@ -117,8 +120,10 @@ protected:
     Snapshot OutsideTheDestination()
     {
         Snapshot snapshot = TakeSnapshotOf();
-        for (auto it = snapshot.begin(); it != snapshot.end();) {
-            const bool inside = it->first.rfind(L"dest\\", 0) == 0 || it->first.find(L".zip") != std::wstring::npos;
+        for (auto it = snapshot.begin(); it != snapshot.end();)
+        {
+            const bool inside =
+                it->first.rfind(L"dest\\", 0) == 0 || it->first.find(L".zip") != std::wstring::npos;
             it = inside ? snapshot.erase(it) : std::next(it);
         }
         return snapshot;
@@ -150,9 +155,12 @@ TEST_F(ZipArchiveTest, WritesDeflatedEntriesInOrderWithUtf8NamesAndDosTimes)
 
     const std::vector<StoredEntry> stored = ReadArchive(archive.GetData());
     ASSERT_EQ(stored.size(), 3u);
-    const std::string names[] = {"KITS\\Rock.kkt", "SAMPLES\\Sub\\\xC3\x9C" "ber \xE6\x97\xA5.wav",
+    const std::string names[] = {"KITS\\Rock.kkt",
+                                 "SAMPLES\\Sub\\\xC3\x9C"
+                                 "ber \xE6\x97\xA5.wav",
                                  "INSTRUMENTS\\Empty.kin"};
-    for (size_t i = 0; i < stored.size(); ++i) {
+    for (size_t i = 0; i < stored.size(); ++i)
+    {
         SCOPED_TRACE(i);
         EXPECT_EQ(stored[i].name, names[i]);
         EXPECT_EQ(stored[i].method, static_cast<unsigned long>(Z_DEFLATED));
@@ -170,7 +178,8 @@ TEST_F(ZipArchiveTest, KeepsTheListOrderWhileLaterFilesAreDeflatedAhead)
     // Large files first, so the small ones behind them are ready before their turn.
     ZipEntryList entries;
     std::vector<std::string> contents;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 12; ++i)
+    {
         const std::wstring name = L"SAMPLES\\" + std::to_wstring(i) + L".wav";
         contents.push_back(MakeBytes(i < 3 ? 3000000 : 1000 + i, 100 + i));
         WriteFile(L"source\\" + name, contents.back());
@@ -179,7 +188,8 @@ TEST_F(ZipArchiveTest, KeepsTheListOrderWhileLaterFilesAreDeflatedAhead)
     ASSERT_EQ(ZipFiles(NBPathOf(L"many.zip"), entries), S_OK);
     const std::vector<StoredEntry> stored = ReadArchive(PathOf(L"many.zip"));
     ASSERT_EQ(stored.size(), contents.size());
-    for (size_t i = 0; i < stored.size(); ++i) {
+    for (size_t i = 0; i < stored.size(); ++i)
+    {
         EXPECT_EQ(stored[i].name, "SAMPLES\\" + std::to_string(i) + ".wav");
         EXPECT_EQ(stored[i].data, contents[i]) << i;
     }
@@ -203,7 +213,8 @@ TEST_F(ZipArchiveTest, UnzipRestoresBytesPlacesAndTimes)
 
     EXPECT_EQ(ReadFile(L"dest\\KITS\\Rock.kkt"), "kit");
     EXPECT_EQ(ReadFile(L"dest\\SAMPLES\\Drums\\Sn\u00E4re.wav"), sample);
-    for (const wchar_t* file : {L"dest\\KITS\\Rock.kkt", L"dest\\SAMPLES\\Drums\\Sn\u00E4re.wav"}) {
+    for (const wchar_t* file : {L"dest\\KITS\\Rock.kkt", L"dest\\SAMPLES\\Drums\\Sn\u00E4re.wav"})
+    {
         const SYSTEMTIME time = LocalLastWriteTime(PathOf(file));
         EXPECT_EQ(time.wYear, 2021);
         EXPECT_EQ(time.wMonth, 6);
@@ -235,7 +246,8 @@ TEST_F(ZipArchiveTest, ZipFilesStopsAtAFileThatCannotBeRead)
 
 TEST_F(ZipArchiveTest, UnzipPutsNamesWithoutAFolderIntoTheDestinationAndMakesFolderEntries)
 {
-    const NB::String archive = WriteRawArchive({{"Loose.wav", "loose"}, {"KITS/Sub/", ""}, {"SAMPLES/a/b.wav", "b"}});
+    const NB::String archive =
+        WriteRawArchive({{"Loose.wav", "loose"}, {"KITS/Sub/", ""}, {"SAMPLES/a/b.wav", "b"}});
     ASSERT_EQ(UnzipArchive(archive, NBPathOf(L"dest")), S_OK);
     EXPECT_EQ(ReadFile(L"dest\\Loose.wav"), "loose");
     EXPECT_TRUE(Exists(L"dest\\KITS\\Sub"));
@@ -265,13 +277,16 @@ TEST_F(ZipArchiveTest, UnzipChecksTheArchivePathAndTheDestination)
 
 TEST_F(ZipArchiveTest, RefusesEntriesThatLeaveTheDestination)
 {
+    // clang-format off
     const std::string names[] = {
         "../evil.txt",  "..\\evil.txt", "KITS/../../evil.txt", "KITS\\..\\..\\evil.txt", "/evil.txt",
         "\\evil.txt",   "C:/evil.txt",  "C:evil.txt",          "KITS/a.kkt:stream",      "..",
         ".. /evil.txt", "CON",          "KITS/aux.wav",        "//server/share/evil.txt", "KITS/a|b.kkt",
     };
+    // clang-format on
     const Snapshot before = OutsideTheDestination();
-    for (const std::string& name : names) {
+    for (const std::string& name : names)
+    {
         SCOPED_TRACE(name);
         const NB::String archive = WriteRawArchive({{"KITS/good.kkt", "good"}, {name, "evil"}});
         EXPECT_EQ(UnzipArchive(archive, NBPathOf(L"dest")), E_FAIL);
@@ -296,7 +311,8 @@ TEST_F(ZipArchiveTest, ADamagedEntryLeavesTheOldFileInPlace)
         {"deflated data that no longer inflates", std::string(50000, 'x') + MakeBytes(100, 1), false, 2},
         {"incompressible deflated data", MakeBytes(50000, 10), false, 20000},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         WriteFile(L"dest\\KITS\\Rock.kkt", "the old kit");
         NB::String archive = WriteRawArchive({{"KITS/Rock.kkt", c.data}}, c.stored);

@@ -27,8 +27,8 @@ class LDevice : public LGeneratedModule<IDevice>
 public:
     static NB::RCPtr<LDevice> Create();
 
-    using IDevice::GetKit;
     using IDevice::GetInstrument;
+    using IDevice::GetKit;
     NB::RCPtr<IKit> GetKit() override;
     NB::RCPtr<IInstrument> GetInstrument() override;
 

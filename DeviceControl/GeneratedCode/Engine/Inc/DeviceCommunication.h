@@ -13,7 +13,8 @@
 
 // Receives the batches of values that the module sends. The link calls it on its own worker thread while
 // holding its delivery lock, and on the caller's thread for an echo (id -4) while holding its main lock.
-class DeviceCommunicationReceiver {
+class DeviceCommunicationReceiver
+{
 public:
     virtual ~DeviceCommunicationReceiver() = default;
 
@@ -27,7 +28,8 @@ public:
 // Lock order: the link's delivery lock, then the root module's lock, then the link's main lock. The root
 // calls these operations while holding its own lock, except SetDeliveryEnabled(false) and SetReceiver,
 // which wait for a delivery in progress and so must never be called with the root's lock held.
-class IDeviceCommunicationLink : public virtual NB::LRefCountedObject {
+class IDeviceCommunicationLink : public virtual NB::LRefCountedObject
+{
 public:
     // --- Connection
     // Connects the device (an id of the link's own form; the local module has the empty id) and starts the

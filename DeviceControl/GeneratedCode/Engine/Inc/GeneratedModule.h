@@ -28,7 +28,7 @@ public:
                   NB::ParamDescriptor& outDescriptor, NB::Variant& outValue) const;
 
 private:
-    LParameterizedModule* mModule;  // the owner; not counted
+    LParameterizedModule* mModule; // the owner; not counted
 };
 
 // The work of LGeneratedModule, written once for every class.

@@ -42,11 +42,11 @@ class LKit : public LGeneratedModule<IKit>
 public:
     static NB::RCPtr<LKit> Create();
 
+    using IKit::GetCompressor;
+    using IKit::GetDelay;
+    using IKit::GetKitInstrument;
     using IKit::GetKitMidiSettings;
     using IKit::GetReverb;
-    using IKit::GetDelay;
-    using IKit::GetCompressor;
-    using IKit::GetKitInstrument;
     NB::RCPtr<IKitMidiSettings> GetKitMidiSettings() override;
     NB::RCPtr<IReverb> GetReverb() override;
     // Null for an index other than 0 or 1.

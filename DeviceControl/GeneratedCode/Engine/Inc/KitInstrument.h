@@ -30,8 +30,8 @@ class LKitInstrument : public LGeneratedModule<IKitInstrument>
 public:
     static NB::RCPtr<LKitInstrument> Create();
 
-    using IKitInstrument::GetLayer;
     using IKitInstrument::GetInstrumentSettings;
+    using IKitInstrument::GetLayer;
     // Null for an index other than 0 or 1.
     NB::RCPtr<ILayer> GetLayer(uint32_t index) override;
     NB::RCPtr<IInstrumentSettings> GetInstrumentSettings() override;

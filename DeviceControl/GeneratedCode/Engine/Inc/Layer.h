@@ -38,10 +38,10 @@ public:
     static NB::RCPtr<LLayer> Create();
 
     using ILayer::GetAmplifier;
+    using ILayer::GetLooped;
     using ILayer::GetTone;
     using ILayer::GetVelocityDynamics;
     using ILayer::GetVelocityRange;
-    using ILayer::GetLooped;
     NB::RCPtr<IAmplifier> GetAmplifier() override;
     NB::RCPtr<ITone> GetTone() override;
     NB::RCPtr<IVelocityDynamics> GetVelocityDynamics() override;

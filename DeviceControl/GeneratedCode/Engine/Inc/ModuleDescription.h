@@ -25,7 +25,9 @@ class TableRef
 public:
     constexpr TableRef() = default;
     template <size_t N>
-    constexpr TableRef(const T (&items)[N]) : mItems(items), mCount(static_cast<uint32_t>(N)) {}
+    constexpr TableRef(const T (&items)[N]) : mItems(items), mCount(static_cast<uint32_t>(N))
+    {
+    }
 
     constexpr uint32_t GetCount() const { return mCount; }
     constexpr const T& operator[](uint32_t i) const { return mItems[i]; }
@@ -42,9 +44,9 @@ private:
 // VariantTypeArray (mElementCount elements of mElementType, each mDefault).
 struct ParamSpec
 {
-    const char* mName;            // its own last name part, e.g. "LEVEL"
-    NB::VariantTypeCode mType;    // type code of the default
-    int32_t mDefault;             // the default of a scalar, or of every element of an array
+    const char* mName;         // its own last name part, e.g. "LEVEL"
+    NB::VariantTypeCode mType; // type code of the default
+    int32_t mDefault;          // the default of a scalar, or of every element of an array
     NB::VariantTypeCode mElementType = NB::VariantTypeEmpty;
     uint32_t mElementCount = 0;
 };
@@ -67,10 +69,10 @@ using ModulePtr = NB::RCPtr<LParameterizedModule>;
 // One kind of child: one module, or a run of equal modules side by side (the 24 kit instruments).
 struct ChildSlot
 {
-    const char* mName;                    // name part; a run numbers its members from 1 ("DELAY_2")
-    uint32_t mOffset;                     // first id of the run, from the parent's FirstParamID
-    uint32_t mCount;                      // members of the run
-    const ModuleDescription* mDescription;  // their class; its span is the stride of the run
+    const char* mName;                     // name part; a run numbers its members from 1 ("DELAY_2")
+    uint32_t mOffset;                      // first id of the run, from the parent's FirstParamID
+    uint32_t mCount;                       // members of the run
+    const ModuleDescription* mDescription; // their class; its span is the stride of the run
     // The child through the parent's interface getter (the editor's panels implement it too);
     // null when the parent has no such child.
     ModulePtr (*mGet)(LParameterizedModule& parent, uint32_t index);
@@ -80,13 +82,13 @@ struct ChildSlot
 
 struct ModuleDescription
 {
-    const char* mClassName;   // names the class's operations in its errors, e.g. "LAmplifier"
-    const char* mSourceFile;  // source file and line of the class's table, named in its errors
+    const char* mClassName;  // names the class's operations in its errors, e.g. "LAmplifier"
+    const char* mSourceFile; // source file and line of the class's table, named in its errors
     int mSourceLine;
-    TableRef<ParamSpec> mParams;        // own parameters in offset order; their count is the module's
-    uint32_t mSpan;                     // ids of the whole subtree: own parameters and all children
-    TableRef<PositionRun> mPositions;   // valid root-relative positions (empty: not checked)
-    TableRef<ChildSlot> mChildren;      // in id order, which is also creation and walk order
+    TableRef<ParamSpec> mParams;      // own parameters in offset order; their count is the module's
+    uint32_t mSpan;                   // ids of the whole subtree: own parameters and all children
+    TableRef<PositionRun> mPositions; // valid root-relative positions (empty: not checked)
+    TableRef<ChildSlot> mChildren;    // in id order, which is also creation and walk order
 
     uint32_t GetParamCount() const { return mParams.GetCount(); }
     bool IsValidPosition(uint32_t position) const;

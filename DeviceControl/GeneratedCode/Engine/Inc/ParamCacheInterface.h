@@ -14,7 +14,8 @@ class IParamCache : public virtual NB::LRefCountedObject
 {
 public:
     // Stores the value; notify asks the cache to mark the change.
-    virtual int32_t SetValue(const NB::ParamDescriptor& descriptor, const NB::Variant& value, bool notify) = 0;
+    virtual int32_t SetValue(const NB::ParamDescriptor& descriptor, const NB::Variant& value,
+                             bool notify) = 0;
     // Negative when the cache holds no value for the descriptor.
     virtual int32_t GetValue(const NB::ParamDescriptor& descriptor, NB::Variant& value) const = 0;
 };

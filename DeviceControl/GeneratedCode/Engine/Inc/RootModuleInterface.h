@@ -157,15 +157,15 @@ inline int32_t LParameterizedModule::SetParamValueLocal(const NB::ParamDescripto
                                                         const NB::Variant& value, bool fromDevice)
 {
     if (GetParamCount() == 0 && !IsModuleSpecialParamID(descriptor.mID))
-        NB::ThrowException<std::logic_error>(NB::ExceptionDetail(), "LParameterizedModule::SetParamValueLocal",
-                                             __FILE__, __LINE__);
+        NB::ThrowException<std::logic_error>(NB::ExceptionDetail(),
+                                             "LParameterizedModule::SetParamValueLocal", __FILE__, __LINE__);
     return mParent != nullptr ? mParent->ForwardSetParamValue(descriptor, value) : -1;
 }
 
 inline NB::Variant LParameterizedModule::GetParamValueLocal(const NB::ParamDescriptor& descriptor) const
 {
     if (GetParamCount() == 0 && !IsModuleSpecialParamID(descriptor.mID))
-        NB::ThrowException<std::logic_error>(NB::ExceptionDetail(), "LParameterizedModule::GetParamValueLocal",
-                                             __FILE__, __LINE__);
+        NB::ThrowException<std::logic_error>(NB::ExceptionDetail(),
+                                             "LParameterizedModule::GetParamValueLocal", __FILE__, __LINE__);
     return mParent != nullptr ? mParent->ForwardGetParamValue(descriptor) : NB::Variant();
 }

@@ -2,6 +2,7 @@
 
 namespace
 {
+// clang-format off
 const ParamSpec kParams[] = {
     // name        type                    default
     { "LEVEL",    NB::VariantTypeUInt8,   90 },
@@ -10,21 +11,26 @@ const ParamSpec kParams[] = {
     { "ATTACK",   NB::VariantTypeUInt8,    0 },
     { "RESERVED", NB::VariantTypeUInt8,    0 },
 };
+// clang-format on
 
 // In layer 1 and layer 2 of every pad k = 0 to 23, and in the instrument's default layer.
+// clang-format off
 const PositionRun kPositions[] = {
     // first stride count
     { 40,    49,     24 },
     { 57,    49,     24 },
     { 1218,  0,      1 },
 };
+// clang-format on
 } // namespace
 
+// clang-format off
 const ModuleDescription kAmplifierDescription = {
     "LAmplifier", __FILE__, __LINE__,
     // parameters, span, positions, children
     kParams, 5, kPositions, {},
 };
+// clang-format on
 
 NB::RCPtr<LAmplifier> LAmplifier::Create()
 {

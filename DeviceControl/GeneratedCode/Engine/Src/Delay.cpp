@@ -3,6 +3,7 @@
 namespace
 {
 // INDEX is read as signed: -1 switches the effect off.
+// clang-format off
 const ParamSpec kParams[] = {
     // name              type                    default
     { "INDEX",           NB::VariantTypeInt8,    0 },
@@ -16,20 +17,25 @@ const ParamSpec kParams[] = {
     { "DAMP",            NB::VariantTypeInt8,    0 },
     { "RESERVED",        NB::VariantTypeInt8,    0 },
 };
+// clang-format on
 
 // Delay 1 and delay 2 of the kit.
+// clang-format off
 const PositionRun kPositions[] = {
     // first stride count
     { 10,    0,     1 },
     { 20,    0,     1 },
 };
+// clang-format on
 } // namespace
 
+// clang-format off
 const ModuleDescription kDelayDescription = {
     "LDelay", __FILE__, __LINE__,
     // parameters, span, positions, children
     kParams, 10, kPositions, {},
 };
+// clang-format on
 
 NB::RCPtr<LDelay> LDelay::Create()
 {

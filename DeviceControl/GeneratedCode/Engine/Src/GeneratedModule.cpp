@@ -5,11 +5,12 @@
 namespace
 {
 // The errors of a generated class name its own operation and its own table's source.
-[[noreturn]] void ThrowLogicError(const ModuleDescription& description, const char* detail, const char* operation)
+[[noreturn]] void ThrowLogicError(const ModuleDescription& description, const char* detail,
+                                  const char* operation)
 {
     const std::string function = std::string(description.mClassName) + "::" + operation;
-    NB::ThrowException<std::logic_error>(NB::ExceptionDetail(detail), function.c_str(), description.mSourceFile,
-                                         description.mSourceLine);
+    NB::ThrowException<std::logic_error>(NB::ExceptionDetail(detail), function.c_str(),
+                                         description.mSourceFile, description.mSourceLine);
 }
 
 // The first slot of each kind in the flat child array: the runs of the slots before it.
@@ -47,7 +48,8 @@ int32_t SetOwnParamValue(LParameterizedModule& module, const LSpecialParamHandle
     if (count == 0)
         return module.LParameterizedModule::SetParamValueLocal(descriptor, value, fromDevice);
     const int32_t id = descriptor.mID;
-    if (id >= 0) {
+    if (id >= 0)
+    {
         const uint32_t r = static_cast<uint32_t>(id) - static_cast<uint32_t>(module.GetFirstParamID());
         if (r >= count)
             return -1;
@@ -56,9 +58,11 @@ int32_t SetOwnParamValue(LParameterizedModule& module, const LSpecialParamHandle
     if (!IsModuleSpecialParamID(id))
         return -1;
     // A special value that came from the device is not sent back to it.
-    if (!fromDevice) {
+    if (!fromDevice)
+    {
         auto* root = dynamic_cast<IRootModule*>(const_cast<LParameterizedModule*>(&module.GetTopModule()));
-        if (root != nullptr) {
+        if (root != nullptr)
+        {
             if (const NB::RCPtr<IDeviceCommunicationLink> link = root->GetDeviceLink())
                 link->SetParamValue(descriptor, value);
         }
@@ -74,7 +78,8 @@ NB::Variant GetOwnParamValue(const LParameterizedModule& module, const NB::Param
     const uint32_t count = module.GetParamCount();
     if (count == 0)
         return module.LParameterizedModule::GetParamValueLocal(descriptor);
-    const uint32_t r = static_cast<uint32_t>(descriptor.mID) - static_cast<uint32_t>(module.GetFirstParamID());
+    const uint32_t r =
+        static_cast<uint32_t>(descriptor.mID) - static_cast<uint32_t>(module.GetFirstParamID());
     if (r >= count)
         ThrowLogicError(module.GetDescription(), nullptr, "GetParamValueLocal");
     return module.LParameterizedModule::GetParamValueLocal(descriptor);
@@ -95,7 +100,8 @@ void BuildChildren(const ModuleDescription& description, ModuleArray& children)
 {
     children.SetCount(static_cast<int>(FirstChildOfSlot(description, description.mChildren.GetCount())));
     uint32_t next = 0;
-    for (const ChildSlot& slot : description.mChildren) {
+    for (const ChildSlot& slot : description.mChildren)
+    {
         // Each child is complete, with its own subtree, before the next one is made.
         for (uint32_t i = 0; i < slot.mCount; ++i)
             children.ElementAt(static_cast<int>(next++)) = slot.mCreate();
@@ -109,7 +115,7 @@ LParameterizedModule* FindBuiltChild(const ModuleDescription& description, const
         return nullptr;
     const uint32_t at = FirstChildOfSlot(description, slot) + index;
     if (at >= static_cast<uint32_t>(children.GetCount()))
-        return nullptr;  // not built yet
+        return nullptr; // not built yet
     return const_cast<LParameterizedModule*>(children.ElementAt(static_cast<int>(at)).Get());
 }
 

@@ -2,6 +2,7 @@
 
 namespace
 {
+// clang-format off
 const ParamSpec kParams[] = {
     // name                   type                  default
     { "CATEGORY",             NB::VariantTypeInt8,  0 },
@@ -10,15 +11,23 @@ const ParamSpec kParams[] = {
     { "NUMBER_OF_MSAMPLES",   NB::VariantTypeInt8,  1 },
     { "IS_BASS_INSTRUMENT",   NB::VariantTypeInt8,  0 },
 };
+// clang-format on
 
+// clang-format off
 const PositionRun kPositions[] = {
     // first stride count
     { 1214,  0,     1 },
 };
+// clang-format on
 
-enum Slot : uint32_t { kLayer, kMSamples };
+enum Slot : uint32_t
+{
+    kLayer,
+    kMSamples
+};
 
 // The layer and multi-sample 0 both have index 0.
+// clang-format off
 const ChildSlot kChildren[] = {
     // name              offset count          class
     //   getter, creator
@@ -27,13 +36,16 @@ const ChildSlot kChildren[] = {
     { "M_SAMPLE",        20,    kMSampleCount, &kMSampleDescription,
       GetChildAt<IInstrument, IMSample, &IInstrument::GetMSample>, CreateChild<LMSample> },
 };
+// clang-format on
 } // namespace
 
+// clang-format off
 const ModuleDescription kInstrumentDescription = {
     "LInstrument", __FILE__, __LINE__,
     // parameters, span, positions, children
     kParams, 34096, kPositions, kChildren,
 };
+// clang-format on
 
 NB::ConstRCPtr<ILayer> IInstrument::GetLayer() const { return const_cast<IInstrument*>(this)->GetLayer(); }
 
@@ -51,4 +63,7 @@ NB::RCPtr<LInstrument> LInstrument::Create()
 
 NB::RCPtr<ILayer> LInstrument::GetLayer() { return GetBuiltChild<ILayer>(kLayer); }
 
-NB::RCPtr<IMSample> LInstrument::GetMSample(uint32_t index) { return GetBuiltChild<IMSample>(kMSamples, index); }
+NB::RCPtr<IMSample> LInstrument::GetMSample(uint32_t index)
+{
+    return GetBuiltChild<IMSample>(kMSamples, index);
+}

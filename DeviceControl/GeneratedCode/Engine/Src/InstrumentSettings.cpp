@@ -2,6 +2,7 @@
 
 namespace
 {
+// clang-format off
 const ParamSpec kParams[] = {
     // name                     type                    default
     { "REVERB_SEND_AMOUNT",     NB::VariantTypeUInt8,     0 },
@@ -21,19 +22,24 @@ const ParamSpec kParams[] = {
     { "EXTRA_NOTES",            NB::VariantTypeArray,    -1, NB::VariantTypeInt8, 5 },
     { "FX2_SEND_AMOUNT",        NB::VariantTypeUInt8,     0 },
 };
+// clang-format on
 
 // One per pad k = 0 to 23.
+// clang-format off
 const PositionRun kPositions[] = {
     // first stride count
     { 73,    49,    24 },
 };
+// clang-format on
 } // namespace
 
+// clang-format off
 const ModuleDescription kInstrumentSettingsDescription = {
     "LInstrumentSettings", __FILE__, __LINE__,
     // parameters, span, positions, children
     kParams, 14, kPositions, {},
 };
+// clang-format on
 
 NB::RCPtr<LInstrumentSettings> LInstrumentSettings::Create()
 {

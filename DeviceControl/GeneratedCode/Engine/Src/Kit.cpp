@@ -2,19 +2,31 @@
 
 namespace
 {
+// clang-format off
 const ParamSpec kParams[] = {
     // name          type                   default
     { "KIT_LEVEL",   NB::VariantTypeUInt8,  99 },
     { "ICON_INDEX",  NB::VariantTypeInt8,    0 },
 };
+// clang-format on
 
+// clang-format off
 const PositionRun kPositions[] = {
     // first stride count
     { 0,     0,     1 },
 };
+// clang-format on
 
-enum Slot : uint32_t { kMidiSettings, kReverb, kDelays, kCompressor, kKitInstruments };
+enum Slot : uint32_t
+{
+    kMidiSettings,
+    kReverb,
+    kDelays,
+    kCompressor,
+    kKitInstruments
+};
 
+// clang-format off
 const ChildSlot kChildren[] = {
     // name                 offset count                class
     //   getter, creator
@@ -29,20 +41,26 @@ const ChildSlot kChildren[] = {
     { "KIT_INSTRUMENT",     38,    kKitInstrumentCount, &kKitInstrumentDescription,
       GetChildAt<IKit, IKitInstrument, &IKit::GetKitInstrument>, CreateChild<LKitInstrument> },
 };
+// clang-format on
 } // namespace
 
+// clang-format off
 const ModuleDescription kKitDescription = {
     "LKit", __FILE__, __LINE__,
     // parameters, span, positions, children
     kParams, 1214, kPositions, kChildren,
 };
+// clang-format on
 
 NB::ConstRCPtr<IKitMidiSettings> IKit::GetKitMidiSettings() const
 {
     return const_cast<IKit*>(this)->GetKitMidiSettings();
 }
 NB::ConstRCPtr<IReverb> IKit::GetReverb() const { return const_cast<IKit*>(this)->GetReverb(); }
-NB::ConstRCPtr<IDelay> IKit::GetDelay(uint32_t index) const { return const_cast<IKit*>(this)->GetDelay(index); }
+NB::ConstRCPtr<IDelay> IKit::GetDelay(uint32_t index) const
+{
+    return const_cast<IKit*>(this)->GetDelay(index);
+}
 NB::ConstRCPtr<ICompressor> IKit::GetCompressor() const { return const_cast<IKit*>(this)->GetCompressor(); }
 NB::ConstRCPtr<IKitInstrument> IKit::GetKitInstrument(uint32_t index) const
 {
@@ -56,7 +74,10 @@ NB::RCPtr<LKit> LKit::Create()
     return module;
 }
 
-NB::RCPtr<IKitMidiSettings> LKit::GetKitMidiSettings() { return GetBuiltChild<IKitMidiSettings>(kMidiSettings); }
+NB::RCPtr<IKitMidiSettings> LKit::GetKitMidiSettings()
+{
+    return GetBuiltChild<IKitMidiSettings>(kMidiSettings);
+}
 NB::RCPtr<IReverb> LKit::GetReverb() { return GetBuiltChild<IReverb>(kReverb); }
 NB::RCPtr<IDelay> LKit::GetDelay(uint32_t index) { return GetBuiltChild<IDelay>(kDelays, index); }
 NB::RCPtr<ICompressor> LKit::GetCompressor() { return GetBuiltChild<ICompressor>(kCompressor); }

@@ -2,20 +2,29 @@
 
 namespace
 {
+// clang-format off
 const ParamSpec kParams[] = {
     // name             type                    default
     // The kit file writes the pad's four-character id here, whatever is stored.
     { "INSTRUMENT_ID",  NB::VariantTypeUInt32,  0 },
 };
+// clang-format on
 
 // Pad k = 0 to 23.
+// clang-format off
 const PositionRun kPositions[] = {
     // first stride count
     { 38,    49,    24 },
 };
+// clang-format on
 
-enum Slot : uint32_t { kLayers, kSettings };
+enum Slot : uint32_t
+{
+    kLayers,
+    kSettings
+};
 
+// clang-format off
 const ChildSlot kChildren[] = {
     // name                   offset count                     class
     //   getter, creator
@@ -25,13 +34,16 @@ const ChildSlot kChildren[] = {
       GetOnlyChild<IKitInstrument, IInstrumentSettings, &IKitInstrument::GetInstrumentSettings>,
       CreateChild<LInstrumentSettings> },
 };
+// clang-format on
 } // namespace
 
+// clang-format off
 const ModuleDescription kKitInstrumentDescription = {
     "LKitInstrument", __FILE__, __LINE__,
     // parameters, span, positions, children
     kParams, 49, kPositions, kChildren,
 };
+// clang-format on
 
 NB::ConstRCPtr<ILayer> IKitInstrument::GetLayer(uint32_t index) const
 {

@@ -2,6 +2,7 @@
 
 namespace
 {
+// clang-format off
 const ParamSpec kParams[] = {
     // name              type                   default
     { "PROGRAM_CHANNEL", NB::VariantTypeInt8,   0 },
@@ -9,18 +10,23 @@ const ParamSpec kParams[] = {
     { "PROGRAM_MSB",     NB::VariantTypeInt8,   0 },
     { "PROGRAM_LSB",     NB::VariantTypeInt8,   0 },
 };
+// clang-format on
 
+// clang-format off
 const PositionRun kPositions[] = {
     // first stride count
     { 2,     0,     1 },
 };
+// clang-format on
 } // namespace
 
+// clang-format off
 const ModuleDescription kKitMidiSettingsDescription = {
     "LKitMidiSettings", __FILE__, __LINE__,
     // parameters, span, positions, children
     kParams, 4, kPositions, {},
 };
+// clang-format on
 
 NB::RCPtr<LKitMidiSettings> LKitMidiSettings::Create()
 {

@@ -2,22 +2,34 @@
 
 namespace
 {
+// clang-format off
 const ParamSpec kParams[] = {
     // name                         type                    default
     // The instrument file that plays on the layer, as 8-bit text.
     { "INSTRUMENT_FILE_PATHNAME",   NB::VariantTypeString,  0 },
 };
+// clang-format on
 
 // Layer 1 and layer 2 of every pad k = 0 to 23, and the instrument's default layer.
+// clang-format off
 const PositionRun kPositions[] = {
     // first stride count
     { 39,    49,    24 },
     { 56,    49,    24 },
     { 1217,  0,     1 },
 };
+// clang-format on
 
-enum Slot : uint32_t { kAmplifier, kTone, kVelocityDynamics, kVelocityRange, kLooped };
+enum Slot : uint32_t
+{
+    kAmplifier,
+    kTone,
+    kVelocityDynamics,
+    kVelocityRange,
+    kLooped
+};
 
+// clang-format off
 const ChildSlot kChildren[] = {
     // name                  offset count class
     //   getter, creator
@@ -32,13 +44,16 @@ const ChildSlot kChildren[] = {
     { "LOOPED",              16,    1,    &kLoopedDescription,
       GetOnlyChild<ILayer, ILooped, &ILayer::GetLooped>, CreateChild<LLooped> },
 };
+// clang-format on
 } // namespace
 
+// clang-format off
 const ModuleDescription kLayerDescription = {
     "LLayer", __FILE__, __LINE__,
     // parameters, span, positions, children
     kParams, 17, kPositions, kChildren,
 };
+// clang-format on
 
 NB::ConstRCPtr<IAmplifier> ILayer::GetAmplifier() const { return const_cast<ILayer*>(this)->GetAmplifier(); }
 NB::ConstRCPtr<ITone> ILayer::GetTone() const { return const_cast<ILayer*>(this)->GetTone(); }
@@ -61,6 +76,9 @@ NB::RCPtr<LLayer> LLayer::Create()
 
 NB::RCPtr<IAmplifier> LLayer::GetAmplifier() { return GetBuiltChild<IAmplifier>(kAmplifier); }
 NB::RCPtr<ITone> LLayer::GetTone() { return GetBuiltChild<ITone>(kTone); }
-NB::RCPtr<IVelocityDynamics> LLayer::GetVelocityDynamics() { return GetBuiltChild<IVelocityDynamics>(kVelocityDynamics); }
+NB::RCPtr<IVelocityDynamics> LLayer::GetVelocityDynamics()
+{
+    return GetBuiltChild<IVelocityDynamics>(kVelocityDynamics);
+}
 NB::RCPtr<IVelocityRange> LLayer::GetVelocityRange() { return GetBuiltChild<IVelocityRange>(kVelocityRange); }
 NB::RCPtr<ILooped> LLayer::GetLooped() { return GetBuiltChild<ILooped>(kLooped); }

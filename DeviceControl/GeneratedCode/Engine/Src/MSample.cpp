@@ -2,6 +2,7 @@
 
 namespace
 {
+// clang-format off
 const ParamSpec kParams[] = {
     // name                 type                  default
     // Round-robin mode of the zones of one velocity range: 0 in turn, 1 at random.
@@ -11,26 +12,36 @@ const ParamSpec kParams[] = {
     { "NUMBER_OF_ZONES",    NB::VariantTypeInt8,  0 },
     { "ROUND_ROBIN_INFO",   NB::VariantTypeInt8,  0 },
 };
+// clang-format on
 
 // Multi-sample m = 0 to 6 of the instrument.
+// clang-format off
 const PositionRun kPositions[] = {
     // first stride count
     { 1234,  4868,  7 },
 };
+// clang-format on
 
-enum Slot : uint32_t { kZones };
+enum Slot : uint32_t
+{
+    kZones
+};
 
+// clang-format off
 const ChildSlot kChildren[] = {
     // name    offset count       class              getter, creator
     { "ZONE",  4,     kZoneCount, &kZoneDescription, GetChildAt<IMSample, IZone, &IMSample::GetZone>, CreateChild<LZone> },
 };
+// clang-format on
 } // namespace
 
+// clang-format off
 const ModuleDescription kMSampleDescription = {
     "LMSample", __FILE__, __LINE__,
     // parameters, span, positions, children
     kParams, 4868, kPositions, kChildren,
 };
+// clang-format on
 
 NB::ConstRCPtr<IZone> IMSample::GetZone(uint32_t index) const
 {

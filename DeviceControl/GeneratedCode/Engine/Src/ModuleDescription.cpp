@@ -5,7 +5,7 @@
 namespace
 {
 // Bytes of the scalar type codes 0-11.
-const uint32_t kScalarWidths[] = { 0, 1, 1, 1, 2, 2, 4, 4, 4, 8, 8, 8 };
+const uint32_t kScalarWidths[] = {0, 1, 1, 1, 2, 2, 4, 4, 4, 8, 8, 8};
 
 // A scalar of the given code holding value, built from its little-endian bytes.
 NB::Variant MakeScalar(NB::VariantTypeCode code, int32_t value)
@@ -27,7 +27,8 @@ bool PositionRun::Holds(uint32_t position) const
     if (position < mFirst)
         return false;
     uint32_t rest = position - mFirst;
-    if (mOuterStride != 0) {
+    if (mOuterStride != 0)
+    {
         if (rest / mOuterStride >= mOuterCount)
             return false;
         rest %= mOuterStride;
@@ -39,7 +40,8 @@ bool PositionRun::Holds(uint32_t position) const
 
 bool ModuleDescription::IsValidPosition(uint32_t position) const
 {
-    for (const PositionRun& run : mPositions) {
+    for (const PositionRun& run : mPositions)
+    {
         if (run.Holds(position))
             return true;
     }
@@ -59,13 +61,16 @@ NB::Variant ModuleDescription::MakeDefault(uint32_t offset) const
     if (offset >= mParams.GetCount())
         return NB::Variant();
     const ParamSpec& spec = mParams[offset];
-    if (spec.mType == NB::VariantTypeString) {
+    if (spec.mType == NB::VariantTypeString)
+    {
         NB::Variant text;
         text.SetString("");
         return text;
     }
-    if (spec.mType == NB::VariantTypeArray) {
-        const std::vector<NB::Variant> elements(spec.mElementCount, MakeScalar(spec.mElementType, spec.mDefault));
+    if (spec.mType == NB::VariantTypeArray)
+    {
+        const std::vector<NB::Variant> elements(spec.mElementCount,
+                                                MakeScalar(spec.mElementType, spec.mDefault));
         NB::Variant array;
         array.SetArray(elements.data(), static_cast<uint32_t>(elements.size()));
         return array;

@@ -14,20 +14,26 @@ int32_t InsertQualifiedValue(NB::ParamValues& list, int32_t p, const NB::Variant
     NB::Array<NB::ParamValue> items;
     bool matched = false;
     bool placed = false;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         NB::ParamValue record;
-        const int32_t decoded = list.GetAt(i, record.mValue, record.mDescriptor.mID, record.mDescriptor.mQualifier);
+        const int32_t decoded =
+            list.GetAt(i, record.mValue, record.mDescriptor.mID, record.mDescriptor.mQualifier);
         if (decoded < 0)
             return decoded;
         const NB::ParamDescriptor& at = record.mDescriptor;
-        if (!matched && at.mID == p && at.mQualifier == q) {
+        if (!matched && at.mID == p && at.mQualifier == q)
+        {
             if (record.mValue == v)
                 return 1;
             record.mValue = v;
             matched = true;
-        } else if (!matched && !placed) {
+        }
+        else if (!matched && !placed)
+        {
             const bool less = at.mID < p || (at.mID == p && at.mQualifier < q);
-            if (!less) {
+            if (!less)
+            {
                 items.Append(NB::ParamValue(NB::ParamDescriptor(p, q), v));
                 placed = true;
             }
@@ -42,9 +48,7 @@ int32_t InsertQualifiedValue(NB::ParamValues& list, int32_t p, const NB::Variant
 
 } // namespace
 
-LParamCache::LParamCache(uint32_t count) : mCount(count), mValues(new NB::Variant[count])
-{
-}
+LParamCache::LParamCache(uint32_t count) : mCount(count), mValues(new NB::Variant[count]) {}
 
 LParamCache::~LParamCache() = default;
 
@@ -54,7 +58,8 @@ int32_t LParamCache::SetValue(const NB::ParamDescriptor& descriptor, const NB::V
     if (position >= mCount)
         return -1;
     NB::Variant& entry = mValues[position];
-    if (descriptor.mQualifier.IsEmpty()) {
+    if (descriptor.mQualifier.IsEmpty())
+    {
         if (entry == value)
             return 1;
         entry = value;
@@ -80,17 +85,20 @@ int32_t LParamCache::GetValue(const NB::ParamDescriptor& descriptor, NB::Variant
     const uint32_t position = static_cast<uint32_t>(descriptor.mID);
     if (position >= mCount)
         return -1;
-    if (descriptor.mQualifier.IsEmpty()) {
+    if (descriptor.mQualifier.IsEmpty())
+    {
         value = mValues[position];
         return 0;
     }
     const NB::ParamValues list = ReadQualifiedList(position);
     const int32_t count = list.GetCount();
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         int32_t id = -1;
         NB::Variant qualifier;
         const int32_t decoded = list.GetAt(i, value, id, qualifier);
-        if (decoded < 0) {
+        if (decoded < 0)
+        {
             value.Clear();
             return decoded;
         }
@@ -101,14 +109,9 @@ int32_t LParamCache::GetValue(const NB::ParamDescriptor& descriptor, NB::Variant
     return 1;
 }
 
-void LParamCache::Enable(bool)
-{
-}
+void LParamCache::Enable(bool) {}
 
-HRESULT LParamCache::OnValueChanged(uint32_t, const NB::Variant&)
-{
-    return E_NOTIMPL;
-}
+HRESULT LParamCache::OnValueChanged(uint32_t, const NB::Variant&) { return E_NOTIMPL; }
 
 NB::ParamValues LParamCache::ReadQualifiedList(uint32_t position) const
 {

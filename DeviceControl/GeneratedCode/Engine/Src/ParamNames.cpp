@@ -13,9 +13,11 @@ NB::StringA GetParamName(uint32_t position)
     uint32_t r = position;
     // Down the descriptions as the tree routes: own parameters first, else the child block that
     // holds r (the last one starting at or below it).
-    while (r >= module->GetParamCount()) {
+    while (r >= module->GetParamCount())
+    {
         const ChildSlot* holder = nullptr;
-        for (const ChildSlot& slot : module->mChildren) {
+        for (const ChildSlot& slot : module->mChildren)
+        {
             if (slot.mOffset <= r)
                 holder = &slot;
         }

@@ -29,7 +29,8 @@ bool ReadExactElements(const Variant& array, Variant* elements, int32_t expected
     uint32_t size = 0;
     const uint8_t* data = static_cast<const uint8_t*>(array.GetDataPtr(size));
     uint32_t offset = 0;
-    for (int32_t i = 0; i < expected; ++i) {
+    for (int32_t i = 0; i < expected; ++i)
+    {
         if (data == nullptr || offset >= size)
             return false;
         if (FAILED(Variant::ReadRecord(elements[i], data + offset, size - offset)))
@@ -97,7 +98,8 @@ int32_t ParamValues::SetFromArray(const ParamValue* items, int32_t count)
     if (items == nullptr || count <= 0)
         return kMissingOrBadIndex;
     std::vector<Variant> records(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         const Variant id(items[i].mDescriptor.mID);
         StoreRecord(records[i], {&items[i].mValue, &id, &items[i].mDescriptor.mQualifier});
     }
@@ -137,11 +139,13 @@ void ParamDescriptors::ExpandRanges(const ParamRanges& ranges)
     std::vector<Variant> records;
     const Variant emptyQualifier;
     const int32_t rangeCount = ranges.GetCount();
-    for (int32_t r = 0; r < rangeCount; ++r) {
+    for (int32_t r = 0; r < rangeCount; ++r)
+    {
         ParamRange range;
         if (ranges.GetAt(r, range) != kOk)
             continue;
-        for (int64_t i = 0; i < range.mCount; ++i) {
+        for (int64_t i = 0; i < range.mCount; ++i)
+        {
             const int64_t idValue = static_cast<int64_t>(range.mFirstID) + i;
             if (idValue > INT32_MAX)
                 break; // ids past the top of the id space name nothing
@@ -158,7 +162,8 @@ int32_t ParamDescriptors::Set(const ParamDescriptor* items, int32_t count)
     if (items == nullptr || count <= 0)
         return kMissingOrBadIndex;
     std::vector<Variant> records(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         const Variant id(items[i].mID);
         StoreRecord(records[i], {&id, &items[i].mQualifier});
     }
@@ -190,7 +195,8 @@ int32_t ParamRanges::Set(const ParamRange* items, int32_t count)
     if (items == nullptr || count <= 0)
         return kMissingOrBadIndex;
     std::vector<Variant> records(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         const Variant first(items[i].mFirstID);
         const Variant size(items[i].mCount);
         StoreRecord(records[i], {&first, &size});

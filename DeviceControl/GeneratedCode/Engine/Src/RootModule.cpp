@@ -24,7 +24,8 @@ void ForEachRecord(const NB::ParamValues& values, Visit visit)
     if (values.GetTypeCode() != NB::VariantTypeArray || data == nullptr)
         return;
     uint64_t offset = 0;
-    while (offset + 4 < size) {
+    while (offset + 4 < size)
+    {
         const uint32_t length = ReadU32(data + offset);
         // As in the list's own count, a length below a record header ends the list.
         if (length < NB::Variant::kRecordHeaderSize)
@@ -59,10 +60,7 @@ NB::RCPtr<LRootModule> LRootModule::Create(bool offline)
     return root;
 }
 
-LRootModule::LRootModule(bool offline) : mChangeRecord(new ChangeRecord)
-{
-    SetOffline(offline);
-}
+LRootModule::LRootModule(bool offline) : mChangeRecord(new ChangeRecord) { SetOffline(offline); }
 
 LRootModule::~LRootModule()
 {
@@ -76,7 +74,8 @@ LRootModule::~LRootModule()
 
 // --- Life cycle -------------------------------------------------------------------------------------
 
-int32_t LRootModule::Initialize(ParamChangeCallback callback, void* context, const NB::RCPtr<IParamCache>& cache,
+int32_t LRootModule::Initialize(ParamChangeCallback callback, void* context,
+                                const NB::RCPtr<IParamCache>& cache,
                                 const NB::RCPtr<IDeviceCommunicationLink>& link, int32_t firstParamID)
 {
     mCallback = callback;
@@ -85,7 +84,8 @@ int32_t LRootModule::Initialize(ParamChangeCallback callback, void* context, con
     mLink = link;
     SetFirstParamID(nullptr, firstParamID, 0);
     FillCacheWithDefaults();
-    if (mLink) {
+    if (mLink)
+    {
         mLink->SetReceiver(this);
         mLink->SetDeliveryEnabled(true);
         mLink->Start();
@@ -97,17 +97,20 @@ int32_t LRootModule::ConnectDevice(const NB::Variant& deviceID)
 {
     // The link is called without the root's lock (its connect may wait for the library's delivery
     // thread); the lock only guards the offline flag that the edit path reads.
-    auto setOffline = [this](bool offline) {
+    auto setOffline = [this](bool offline)
+    {
         NB::MutexLock lock(mChangeRecord->mLock);
         SetOffline(offline);
     };
-    if (!mLink) {
+    if (!mLink)
+    {
         setOffline(true);
         return E_FAIL;
     }
     mLink->DisconnectDevice();
     const int32_t result = mLink->ConnectDevice(deviceID);
-    if (result < 0) {
+    if (result < 0)
+    {
         setOffline(true);
         return result;
     }
@@ -153,19 +156,23 @@ int32_t LRootModule::SetParamValue(const NB::ParamDescriptor& descriptor, const 
 int32_t LRootModule::GetParamValue(const NB::ParamDescriptor& descriptor, NB::Variant& value)
 {
     NB::MutexLock lock(mChangeRecord->mLock);
-    if (descriptor.mID < 0) {
-        if (!mLink) {
+    if (descriptor.mID < 0)
+    {
+        if (!mLink)
+        {
             value.Clear();
             return E_FAIL;
         }
         return mLink->GetParamValue(descriptor, value);
     }
-    if (IsOffline()) {
+    if (IsOffline())
+    {
         value = LoadParamValue(descriptor);
         return 0;
     }
     const NB::ConstRCPtr<LParameterizedModule> module = GetModule(descriptor.mID);
-    if (!module) {
+    if (!module)
+    {
         value.Clear();
         return E_FAIL;
     }
@@ -176,22 +183,21 @@ int32_t LRootModule::GetParamValue(const NB::ParamDescriptor& descriptor, NB::Va
 void LRootModule::OnParamValues(const NB::ParamValues& values)
 {
     NB::MutexLock lock(mChangeRecord->mLock);
-    ForEachRecord(values, [this](const NB::Variant& value, int32_t id, const NB::Variant& qualifier) {
-        if (id == kIDDeviceReady && value.ToBool())
-            WalkChildrenA();
-        if (const NB::RCPtr<LParameterizedModule> owner = FindOwner(id))
-            owner->SetParamValueLocal(NB::ParamDescriptor(id, qualifier), value, true);
-        else
-            QueueParamChange(NB::ParamDescriptor(id), value);
-    });
+    ForEachRecord(values,
+                  [this](const NB::Variant& value, int32_t id, const NB::Variant& qualifier)
+                  {
+                      if (id == kIDDeviceReady && value.ToBool())
+                          WalkChildrenA();
+                      if (const NB::RCPtr<LParameterizedModule> owner = FindOwner(id))
+                          owner->SetParamValueLocal(NB::ParamDescriptor(id, qualifier), value, true);
+                      else
+                          QueueParamChange(NB::ParamDescriptor(id), value);
+                  });
 }
 
 // --- The tree's hooks -------------------------------------------------------------------------------
 
-NB::RCPtr<IDevice> LRootModule::GetDevice()
-{
-    return mDevice;
-}
+NB::RCPtr<IDevice> LRootModule::GetDevice() { return mDevice; }
 
 int32_t LRootModule::ForwardSetParamValue(const NB::ParamDescriptor& descriptor, const NB::Variant& value)
 {
@@ -233,15 +239,9 @@ int32_t LRootModule::QueueParamChange(const NB::ParamDescriptor& descriptor, con
     return CallChangeCallback(&mChangeRecord->mChanges);
 }
 
-NB::RCPtr<IDeviceCommunicationLink> LRootModule::GetDeviceLink()
-{
-    return mLink;
-}
+NB::RCPtr<IDeviceCommunicationLink> LRootModule::GetDeviceLink() { return mLink; }
 
-NB::RCPtr<IParamCache> LRootModule::GetParamCache() const
-{
-    return mCache;
-}
+NB::RCPtr<IParamCache> LRootModule::GetParamCache() const { return mCache; }
 
 int32_t LRootModule::CallChangeCallback(NB::Array<NB::ParamValue>* changes)
 {
@@ -255,11 +255,12 @@ void LRootModule::FillCacheWithDefaults()
     if (!mCache)
         return;
     const int32_t first = GetFirstParamID();
-    for (uint32_t position = 0; position < kParamSpaceSize; ++position) {
+    for (uint32_t position = 0; position < kParamSpaceSize; ++position)
+    {
         const int32_t id = static_cast<int32_t>(static_cast<uint32_t>(first) + position);
         if (const NB::RCPtr<LParameterizedModule> module = FindModuleForParam(id))
-            mCache->SetValue(NB::ParamDescriptor(static_cast<int32_t>(position)), module->GetParamValueDefault(id),
-                             false);
+            mCache->SetValue(NB::ParamDescriptor(static_cast<int32_t>(position)),
+                             module->GetParamValueDefault(id), false);
     }
 }
 
@@ -274,6 +275,7 @@ NB::RCPtr<LParameterizedModule> LRootModule::FindOwner(int32_t id)
 
 NB::ParamDescriptor LRootModule::ToPosition(const NB::ParamDescriptor& descriptor) const
 {
-    const uint32_t position = static_cast<uint32_t>(descriptor.mID) - static_cast<uint32_t>(GetFirstParamID());
+    const uint32_t position =
+        static_cast<uint32_t>(descriptor.mID) - static_cast<uint32_t>(GetFirstParamID());
     return NB::ParamDescriptor(static_cast<int32_t>(position), descriptor.mQualifier);
 }

@@ -12,13 +12,16 @@ void LParameterizedModule::SetFirstParamID(LParameterizedModule* parent, int32_t
     mFirstParamID = first;
     mIndex = index;
     const TableRef<ChildSlot>& slots = mDescription->mChildren;
-    for (uint32_t s = 0; s < slots.GetCount(); ++s) {
+    for (uint32_t s = 0; s < slots.GetCount(); ++s)
+    {
         const ChildSlot& slot = slots[s];
-        for (uint32_t i = 0; i < slot.mCount; ++i) {
+        for (uint32_t i = 0; i < slot.mCount; ++i)
+        {
             const ModulePtr child = slot.mGet(*this, i);
             if (!child)
                 continue;
-            const uint32_t childFirst = static_cast<uint32_t>(first) + slot.mOffset + i * slot.mDescription->mSpan;
+            const uint32_t childFirst =
+                static_cast<uint32_t>(first) + slot.mOffset + i * slot.mDescription->mSpan;
             child->SetFirstParamID(this, static_cast<int32_t>(childFirst), i);
         }
     }
@@ -42,7 +45,8 @@ NB::RCPtr<LParameterizedModule> LParameterizedModule::FindModuleForParam(int32_t
         return this;
     // The child blocks follow the own parameters in id order: the last one that starts at or
     // below r holds it.
-    for (uint32_t s = slots.GetCount(); s-- > 0;) {
+    for (uint32_t s = slots.GetCount(); s-- > 0;)
+    {
         const ChildSlot& slot = slots[s];
         if (r < slot.mOffset)
             continue;
@@ -55,7 +59,8 @@ NB::RCPtr<LParameterizedModule> LParameterizedModule::FindModuleForParam(int32_t
     return nullptr;
 }
 
-int32_t LParameterizedModule::ForwardSetParamValue(const NB::ParamDescriptor& descriptor, const NB::Variant& value)
+int32_t LParameterizedModule::ForwardSetParamValue(const NB::ParamDescriptor& descriptor,
+                                                   const NB::Variant& value)
 {
     return mParent != nullptr ? mParent->ForwardSetParamValue(descriptor, value) : -1;
 }
@@ -65,16 +70,15 @@ NB::Variant LParameterizedModule::ForwardGetParamValue(const NB::ParamDescriptor
     return mParent != nullptr ? mParent->ForwardGetParamValue(descriptor) : NB::Variant();
 }
 
-NB::Variant LParameterizedModule::GetParamValueDefault(int32_t id) const
-{
-    return NB::Variant();
-}
+NB::Variant LParameterizedModule::GetParamValueDefault(int32_t id) const { return NB::Variant(); }
 
 void LParameterizedModule::WalkChildrenA()
 {
     const TableRef<ChildSlot>& slots = mDescription->mChildren;
-    for (uint32_t s = 0; s < slots.GetCount(); ++s) {
-        for (uint32_t i = 0; i < slots[s].mCount; ++i) {
+    for (uint32_t s = 0; s < slots.GetCount(); ++s)
+    {
+        for (uint32_t i = 0; i < slots[s].mCount; ++i)
+        {
             if (const ModulePtr child = slots[s].mGet(*this, i))
                 child->WalkChildrenA();
         }
@@ -84,8 +88,10 @@ void LParameterizedModule::WalkChildrenA()
 void LParameterizedModule::WalkChildrenB()
 {
     const TableRef<ChildSlot>& slots = mDescription->mChildren;
-    for (uint32_t s = 0; s < slots.GetCount(); ++s) {
-        for (uint32_t i = 0; i < slots[s].mCount; ++i) {
+    for (uint32_t s = 0; s < slots.GetCount(); ++s)
+    {
+        for (uint32_t i = 0; i < slots[s].mCount; ++i)
+        {
             if (const ModulePtr child = slots[s].mGet(*this, i))
                 child->WalkChildrenB();
         }
@@ -102,10 +108,7 @@ NB::Variant LParameterizedModule::LoadParamValue(const NB::ParamDescriptor& desc
     return mParent != nullptr ? mParent->LoadParamValue(descriptor) : NB::Variant();
 }
 
-NB::RCPtr<LParameterizedModule> LParameterizedModule::GetParent() const
-{
-    return mParent;
-}
+NB::RCPtr<LParameterizedModule> LParameterizedModule::GetParent() const { return mParent; }
 
 const LParameterizedModule& LParameterizedModule::GetTopModule() const
 {
@@ -120,16 +123,17 @@ const LParameterizedModule& LParameterizedModule::GetTopModule() const
 
 namespace
 {
+// clang-format off
 const ChildSlot kRootChildren[] = {
     // name     offset count class                getter                                                creator
     { "DEVICE", 0,     1,    &kDeviceDescription, GetOnlyChild<IRootModule, IDevice, &IRootModule::GetDevice>, CreateChild<LDevice> },
 };
+// clang-format on
 } // namespace
 
 // The root's own position is never checked: it is wherever the engine places it.
 const ModuleDescription kRootModuleDescription = {
-    "LRootModule", __FILE__, __LINE__,
-    {}, kParamSpaceSize, {}, kRootChildren,
+    "LRootModule", __FILE__, __LINE__, {}, kParamSpaceSize, {}, kRootChildren,
 };
 
 IRootModule::IRootModule() : LParameterizedModule(kRootModuleDescription) {}
@@ -139,12 +143,6 @@ NB::ConstRCPtr<LParameterizedModule> IRootModule::GetModuleForSpecialParam(int32
     return const_cast<IRootModule*>(this)->FindModuleForSpecialParam(id);
 }
 
-NB::RCPtr<LParameterizedModule> IRootModule::FindModuleForSpecialParam(int32_t id)
-{
-    return nullptr;
-}
+NB::RCPtr<LParameterizedModule> IRootModule::FindModuleForSpecialParam(int32_t id) { return nullptr; }
 
-NB::ConstRCPtr<IDevice> IRootModule::GetDevice() const
-{
-    return const_cast<IRootModule*>(this)->GetDevice();
-}
+NB::ConstRCPtr<IDevice> IRootModule::GetDevice() const { return const_cast<IRootModule*>(this)->GetDevice(); }

@@ -2,6 +2,7 @@
 
 namespace
 {
+// clang-format off
 const ParamSpec kParams[] = {
     // name                              type                     default
     // The sample file's path as 8-bit text; empty marks a free zone.
@@ -27,19 +28,24 @@ const ParamSpec kParams[] = {
     // Range mark (low two bits) and round-robin mode (bit 2), written by the instrument file.
     { "SEQUENCE_POOL",                   NB::VariantTypeInt8,      0 },
 };
+// clang-format on
 
 // Zone z = 0 to 255 of multi-sample m = 0 to 6.
+// clang-format off
 const PositionRun kPositions[] = {
     // first  stride  count  inner stride  inner count
     { 1238,   4868,   7,     19,           256 },
 };
+// clang-format on
 } // namespace
 
+// clang-format off
 const ModuleDescription kZoneDescription = {
     "LZone", __FILE__, __LINE__,
     // parameters, span, positions, children
     kParams, 19, kPositions, {},
 };
+// clang-format on
 
 NB::RCPtr<LZone> LZone::Create()
 {

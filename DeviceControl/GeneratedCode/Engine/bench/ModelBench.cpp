@@ -28,22 +28,17 @@ void* operator new(size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
+void operator delete(void* block) noexcept { std::free(block); }
 
-void operator delete(void* block, size_t) noexcept
-{
-    std::free(block);
-}
+void operator delete(void* block, size_t) noexcept { std::free(block); }
 
 namespace
 {
 
 double Now()
 {
-    static LARGE_INTEGER frequency = [] {
+    static LARGE_INTEGER frequency = []
+    {
         LARGE_INTEGER f;
         QueryPerformanceFrequency(&f);
         return f;
@@ -56,8 +51,10 @@ double Now()
 uint32_t CountModules(LParameterizedModule& module)
 {
     uint32_t count = 1;
-    for (const ChildSlot& slot : module.GetDescription().mChildren) {
-        for (uint32_t i = 0; i < slot.mCount; ++i) {
+    for (const ChildSlot& slot : module.GetDescription().mChildren)
+    {
+        for (uint32_t i = 0; i < slot.mCount; ++i)
+        {
             if (const ModulePtr child = slot.mGet(module, i))
                 count += CountModules(*child);
         }
@@ -100,7 +97,8 @@ int main(int argc, char** argv)
     const int32_t span = static_cast<int32_t>(device->GetSpan());
     uint64_t check = 0;
     start = Now();
-    for (int i = 0; i < rounds; ++i) {
+    for (int i = 0; i < rounds; ++i)
+    {
         for (int32_t id = 0; id < span; ++id)
             check += static_cast<uint32_t>(device->FindModuleForParam(id)->GetFirstParamID());
     }
@@ -110,7 +108,8 @@ int main(int argc, char** argv)
 
     start = Now();
     uint64_t types = 0;
-    for (int32_t id = 0; id < span; ++id) {
+    for (int32_t id = 0; id < span; ++id)
+    {
         const ModulePtr owner = device->FindModuleForParam(id);
         if (owner->GetParamCount() != 0)
             types += owner->GetParamValueDefault(id).GetTypeCode();

@@ -1,6 +1,5 @@
 #include "ModelFixtures.h"
 
 const ModuleDescription kTestTopDescription = {
-    "LTestTop", __FILE__, __LINE__,
-    {}, 0, {}, {},
+    "LTestTop", __FILE__, __LINE__, {}, 0, {}, {},
 };

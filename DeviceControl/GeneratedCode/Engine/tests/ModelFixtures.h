@@ -116,9 +116,12 @@ protected:
 template <class F>
 std::string ThrownText(F call)
 {
-    try {
+    try
+    {
         call();
-    } catch (const std::exception& error) {
+    }
+    catch (const std::exception& error)
+    {
         return error.what();
     }
     return std::string();

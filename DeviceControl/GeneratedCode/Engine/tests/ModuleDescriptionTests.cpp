@@ -35,37 +35,87 @@ struct ClassCase
     const ModuleDescription* mDescription;
     const char* mClassName;
     uint32_t mSpan;
-    uint32_t mPositionCount;  // instances in the tree
-    uint32_t mSomePosition;   // one root-relative position of an instance, to ask for defaults
-    std::vector<ExpectedDefault> mDefaults;  // one per own parameter, in offset order
+    uint32_t mPositionCount;                // instances in the tree
+    uint32_t mSomePosition;                 // one root-relative position of an instance, to ask for defaults
+    std::vector<ExpectedDefault> mDefaults; // one per own parameter, in offset order
 };
 
 const std::vector<ClassCase>& ClassCases()
 {
     static const std::vector<ClassCase> cases = {
-        { &kDeviceDescription, "LDevice", 35310, 1, 0, {} },
-        { &kKitDescription, "LKit", 1214, 1, 0, { {U8, 99}, {I8, 0} } },
-        { &kKitMidiSettingsDescription, "LKitMidiSettings", 4, 1, 2, { {I8, 0}, {U8, 0}, {I8, 0}, {I8, 0} } },
-        { &kReverbDescription, "LReverb", 4, 1, 6, { {I8, 0}, {U8, 0}, {U8, 0}, {U8, 0} } },
-        { &kDelayDescription, "LDelay", 10, 2, 20,
-          { {I8, 0}, {U8, 0}, {U16, 0}, {U16, 0}, {I8, 0}, {U8, 0}, {U8, 0}, {U8, 0}, {I8, 0}, {I8, 0} } },
-        { &kCompressorDescription, "LCompressor", 8, 1, 30,
-          { {I8, 0}, {U8, 0}, {I8, 0}, {I8, 0}, {U8, 0}, {I8, 0}, {U8, 0}, {U8, 0} } },
-        { &kKitInstrumentDescription, "LKitInstrument", 49, 24, 87, { {U32, 0} } },
-        { &kLayerDescription, "LLayer", 17, 49, 1217, { {STR, 0} } },
-        { &kAmplifierDescription, "LAmplifier", 5, 49, 40, { {U8, 90}, {I8, 0}, {U8, 98}, {U8, 0}, {U8, 0} } },
-        { &kToneDescription, "LTone", 4, 49, 62, { {I8, 0}, {I8, 0}, {U8, 99}, {U8, 0} } },
-        { &kVelocityDynamicsDescription, "LVelocityDynamics", 4, 49, 1227, { {I8, 0}, {I8, 0}, {I8, 0}, {U8, 90} } },
-        { &kVelocityRangeDescription, "LVelocityRange", 2, 49, 53, { {U8, 0}, {U8, 127} } },
-        { &kLoopedDescription, "LLooped", 1, 49, 72, { {U8, 0} } },
-        { &kInstrumentSettingsDescription, "LInstrumentSettings", 14, 24, 1200,
-          { {U8, 0}, {U8, 0}, {U8, 0}, {U8, 0}, {I8, 0}, {U8, 0}, {U8, 0}, {U8, 0}, {U8, 0}, {U8, 102}, {U8, 1},
-            {U8, 0}, {ARR, -1, I8, 5}, {U8, 0} } },
-        { &kInstrumentDescription, "LInstrument", 34096, 1, 1214, { {I8, 0}, {I8, 1}, {I8, 0} } },
-        { &kMSampleDescription, "LMSample", 4868, 7, 30442, { {I8, 0}, {I8, 0}, {I8, 0}, {I8, 0} } },
-        { &kZoneDescription, "LZone", 19, 1792, 35291,
-          { {STR, 0}, {I8, 99}, {ARR, 0, I8, 2}, {I8, 0}, {I8, 127}, {I8, 0}, {U16, 0}, {I8, 0}, {I8, 127}, {I8, 0},
-            {I8, 0}, {I8, 0}, {I8, 0}, {I8, 0}, {I8, 0}, {U16, 0}, {U32, 0}, {I8, 0}, {I8, 0} } },
+        {&kDeviceDescription, "LDevice", 35310, 1, 0, {}},
+        {&kKitDescription, "LKit", 1214, 1, 0, {{U8, 99}, {I8, 0}}},
+        {&kKitMidiSettingsDescription, "LKitMidiSettings", 4, 1, 2, {{I8, 0}, {U8, 0}, {I8, 0}, {I8, 0}}},
+        {&kReverbDescription, "LReverb", 4, 1, 6, {{I8, 0}, {U8, 0}, {U8, 0}, {U8, 0}}},
+        {&kDelayDescription,
+         "LDelay",
+         10,
+         2,
+         20,
+         {{I8, 0}, {U8, 0}, {U16, 0}, {U16, 0}, {I8, 0}, {U8, 0}, {U8, 0}, {U8, 0}, {I8, 0}, {I8, 0}}},
+        {&kCompressorDescription,
+         "LCompressor",
+         8,
+         1,
+         30,
+         {{I8, 0}, {U8, 0}, {I8, 0}, {I8, 0}, {U8, 0}, {I8, 0}, {U8, 0}, {U8, 0}}},
+        {&kKitInstrumentDescription, "LKitInstrument", 49, 24, 87, {{U32, 0}}},
+        {&kLayerDescription, "LLayer", 17, 49, 1217, {{STR, 0}}},
+        {&kAmplifierDescription, "LAmplifier", 5, 49, 40, {{U8, 90}, {I8, 0}, {U8, 98}, {U8, 0}, {U8, 0}}},
+        {&kToneDescription, "LTone", 4, 49, 62, {{I8, 0}, {I8, 0}, {U8, 99}, {U8, 0}}},
+        {&kVelocityDynamicsDescription,
+         "LVelocityDynamics",
+         4,
+         49,
+         1227,
+         {{I8, 0}, {I8, 0}, {I8, 0}, {U8, 90}}},
+        {&kVelocityRangeDescription, "LVelocityRange", 2, 49, 53, {{U8, 0}, {U8, 127}}},
+        {&kLoopedDescription, "LLooped", 1, 49, 72, {{U8, 0}}},
+        {&kInstrumentSettingsDescription,
+         "LInstrumentSettings",
+         14,
+         24,
+         1200,
+         {{U8, 0},
+          {U8, 0},
+          {U8, 0},
+          {U8, 0},
+          {I8, 0},
+          {U8, 0},
+          {U8, 0},
+          {U8, 0},
+          {U8, 0},
+          {U8, 102},
+          {U8, 1},
+          {U8, 0},
+          {ARR, -1, I8, 5},
+          {U8, 0}}},
+        {&kInstrumentDescription, "LInstrument", 34096, 1, 1214, {{I8, 0}, {I8, 1}, {I8, 0}}},
+        {&kMSampleDescription, "LMSample", 4868, 7, 30442, {{I8, 0}, {I8, 0}, {I8, 0}, {I8, 0}}},
+        {&kZoneDescription,
+         "LZone",
+         19,
+         1792,
+         35291,
+         {{STR, 0},
+          {I8, 99},
+          {ARR, 0, I8, 2},
+          {I8, 0},
+          {I8, 127},
+          {I8, 0},
+          {U16, 0},
+          {I8, 0},
+          {I8, 127},
+          {I8, 0},
+          {I8, 0},
+          {I8, 0},
+          {I8, 0},
+          {I8, 0},
+          {I8, 0},
+          {U16, 0},
+          {U32, 0},
+          {I8, 0},
+          {I8, 0}}},
     };
     return cases;
 }
@@ -73,13 +123,16 @@ const std::vector<ClassCase>& ClassCases()
 void ExpectDefault(const NB::Variant& value, const ExpectedDefault& expected, const std::string& where)
 {
     ASSERT_EQ(value.GetTypeCode(), expected.mType) << where;
-    if (expected.mType == STR) {
+    if (expected.mType == STR)
+    {
         EXPECT_EQ(value.GetSize(), 1u) << where << ": the empty text is its terminating zero alone";
         return;
     }
-    if (expected.mType == ARR) {
+    if (expected.mType == ARR)
+    {
         ASSERT_EQ(value.GetArrayCount(), expected.mCount) << where;
-        for (int32_t i = 0; i < expected.mCount; ++i) {
+        for (int32_t i = 0; i < expected.mCount; ++i)
+        {
             NB::Variant element;
             ASSERT_EQ(value.GetArrayElement(i, element), 0) << where;
             EXPECT_EQ(element.GetTypeCode(), expected.mElementType) << where << " element " << i;
@@ -91,12 +144,15 @@ void ExpectDefault(const NB::Variant& value, const ExpectedDefault& expected, co
 }
 
 // Every module of the tree below (and including) module, by FirstParamID, grouped by class.
-void CollectPlacements(LParameterizedModule& module, std::map<const ModuleDescription*, std::set<uint32_t>>& found)
+void CollectPlacements(LParameterizedModule& module,
+                       std::map<const ModuleDescription*, std::set<uint32_t>>& found)
 {
     found[&module.GetDescription()].insert(static_cast<uint32_t>(module.GetFirstParamID()));
     const ModuleDescription& description = module.GetDescription();
-    for (const ChildSlot& slot : description.mChildren) {
-        for (uint32_t i = 0; i < slot.mCount; ++i) {
+    for (const ChildSlot& slot : description.mChildren)
+    {
+        for (uint32_t i = 0; i < slot.mCount; ++i)
+        {
             if (const ModulePtr child = slot.mGet(module, i))
                 CollectPlacements(*child, found);
         }
@@ -106,8 +162,10 @@ void CollectPlacements(LParameterizedModule& module, std::map<const ModuleDescri
 std::set<uint32_t> PositionsOf(const ModuleDescription& description)
 {
     std::set<uint32_t> positions;
-    for (const PositionRun& run : description.mPositions) {
-        for (uint32_t i = 0; i < run.mOuterCount; ++i) {
+    for (const PositionRun& run : description.mPositions)
+    {
+        for (uint32_t i = 0; i < run.mOuterCount; ++i)
+        {
             for (uint32_t j = 0; j < run.mInnerCount; ++j)
                 positions.insert(run.mFirst + i * run.mOuterStride + j * run.mInnerStride);
         }
@@ -119,7 +177,8 @@ std::set<uint32_t> PositionsOf(const ModuleDescription& description)
 
 TEST(ModuleDescription, EachClassHasTheCountSpanAndNameOfItsDescription)
 {
-    for (const ClassCase& c : ClassCases()) {
+    for (const ClassCase& c : ClassCases())
+    {
         EXPECT_STREQ(c.mDescription->mClassName, c.mClassName);
         EXPECT_EQ(c.mDescription->GetParamCount(), c.mDefaults.size()) << c.mClassName;
         EXPECT_EQ(c.mDescription->mSpan, c.mSpan) << c.mClassName;
@@ -129,9 +188,11 @@ TEST(ModuleDescription, EachClassHasTheCountSpanAndNameOfItsDescription)
 
 TEST(ModuleDescription, ChildBlocksFollowTheOwnParametersWithoutGapsAndFillTheSpan)
 {
-    for (const ClassCase& c : ClassCases()) {
+    for (const ClassCase& c : ClassCases())
+    {
         uint32_t next = c.mDescription->GetParamCount();
-        for (const ChildSlot& slot : c.mDescription->mChildren) {
+        for (const ChildSlot& slot : c.mDescription->mChildren)
+        {
             EXPECT_EQ(slot.mOffset, next) << c.mClassName << " child " << slot.mName;
             next = slot.mOffset + slot.mCount * slot.mDescription->mSpan;
         }
@@ -145,16 +206,20 @@ TEST(ModuleDescription, DefaultsHaveTheTypeAndValueOfEachParameter)
 {
     NB::RCPtr<LTestRoot> root = LTestRoot::Create();
     root->Place(0);
-    for (const ClassCase& c : ClassCases()) {
-        const NB::RCPtr<LParameterizedModule> module = root->FindModuleForParam(static_cast<int32_t>(c.mSomePosition));
+    for (const ClassCase& c : ClassCases())
+    {
+        const NB::RCPtr<LParameterizedModule> module =
+            root->FindModuleForParam(static_cast<int32_t>(c.mSomePosition));
         if (c.mDefaults.empty())
-            continue;  // the device owns no parameter; nothing routes to it
+            continue; // the device owns no parameter; nothing routes to it
         ASSERT_TRUE(module) << c.mClassName;
         ASSERT_EQ(&module->GetDescription(), c.mDescription) << c.mClassName;
         ASSERT_EQ(static_cast<uint32_t>(module->GetFirstParamID()), c.mSomePosition) << c.mClassName;
-        for (uint32_t r = 0; r < c.mDefaults.size(); ++r) {
+        for (uint32_t r = 0; r < c.mDefaults.size(); ++r)
+        {
             const std::string where = std::string(c.mClassName) + " offset " + std::to_string(r);
-            ExpectDefault(module->GetParamValueDefault(static_cast<int32_t>(c.mSomePosition + r)), c.mDefaults[r], where);
+            ExpectDefault(module->GetParamValueDefault(static_cast<int32_t>(c.mSomePosition + r)),
+                          c.mDefaults[r], where);
         }
     }
 }
@@ -175,7 +240,8 @@ TEST(ModuleDescription, ValidPositionsAreExactlyWhereTheTreePlacesEachClass)
     root->Place(0);
     std::map<const ModuleDescription*, std::set<uint32_t>> placed;
     CollectPlacements(*root->GetDevice(), placed);
-    for (const ClassCase& c : ClassCases()) {
+    for (const ClassCase& c : ClassCases())
+    {
         const std::set<uint32_t> valid = PositionsOf(*c.mDescription);
         EXPECT_EQ(valid.size(), c.mPositionCount) << c.mClassName;
         EXPECT_EQ(placed[c.mDescription], valid) << c.mClassName;
@@ -187,9 +253,11 @@ TEST(ModuleDescription, ValidPositionsAreExactlyWhereTheTreePlacesEachClass)
 TEST(ModuleDescription, PositionTestRefusesEveryIdThatIsNotAPlacement)
 {
     // Over the whole space and a little past it: IsValidPosition agrees with the enumerated runs.
-    for (const ClassCase& c : ClassCases()) {
+    for (const ClassCase& c : ClassCases())
+    {
         const std::set<uint32_t> valid = PositionsOf(*c.mDescription);
-        for (uint32_t p = 0; p < kParamSpaceSize + 100; ++p) {
+        for (uint32_t p = 0; p < kParamSpaceSize + 100; ++p)
+        {
             if (c.mDescription->IsValidPosition(p) != (valid.count(p) == 1))
                 ADD_FAILURE() << c.mClassName << " at " << p;
         }

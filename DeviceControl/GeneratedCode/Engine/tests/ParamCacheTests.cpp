@@ -34,7 +34,8 @@ std::vector<std::pair<int32_t, uint8_t>> Records(const NB::Variant& entry)
 {
     const NB::ParamValues list(entry);
     std::vector<std::pair<int32_t, uint8_t>> records;
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+    {
         NB::Variant value;
         NB::Variant qualifier;
         int32_t id = -1;
@@ -47,7 +48,8 @@ std::vector<std::pair<int32_t, uint8_t>> Records(const NB::Variant& entry)
 TEST(ParamCacheTest, RefusesPositionsOutsideTheEntries)
 {
     LParamCache cache(kEntries);
-    for (int32_t position : {35310, 40000, -1, -2, -9}) {
+    for (int32_t position : {35310, 40000, -1, -2, -9})
+    {
         NB::Variant value(uint8_t(7));
         EXPECT_EQ(-1, cache.SetValue(NB::ParamDescriptor(position), value, true)) << position;
         EXPECT_EQ(-1, cache.GetValue(NB::ParamDescriptor(position), value)) << position;
@@ -83,7 +85,7 @@ TEST(ParamCacheTest, ReportsOnlyChangedValuesAndOnlyWhenAskedTo)
 TEST(ParamCacheTest, KeepsQualifiedValuesSortedByQualifier)
 {
     LCountingCache cache;
-    cache.SetValue(NB::ParamDescriptor(7), NB::Variant(uint8_t(99)), false);  // a scalar default
+    cache.SetValue(NB::ParamDescriptor(7), NB::Variant(uint8_t(99)), false); // a scalar default
     EXPECT_EQ(0, cache.SetValue(Qualified(7, 2), NB::Variant(uint8_t(20)), true));
     EXPECT_EQ(0, cache.SetValue(Qualified(7, 1), NB::Variant(uint8_t(10)), true));
     EXPECT_EQ(0, cache.SetValue(Qualified(7, 3), NB::Variant(uint8_t(30)), true));

@@ -37,7 +37,8 @@ static std::vector<uint8_t> Int32(int32_t value)
 // The one-record list [value uint8 90, id, empty qualifier], byte for byte.
 static std::vector<uint8_t> OneValueRecord(int32_t id)
 {
-    return Concat({Record(53, 1, 16), Record(13, 1, 3, {0x5A}), Record(16, 1, 6, Int32(id)), Record(12, 1, 0)});
+    return Concat(
+        {Record(53, 1, 16), Record(13, 1, 3, {0x5A}), Record(16, 1, 6, Int32(id)), Record(12, 1, 0)});
 }
 
 TEST(ParamRecordsTest, DescriptorHasTheLibrarysLayout)
@@ -47,7 +48,8 @@ TEST(ParamRecordsTest, DescriptorHasTheLibrarysLayout)
     EXPECT_EQ(sizeof(ParamDescriptor), 32u);
     EXPECT_EQ(raw[0], 0xF8);
     EXPECT_EQ(raw[3], 0xFF);
-    EXPECT_EQ(static_cast<const void*>(raw + 8), static_cast<const void*>(descriptor.mQualifier.GetAbiView()));
+    EXPECT_EQ(static_cast<const void*>(raw + 8),
+              static_cast<const void*>(descriptor.mQualifier.GetAbiView()));
     EXPECT_TRUE(descriptor.mQualifier.IsEmpty());
     EXPECT_EQ(ParamDescriptor().mID, -1);
 }
@@ -64,10 +66,9 @@ TEST(ParamRecordsTest, OneValueIsExactly53BytesOfRecords)
     // The library's example: id 38.
     values.Set(ParamDescriptor(38), Variant(uint8_t(90)));
     const std::vector<uint8_t> expected = {
-        0x35, 0, 0, 0, 0x01, 0, 0, 0, 0x10, 0, 0, 0,
-        0x0D, 0, 0, 0, 0x01, 0, 0, 0, 0x03, 0, 0, 0, 0x5A,
-        0x10, 0, 0, 0, 0x01, 0, 0, 0, 0x06, 0, 0, 0, 0x26, 0, 0, 0,
-        0x0C, 0, 0, 0, 0x01, 0, 0, 0, 0x00, 0, 0, 0,
+        0x35, 0,    0,    0, 0x01, 0,    0,    0,    0x10, 0,    0, 0,    0x0D, 0,    0, 0,    0x01, 0,
+        0,    0,    0x03, 0, 0,    0,    0x5A, 0x10, 0,    0,    0, 0x01, 0,    0,    0, 0x06, 0,    0,
+        0,    0x26, 0,    0, 0,    0x0C, 0,    0,    0,    0x01, 0, 0,    0,    0x00, 0, 0,    0,
     };
     EXPECT_EQ(DataOf(values), expected);
 }
@@ -86,7 +87,8 @@ TEST(ParamRecordsTest, ValuesReadBackWithIdAndQualifier)
     ParamValues values;
     ASSERT_EQ(values.SetFromArray(items.GetBuffer(), items.GetCount()), 0);
     EXPECT_EQ(values.GetCount(), 2);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
+    {
         Variant value;
         int32_t id = 0;
         Variant outQualifier(int32_t(99));
@@ -131,7 +133,8 @@ struct CraftedCase
 
 TEST(ParamRecordsTest, CraftedValueListsAreRefusedWithoutReadingPastThem)
 {
-    const auto inner = [](std::initializer_list<std::vector<uint8_t>> elements) {
+    const auto inner = [](std::initializer_list<std::vector<uint8_t>> elements)
+    {
         const std::vector<uint8_t> body = Concat(elements);
         return Concat({Record(static_cast<uint32_t>(12 + body.size()), 1, 16), body});
     };
@@ -166,10 +169,12 @@ TEST(ParamRecordsTest, CraftedValueListsAreRefusedWithoutReadingPastThem)
         {"id not an integer", inner({value, Record(13, 1, 15, {0}), none}), -7, -1},
         {"id missing", inner({value, none, none}), -7, -1},
         {"id as uint8", inner({value, Record(13, 1, 3, {200}), none}), 0, 200},
-        {"id as int64", inner({value, Record(20, 1, 10, {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), none}), 0, -2},
+        {"id as int64",
+         inner({value, Record(20, 1, 10, {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), none}), 0, -2},
         {"value that is itself a list", inner({inner({value, value}), id, none}), 0, 40},
     };
-    for (const CraftedCase& c : cases) {
+    for (const CraftedCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const GuardedBytes bytes(c.bytes);
         ParamValues list;
@@ -186,7 +191,8 @@ TEST(ParamRecordsTest, CraftedValueListsAreRefusedWithoutReadingPastThem)
 TEST(ParamRecordsTest, EveryCutOfAValueListIsRefused)
 {
     const std::vector<uint8_t> full = OneValueRecord(40);
-    for (size_t cut = 0; cut < full.size(); ++cut) {
+    for (size_t cut = 0; cut < full.size(); ++cut)
+    {
         SCOPED_TRACE(::testing::Message() << cut << " bytes");
         const GuardedBytes bytes(std::vector<uint8_t>(full.begin(), full.begin() + cut));
         ParamValues list;
@@ -204,7 +210,8 @@ TEST(ParamRecordsTest, DescriptorsFromARange)
 {
     const ParamDescriptors three(ParamRange{38, 3});
     ASSERT_EQ(three.GetCount(), 3);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         int32_t id = 0;
         Variant qualifier(int32_t(1));
         ASSERT_EQ(three.GetAt(i, id, qualifier), 0);
@@ -261,7 +268,8 @@ TEST(ParamRecordsTest, RangesKeepEarlierContentOnEmptyInput)
 
     ParamValues notRanges;
     notRanges.Set(ParamDescriptor(1), Variant(uint8_t(1)));
-    EXPECT_EQ(ParamRanges(static_cast<const Variant&>(notRanges)).GetAt(0, range), ParamRanges::kBadRangeRecord);
+    EXPECT_EQ(ParamRanges(static_cast<const Variant&>(notRanges)).GetAt(0, range),
+              ParamRanges::kBadRangeRecord);
 }
 
 TEST(ParamRecordsTest, DescriptorTextIsTheIdAsUnsigned)

@@ -14,10 +14,7 @@ namespace
 
 using Log = std::vector<std::string>;
 
-std::string Event(const char* what, int32_t id)
-{
-    return std::string(what) + " " + std::to_string(id);
-}
+std::string Event(const char* what, int32_t id) { return std::string(what) + " " + std::to_string(id); }
 
 // Answers as configured and logs every call in order. Echo hands the record to the receiver at once,
 // as the real link does.
@@ -43,8 +40,8 @@ public:
     {
         NB::ParamRange range;
         ranges.GetAt(0, range);
-        mLog.push_back("ranges " + std::to_string(ranges.GetCount()) + " " + std::to_string(range.mFirstID) + " " +
-                       std::to_string(range.mCount));
+        mLog.push_back("ranges " + std::to_string(ranges.GetCount()) + " " + std::to_string(range.mFirstID) +
+                       " " + std::to_string(range.mCount));
         return 0;
     }
     HRESULT RequestParamValue(const NB::ParamDescriptor& descriptor) override
@@ -81,7 +78,10 @@ public:
         mLog.push_back(receiver != nullptr ? "receiver set" : "receiver cleared");
         mReceiver = receiver;
     }
-    void SetDeliveryEnabled(bool enabled) override { mLog.push_back(enabled ? "delivery on" : "delivery off"); }
+    void SetDeliveryEnabled(bool enabled) override
+    {
+        mLog.push_back(enabled ? "delivery on" : "delivery off");
+    }
     HRESULT Start() override
     {
         mLog.push_back("start");
@@ -155,8 +155,8 @@ TEST_F(RootModuleTest, RegistersAsReceiverAndReadsTheModelDefaults)
     mRoot->Initialize(&Report, this, mCache, mLink, 0);
     EXPECT_EQ((Log{"receiver set", "delivery on", "start"}), mLog);
     EXPECT_TRUE(mReported.empty());
-    EXPECT_EQ(NB::Variant(uint8_t(99)), Get(0));   // the kit's level
-    EXPECT_EQ(NB::Variant(uint8_t(90)), Get(40));  // the level of pad 1's first layer
+    EXPECT_EQ(NB::Variant(uint8_t(99)), Get(0));  // the kit's level
+    EXPECT_EQ(NB::Variant(uint8_t(90)), Get(40)); // the level of pad 1's first layer
     EXPECT_EQ(NB::Variant(uint8_t(90)), Cached(40));
 }
 
@@ -199,7 +199,8 @@ TEST_F(RootModuleTest, HandsTheLinksResultBack)
 TEST_F(RootModuleTest, SendsSpecialIdsWithoutStoringThem)
 {
     Build(false);
-    for (int32_t id : {-130, -3, -8, 35310}) {
+    for (int32_t id : {-130, -3, -8, 35310})
+    {
         mLog.clear();
         mRoot->SetParamValue(NB::ParamDescriptor(id), NB::Variant(uint8_t(1)));
         EXPECT_EQ(Log{Event("send", id)}, mLog) << id;
@@ -272,16 +273,19 @@ TEST_F(RootModuleTest, AppliesABatchFromTheDeviceInRecordOrder)
 TEST_F(RootModuleTest, ReportsARecordThatDoesNotDecodeAsIdMinusOne)
 {
     Build(false);
-    auto record = [](std::vector<NB::Variant> elements) {
+    auto record = [](std::vector<NB::Variant> elements)
+    {
         NB::Variant packed;
         packed.SetArray(elements.data(), static_cast<uint32_t>(elements.size()));
         return packed;
     };
+    // clang-format off
     NB::Variant records[3] = {
         record({NB::Variant(uint8_t(77)), NB::Variant(int32_t(40)), NB::Variant()}),
         record({NB::Variant(uint8_t(1)), NB::Variant(int32_t(57))}),  // no qualifier: not a value record
         record({NB::Variant(uint8_t(7)), NB::Variant(int32_t(57)), NB::Variant()}),
     };
+    // clang-format on
     NB::Variant list;
     list.SetArray(records, 3);
     mRoot->OnParamValues(NB::ParamValues(list));

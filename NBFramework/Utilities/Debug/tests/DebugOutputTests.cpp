@@ -28,7 +28,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_port = 0;
         inet_pton(AF_INET, DebugOutput::kLoopbackAddress, &address.sin_addr);
-        if (mSocket == INVALID_SOCKET || bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        if (mSocket == INVALID_SOCKET ||
+            bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             return;
         int length = sizeof address;
         getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length);
@@ -48,7 +49,8 @@ public:
     // The next datagram, or "<none>" when none came within the time-out.
     std::string Receive(DWORD timeoutMs = kReceiveTimeoutMs)
     {
-        setsockopt(mSocket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs), sizeof timeoutMs);
+        setsockopt(mSocket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs),
+                   sizeof timeoutMs);
         std::vector<char> bytes(65536);
         int received = recv(mSocket, bytes.data(), static_cast<int>(bytes.size()), 0);
         if (received < 0)
@@ -112,7 +114,8 @@ TEST_F(DebugOutputUdp, FlushOfAnEmptyBufferSendsNothing)
 TEST_F(DebugOutputUdp, WideTextArrivesAsUtf8)
 {
     DebugOutput::GetWideStream() << L"Gr\u00FC\u00DFe \u65E5\u672C" << std::flush;
-    EXPECT_EQ(sReceiver->Receive(), "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(sReceiver->Receive(), "Gr\xC3\xBC\xC3\x9F"
+                                    "e \xE6\x97\xA5\xE6\x9C\xAC");
 }
 
 TEST_F(DebugOutputUdp, LongWriteIsEmittedInMessagesOfAtMost1023Characters)

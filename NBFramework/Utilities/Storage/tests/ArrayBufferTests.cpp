@@ -15,7 +15,8 @@ TEST(ArrayBufferTest, GrowsWithZerosAndShiftsPlainElements)
     EXPECT_EQ(array.SetCount(4), 4);
     EXPECT_EQ(array[2], 0.0);
     EXPECT_EQ(array.InsertAt(1, array[0]), 1); // inserting an element of the array itself
-    EXPECT_EQ(std::vector<double>(array.begin(), array.end()), (std::vector<double>{1.5, 1.5, 2.5, 0.0, 0.0}));
+    EXPECT_EQ(std::vector<double>(array.begin(), array.end()),
+              (std::vector<double>{1.5, 1.5, 2.5, 0.0, 0.0}));
     EXPECT_EQ(array.RemoveItems(0, 2), 3);
     double out = 0;
     EXPECT_EQ(array.RemoveItem(0, out), 2);

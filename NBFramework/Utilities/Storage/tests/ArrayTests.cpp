@@ -60,11 +60,15 @@ TEST(ArrayTest, BadIndexThrowsTheStandardOutOfRangeError)
 {
     NB::Array<int> array = Numbers({7});
     EXPECT_EQ(array.ElementAt(0), 7);
-    for (int index : {1, -1}) {
-        try {
+    for (int index : {1, -1})
+    {
+        try
+        {
             array.ElementAt(index);
             ADD_FAILURE() << "no exception for index " << index;
-        } catch (const std::out_of_range& error) {
+        }
+        catch (const std::out_of_range& error)
+        {
             EXPECT_STREQ(error.what(), "invalid vector<T> subscript");
         }
     }
@@ -81,7 +85,7 @@ TEST(ArrayTest, SwapsSetsCountAndAppends)
     EXPECT_EQ(array.SetCount(2), 2);
     EXPECT_EQ(array.AppendItems(array), 4); // appending itself doubles it
     EXPECT_EQ(Contents(array), (std::vector<int>{3, 2, 3, 2}));
-    EXPECT_EQ(array.Assign(array), 4);      // assigning itself keeps it
+    EXPECT_EQ(array.Assign(array), 4); // assigning itself keeps it
     NB::Array<int> other;
     EXPECT_EQ(other.Assign(array), 4);
     EXPECT_EQ(Contents(other), Contents(array));

@@ -34,9 +34,12 @@ static std::string Letters(const NB::IArray<Keyed>& array)
 
 static std::string OutOfRangeText(const std::function<void()>& action)
 {
-    try {
+    try
+    {
         action();
-    } catch (const std::out_of_range& error) {
+    }
+    catch (const std::out_of_range& error)
+    {
         return error.what();
     }
     return std::string();
@@ -101,10 +104,11 @@ TEST(ArrayUtilsTest, SortsCountedPointersWithoutLosingReferences)
     NB::ConstRCPtrArray<LProbe> array;
     for (int id : {3, 1, 2})
         array.Append(LProbe::Create(id));
-    NB::ArrayUtils::Sort(array, 0, 3, [](const NB::ConstRCPtr<LProbe>& a, const NB::ConstRCPtr<LProbe>& b) {
-        return a->mID < b->mID;
-    });
-    for (int i = 0; i < 3; ++i) {
+    NB::ArrayUtils::Sort(array, 0, 3,
+                         [](const NB::ConstRCPtr<LProbe>& a, const NB::ConstRCPtr<LProbe>& b)
+                         { return a->mID < b->mID; });
+    for (int i = 0; i < 3; ++i)
+    {
         EXPECT_EQ(array[i]->mID, i + 1);
         EXPECT_EQ(array[i]->GetRefCount(), 1);
     }

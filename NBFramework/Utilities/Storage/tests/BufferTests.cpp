@@ -18,7 +18,8 @@ template <class Buffer>
 static void RunSteps(const std::vector<Step>& steps)
 {
     Buffer buffer;
-    for (const Step& step : steps) {
+    for (const Step& step : steps)
+    {
         SCOPED_TRACE(::testing::Message() << "SetSize(" << step.size << ")");
         EXPECT_EQ(buffer.SetSize(step.size), step.size);
         EXPECT_EQ(buffer.GetSize(), step.size);
@@ -68,15 +69,13 @@ TEST(BufferTest, FillChecksItsRange)
         HRESULT result;
         const char* content;
     } cases[] = {
-        {10, 0, S_OK, "0123456789"},
-        {10, -1, S_OK, "0123456789"},
-        {11, -1, E_INVALIDARG, "0123456789"},
-        {11, 0, E_INVALIDARG, "0123456789"},
-        {5, 6, E_INVALIDARG, "0123456789"},
-        {2, 3, S_OK, "01xxx56789"},
+        {10, 0, S_OK, "0123456789"},          {10, -1, S_OK, "0123456789"},
+        {11, -1, E_INVALIDARG, "0123456789"}, {11, 0, E_INVALIDARG, "0123456789"},
+        {5, 6, E_INVALIDARG, "0123456789"},   {2, 3, S_OK, "01xxx56789"},
         {7, -1, S_OK, "0123456xxx"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(::testing::Message() << "Fill at " << c.offset << " count " << c.count);
         NB::BufferT<1, 0> buffer;
         buffer.Allocate(10);
@@ -133,7 +132,8 @@ TEST(BufferTest, DuplicateCopiesFromTheOffsetAndZeroFillsTheRest)
         {4, 6, "\0\0\0\0"},
         {4, 9, "\0\0\0\0"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(::testing::Message() << "Duplicate(" << c.newSize << ", " << c.offset << ")");
         const NB::ConstRCPtr<NB::LIBuffer> copy = source->Duplicate(c.newSize, c.offset);
         ASSERT_TRUE(copy);
@@ -150,8 +150,7 @@ TEST(BufferTest, CreateCopyGivesAnIndependentShareableBuffer)
     NB::ConstRCPtr<NB::LIBuffer> source = NB::LByteBuffer::Create(3, false);
     std::memcpy(source->GetData(), "xyz", 3);
     source->SetUnshareable(true);
-    const NB::ConstRCPtr<NB::LIBuffer> copy =
-        NB::ConstRCPtr<NB::LIBuffer>::CastFrom(source->CreateCopy());
+    const NB::ConstRCPtr<NB::LIBuffer> copy = NB::ConstRCPtr<NB::LIBuffer>::CastFrom(source->CreateCopy());
     ASSERT_TRUE(copy);
     EXPECT_NE(copy.Get(), source.Get());
     EXPECT_TRUE(copy->IsShareable());
@@ -163,7 +162,11 @@ TEST(BufferTest, CreateCopyGivesAnIndependentShareableBuffer)
 struct CountingAllocator : NB::IAllocator
 {
     int live = 0;
-    void* Allocate(size_t n) override { ++live; return NB::GetSystemAllocator()->Allocate(n); }
+    void* Allocate(size_t n) override
+    {
+        ++live;
+        return NB::GetSystemAllocator()->Allocate(n);
+    }
     void* AllocateZeroed(size_t count, size_t size) override
     {
         ++live;
@@ -181,10 +184,7 @@ struct CountingAllocator : NB::IAllocator
 };
 
 static CountingAllocator sCounting;
-static NB::IAllocator* GetCountingAllocator()
-{
-    return &sCounting;
-}
+static NB::IAllocator* GetCountingAllocator() { return &sCounting; }
 
 TEST(BufferTest, BuffersTakeAndFreeTheirBlocksThroughTheirAllocator)
 {

@@ -14,9 +14,12 @@ using ProbeArray = NB::ConstRCPtrArray<LProbe>;
 
 static std::string ThrownText(const std::function<void()>& action)
 {
-    try {
+    try
+    {
         action();
-    } catch (const std::out_of_range& error) {
+    }
+    catch (const std::out_of_range& error)
+    {
         return error.what();
     }
     return std::string();
@@ -64,13 +67,15 @@ TEST(ConstRCPtrArrayTest, RemoveItemOnABadIndexNamesTheInstance)
     ProbeArray array;
     NB::ConstRCPtr<LProbe> out;
     const std::string text = ThrownText([&] { array.RemoveItem(0, out); });
-    EXPECT_EQ(text.rfind("Out of Range : NB::ConstRCPtrArray<class NBTest::LProbe,1,0>::RemoveItem : ", 0), 0u)
+    EXPECT_EQ(text.rfind("Out of Range : NB::ConstRCPtrArray<class NBTest::LProbe,1,0>::RemoveItem : ", 0),
+              0u)
         << text;
 
     NB::RCPtrArray<LProbe> mutableArray;
     NB::RCPtr<LProbe> mutableOut;
     const std::string mutableText = ThrownText([&] { mutableArray.RemoveItem(-1, mutableOut); });
-    EXPECT_EQ(mutableText.rfind("Out of Range : NB::RCPtrArray<class NBTest::LProbe,1,0>::RemoveItem : ", 0), 0u)
+    EXPECT_EQ(mutableText.rfind("Out of Range : NB::RCPtrArray<class NBTest::LProbe,1,0>::RemoveItem : ", 0),
+              0u)
         << mutableText;
 }
 

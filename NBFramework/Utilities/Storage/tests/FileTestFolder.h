@@ -35,10 +35,7 @@ inline std::string ReadWholeFile(const std::wstring& path)
 }
 
 // Removes a file, or a folder with everything in it; nothing when the path is not there.
-inline void RemoveTree(const std::wstring& path)
-{
-    NB::DeletePathRecursive(NB::String(path.c_str()), true);
-}
+inline void RemoveTree(const std::wstring& path) { NB::DeletePathRecursive(NB::String(path.c_str()), true); }
 
 class TempFolder
 {
@@ -50,10 +47,9 @@ public:
         if (GetTempPathW(MAX_PATH, temp) == 0)
             return;
         static int sequence = 0;
-        mPath = std::wstring(temp) +
-                NB::String::Format(L"%s_%lu_%lu_%d_\u00C4\u00F6\u00FC_\u65E5\u672C", tag, GetCurrentProcessId(),
-                                   GetTickCount(), ++sequence)
-                    .GetData();
+        mPath = std::wstring(temp) + NB::String::Format(L"%s_%lu_%lu_%d_\u00C4\u00F6\u00FC_\u65E5\u672C", tag,
+                                                        GetCurrentProcessId(), GetTickCount(), ++sequence)
+                                         .GetData();
         RemoveTree(mPath);
         mMade = CreateDirectoryW(mPath.c_str(), nullptr) != FALSE;
     }
@@ -71,7 +67,8 @@ public:
     // Makes folder\relative with its missing parents; true when it is there afterwards.
     bool MakeFolder(const std::wstring& relative) const
     {
-        for (size_t slash = relative.find(L'\\'); slash != std::wstring::npos; slash = relative.find(L'\\', slash + 1))
+        for (size_t slash = relative.find(L'\\'); slash != std::wstring::npos;
+             slash = relative.find(L'\\', slash + 1))
             CreateDirectoryW(PathOf(relative.substr(0, slash)).c_str(), nullptr);
         if (CreateDirectoryW(PathOf(relative).c_str(), nullptr))
             return true;
@@ -90,7 +87,8 @@ public:
         if (file == INVALID_HANDLE_VALUE)
             return false;
         DWORD written = 0;
-        const BOOL done = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        const BOOL done =
+            ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         CloseHandle(file);
         return done != FALSE && written == bytes.size();
     }

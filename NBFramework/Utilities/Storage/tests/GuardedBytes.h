@@ -24,8 +24,8 @@ public:
         const size_t page = info.dwPageSize;
         const size_t readable = (bytes.size() + page - 1) / page * page + page;
         mTotal = readable + page;
-        mBase = static_cast<uint8_t*>(VirtualAlloc(nullptr, mTotal, MEM_RESERVE | MEM_COMMIT,
-                                                   PAGE_READWRITE));
+        mBase =
+            static_cast<uint8_t*>(VirtualAlloc(nullptr, mTotal, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
         DWORD old = 0;
         VirtualProtect(mBase + readable, page, PAGE_NOACCESS, &old);
         mData = mBase + readable - bytes.size();

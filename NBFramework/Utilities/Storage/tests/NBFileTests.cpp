@@ -16,9 +16,12 @@ namespace
 template <class Call>
 std::string RuntimeErrorOf(Call call)
 {
-    try {
+    try
+    {
         call();
-    } catch (const std::runtime_error& error) {
+    }
+    catch (const std::runtime_error& error)
+    {
         return error.what();
     }
     return std::string();
@@ -143,7 +146,8 @@ TEST_F(NBFileTest, OperationsOnAClosedFileThrowInsteadOfUsingNoDescriptor)
 {
     File file;
     char bytes[1] = {};
-    EXPECT_TRUE(StartsWith(RuntimeErrorOf([&] { file.Read(bytes, 1, 0); }), "Runtime Error : file is not open"));
+    EXPECT_TRUE(
+        StartsWith(RuntimeErrorOf([&] { file.Read(bytes, 1, 0); }), "Runtime Error : file is not open"));
     EXPECT_TRUE(StartsWith(RuntimeErrorOf([&] { file.GetLength(); }), "Runtime Error : file is not open"));
     EXPECT_EQ(file.Seek(0, 0), -1);
     EXPECT_EQ(file.Close(), S_OK);

@@ -7,10 +7,7 @@
 namespace NBTest
 {
 
-static NB::String KeyText(const int& key)
-{
-    return NB::String::Format(L"key %d", key);
-}
+static NB::String KeyText(const int& key) { return NB::String::Format(L"key %d", key); }
 
 TEST(PairTest, CountedPairTextComesFromItsKey)
 {

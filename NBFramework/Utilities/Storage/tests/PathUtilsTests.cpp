@@ -20,6 +20,7 @@ struct NameCase
     const wchar_t* withoutExtension;
 };
 
+// clang-format off
 const NameCase kNameCases[] = {
     {L"C:\\Kits\\Rock.kkt", L"Rock.kkt", L"C:\\Kits", L"kkt", L"C:\\Kits\\Rock"},
     // The only dot lies in a folder name: the last-dot rules look at the whole path.
@@ -30,11 +31,9 @@ const NameCase kNameCases[] = {
     {L".hidden", L".hidden", L".hidden", L"hidden", L".hidden"},
     {L"plain", L"plain", L"plain", L"plain", L"plain"},
 };
+// clang-format on
 
-std::string Narrow(const String& text)
-{
-    return std::string(text.ToUtf8().GetData());
-}
+std::string Narrow(const String& text) { return std::string(text.ToUtf8().GetData()); }
 
 // How a folder link was made for a test.
 enum class LinkKind
@@ -48,8 +47,8 @@ using UnixNameFunction = char*(__cdecl*)(const wchar_t*);
 
 UnixNameFunction WineUnixName()
 {
-    return reinterpret_cast<UnixNameFunction>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    return reinterpret_cast<UnixNameFunction>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
 }
 
 bool IsLinkNow(const String& path)
@@ -69,12 +68,14 @@ bool RunUnixTool(const wchar_t* tool, const String& arguments, const String& pat
     std::wstring program = std::wstring(L"Z:") + tool;
     for (wchar_t& c : program)
         c = c == L'/' ? L'\\' : c;
-    if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
         return false;
     WaitForSingleObject(process.hProcess, 10000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000; ++i)
+    {
         if (IsLinkNow(path) == wantLink)
             return true;
         WaitForSingleObject(GetCurrentProcess(), 10);
@@ -110,7 +111,8 @@ class PathUtilsTest : public NBTest::FileTestFolder
 
 TEST(PathNames, NameFunctionsFollowTheLastSeparatorOrDot)
 {
-    for (const NameCase& c : kNameCases) {
+    for (const NameCase& c : kNameCases)
+    {
         String path(c.path);
         EXPECT_EQ(Narrow(NB::GetFileName(path)), Narrow(String(c.fileName))) << Narrow(path);
         EXPECT_EQ(Narrow(NB::GetParentFolder(path)), Narrow(String(c.parent))) << Narrow(path);
@@ -179,12 +181,14 @@ TEST_F(PathUtilsTest, ListFilesKeepsMatchingFilesAndListSubfoldersSkipsDotNames)
     EXPECT_EQ(NB::ListFiles(mRoot, String(L"*.wav"), entries), 2);
     ASSERT_EQ(entries.GetCount(), 2);
     for (int i = 0; i < entries.GetCount(); ++i)
-        EXPECT_TRUE(entries[i] == PathOf(L"one.wav") || entries[i] == PathOf(L"two.WAV")) << Narrow(entries[i]);
+        EXPECT_TRUE(entries[i] == PathOf(L"one.wav") || entries[i] == PathOf(L"two.WAV"))
+            << Narrow(entries[i]);
 
     EXPECT_EQ(NB::ListSubfolders(mRoot, entries), 2);
     ASSERT_EQ(entries.GetCount(), 2);
     for (int i = 0; i < entries.GetCount(); ++i)
-        EXPECT_TRUE(entries[i] == PathOf(L"sub.wav") || entries[i] == PathOf(L"\u00C4lter")) << Narrow(entries[i]);
+        EXPECT_TRUE(entries[i] == PathOf(L"sub.wav") || entries[i] == PathOf(L"\u00C4lter"))
+            << Narrow(entries[i]);
 }
 
 TEST_F(PathUtilsTest, ListingAMissingFolderGivesItsOwnErrorAndAnEmptyArray)
@@ -228,7 +232,8 @@ TEST_F(PathUtilsTest, DeletePathRecursiveWithMakeWritableRemovesReadOnlyFilesAnd
     MakeFolder(L"tree\\.cache");
     const wchar_t* files[] = {L"tree\\a.txt", L"tree\\\u00DCber\\b.txt", L"tree\\\u00DCber\\deep\\c.txt",
                               L"tree\\.cache\\d.txt"};
-    for (const wchar_t* file : files) {
+    for (const wchar_t* file : files)
+    {
         WriteFile(file, "x");
         ASSERT_EQ(NB::SetFileReadOnly(PathOf(file), true), S_OK);
         EXPECT_NE(GetFileAttributesW(PathOf(file).GetData()) & FILE_ATTRIBUTE_READONLY, 0u);
@@ -262,7 +267,8 @@ TEST_F(PathUtilsTest, DeletePathRecursiveDoesNotFollowALinkOutOfTheTree)
     NB::DeletePathRecursive(PathOf(L"tree"), true);
     EXPECT_EQ(ReadFile(L"outside\\keep.txt"), "precious");
     EXPECT_FALSE(NB::FileExists(PathOf(L"tree\\own.txt")));
-    if (kind == LinkKind::Native) {
+    if (kind == LinkKind::Native)
+    {
         EXPECT_FALSE(NB::FolderExists(PathOf(L"tree")));
         return;
     }
@@ -288,7 +294,8 @@ TEST_F(PathUtilsTest, GetFileCrc32GivesTheZipChecksum)
         {L"block.bin", block4096, 0xD3B3C7BCu}, // exactly one block: the second read is empty
         {L"longer.bin", block5000, 0xB641F5C8u},
     };
-    for (const CrcCase& c : cases) {
+    for (const CrcCase& c : cases)
+    {
         WriteFile(c.name, c.content);
         uint32_t crc = 0x12345678;
         EXPECT_EQ(NB::GetFileCrc32(PathOf(c.name), crc), S_OK);

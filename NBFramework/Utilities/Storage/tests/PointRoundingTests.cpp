@@ -34,9 +34,11 @@ TEST(PointRoundingTest, RoundsHalfAwayFromZeroAndSaturates)
         {{nan, 7.5}, -2147483647 - 1, 8},
         {{-7.5, nan}, -8, -2147483647 - 1},
         {{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
-         2147483647, -2147483647 - 1},
+         2147483647,
+         -2147483647 - 1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(::testing::Message() << "(" << c.in.x << ", " << c.in.y << ")");
         POINT out = {123, 456};
         POINT& result = NB::RoundToIntPoint(c.in, out);

@@ -12,15 +12,9 @@ namespace NBTest
 using NB::String;
 using NB::StringA;
 
-static std::wstring Text(const String& s)
-{
-    return std::wstring(s.GetData(), size_t(s.GetLength()));
-}
+static std::wstring Text(const String& s) { return std::wstring(s.GetData(), size_t(s.GetLength())); }
 
-static bool SharesEmpty(const String& s)
-{
-    return s.GetBuffer() == String().GetBuffer();
-}
+static bool SharesEmpty(const String& s) { return s.GetBuffer() == String().GetBuffer(); }
 
 // --- Copy on write -------------------------------------------------------------------------------
 
@@ -60,7 +54,8 @@ TEST(StringTTest, LockZeroGivesRoomForTheTextAndItsNul)
         const wchar_t* result;
     };
     const Case cases[] = {{L"ab", L"ab"}, {L"", L""}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         String text(L"abc");
         wchar_t* data = text.Lock(0);
         ASSERT_NE(data, nullptr);
@@ -102,11 +97,15 @@ TEST(StringTTest, SetCharAtCopiesASharedBufferOnlyForAChange)
     EXPECT_EQ(Text(copy), L"aXc");
     EXPECT_EQ(Text(original), L"abc");
 
-    try {
+    try
+    {
         copy.SetCharAt(3, L'd');
         FAIL() << "nothing was thrown";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()).rfind("Runtime Error : NB::StringT<wchar_t,char>::SetCharAt : ", 0), 0u)
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_EQ(
+            std::string(error.what()).rfind("Runtime Error : NB::StringT<wchar_t,char>::SetCharAt : ", 0), 0u)
             << error.what();
     }
     EXPECT_EQ(Text(copy), L"aXc");
@@ -142,10 +141,12 @@ TEST(StringTTest, MidCountsNegativeStartsFromTheEnd)
         int start;
         int count;
         const wchar_t* result;
+        // clang-format off
     } cases[] = {
         {-2, 5, L"ef"}, {-10, 6, L"ab"}, {6, 1, L""}, {1, -1, L"bcdef"},
         {0, 0, L""},    {2, 2, L"cd"},   {4, 100, L"ef"}, {-10, 3, L""},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(Text(text.Mid(c.start, c.count)), c.result) << c.start << ", " << c.count;
     EXPECT_EQ(Text(String(L"abc").Right(10)), L"abc");
@@ -163,20 +164,19 @@ TEST(StringTTest, InsertPlacesTextAndRejectsPositionsPastTheEnd)
         HRESULT result;
         const wchar_t* text;
     } cases[] = {
-        {0, S_OK, L"XYabc"},
-        {1, S_OK, L"aXYbc"},
-        {3, S_OK, L"abcXY"},
-        {4, E_INVALIDARG, L"abc"},
-        {-1, E_INVALIDARG, L"abc"},
+        {0, S_OK, L"XYabc"},       {1, S_OK, L"aXYbc"},        {3, S_OK, L"abcXY"},
+        {4, E_INVALIDARG, L"abc"}, {-1, E_INVALIDARG, L"abc"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         String text(L"abc");
         EXPECT_EQ(text.Insert(c.position, String(L"XY")), c.result) << c.position;
         EXPECT_EQ(Text(text), c.text) << c.position;
     }
     String wide(L"ac");
     EXPECT_EQ(wide.InsertUtf8(1, "\xE2\x82\xAC"), S_OK);
-    EXPECT_EQ(Text(wide), L"a\x20AC" L"c");
+    EXPECT_EQ(Text(wide), L"a\x20AC"
+                          L"c");
 }
 
 TEST(StringTTest, AppendCopiesAndHandlesItself)
@@ -220,6 +220,7 @@ TEST(StringTTest, TrimmingFollowsItsSets)
         String (String::*trim)() const;
         const wchar_t* text;
         const wchar_t* result;
+        // clang-format off
     } cases[] = {
         {&String::TrimLeft, L"   ", L"   "},
         {&String::Trim, L"   ", L""},
@@ -229,6 +230,7 @@ TEST(StringTTest, TrimmingFollowsItsSets)
         {&String::TrimRight, L"  a ", L"  a"},
         {&String::Trim, L"", L""},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(Text((String(c.text).*c.trim)()), c.result) << c.text;
     EXPECT_EQ(Text(String(L"a...").TrimRightChars(L".")), L"a");
@@ -242,14 +244,11 @@ TEST(StringTTest, SplitIntoKeepsEmptyPiecesBetweenSeparators)
         const wchar_t* text;
         std::vector<std::wstring> pieces;
     } cases[] = {
-        {L"", {L""}},
-        {L"abc", {L"abc"}},
-        {L"a,,b", {L"a", L"", L"b"}},
-        {L",a", {L"", L"a"}},
-        {L"a,", {L"a"}},
-        {L"a;b,c", {L"a", L"b", L"c"}},
+        {L"", {L""}},         {L"abc", {L"abc"}}, {L"a,,b", {L"a", L"", L"b"}},
+        {L",a", {L"", L"a"}}, {L"a,", {L"a"}},    {L"a;b,c", {L"a", L"b", L"c"}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         NB::StringArray array;
         array.Append(String(L"old"));
         EXPECT_EQ(String(c.text).SplitInto(array, L",;"), int(c.pieces.size())) << c.text;
@@ -324,16 +323,11 @@ TEST(StringTTest, NumberFormattersPlaceTheDecimalPoint)
         String text;
         const wchar_t* expected;
     } cases[] = {
-        {NB::FormatFixedPointUInt(5, 2), L".05"},
-        {NB::FormatFixedPointUInt(100, 2), L"1.00"},
-        {NB::FormatFixedPointUInt(7, 0), L"7"},
-        {NB::FormatFixedPointUInt(1234, 2), L"12.34"},
-        {NB::FormatFixedPointInt(1234, 2), L"12.34"},
-        {NB::FormatFixedPointInt(-5, 0), L"-5"},
-        {NB::FormatFixedPointInt(-5, 2), L"-.05"},
-        {NB::FormatFixedPointInt(42, -1), L"42"},
-        {NB::FormatDouble(1.5, 2), L"1.50"},
-        {NB::FormatDouble(2.0, 0), L"2"},
+        {NB::FormatFixedPointUInt(5, 2), L".05"},     {NB::FormatFixedPointUInt(100, 2), L"1.00"},
+        {NB::FormatFixedPointUInt(7, 0), L"7"},       {NB::FormatFixedPointUInt(1234, 2), L"12.34"},
+        {NB::FormatFixedPointInt(1234, 2), L"12.34"}, {NB::FormatFixedPointInt(-5, 0), L"-5"},
+        {NB::FormatFixedPointInt(-5, 2), L"-.05"},    {NB::FormatFixedPointInt(42, -1), L"42"},
+        {NB::FormatDouble(1.5, 2), L"1.50"},          {NB::FormatDouble(2.0, 0), L"2"},
         {NB::FormatDouble(1.5, -1), L"1.500000"},
     };
     for (const auto& c : cases)
@@ -364,12 +358,13 @@ TEST(StringTTest, Utf8ToUtf16StopsAtIncompleteOrIllegalSequences)
         {{0xF8, 0x88, 0x80, 0x80, 0x80}, true, R::SourceIllegal, 0, {}},
         {{0x41, 0x80}, false, R::SourceIllegal, 1, {0x41}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         uint16_t out[8] = {};
         const uint8_t* source = c.bytes.data();
         uint16_t* target = out;
-        SCOPED_TRACE(::testing::Message() << "case with " << c.bytes.size() << " bytes, lead "
-                                          << int(c.bytes[0]));
+        SCOPED_TRACE(::testing::Message()
+                     << "case with " << c.bytes.size() << " bytes, lead " << int(c.bytes[0]));
         EXPECT_EQ(NB::ConvertUtf8ToUtf16(source, c.bytes.data() + c.bytes.size(), target, out + 8, c.lenient),
                   c.result);
         EXPECT_EQ(size_t(source - c.bytes.data()), c.consumed);
@@ -430,13 +425,15 @@ TEST(StringTTest, Utf16ToUtf8EncodesLoneSurrogatesOnlyWhenLenient)
         {{0xD800, 0x41}, false, R::SourceIllegal, 0, {}},
         {{0x41, 0xD800}, true, R::SourceExhausted, 1, {0x41}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         uint8_t out[16] = {};
         const uint16_t* source = c.units.data();
         uint8_t* target = out;
         SCOPED_TRACE(::testing::Message() << "first unit " << c.units[0] << ", lenient " << c.lenient);
-        EXPECT_EQ(NB::ConvertUtf16ToUtf8(source, c.units.data() + c.units.size(), target, out + 16, c.lenient),
-                  c.result);
+        EXPECT_EQ(
+            NB::ConvertUtf16ToUtf8(source, c.units.data() + c.units.size(), target, out + 16, c.lenient),
+            c.result);
         EXPECT_EQ(size_t(source - c.units.data()), c.consumed);
         EXPECT_EQ(std::vector<uint8_t>(out, target), c.bytes);
     }
@@ -451,7 +448,9 @@ TEST(StringTTest, Utf16ToUtf8EncodesLoneSurrogatesOnlyWhenLenient)
 
 TEST(StringTTest, StringConversionsKeepTheTextBeforeIllFormedInput)
 {
-    EXPECT_EQ(Text(String("ab\xC0\x80" "cd")), L"ab");
+    EXPECT_EQ(Text(String("ab\xC0\x80"
+                          "cd")),
+              L"ab");
     EXPECT_EQ(Text(String("\xE2\x82\xAC ok")), L"\x20AC ok");
 
     String wide;

@@ -13,7 +13,8 @@ TEST(TreeNodeTest, ReleasingTheRootFreesTheWholeTree)
     const int aliveBefore = LProbe::sAlive;
     {
         NB::RCPtr<Node> root = Node::Create(LProbe::Create(0));
-        for (int i = 1; i <= 3; ++i) {
+        for (int i = 1; i <= 3; ++i)
+        {
             NB::RCPtr<Node> child = Node::Create(LProbe::Create(i));
             ASSERT_EQ(root->AddChild(child), i);
             for (int j = 0; j < 2; ++j)

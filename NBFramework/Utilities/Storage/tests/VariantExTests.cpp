@@ -12,10 +12,7 @@ using NB::StringA;
 using NB::Variant;
 using NB::VariantEx;
 
-static VariantEx Text(const char* text)
-{
-    return VariantEx(StringA(text));
-}
+static VariantEx Text(const char* text) { return VariantEx(StringA(text)); }
 
 TEST(VariantExTest, ConvertsStringsByTheirText)
 {
@@ -27,7 +24,7 @@ TEST(VariantExTest, ConvertsStringsByTheirText)
     EXPECT_EQ(Text("12.5").ToFloat(), 12.5f);
     EXPECT_EQ(Text("abc").ToInt32(), 0);
     EXPECT_EQ(Text("-3").ToInt8(), -3);
-    EXPECT_EQ(Text("300").ToUInt8(), 44);     // cut to the width
+    EXPECT_EQ(Text("300").ToUInt8(), 44); // cut to the width
     EXPECT_EQ(Text("70000").ToInt16(), 4464);
     EXPECT_EQ(Text("9000000000").ToInt64(), 9000000000LL);
     EXPECT_EQ(Text("4294967297").ToUInt32(), 1u); // low 32 bits of the 64-bit value
@@ -102,7 +99,8 @@ TEST(VariantExTest, GivesItsValueAsText)
         {blob, L"ABC0"},
         {Variant(), L""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(::testing::Message() << "code " << c.value.GetTypeCode());
         EXPECT_EQ(std::wstring(VariantEx(c.value).ToString().GetData()), c.text);
     }

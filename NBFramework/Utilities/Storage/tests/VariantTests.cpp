@@ -111,6 +111,7 @@ TEST(VariantTest, ConvertsByTheRulesOfEachCode)
     const auto toUInt64 = [](const Variant& v) { return int64_t(v.ToUInt64()); };
     const auto toBool = [](const Variant& v) { return int64_t(v.ToBool()); };
 
+    // clang-format off
     const std::vector<ConversionCase> cases = {
         // Floating values round half away from zero.
         {"float 2.5 to int32", Variant(2.5f), toInt32, 3},
@@ -147,7 +148,9 @@ TEST(VariantTest, ConvertsByTheRulesOfEachCode)
         {"double 0 is false", Variant(0.0), toBool, 0},
         {"empty array is false", ArrayVariant({}), toBool, 0},
     };
-    for (const ConversionCase& c : cases) {
+    // clang-format on
+    for (const ConversionCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.convert(c.value), c.expected);
     }
@@ -176,6 +179,7 @@ TEST(VariantTest, SetValueTakesOnlyWholeScalarsAndTerminatedText)
         uint32_t resultCode;
         uint32_t size;
     };
+    // clang-format off
     const Case cases[] = {
         {4, 4, 0, 0},  // a 16-bit value given 4 bytes: stays empty
         {4, 2, 4, 0},
@@ -190,7 +194,9 @@ TEST(VariantTest, SetValueTakesOnlyWholeScalarsAndTerminatedText)
         {0, 8, 0, 0},
         {17, 8, 0, 0},
     };
-    for (const Case& c : cases) {
+    // clang-format on
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(::testing::Message() << "SetValue(" << c.code << ", " << c.length << ")");
         Variant v = StringVariant("previous");
         EXPECT_EQ(v.SetValue(c.code, bytes, c.length), c.resultCode);
@@ -333,7 +339,8 @@ TEST(VariantTest, ReadRecordRefusesMalformedRecordsWithoutReadingPastThem)
         {"blob of 3", Record(15, 1, 14, {1, 2, 3}), S_OK, 14},
         {"nested array", Record(25, 1, 16, Record(13, 1, 3, {9})), S_OK, 16},
     };
-    for (const RecordCase& c : cases) {
+    for (const RecordCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const GuardedBytes bytes(c.bytes);
         Variant out(int32_t(1234));
@@ -346,15 +353,18 @@ TEST(VariantTest, WalksOnlyWithinTheArrayData)
 {
     // Every cut of a valid two-record array is walked without a read past its end; the cut
     // record either counts (and then fails to decode) or ends the walk.
-    const std::vector<uint8_t> full = Concat({Record(16, 1, 6, {40, 0, 0, 0}), Record(15, 1, 15, {'a', 'b', 0})});
-    for (size_t cut = 0; cut <= full.size(); ++cut) {
+    const std::vector<uint8_t> full =
+        Concat({Record(16, 1, 6, {40, 0, 0, 0}), Record(15, 1, 15, {'a', 'b', 0})});
+    for (size_t cut = 0; cut <= full.size(); ++cut)
+    {
         SCOPED_TRACE(::testing::Message() << cut << " bytes");
         const GuardedBytes bytes(std::vector<uint8_t>(full.begin(), full.begin() + cut));
         Variant list;
         const BorrowedList borrowed(list, bytes);
         const int32_t count = list.GetArrayCount();
         EXPECT_EQ(count, cut <= 4 ? 0 : cut <= 20 ? 1 : 2);
-        for (int32_t i = 0; i <= count; ++i) {
+        for (int32_t i = 0; i <= count; ++i)
+        {
             Variant element;
             const int32_t result = list.GetArrayElement(i, element);
             const bool whole = (i == 0 && cut >= 16) || (i == 1 && cut == full.size());
@@ -365,7 +375,8 @@ TEST(VariantTest, WalksOnlyWithinTheArrayData)
 
 TEST(VariantTest, ArrayWalkStopsAtARecordLengthBelow12)
 {
-    const std::vector<uint8_t> bytes = Concat({Record(13, 1, 3, {1}), Record(5, 1, 3, {2}), Record(13, 1, 3, {3})});
+    const std::vector<uint8_t> bytes =
+        Concat({Record(13, 1, 3, {1}), Record(5, 1, 3, {2}), Record(13, 1, 3, {3})});
     Variant list;
     list.SetValue(16, bytes.data(), static_cast<uint32_t>(bytes.size()));
     EXPECT_EQ(list.GetArrayCount(), 1);
@@ -405,13 +416,15 @@ TEST(VariantTest, OrdersValuesOfAllKinds)
         {"strings by signed bytes", StringVariant("\x80"), StringVariant("a"), true, false},
         {"blobs by unsigned bytes", BlobVariant({0x80}), BlobVariant({0x61}), false, true},
         {"shorter blob first", BlobVariant({9}), BlobVariant({1, 1}), true, false},
-        {"mixed by bytes: short string before a number", StringVariant("a"), Variant(int32_t(0)), true, false},
+        {"mixed by bytes: short string before a number", StringVariant("a"), Variant(int32_t(0)), true,
+         false},
         {"arrays by first differing element", ArrayVariant({Variant(1), Variant(2)}),
          ArrayVariant({Variant(1), Variant(3)}), true, false},
         {"array with fewer elements first", ArrayVariant({Variant(1)}),
          ArrayVariant({Variant(1), Variant(0)}), true, false},
     };
-    for (const OrderCase& c : cases) {
+    for (const OrderCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.a < c.b, c.less);
         EXPECT_EQ(c.b < c.a, c.greater);

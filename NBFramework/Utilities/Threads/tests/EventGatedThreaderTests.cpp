@@ -12,12 +12,14 @@ using NBTest::CountingWorker;
 using NBTest::kQuietMs;
 using NBTest::kWaitMs;
 
-namespace {
+namespace
+{
 
 constexpr int kNormal = NB::ThreadPriority::Normal;
 
 // Counts runs; when the count reaches `target` it ends the timed runs, as owners do, and signals `reached`.
-class TargetWorker : public NB::LThreadWorker {
+class TargetWorker : public NB::LThreadWorker
+{
 public:
     explicit TargetWorker(int target) : mTarget(target) {}
     std::atomic<int> runs{0};
@@ -28,10 +30,13 @@ public:
     HRESULT Run(const ConstRCPtr<NB::LRefCountedObject>&) override
     {
         int count = ++runs;
-        if (count == mTarget) {
+        if (count == mTarget)
+        {
             threader->SetPeriod(LEventGatedThreader::kNoPeriod);
             reached.Set();
-        } else if (count > mTarget) {
+        }
+        else if (count > mTarget)
+        {
             ranBeyond.Set();
         }
         return S_OK;

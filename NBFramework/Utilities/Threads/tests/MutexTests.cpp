@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-struct TryLockProbe {
+struct TryLockProbe
+{
     NB::Mutex* mutex = nullptr;
     bool entered = false;
 };
@@ -49,10 +51,13 @@ TEST(Mutex, HolderMayEnterAgainAndOthersWaitUntilEveryEntryIsLeft)
 TEST(Mutex, LockIsLeftWhenAnExceptionPasses)
 {
     NB::Mutex mutex;
-    try {
+    try
+    {
         NB::MutexLock lock(mutex);
         throw 1;
-    } catch (int) {
+    }
+    catch (int)
+    {
     }
     EXPECT_TRUE(OtherThreadCanEnter(mutex));
 }

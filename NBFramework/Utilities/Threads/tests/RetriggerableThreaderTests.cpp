@@ -16,12 +16,14 @@ using NBTest::CountingWorker;
 using NBTest::kQuietMs;
 using NBTest::kWaitMs;
 
-namespace {
+namespace
+{
 
 constexpr int kNormal = NB::ThreadPriority::Normal;
 
 // Hands the test a handle of the thread its Run executes on.
-class ThreadCapturingWorker : public LThreadWorker {
+class ThreadCapturingWorker : public LThreadWorker
+{
 public:
     HANDLE thread = nullptr;
     bool exitThread = false;
@@ -45,7 +47,8 @@ public:
 };
 
 // Destroys a threader on a thread of its own, so the test can watch the destructor's wait.
-struct Destroyer {
+struct Destroyer
+{
     std::unique_ptr<RetriggerableThreader> threader;
     BlockingWorker* worker = nullptr;
     int runsWhenDestroyed = -1;
@@ -60,7 +63,8 @@ struct Destroyer {
 };
 
 // An owner that is the worker of its own threader: its last reference can go on that thread.
-class SelfRunningOwner : public LThreadWorker {
+class SelfRunningOwner : public LThreadWorker
+{
 public:
     explicit SelfRunningOwner(NB::Event& destroyed) : mDestroyed(destroyed) {}
     ~SelfRunningOwner() override { mDestroyed.Set(); }

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace
+{
 
-struct Sample {
+struct Sample
+{
     void* table = nullptr;
     double value = 0;
 };
@@ -15,7 +17,8 @@ struct Sample {
 using SmallStepPool = NB::ReuseAllocator<Sample, 4>;
 using LargeStepPool = NB::ReuseAllocator<Sample, 32>;
 
-struct ThreadArgs {
+struct ThreadArgs
+{
     SmallStepPool* pool = nullptr;
     bool allAligned = true;
 };
@@ -24,8 +27,10 @@ DWORD WINAPI AllocateAndFreeMany(void* argument)
 {
     auto* args = static_cast<ThreadArgs*>(argument);
     std::vector<void*> held;
-    for (int round = 0; round < 200; ++round) {
-        for (int i = 0; i < 8; ++i) {
+    for (int round = 0; round < 200; ++round)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
             void* p = args->pool->Allocate(sizeof(Sample));
             args->allAligned &= reinterpret_cast<std::uintptr_t>(p) % alignof(Sample) == 0;
             held.push_back(p);
@@ -77,7 +82,8 @@ TEST(ReuseAllocator, OtherSizesGoToTheHeapAndLeaveTheFreeListAlone)
 TEST(ReuseAllocator, PooledObjectsAreAlignedForTheirClass)
 {
     SmallStepPool pool(false);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         void* p = pool.Allocate(sizeof(Sample));
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(Sample), 0u);
     }
@@ -102,13 +108,15 @@ TEST(ReuseAllocator, ThreadSafePoolServesSeveralThreadsAtOnce)
     constexpr int kThreads = 4;
     ThreadArgs args[kThreads];
     HANDLE threads[kThreads];
-    for (int i = 0; i < kThreads; ++i) {
+    for (int i = 0; i < kThreads; ++i)
+    {
         args[i].pool = &pool;
         threads[i] = CreateThread(nullptr, 0, AllocateAndFreeMany, &args[i], 0, nullptr);
         ASSERT_NE(threads[i], nullptr);
     }
     ASSERT_EQ(WaitForMultipleObjects(kThreads, threads, TRUE, 30000), WAIT_OBJECT_0);
-    for (int i = 0; i < kThreads; ++i) {
+    for (int i = 0; i < kThreads; ++i)
+    {
         CloseHandle(threads[i]);
         EXPECT_TRUE(args[i].allAligned);
     }

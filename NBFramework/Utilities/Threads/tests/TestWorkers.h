@@ -8,7 +8,8 @@
 #include <atomic>
 #include <vector>
 
-namespace NBTest {
+namespace NBTest
+{
 
 // Long enough for anything that should happen; a test that reaches it has failed.
 constexpr DWORD kWaitMs = 10000;
@@ -17,7 +18,8 @@ constexpr DWORD kQuietMs = 200;
 
 // Signals `started` when its Run begins, then waits (bounded) until the test opens `release`.
 // Records how many runs finished and signals `finished` after each; `destroyed` when freed.
-class BlockingWorker : public NB::LThreadWorker {
+class BlockingWorker : public NB::LThreadWorker
+{
 public:
     NB::Event started{true};
     NB::Event release{false};
@@ -45,7 +47,8 @@ public:
 };
 
 // Appends its tag to a shared log and signals `done` when the log reaches `signalAt` entries.
-struct RunLog {
+struct RunLog
+{
     NB::Mutex lock;
     std::vector<int> tags;
     NB::Event done{false};
@@ -65,7 +68,8 @@ struct RunLog {
     }
 };
 
-class TaggedWorker : public NB::LThreadWorker {
+class TaggedWorker : public NB::LThreadWorker
+{
 public:
     TaggedWorker(RunLog& log, int tag) : mLog(log), mTag(tag) {}
     ~TaggedWorker() override
@@ -87,7 +91,8 @@ private:
 };
 
 // Counts runs and signals `ran` after each.
-class CountingWorker : public NB::LThreadWorker {
+class CountingWorker : public NB::LThreadWorker
+{
 public:
     std::atomic<int> runs{0};
     NB::Event ran{true};
@@ -101,7 +106,8 @@ public:
 };
 
 // A plain counted object for job parameters.
-class Payload : public NB::LRefCountedObject {
+class Payload : public NB::LRefCountedObject
+{
 };
 
 } // namespace NBTest

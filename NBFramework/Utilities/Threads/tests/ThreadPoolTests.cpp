@@ -15,7 +15,8 @@ using NBTest::kWaitMs;
 using NBTest::RunLog;
 using NBTest::TaggedWorker;
 
-namespace {
+namespace
+{
 
 constexpr int kNormal = NB::ThreadPriority::Normal;
 constexpr int kHighest = NB::ThreadPriority::Highest;
@@ -32,9 +33,13 @@ DWORD WINAPI ShutDownPool(void* pool)
 }
 
 // A pool that reports its destruction.
-class ObservedPool : public LThreadPool {
+class ObservedPool : public LThreadPool
+{
 public:
-    ObservedPool(int threadCount, NB::Event& destroyed) : LThreadPool(threadCount, kHighest), mDestroyed(destroyed) {}
+    ObservedPool(int threadCount, NB::Event& destroyed)
+        : LThreadPool(threadCount, kHighest), mDestroyed(destroyed)
+    {
+    }
     ~ObservedPool() override { mDestroyed.Set(); }
 
 private:
@@ -83,7 +88,8 @@ TEST(LThreadPool, SeveralWorkersRunEveryJob)
 {
     RCPtr<LThreadPool> pool = LThreadPool::Create(3, kHighest);
     std::vector<RCPtr<BlockingWorker>> blockers;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         blockers.push_back(RCPtr<BlockingWorker>(new BlockingWorker));
         pool->Enqueue(blockers.back(), nullptr, kNormal);
         ASSERT_EQ(blockers.back()->started.Wait(kWaitMs), WAIT_OBJECT_0);

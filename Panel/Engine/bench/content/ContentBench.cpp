@@ -61,7 +61,8 @@ std::string MakeWave(int index, double seconds)
     PutWord(bytes, dataSize);
     uint32_t noise = 12345u + static_cast<uint32_t>(index);
     const double frequency = 60.0 + 7.0 * index;
-    for (uint32_t frame = 0; frame < frames; ++frame) {
+    for (uint32_t frame = 0; frame < frames; ++frame)
+    {
         const double t = static_cast<double>(frame) / kSampleRate;
         noise = noise * 1664525u + 1013904223u;
         const double value = std::exp(-3.0 * t) * (0.6 * std::sin(6.283185307 * frequency * t) +
@@ -88,7 +89,8 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
 std::string ReadWholeFile(const std::wstring& path)
 {
     std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return bytes;
     std::vector<char> block(1 << 20);
@@ -113,13 +115,15 @@ double Milliseconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end)
 {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
 }
 
 int Make(const std::wstring& folder, int count, double seconds)
 {
     NB::CreateFolderPath(NB::String((folder + L"\\SAMPLES").c_str()));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         wchar_t name[64];
         swprintf(name, 64, L"\\SAMPLES\\Drum %03d.wav", i);
         if (!WriteWholeFile(folder + name, MakeWave(i, seconds)))
@@ -153,20 +157,23 @@ int Package(const std::wstring& folder, const std::wstring& packagePath)
     bytes.push_back('\0');
     PutWord(bytes, 0);
     PutWord(bytes, 0);
-    for (const std::wstring& name : ListSamples(folder)) {
+    for (const std::wstring& name : ListSamples(folder))
+    {
         const std::string data = ReadWholeFile(folder + L"\\SAMPLES\\" + name);
         bytes.push_back(1);
         bytes += std::string("SAMPLES/") + NB::String(name.c_str()).ToUtf8().GetData();
         bytes.push_back('\0');
         PutWord(bytes, static_cast<uint32_t>(data.size()));
         bytes += data;
-        PutWord(bytes, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()))));
+        PutWord(bytes, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()),
+                                                   static_cast<uInt>(data.size()))));
     }
     bytes.push_back(0);
     bytes.push_back(0);
     PutWord(bytes, 0);
     PutWord(bytes, 0);
-    PutWord(bytes, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()))));
+    PutWord(bytes, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
+                                               static_cast<uInt>(bytes.size()))));
     return WriteWholeFile(packagePath, bytes) ? 0 : 1;
 }
 

@@ -56,22 +56,27 @@ double Time(int iterations, const std::function<void()>& work)
 void FillModel(const std::function<void(uint32_t, const NB::Variant&)>& set)
 {
     using namespace KitFile;
-    for (uint32_t id = 0; id < kKitParamCount; ++id) {
+    for (uint32_t id = 0; id < kKitParamCount; ++id)
+    {
         if (FindDeclaredParam(id)->mType != NB::VariantTypeString)
             set(id, MakeDeclaredValue(id, static_cast<int64_t>(id % 97) + 1));
     }
-    for (uint32_t pad = 0; pad < kPadCount; ++pad) {
-        for (uint32_t layer = 0; layer < kLayerCount; ++layer) {
-            const NB::String path = NB::String::Format(layer == 0 ? L"Kit %u\\Pad %u.kin" : L":User\\Pad %u-%u.kin",
-                                                       pad % 5, pad);
+    for (uint32_t pad = 0; pad < kPadCount; ++pad)
+    {
+        for (uint32_t layer = 0; layer < kLayerCount; ++layer)
+        {
+            const NB::String path = NB::String::Format(
+                layer == 0 ? L"Kit %u\\Pad %u.kin" : L":User\\Pad %u-%u.kin", pad % 5, pad);
             set(GetLayerFirstID(pad, layer), MakeTextValue(path));
         }
     }
 
     using namespace InstrumentFile;
     set(kMSampleCountID, MakeDeclaredScalar(kMSampleCountID, kMSampleCount));
-    for (uint32_t m = 0; m < kMSampleCount; ++m) {
-        for (uint32_t z = 0; z < kZonesPerRange; ++z) {
+    for (uint32_t m = 0; m < kMSampleCount; ++m)
+    {
+        for (uint32_t z = 0; z < kZonesPerRange; ++z)
+        {
             const uint32_t first = GetZoneFirstID(m, z);
             const int low = static_cast<int>(z / 4) * 14;
             set(first + kZoneLevel, MakeDeclaredScalar(first + kZoneLevel, 50 + z));
@@ -81,7 +86,8 @@ void FillModel(const std::function<void(uint32_t, const NB::Variant&)>& set)
             set(first + kZoneHiHatEnd, MakeDeclaredScalar(first + kZoneHiHatEnd, kRangeStarts[m] + 9));
             set(first + kZonePath, MakeTextValue(NB::String::Format(L"HiHat\\Range %u\\Hit %02u.wav", m, z)));
         }
-        set(GetMSampleFirstID(m) + kNumberOfZones, MakeDeclaredScalar(GetMSampleFirstID(m) + kNumberOfZones, kZonesPerRange));
+        set(GetMSampleFirstID(m) + kNumberOfZones,
+            MakeDeclaredScalar(GetMSampleFirstID(m) + kNumberOfZones, kZonesPerRange));
     }
 }
 
@@ -114,20 +120,28 @@ bool RunFormats(int iterations)
     std::vector<uint8_t> kitBytes;
     KitFileContent kit;
     ParamSetList kitSets;
-    const double kitBuild = Time(iterations, [&] {
-        LChunkWriter writer;
-        BuildKitFile(model, writer);
-        kitBytes = writer.GetBytes();
-    });
-    const double kitWrite = Time(iterations, [&] { ok = SUCCEEDED(WriteChunkFile(kitPath, kitBytes)) && ok; });
-    const double kitRead = Time(iterations, [&] {
-        std::vector<uint8_t> bytes;
-        ok = SUCCEEDED(ReadChunkFile(kitPath, bytes)) && SUCCEEDED(ParseKitFile(bytes.data(), bytes.size(), kit)) && ok;
-    });
-    const double kitStore = Time(iterations, [&] {
-        PlanKitLoad(kit, kitSets);
-        loaded.Apply(kitSets);
-    });
+    const double kitBuild = Time(iterations,
+                                 [&]
+                                 {
+                                     LChunkWriter writer;
+                                     BuildKitFile(model, writer);
+                                     kitBytes = writer.GetBytes();
+                                 });
+    const double kitWrite =
+        Time(iterations, [&] { ok = SUCCEEDED(WriteChunkFile(kitPath, kitBytes)) && ok; });
+    const double kitRead = Time(iterations,
+                                [&]
+                                {
+                                    std::vector<uint8_t> bytes;
+                                    ok = SUCCEEDED(ReadChunkFile(kitPath, bytes)) &&
+                                         SUCCEEDED(ParseKitFile(bytes.data(), bytes.size(), kit)) && ok;
+                                });
+    const double kitStore = Time(iterations,
+                                 [&]
+                                 {
+                                     PlanKitLoad(kit, kitSets);
+                                     loaded.Apply(kitSets);
+                                 });
     LChunkWriter kitAgain;
     BuildKitFile(loaded, kitAgain);
     ok = Check(ok && kitAgain.GetBytes() == kitBytes, "kit round trip (format)") && ok;
@@ -135,36 +149,47 @@ bool RunFormats(int iterations)
     std::vector<uint8_t> instrumentBytes;
     InstrumentFileContent instrument;
     InstrumentLoadPlan plan;
-    const double instrumentBuild = Time(iterations, [&] {
-        LChunkWriter writer;
-        ParamSetList updates;
-        ok = SUCCEEDED(BuildInstrumentFile(model, instrumentPath, writer, updates)) && ok;
-        instrumentBytes = writer.GetBytes();
-    });
+    const double instrumentBuild =
+        Time(iterations,
+             [&]
+             {
+                 LChunkWriter writer;
+                 ParamSetList updates;
+                 ok = SUCCEEDED(BuildInstrumentFile(model, instrumentPath, writer, updates)) && ok;
+                 instrumentBytes = writer.GetBytes();
+             });
     const double instrumentWrite =
         Time(iterations, [&] { ok = SUCCEEDED(WriteChunkFile(instrumentPath, instrumentBytes)) && ok; });
-    const double instrumentRead = Time(iterations, [&] {
-        std::vector<uint8_t> bytes;
-        ok = SUCCEEDED(ReadChunkFile(instrumentPath, bytes)) &&
-             SUCCEEDED(ParseInstrumentFile(bytes.data(), bytes.size(), instrument)) && ok;
-    });
-    const double instrumentStore = Time(iterations, [&] {
-        ok = SUCCEEDED(PlanInstrumentLoad(instrument, instrumentPath, plan)) && ok;
-        loaded.Apply(plan.mSets);
-    });
+    const double instrumentRead =
+        Time(iterations,
+             [&]
+             {
+                 std::vector<uint8_t> bytes;
+                 ok = SUCCEEDED(ReadChunkFile(instrumentPath, bytes)) &&
+                      SUCCEEDED(ParseInstrumentFile(bytes.data(), bytes.size(), instrument)) && ok;
+             });
+    const double instrumentStore =
+        Time(iterations,
+             [&]
+             {
+                 ok = SUCCEEDED(PlanInstrumentLoad(instrument, instrumentPath, plan)) && ok;
+                 loaded.Apply(plan.mSets);
+             });
     LChunkWriter instrumentAgain;
     ParamSetList updates;
     BuildInstrumentFile(loaded, instrumentPath, instrumentAgain, updates);
     ok = Check(ok && instrumentAgain.GetBytes() == instrumentBytes, "instrument round trip (format)") && ok;
 
-    std::printf("format kit:        %zu bytes; save %.1f us (build %.1f, write %.1f), load %.1f us (read and parse "
-                "%.1f, plan and store %zu values %.1f) per file\n",
-                kitBytes.size(), kitBuild + kitWrite, kitBuild, kitWrite, kitRead + kitStore, kitRead, kitSets.size(),
-                kitStore);
-    std::printf("format instrument: %zu bytes; save %.1f us (build %.1f, write %.1f), load %.1f us (read and parse "
-                "%.1f, plan and store %zu values %.1f) per file\n",
-                instrumentBytes.size(), instrumentBuild + instrumentWrite, instrumentBuild, instrumentWrite,
-                instrumentRead + instrumentStore, instrumentRead, plan.mSets.size(), instrumentStore);
+    std::printf(
+        "format kit:        %zu bytes; save %.1f us (build %.1f, write %.1f), load %.1f us (read and parse "
+        "%.1f, plan and store %zu values %.1f) per file\n",
+        kitBytes.size(), kitBuild + kitWrite, kitBuild, kitWrite, kitRead + kitStore, kitRead, kitSets.size(),
+        kitStore);
+    std::printf(
+        "format instrument: %zu bytes; save %.1f us (build %.1f, write %.1f), load %.1f us (read and parse "
+        "%.1f, plan and store %zu values %.1f) per file\n",
+        instrumentBytes.size(), instrumentBuild + instrumentWrite, instrumentBuild, instrumentWrite,
+        instrumentRead + instrumentStore, instrumentRead, plan.mSets.size(), instrumentStore);
     DeleteFileW(kitPath.GetData());
     DeleteFileW(instrumentPath.GetData());
     return ok;
@@ -189,45 +214,52 @@ public:
 bool RunEngine(int iterations)
 {
     NB::RCPtr<LRootModuleEngine> engine = LRootModuleEngine::Create();
-    if (!Check(engine->Initialize(0) == S_OK && engine->IsConnected(), "engine connected to the stand-in module"))
+    if (!Check(engine->Initialize(0) == S_OK && engine->IsConnected(),
+               "engine connected to the stand-in module"))
         return false;
     // The module answers the connect with all its values and then its parameter block (-8): edits
     // made before the block has arrived would race with that answer.
     const NB::RCPtr<LBlockWatcher> watcher(new LBlockWatcher());
     watcher->Subscribe(NB::GetApplicationNotificationCenter(), NID_PARAM_MODULE_STATE_CHANGE);
     const ULONGLONG end = GetTickCount64() + 10000;
-    while (!watcher->mSeen && GetTickCount64() < end) {
+    while (!watcher->mSeen && GetTickCount64() < end)
+    {
         NB::DrainNotificationQueues(false);
         Sleep(2);
     }
     watcher->UnsubscribeAll();
     if (!Check(watcher->mSeen, "the stand-in module's first answer"))
         return false;
-    FillModel([&engine](uint32_t id, const NB::Variant& value) {
-        engine->SetParamValue(NB::ParamDescriptor(static_cast<int32_t>(id)), value);
-    });
+    FillModel([&engine](uint32_t id, const NB::Variant& value)
+              { engine->SetParamValue(NB::ParamDescriptor(static_cast<int32_t>(id)), value); });
     NB::DrainNotificationQueues(false);
     const NB::String kitPath(TempPath(L"engine.kkt").c_str());
     const NB::String instrumentPath(TempPath(L"engine.kin").c_str());
 
     bool ok = true;
     const double kitSave = Time(iterations, [&] { ok = engine->SaveKitFile(kitPath) == S_OK && ok; });
-    const double kitLoad = Time(iterations, [&] {
-        ok = engine->LoadKitFile(kitPath) == S_OK && ok;
-        NB::DrainNotificationQueues(false);
-    });
+    const double kitLoad = Time(iterations,
+                                [&]
+                                {
+                                    ok = engine->LoadKitFile(kitPath) == S_OK && ok;
+                                    NB::DrainNotificationQueues(false);
+                                });
     ok = Check(ok, "kit save and load (engine)") && ok;
 
-    const double instrumentSave = Time(iterations, [&] { ok = engine->SaveInstrumentFile(instrumentPath) == S_OK && ok; });
-    const double instrumentLoad = Time(iterations, [&] {
-        ok = engine->LoadInstrumentFile(instrumentPath) == S_OK && ok;
-        NB::DrainNotificationQueues(false);
-    });
+    const double instrumentSave =
+        Time(iterations, [&] { ok = engine->SaveInstrumentFile(instrumentPath) == S_OK && ok; });
+    const double instrumentLoad = Time(iterations,
+                                       [&]
+                                       {
+                                           ok = engine->LoadInstrumentFile(instrumentPath) == S_OK && ok;
+                                           NB::DrainNotificationQueues(false);
+                                       });
     ok = Check(ok, "instrument save and load (engine)") && ok;
 
-    std::printf("engine kit:        save %.1f us, load %.1f us per file (1,214 values sent per load)\n", kitSave, kitLoad);
-    std::printf("engine instrument: save %.1f us, load %.1f us per file (seven ranges, %u zones)\n", instrumentSave,
-                instrumentLoad, kZonesPerRange * kMSampleCount);
+    std::printf("engine kit:        save %.1f us, load %.1f us per file (1,214 values sent per load)\n",
+                kitSave, kitLoad);
+    std::printf("engine instrument: save %.1f us, load %.1f us per file (seven ranges, %u zones)\n",
+                instrumentSave, instrumentLoad, kZonesPerRange * kMSampleCount);
     engine->Shutdown();
     engine.Reset();
     DeleteFileW(kitPath.GetData());
