@@ -1,18 +1,16 @@
 // The module's two drives, their six content folders and the folder monitors.
 
-#include "Panel/Engine/RootModuleEngine.h"
+#include "Panel/Engine/EngineFolders.h"
 
-#include "DeviceControl/GeneratedCode/Engine/Inc/Zone.h"
-#include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 #include "Panel/DeviceLink/DiskMonitor.h"
-#include "Panel/DeviceLink/KestroDevice.h"
+#include "Panel/Engine/EngineNotifications.h"
 
 namespace
 {
 
-using Kind = LRootModuleEngine::KestroFolderPath;
+using Kind = KestroFolderPath;
 
 // The folder and the monitor's file filter of each kind, by kind.
 struct FolderKindEntry
@@ -21,7 +19,7 @@ struct FolderKindEntry
     const wchar_t* mFilter;
     bool mOnRootB;
 };
-constexpr FolderKindEntry kFolderKinds[LRootModuleEngine::kFolderKindCount] = {
+constexpr FolderKindEntry kFolderKinds[kKestroFolderKindCount] = {
     {L"SAMPLES\\", L"*.wav", false}, {L"KITS\\", L"*.kkt", false}, {L"INSTRUMENTS\\", L"*.kin", false},
     {L"SAMPLES\\", L"*.wav", true},  {L"KITS\\", L"*.kkt", true},  {L"INSTRUMENTS\\", L"*.kin", true},
 };
@@ -29,7 +27,7 @@ constexpr FolderKindEntry kFolderKinds[LRootModuleEngine::kFolderKindCount] = {
 bool IsFolderKind(Kind kind)
 {
     const int32_t index = static_cast<int32_t>(kind);
-    return index >= 0 && index < LRootModuleEngine::kFolderKindCount;
+    return index >= 0 && index < kKestroFolderKindCount;
 }
 
 // True when text begins with prefix (case-sensitive).
@@ -40,39 +38,43 @@ bool BeginsWith(const NB::String& text, const NB::String& prefix)
 
 } // namespace
 
+LEngineFolders::LEngineFolders() = default;
+
+LEngineFolders::~LEngineFolders() = default;
+
 // ---------------------------------------------------------------------------------------------
 // Roots and folder paths
 
-NB::String LRootModuleEngine::GetRootA() const
+NB::String LEngineFolders::GetRootA() const
 {
-    NB::MutexLock lock(mFolderLock);
+    NB::MutexLock lock(mLock);
     return mRootA.Copy();
 }
 
-NB::String LRootModuleEngine::GetRootB() const
+NB::String LEngineFolders::GetRootB() const
 {
-    NB::MutexLock lock(mFolderLock);
+    NB::MutexLock lock(mLock);
     return mRootB.Copy();
 }
 
-void LRootModuleEngine::SetRoots(const NB::String& rootA, const NB::String& rootB)
+void LEngineFolders::SetRoots(const NB::String& rootA, const NB::String& rootB)
 {
-    NB::MutexLock lock(mFolderLock);
+    NB::MutexLock lock(mLock);
     mRootA = rootA.Copy();
     mRootB = rootB.Copy();
 }
 
-void LRootModuleEngine::SetRootA(const NB::String& rootA)
+void LEngineFolders::SetRootA(const NB::String& rootA)
 {
-    NB::MutexLock lock(mFolderLock);
+    NB::MutexLock lock(mLock);
     mRootA = rootA.Copy();
 }
 
-bool LRootModuleEngine::RootAExists() const { return NB::DriveRootExists(GetRootA()); }
+bool LEngineFolders::RootAExists() const { return NB::DriveRootExists(GetRootA()); }
 
-bool LRootModuleEngine::RootBExists() const { return NB::DriveRootExists(GetRootB()); }
+bool LEngineFolders::RootBExists() const { return NB::DriveRootExists(GetRootB()); }
 
-NB::String LRootModuleEngine::GetFolderPath(KestroFolderPath kind) const
+NB::String LEngineFolders::GetFolderPath(KestroFolderPath kind) const
 {
     if (!IsFolderKind(kind))
         return NB::String();
@@ -81,9 +83,9 @@ NB::String LRootModuleEngine::GetFolderPath(KestroFolderPath kind) const
     return root + NB::String(entry.mFolder);
 }
 
-LRootModuleEngine::KestroFolderPath LRootModuleEngine::GetFolderKind(const NB::String& path) const
+KestroFolderPath LEngineFolders::GetFolderKind(const NB::String& path) const
 {
-    for (int32_t index = 0; index < kFolderKindCount; ++index)
+    for (int32_t index = 0; index < kKestroFolderKindCount; ++index)
     {
         const Kind kind = static_cast<Kind>(index);
         if (path == GetFolderPath(kind))
@@ -92,7 +94,7 @@ LRootModuleEngine::KestroFolderPath LRootModuleEngine::GetFolderKind(const NB::S
     return Kind::None;
 }
 
-bool LRootModuleEngine::IsInRootAFolders(const NB::String& path) const
+bool LEngineFolders::IsInRootAFolders(const NB::String& path) const
 {
     for (Kind kind : {Kind::RootASamples, Kind::RootAKits, Kind::RootAInstruments})
     {
@@ -102,7 +104,7 @@ bool LRootModuleEngine::IsInRootAFolders(const NB::String& path) const
     return false;
 }
 
-bool LRootModuleEngine::IsInRootBFolders(const NB::String& path) const
+bool LEngineFolders::IsInRootBFolders(const NB::String& path) const
 {
     for (Kind kind : {Kind::RootBSamples, Kind::RootBKits, Kind::RootBInstruments})
     {
@@ -112,10 +114,7 @@ bool LRootModuleEngine::IsInRootBFolders(const NB::String& path) const
     return false;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Sample paths
-
-NB::String LRootModuleEngine::ResolveSamplePath(const NB::String& storedPath) const
+NB::String LEngineFolders::ResolveSamplePath(const NB::String& storedPath) const
 {
     const NB::String samplesB = GetFolderPath(Kind::RootBSamples);
     const NB::String samplesA = GetFolderPath(Kind::RootASamples);
@@ -131,67 +130,73 @@ NB::String LRootModuleEngine::ResolveSamplePath(const NB::String& storedPath) co
     return samplesA + storedPath;
 }
 
-NB::String LRootModuleEngine::GetSampleFilePath(int32_t id)
-{
-    if (!mRootModule || !NB::RCPtr<IZone>::CastFrom(mRootModule->FindModuleForParam(id)))
-        return NB::String();
-    NB::Variant value;
-    mRootModule->GetParamValue(NB::ParamDescriptor(id), value);
-    NB::String text;
-    if (value.GetTypeCode() == NB::VariantTypeString)
-        text.AssignUtf8(value.GetString());
-    return ResolveSamplePath(text);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Monitors
 
-NB::RCPtr<LDiskMonitor> LRootModuleEngine::GetFolderMonitor(KestroFolderPath kind)
+NB::RCPtr<LDiskMonitor> LEngineFolders::GetFolderMonitor(KestroFolderPath kind)
 {
     if (!IsFolderKind(kind))
         return NB::RCPtr<LDiskMonitor>();
     const int32_t index = static_cast<int32_t>(kind);
     // Made and pointed under the lock: the finder's, the import's and the UI thread may ask at once,
     // and each kind must have one monitor only.
-    NB::MutexLock lock(mFolderLock);
-    if (!mFolderMonitors[index])
-        mFolderMonitors[index] = NB::RCPtr<LDiskMonitor>(new LDiskMonitor());
+    NB::MutexLock lock(mLock);
+    if (!mMonitors[index])
+        mMonitors[index] = NB::RCPtr<LDiskMonitor>(new LDiskMonitor());
     // A running monitor refuses and keeps its folder.
-    mFolderMonitors[index]->SetFolder(GetFolderPath(kind), NB::String(kFolderKinds[index].mFilter));
-    return mFolderMonitors[index];
+    mMonitors[index]->SetFolder(GetFolderPath(kind), NB::String(kFolderKinds[index].mFilter));
+    return mMonitors[index];
 }
 
-void LRootModuleEngine::StartFolderMonitors()
+void LEngineFolders::StartMonitors(KestroFolderPath first, int32_t count)
 {
-    for (int32_t index = 0; index < kFolderKindCount; ++index)
+    for (int32_t index = static_cast<int32_t>(first); index < static_cast<int32_t>(first) + count; ++index)
     {
-        const NB::RCPtr<LDiskMonitor> monitor = GetFolderMonitor(static_cast<Kind>(index));
-        if (monitor)
+        if (const NB::RCPtr<LDiskMonitor> monitor = GetFolderMonitor(static_cast<Kind>(index)))
             monitor->Start();
     }
 }
 
-void LRootModuleEngine::OnDisksFound(const NB::String& rootA, const NB::String& rootB)
+void LEngineFolders::StopMonitors(KestroFolderPath first, int32_t count)
+{
+    for (int32_t index = static_cast<int32_t>(first); index < static_cast<int32_t>(first) + count; ++index)
+    {
+        if (!IsFolderKind(static_cast<Kind>(index)))
+            continue;
+        // Only monitors that exist: stopping makes none. Stopped outside the lock, since a stop waits
+        // for a scan in progress.
+        NB::RCPtr<LDiskMonitor> monitor;
+        {
+            NB::MutexLock lock(mLock);
+            monitor = mMonitors[index];
+        }
+        if (monitor)
+            monitor->Stop();
+    }
+}
+
+void LEngineFolders::OnDisksFound(const NB::String& rootA, const NB::String& rootB)
 {
     SetRoots(rootA, rootB);
     if (!rootA.IsEmpty() && !rootB.IsEmpty())
-        StartFolderMonitors();
+        StartMonitors(Kind::RootASamples, kKestroFolderKindCount);
     else
-        PostToApplication(NID_DEVICE_DISKS_NOT_FOUND, NB::ConstRCPtr<NB::LRefCountedObject>());
+        PostEngineNotification(NID_DEVICE_DISKS_NOT_FOUND, NB::ConstRCPtr<NB::LRefCountedObject>());
 }
 
-HRESULT LRootModuleEngine::OnDiskMonitorStateChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
-                                                    const NB::ConstRCPtr<NB::LNotification>& notification)
+void LEngineFolders::AnnounceScannedCount()
 {
-    const NB::ConstRCPtr<LDiskMonitorStateChangeData> change =
-        NB::ConstRCPtr<LDiskMonitorStateChangeData>::CastFrom(notification->GetParam());
-    if (!change)
-        return 1;
-    const auto newTree = change->GetNewTree();
-    const auto oldTree = change->GetOldTree();
-    const NB::RCPtr<LDiskMonitor> monitor = change->GetDiskMonitor();
+    PostEngineNotification(NID_TOTAL_SCANNED_DISK_COUNT_CHANGE,
+                           NB::LHolder<unsigned>::Create(static_cast<unsigned>(mScannedFolders.GetCount())));
+}
+
+bool LEngineFolders::OnDiskMonitorStateChange(const LDiskMonitorStateChangeData& change)
+{
+    const auto newTree = change.GetNewTree();
+    const auto oldTree = change.GetOldTree();
+    const NB::RCPtr<LDiskMonitor> monitor = change.GetDiskMonitor();
     if (!monitor)
-        return 1;
+        return false;
 
     const bool hasContent = newTree && newTree->GetChildCount() > 0;
     const bool hadContent = oldTree && oldTree->GetChildCount() > 0;
@@ -210,31 +215,20 @@ HRESULT LRootModuleEngine::OnDiskMonitorStateChange(const NB::RCPtr<NB::LNotific
             if (scanned != -1)
             {
                 mScannedFolders.RemoveItems(scanned, 1);
-                PostToApplication(
-                    NID_TOTAL_SCANNED_DISK_COUNT_CHANGE,
-                    NB::LHolder<unsigned>::Create(static_cast<unsigned>(mScannedFolders.GetCount())));
+                AnnounceScannedCount();
             }
         }
         else if (scanned == -1)
         {
             mScannedFolders.Append(kind);
-            PostToApplication(
-                NID_TOTAL_SCANNED_DISK_COUNT_CHANGE,
-                NB::LHolder<unsigned>::Create(static_cast<unsigned>(mScannedFolders.GetCount())));
+            AnnounceScannedCount();
         }
     }
 
-    // The user drive has come back: the module wants its state message again.
     bool isUserInstruments = false;
     {
-        NB::MutexLock lock(mFolderLock);
-        isUserInstruments =
-            monitor.Get() == mFolderMonitors[static_cast<int32_t>(Kind::RootBInstruments)].Get();
+        NB::MutexLock lock(mLock);
+        isUserInstruments = monitor.Get() == mMonitors[static_cast<int32_t>(Kind::RootBInstruments)].Get();
     }
-    if (isUserInstruments && hasContent && !hadContent && mKestroDevice->OpenMidiPort())
-    {
-        mKestroDevice->ResetState();
-        mKestroDevice->SendState();
-    }
-    return 1;
+    return isUserInstruments && hasContent && !hadContent;
 }

@@ -1,32 +1,73 @@
 // The sample preview: one WAV file at a time through the computer's default audio output.
 
-#include "Panel/Engine/RootModuleEngine.h"
+#include "Panel/Engine/EnginePreview.h"
 
+#include "NBFramework/MidiAndAudio/Audio/AudioDevice.h"
+#include "NBFramework/MidiAndAudio/Audio/AudioWavFilePlayer.h"
 #include "NBFramework/MidiAndAudio/Audio/WaveFile.h"
+#include "Panel/Engine/EngineNotifications.h"
 
-HRESULT LRootModuleEngine::PlayPreview(const NB::String& path)
+namespace
 {
-    if (!mPreviewPlayer)
+
+// The player's report of an ended playback: only a post, which never waits for the UI.
+class LPlaybackAnnouncer : public NB::LAudioWavFilePlayer::LCallbackReceiver
+{
+public:
+    void PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile) override
+    {
+        LEnginePreview::AnnouncePlaybackStopped(waveFile);
+    }
+};
+
+} // namespace
+
+LEnginePreview::LEnginePreview()
+{
+    NB::AudioDeviceID outputID;
+    NB::LAudioDevice::FindDefaultOutputDevice(outputID);
+    NB::RCPtr<NB::LAudioDevice> output = NB::LAudioDevice::Create(outputID);
+
+    mPlayer = NB::RCPtr<NB::LAudioWavFilePlayer>(new NB::LAudioWavFilePlayer());
+    mPlayer->SetAudioDevice(output);
+    mPlayer->SetCallbackReceiver(
+        NB::RCPtr<NB::LAudioWavFilePlayer::LCallbackReceiver>(new LPlaybackAnnouncer()));
+}
+
+LEnginePreview::~LEnginePreview() { Close(); }
+
+HRESULT LEnginePreview::Play(const NB::String& path)
+{
+    if (!mPlayer)
         return E_FAIL;
     const NB::RCPtr<LWaveFile> wave = LWaveFile::Create(path, 0);
     // A file that cannot be opened or read as WAV is refused before the player is touched, so a
     // running preview goes on.
     if (!wave || wave->Parse() < LRiffFile::kMalformedButUsable)
         return E_FAIL;
-    return mPreviewPlayer->Play(wave);
+    return mPlayer->Play(wave);
 }
 
-HRESULT LRootModuleEngine::StopPreview()
+HRESULT LEnginePreview::Stop()
 {
-    if (!mPreviewPlayer)
+    if (!mPlayer)
         return E_FAIL;
-    return mPreviewPlayer->Stop();
+    return mPlayer->Stop();
 }
 
-bool LRootModuleEngine::IsPreviewPlaying() { return mPreviewPlayer && mPreviewPlayer->IsPlaying(); }
+bool LEnginePreview::IsPlaying() { return mPlayer && mPlayer->IsPlaying(); }
 
-void LRootModuleEngine::PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile)
+void LEnginePreview::Close()
 {
-    // On the audio device's thread or the caller's: only a post, which never waits for the UI.
-    PostToApplication(NID_WAV_FILE_PLAYBACK_STOPPED, waveFile);
+    if (!mPlayer)
+        return;
+    // The running playback is reported now, while the receiver is still there.
+    mPlayer->Stop();
+    mPlayer->SetCallbackReceiver(NB::RCPtr<NB::LAudioWavFilePlayer::LCallbackReceiver>());
+    mPlayer.Reset();
+}
+
+void LEnginePreview::AnnouncePlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile)
+{
+    PostEngineNotification(NID_WAV_FILE_PLAYBACK_STOPPED, waveFile);
 }

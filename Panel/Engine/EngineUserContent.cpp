@@ -1,8 +1,11 @@
 // The user's own content on root B: chosen kits and instruments, with every root-B file they depend
 // on, exported into one zip archive; such an archive unpacked into root B.
 
-#include "Panel/Engine/RootModuleEngine.h"
+#include "Panel/Engine/EngineUserContent.h"
 
+#include "Panel/Engine/EngineFolders.h"
+#include "Panel/Engine/EngineInstrumentFiles.h"
+#include "Panel/Engine/EngineKitFiles.h"
 #include "Panel/Engine/UserContentCollector.h"
 #include "Panel/Engine/ZipArchive.h"
 
@@ -13,30 +16,40 @@ namespace
 class LEngineContentReferences : public IContentReferences
 {
 public:
-    explicit LEngineContentReferences(LRootModuleEngine& engine) : mEngine(engine) {}
+    LEngineContentReferences(LEngineKitFiles& kitFiles, LEngineInstrumentFiles& instrumentFiles)
+        : mKitFiles(kitFiles), mInstrumentFiles(instrumentFiles)
+    {
+    }
 
     HRESULT GetKitInstrumentFiles(const NB::String& kitPath, NB::StringArray& files) override
     {
-        return mEngine.GetKitInstrumentFiles(kitPath, files);
+        return mKitFiles.GetInstrumentFiles(kitPath, files);
     }
     HRESULT GetInstrumentSampleFiles(const NB::String& instrumentPath, NB::StringArray& files) override
     {
-        return mEngine.GetInstrumentSampleFiles(instrumentPath, files);
+        return mInstrumentFiles.GetSampleFiles(instrumentPath, files);
     }
 
 private:
-    LRootModuleEngine& mEngine;
+    LEngineKitFiles& mKitFiles;
+    LEngineInstrumentFiles& mInstrumentFiles;
 };
 
 } // namespace
 
-HRESULT LRootModuleEngine::ExportUserContent(const NB::String& archivePath, const NB::StringArray& files,
-                                             bool alternativeMode)
+LEngineUserContent::LEngineUserContent(const LEngineFolders& folders, LEngineKitFiles& kitFiles,
+                                       LEngineInstrumentFiles& instrumentFiles)
+    : mFolders(folders), mKitFiles(kitFiles), mInstrumentFiles(instrumentFiles)
 {
-    LEngineContentReferences references(*this);
-    LUserContentCollector collector(GetRootB(), GetFolderPath(KestroFolderPath::RootBKits),
-                                    GetFolderPath(KestroFolderPath::RootBInstruments),
-                                    GetFolderPath(KestroFolderPath::RootBSamples), references);
+}
+
+HRESULT LEngineUserContent::Export(const NB::String& archivePath, const NB::StringArray& files,
+                                   bool alternativeMode)
+{
+    LEngineContentReferences references(mKitFiles, mInstrumentFiles);
+    LUserContentCollector collector(mFolders.GetRootB(), mFolders.GetFolderPath(KestroFolderPath::RootBKits),
+                                    mFolders.GetFolderPath(KestroFolderPath::RootBInstruments),
+                                    mFolders.GetFolderPath(KestroFolderPath::RootBSamples), references);
     for (int i = 0; i < files.GetCount(); ++i)
         collector.AddChosenFile(files[i]);
     if (collector.GetEntries().GetCount() == 0)
@@ -46,26 +59,28 @@ HRESULT LRootModuleEngine::ExportUserContent(const NB::String& archivePath, cons
     return ZipFiles(archivePath, collector.GetEntries());
 }
 
-HRESULT LRootModuleEngine::ImportUserContent(const NB::String& archivePath)
+HRESULT LEngineUserContent::Import(const NB::String& archivePath)
 {
-    return UnzipArchive(archivePath, GetRootB());
+    return UnzipArchive(archivePath, mFolders.GetRootB());
 }
 
-bool LRootModuleEngine::IsUserKitFile(const NB::String& path) const
+bool LEngineUserContent::IsUserKitFile(const NB::String& path) const
 {
     // While root B is unknown its folders are bare names, which no user file can begin with.
-    return !GetRootB().IsEmpty() &&
-           IsContentFileOf(path, GetFolderPath(KestroFolderPath::RootBKits), kKitFileExtension);
+    return !mFolders.GetRootB().IsEmpty() &&
+           IsContentFileOf(path, mFolders.GetFolderPath(KestroFolderPath::RootBKits), kKitFileExtension);
 }
 
-bool LRootModuleEngine::IsUserInstrumentFile(const NB::String& path) const
+bool LEngineUserContent::IsUserInstrumentFile(const NB::String& path) const
 {
-    return !GetRootB().IsEmpty() &&
-           IsContentFileOf(path, GetFolderPath(KestroFolderPath::RootBInstruments), kInstrumentFileExtension);
+    return !mFolders.GetRootB().IsEmpty() &&
+           IsContentFileOf(path, mFolders.GetFolderPath(KestroFolderPath::RootBInstruments),
+                           kInstrumentFileExtension);
 }
 
-bool LRootModuleEngine::IsUserSampleFile(const NB::String& path) const
+bool LEngineUserContent::IsUserSampleFile(const NB::String& path) const
 {
-    return !GetRootB().IsEmpty() &&
-           IsContentFileOf(path, GetFolderPath(KestroFolderPath::RootBSamples), kSampleFileExtension);
+    return !mFolders.GetRootB().IsEmpty() &&
+           IsContentFileOf(path, mFolders.GetFolderPath(KestroFolderPath::RootBSamples),
+                           kSampleFileExtension);
 }
