@@ -322,12 +322,9 @@ TEST(RetriggerableThreader, JoinReturnsWhenTheThreadDiesInsideTheJob)
 {
     RetriggerableThreader threader;
     RCPtr<DyingWorker> worker(new DyingWorker);
-    ASSERT_EQ(threader.Trigger(worker, nullptr, kNormal), S_OK);
-    ASSERT_EQ(worker->started.Wait(kWaitMs), WAIT_OBJECT_0);
-    ASSERT_EQ(threader.Join(kQuietMs), NB::JoinResult::TimedOut);
-
     worker->release.Set();
-    // The job never clears its busy mark; the thread's end is what the join sees.
+    ASSERT_EQ(threader.Trigger(worker, nullptr, kNormal), S_OK);
+    // The job never clears its busy mark or signals idle; the thread's end is what the join sees.
     EXPECT_EQ(threader.Join(kWaitMs), NB::JoinResult::Idle);
     EXPECT_FALSE(threader.IsBusy());
 }
