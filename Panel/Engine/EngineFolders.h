@@ -10,8 +10,8 @@
 //   - mLock guards mRootA, mRootB and the creation of the monitors: the disk finder's thread, the
 //     import thread and the UI thread all reach them. Every operation may be called on any thread but
 //     OnDiskMonitorStateChange and the scanned count (UI thread: mScannedFolders has no lock).
-//   - mLock is taken after no other lock of the engine and is never held while a monitor is started
-//     or stopped.
+//   - mLock is never taken with another engine lock held; under it only a monitor's own lock is taken
+//     (SetFolder). It is not held while a monitor is started or stopped, since a stop waits for a scan.
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
 #include "NBFramework/Utilities/Storage/Array.h"

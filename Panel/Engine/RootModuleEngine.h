@@ -29,7 +29,8 @@
 //     reports the end of a preview.
 //   - Lock order: the connection's lock (see EngineConnection.h) before the link's locks and the
 //     notification queue's lock; the root's lock is never held when it is taken, and StartPolling is
-//     never called with it held. The folders' lock (EngineFolders.h) is taken after no other.
+//     never called with it held. The folders' lock (EngineFolders.h) is never taken with another engine
+//     lock held.
 //   - The flags read across threads are atomics.
 //   - mSuppressStateChange holds for the thread that set it only: a change that the module sends
 //     on the link's worker meanwhile is still announced.
