@@ -4,125 +4,85 @@
 // keeps it for the life of the process and initialises it before any window exists; everything else
 // reaches it through GetInstance.
 //
-// The engine owns the root module with the model below it and the parameter cache, the device link,
-// the module's MIDI device and its keep-alive sender, the storage-disk finder and the six folder
-// monitors, the content-package import worker and its thread, and the sample preview player. It tracks
-// the connection to the module on its own polling thread, accepts parameter writes only while
-// connected, and reports every change of the model as NID_PARAM_MODULE_STATE_CHANGE posted to the
-// application notification centre.
-//
-// Its operations live in several source files, one per concern:
-//   RootModuleEngine.cpp                 life cycle (create, initialise, shut down, release)
-//   RootModuleEngineConnection.cpp       connection state and the polling loop
-//   RootModuleEngineParams.cpp           parameter access, change notifications, bulk operations
-//   RootModuleEngineFolders.cpp          content folders, drives and folder monitors
-//   RootModuleEnginePreview.cpp          sample preview
-//   RootModuleEngineKitFile.cpp          kit files (.kkt)
-//   RootModuleEngineInstrumentFile.cpp   instrument files (.kin)
-//   RootModuleEngineImport.cpp           content-package import (LImportProcessor)
-//   RootModuleEngineUserContent.cpp      user-content zip export and import
+// The engine is a front: it owns the root module with the model below it and the parameter cache, the
+// device link, the module's MIDI device with its keep-alive sender and the storage-disk finder, and
+// hands the rest of the work to collaborators with headers of their own. A panel that needs only one
+// of them includes that header and reaches it through the accessor below:
+//   EngineConnection.h        connection state and the polling loop              GetConnection
+//   EngineFolders.h           drive roots, content folders and folder monitors   GetFolders
+//   EngineKitFiles.h          kit files (.kkt)                                   GetKitFiles
+//   EngineInstrumentFiles.h   instrument files (.kin)                            GetInstrumentFiles
+//   EngineContentImport.h     content-package import on its own thread           (through the front)
+//   EngineUserContent.h       user-content zip export and import                 GetUserContent
+//   EnginePreview.h           sample preview                                     GetPreview
+//   EngineNotifications.h     the notification ids and payloads, for listeners
+// The parameter access stays here (RootModuleEngineParams.cpp): every write goes through the guarded
+// SetParamValue, accepted only while connected, and every change of the model is announced as
+// NID_PARAM_MODULE_STATE_CHANGE posted to the application notification centre.
 //
 // Threads and locks:
 //   - The UI thread calls every public operation and runs every notification handler (they are
 //     queued on the application centre and drained on the UI thread).
-//   - The polling thread runs Run; the import thread runs ImportContentPackage and RemountDrive; the
-//     disk finder's thread calls OnDisksFound; the device link's worker runs the root's change
-//     callback (OnParamModuleChanged); the audio device's thread may call PlaybackStopped.
-//   - mMutex (recursive) guards mSelectedDevice, mRemoteDevices, the recomputation of mConnectionState
-//     with its notification, the engine's own link calls DisconnectDevice and GetDeviceInfo, and the
-//     root's ConnectDevice. It is taken before the link's locks and before the notification queue's
-//     lock; the root's lock is never held when it is taken. StartPolling is never called with it held,
-//     since a stopping loop may need it to finish its pass.
-//   - mFolderLock guards mRootA, mRootB and the creation of the folder monitors: the finder's thread,
-//     the import thread and the UI thread all reach them. Write the roots through SetRoots / SetRootA.
-//   - The flags read across threads are atomics. mScannedFolders is touched on the UI thread only.
+//   - The polling thread runs Run, which runs the connection's loop; the import thread runs
+//     ImportContentPackage and RemountDrive; the disk finder's thread calls OnDisksFound; the device
+//     link's worker runs the root's change callback (OnParamModuleChanged); the audio device's thread
+//     reports the end of a preview.
+//   - Lock order: the connection's lock (see EngineConnection.h) before the link's locks and the
+//     notification queue's lock; the root's lock is never held when it is taken, and StartPolling is
+//     never called with it held. The folders' lock (EngineFolders.h) is never taken with another engine
+//     lock held.
+//   - The flags read across threads are atomics.
 //   - mSuppressStateChange holds for the thread that set it only: a change that the module sends
 //     on the link's worker meanwhile is still announced.
+//
+// Release: ReleaseInternalReferences ends every thread that may reach the engine before its members
+// go: the import (waited for without a bound, see EngineContentImport.h), the disk finder's search,
+// the preview's reports and the polling loop (waited for with a time-out; a loop that outlives it
+// holds the engine until it ends).
 
-#include "DeviceControl/GeneratedCode/Engine/Inc/ParamCache.h"
-#include "DeviceControl/GeneratedCode/Engine/Inc/ParamRecords.h"
-#include "DeviceControl/GeneratedCode/Engine/Inc/RootModule.h"
-#include "NBFramework/MidiAndAudio/Audio/AudioWavFilePlayer.h"
+#include "Panel/Engine/EngineFolders.h"
+#include "Panel/Engine/EngineNotifications.h"
+#include "Panel/Engine/ThreadSuppressFlag.h"
+
 #include "NBFramework/Notification/NotificationClient.h"
-#include "NBFramework/Notification/NotificationHandler.h"
 #include "NBFramework/Utilities/Storage/Array.h"
-#include "NBFramework/Utilities/Storage/Pair.h"
 #include "NBFramework/Utilities/Storage/StringArray.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
-#include "NBFramework/Utilities/Storage/Variant.h"
-#include "NBFramework/Utilities/Threads/Event.h"
-#include "NBFramework/Utilities/Threads/Mutex.h"
-#include "NBFramework/Utilities/Threads/RetriggerableThreader.h"
 #include "NBFramework/Utilities/Threads/ThreadWorker.h"
-#include "Panel/DeviceLink/DeviceCommunicationInterface.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
-class LKestroDevice;
-class LKeepAliveSender;
+class LDeviceCommunicationInterface;
 class LDiskFinder;
 class LDiskMonitor;
+class LEngineConnection;
+class LEngineContentImport;
+class LEngineInstrumentFiles;
+class LEngineKitFiles;
+class LEnginePreview;
+class LEngineUserContent;
+class LKeepAliveSender;
+class LKestroDevice;
+class LParamCache;
+class LRootModule;
 class LWaveFile;
-class LRootModuleEngine;
-struct InstrumentLoadPlan;
 
-// Notification ids posted or handled by the engine.
-constexpr wchar_t NID_PARAM_MODULE_STATE_CHANGE[] = L"NID_PARAM_MODULE_STATE_CHANGE";
-constexpr wchar_t NID_PARAM_MODULE_CHANGE_REQ[] = L"NID_PARAM_MODULE_CHANGE_REQ";
-constexpr wchar_t NID_DEVICE_CONNECTION_STATE_CHANGE[] = L"NID_DEVICE_CONNECTION_STATE_CHANGE";
-constexpr wchar_t NID_REMOTE_DEVICE_LIST_CHANGE[] = L"NID_REMOTE_DEVICE_LIST_CHANGE";
-constexpr wchar_t NID_DEVICE_DISKS_NOT_FOUND[] = L"NID_DEVICE_DISKS_NOT_FOUND";
-constexpr wchar_t NID_TOTAL_SCANNED_DISK_COUNT_CHANGE[] = L"NID_TOTAL_SCANNED_DISK_COUNT_CHANGE";
-constexpr wchar_t NID_WAV_FILE_PLAYBACK_STOPPED[] = L"NID_WAV_FILE_PLAYBACK_STOPPED";
-constexpr wchar_t NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED[] =
-    L"NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED";
+namespace NB
+{
+template <class T>
+class LNotificationHandler;
+}
 
-// The payload of a single change: the absolute descriptor and the new value; its text is the id.
-using ParamChangePair = NB::LPair<NB::ParamDescriptor, NB::Variant, &NB::ParamDescriptorToString>;
-
-// The content-package import job: runs ImportContentPackage on the engine's import thread and posts
-// NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED with an NB::LHolder<long> of its result.
-// Defined in RootModuleEngineImport.cpp.
-class LImportProcessor : public NB::LThreadWorker
+class LRootModuleEngine : public NB::LNotificationClient, public NB::LThreadWorker
 {
 public:
-    explicit LImportProcessor(LRootModuleEngine* engine);
-    ~LImportProcessor() override;
-
-    // params: an NB::LWrapperStringable<NB::String> holding the package path. Returns 0.
-    HRESULT Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params) override;
-
-    // Counted by the engine as one of its internal references.
-    NB::RCPtr<LRootModuleEngine> mEngine;
-};
-
-class LRootModuleEngine : public NB::LNotificationClient,
-                          public NB::LThreadWorker,
-                          public NB::LAudioWavFilePlayer::LCallbackReceiver
-{
-public:
-    // The connection state; only these two values occur.
-    enum class DeviceConnectionState : int32_t
-    {
-        NotConnected = 0, // the start value, and while the module is absent or its link failed
-        Connected = 3,    // the module is connected: writes are applied
-    };
-
-    // The six content folders, three per drive root.
-    enum class KestroFolderPath : int32_t
-    {
-        RootASamples = 0,     // root A + "SAMPLES\",     "*.wav"
-        RootAKits = 1,        // root A + "KITS\",        "*.kkt"
-        RootAInstruments = 2, // root A + "INSTRUMENTS\", "*.kin"
-        RootBSamples = 3,     // root B + "SAMPLES\",     "*.wav"
-        RootBKits = 4,        // root B + "KITS\",        "*.kkt"
-        RootBInstruments = 5, // root B + "INSTRUMENTS\", "*.kin"
-        None = 6,             // none of the six
-    };
-    static constexpr int32_t kFolderKindCount = 6;
+    using DeviceConnectionState = ::DeviceConnectionState;
+    using KestroFolderPath = ::KestroFolderPath;
+    static constexpr int32_t kFolderKindCount = kKestroFolderKindCount;
 
     // Start-up results of Initialize that end the program without a window.
     static constexpr HRESULT kMidiPortMissing = static_cast<HRESULT>(0x8000A000);
@@ -142,16 +102,11 @@ public:
     static constexpr uint32_t kZonesPerSlot = 256;
     static constexpr int32_t kZoneParamCount = 19;
     static constexpr uint32_t kPadCount = 24;
-    // Polling: the pause between passes and the waits before a full search.
-    static constexpr DWORD kPollingPauseMs = 1500;
-    static constexpr int32_t kPollingWaitPasses = 8;
-    // StopPolling waits this many 1 ms steps for the loop to end.
-    static constexpr int32_t kStopPollingSteps = 10000;
 
     // --- Life cycle (UI thread) ----------------------------------------------------------------
-    // A new engine: threads created asleep, preview player, MIDI device, disk finder, keep-alive
-    // sender and import job made; no model, no link, no subscriptions. Also makes it the engine that
-    // GetInstance answers while no engine host is registered.
+    // A new engine: collaborators made, threads created asleep, preview player, MIDI device, disk
+    // finder and keep-alive sender made; no model, no link, no subscriptions. Also makes it the engine
+    // that GetInstance answers while no engine host is registered.
     static NB::RCPtr<LRootModuleEngine> Create();
     // Builds the model and the link, posts the first values, connects to the first local module,
     // opens the module's MIDI port and starts the drive search. 0, or kMidiPortMissing after the
@@ -168,39 +123,40 @@ public:
     static NB::RCPtr<LKestroDevice> GetKestroDevice();
     // True after a write that the root accepted, until Initialize, ResetKit or ResetInstrument.
     bool IsModified() const { return mModified.load(); }
-    // Stops the import thread (waiting for a running import to end), detaches the preview player,
-    // ends the polling loop and every subscription; then the default result.
+    // Ends the threads that reach the engine (see the class comment) and every subscription; then the
+    // default result.
     HRESULT ReleaseInternalReferences() override;
     ~LRootModuleEngine() override;
 
-    // --- Connection and polling ----------------------------------------------------------------
-    // Disconnects, connects the root to the device and recomputes the state. The device stays chosen
-    // even when the connect failed: the polling loop watches it, so that a module that goes away or
-    // comes back changes the state. The root's connect result (negative: failed).
+    // --- Collaborators -------------------------------------------------------------------------
+    LEngineConnection& GetConnection() { return *mConnection; }
+    LEngineFolders& GetFolders() { return *mFolders; }
+    const LEngineFolders& GetFolders() const { return *mFolders; }
+    LEngineKitFiles& GetKitFiles() { return *mKitFiles; }
+    LEngineInstrumentFiles& GetInstrumentFiles() { return *mInstrumentFiles; }
+    LEngineUserContent& GetUserContent() { return *mUserContent; }
+    LEnginePreview& GetPreview() { return *mPreview; }
+
+    // --- Connection and polling (EngineConnection.h) -------------------------------------------
+    // Disconnects, connects the root to the device and recomputes the state; the device stays chosen
+    // even when the connect failed. The root's connect result (negative: failed).
     int32_t ConnectToDevice(const NB::Variant& deviceID);
     // Forgets the selected device and disconnects the link; the link's result.
     HRESULT DisconnectFromDevice();
-    // Connected when the link reports a connected device and the root is not offline; posts
-    // NID_DEVICE_CONNECTION_STATE_CHANGE (NB::LHolder<DeviceConnectionState>) when the state changed.
-    // Any thread.
+    // Posts NID_DEVICE_CONNECTION_STATE_CHANGE when the state changed. Any thread.
     void UpdateDeviceConnectionState();
-    DeviceConnectionState GetDeviceConnectionState() const { return mConnectionState.load(); }
-    bool IsConnected() const { return mConnectionState.load() == DeviceConnectionState::Connected; }
-    // Switches the remote device search on or off: 0 (also when nothing changes), the result of the
-    // first probe of the link when switched on, or that remembered negative result for good.
+    DeviceConnectionState GetDeviceConnectionState() const;
+    bool IsConnected() const;
     HRESULT SetRemoteDeviceSearch(bool on);
-    // A copy of the remote device list (asked from the link at once while the search is off).
     HRESULT GetRemoteDeviceList(NB::Array<NB::Variant>& devices);
     // 0 started, 1 already running, E_FAIL when a stopping loop did not end.
     HRESULT StartPolling();
-    // Asks the loop to end and waits for it; true when no loop runs any more.
+    // Asks the loop to end and waits for it (bounded); true when no loop runs any more.
     bool StopPolling();
-    // Lets the loop end when it has nothing left to do (no search, no chosen device); does not wait.
     void StopPollingWhenIdle();
-    // False for an empty id or when the link's information block says the device is not usable.
     bool IsDeviceUsable(const NB::Variant& deviceID);
     bool IsSelectedDeviceUsable();
-    // The polling loop, on the polling thread.
+    // The polling loop, on the polling thread: the running loop holds the engine.
     HRESULT Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params) override;
 
     // --- Parameters and change notifications ---------------------------------------------------
@@ -225,7 +181,6 @@ public:
     int32_t GetDefaultParamValues(const NB::ParamRange& range, NB::Array<NB::ParamValue>& list,
                                   int32_t start);
     // The current values of range into values from start (a negative start clears the list first). 0.
-    // (RootModuleEngineInstrumentFile.cpp)
     int32_t GetParamValues(const NB::ParamRange& range, NB::ParamValues& values, int32_t start);
     // The new kit and the new instrument: every value back to its default; clears the modified flag.
     void ResetKit();
@@ -244,62 +199,52 @@ public:
     // 64 / 10^(dB / 20), rounded, clamped to 65535; a level that is no number gives 64 (unity). 0.
     static int32_t ConvertPeakDbToGain(float peakDb, uint16_t& gain);
 
-    // --- Content folders and drives ------------------------------------------------------------
-    // The kind's folder with its final "\"; empty for None and above. Any thread.
+    // --- Content folders and drives (EngineFolders.h) -----------------------------------------
     NB::String GetFolderPath(KestroFolderPath kind) const;
-    // The kind whose folder equals path (case-sensitive); None when none does.
     KestroFolderPath GetFolderKind(const NB::String& path) const;
-    // The kind's monitor, made on first use and pointed at the kind's folder; empty for None. Any thread.
     NB::RCPtr<LDiskMonitor> GetFolderMonitor(KestroFolderPath kind);
     NB::String GetRootA() const;
     NB::String GetRootB() const;
-    // Sets the roots (the finder's report, a remount). Any thread.
     void SetRoots(const NB::String& rootA, const NB::String& rootB);
     void SetRootA(const NB::String& rootA);
     bool RootAExists() const;
     bool RootBExists() const;
-    // True when path begins with one of root A's (B's) three folders (case-sensitive).
     bool IsInRootAFolders(const NB::String& path) const;
     bool IsInRootBFolders(const NB::String& path) const;
-    // A stored sample path made absolute: ":..." under root B's samples, anything else under root A's.
     NB::String ResolveSamplePath(const NB::String& storedPath) const;
     // The absolute sample path of a zone's parameter id; empty when no zone owns it.
     NB::String GetSampleFilePath(int32_t id);
     // The finder's report (on its thread): stores the roots; both found starts the six monitors,
     // otherwise posts NID_DEVICE_DISKS_NOT_FOUND.
     void OnDisksFound(const NB::String& rootA, const NB::String& rootB);
-    // Handler of "NID_DISK_MONITOR_STATE_CHANGE": counts the scanned folders. 1.
+    // Handler of "NID_DISK_MONITOR_STATE_CHANGE": counts the scanned folders, and sends the module its
+    // state again when the user drive has come back. 1.
     HRESULT OnDiskMonitorStateChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                      const NB::ConstRCPtr<NB::LNotification>& notification);
-    // True when all six folders have reported a scan with content.
-    bool AllFoldersScanned() const { return mScannedFolders.GetCount() == kFolderKindCount; }
-    uint32_t GetScannedFolderCount() const { return mScannedFolders.GetCount(); }
+    bool AllFoldersScanned() const;
+    uint32_t GetScannedFolderCount() const;
 
-    // --- Content package import (RootModuleEngineImport.cpp) -----------------------------------
-    // Starts the import job on the import thread: 0, E_FAIL while one runs or the thread refuses.
+    // --- Content package import (EngineContentImport.h) ---------------------------------------
+    // Starts the import on the import thread: 0, E_FAIL while one runs or the thread refuses.
     HRESULT StartDriveContentImport(const NB::String& packagePath);
     // The import itself, on the import thread: 0 or an error.
     HRESULT ImportContentPackage(const NB::String& packagePath);
-    // Switches the module into mode and waits for its drives; restart points the root A monitors at
-    // the new root and starts them. The drive search's result.
+    // Switches the module into mode and waits for its drives. The drive search's result.
     HRESULT RemountDrive(NB::String& rootA, uint8_t mode, bool restartMonitors);
 
-    // --- Sample preview ------------------------------------------------------------------------
-    // Plays the WAV file through the preview player: the player's result; E_FAIL for a file that
-    // cannot be opened or is no usable WAV file (a running preview goes on).
+    // --- Sample preview (EnginePreview.h) -------------------------------------------------------
     HRESULT PlayPreview(const NB::String& path);
-    // The player's result (1 when nothing plays); E_FAIL without a player.
     HRESULT StopPreview();
     bool IsPreviewPlaying();
-    // From the player when a playback ended: posts NID_WAV_FILE_PLAYBACK_STOPPED with the file.
-    void PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile) override;
+    // Posts NID_WAV_FILE_PLAYBACK_STOPPED with the file (the preview's own report does this). Any thread.
+    void PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile);
 
-    // --- Kit files (RootModuleEngineKitFile.cpp) -----------------------------------------------
+    // --- Kit files (EngineKitFiles.h) -----------------------------------------------------------
     HRESULT SaveKitFile(const NB::String& path);
     HRESULT LoadKitFile(const NB::String& path);
     HRESULT GetKitInstrumentFiles(const NB::String& path, NB::StringArray& files);
 
-    // --- Instrument files (RootModuleEngineInstrumentFile.cpp) ---------------------------------
+    // --- Instrument files (EngineInstrumentFiles.h) ---------------------------------------------
     // A zone in use of one multi-sample, with its sort keys for writing.
     struct ZoneSaveKey
     {
@@ -318,7 +263,7 @@ public:
     // Velocity low, then high, then round-robin group, ascending; then zone order.
     static bool CompareZonesForSave(const ZoneSaveKey& a, const ZoneSaveKey& b);
 
-    // --- User content (RootModuleEngineUserContent.cpp) ----------------------------------------
+    // --- User content (EngineUserContent.h) -----------------------------------------------------
     HRESULT ExportUserContent(const NB::String& archivePath, const NB::StringArray& files,
                               bool alternativeMode);
     HRESULT ImportUserContent(const NB::String& archivePath);
@@ -334,9 +279,9 @@ public:
     HRESULT Unsubscribe(const NB::RCPtr<NB::LNotificationDistributor>& source, const wchar_t* name) override;
 
     // --- Parts, for the engine's own files and for tests ---------------------------------------
-    NB::RCPtr<LRootModule> GetRootModule() const { return mRootModule; }
-    NB::RCPtr<LDeviceCommunicationInterface> GetDeviceLink() const { return mDeviceLink; }
-    bool IsOffline() const { return mOffline.load(); }
+    NB::RCPtr<LRootModule> GetRootModule() const;
+    NB::RCPtr<LDeviceCommunicationInterface> GetDeviceLink() const;
+    bool IsOffline() const;
 
     LRootModuleEngine(const LRootModuleEngine&) = delete;
     LRootModuleEngine& operator=(const LRootModuleEngine&) = delete;
@@ -355,24 +300,12 @@ protected:
     // tests answer with folders of their own.
     virtual HRESULT FindModuleDrives(NB::String& rootA, NB::String& rootB, DWORD timeoutMs);
 
-    // "Suppress change notifications" for the thread that set it: changes made on other threads
-    // (the module's, on the link's worker) are still announced. Assign true / false as a bool.
-    class ThreadSuppressFlag
-    {
-    public:
-        ThreadSuppressFlag& operator=(bool on);
-        // True when set by the calling thread.
-        bool IsSetForCurrentThread() const;
-        explicit operator bool() const { return mThreadID.load() != 0; }
-
-    private:
-        std::atomic<DWORD> mThreadID{0};
-    };
-
 private:
-    friend class LImportProcessor;
-    // The tests reach the suppress flag and the import threader through it.
+    // The tests reach the suppress flag, the threads and the MIDI device through it.
     friend class LRootModuleEngineTestAccess;
+    // The remount's module side (the MIDI device, the keep-alive and the two waits above), as the
+    // import sees it.
+    class LRemountSteps;
 
     // The guarded write for bulk operations, which ignore the result.
     void WriteParam(const NB::ParamDescriptor& descriptor, const NB::Variant& value)
@@ -380,48 +313,26 @@ private:
         SetParamValue(descriptor, value);
     }
     void WriteDefaults(const NB::ParamRange& range);
-    // Sets what an instrument file load planned, change notifications suppressed (the flag restored
-    // on every way out), then announces the loaded values. (RootModuleEngineInstrumentFile.cpp)
-    HRESULT ApplyInstrumentLoad(const InstrumentLoadPlan& plan);
     HRESULT PostToApplication(const wchar_t* id, const NB::ConstRCPtr<NB::LRefCountedObject>& payload);
-    void StartFolderMonitors();
-    // Connects the chosen device again while the link reports it away (polling thread).
-    void ReconnectChosenDevice();
 
-    // Members, in the order of construction (destroyed in reverse).
+    // Members, in the order of construction (destroyed in reverse: a collaborator goes before those it
+    // uses).
     NB::RCPtr<NB::LNotificationHandler<LRootModuleEngine>> mNotificationHandler;
     std::atomic<bool> mModified{false};
     std::atomic<bool> mReady{false};
-    std::atomic<bool> mOffline{false};
-    std::atomic<bool> mStopPolling{true};
-    std::atomic<bool> mRemoteSearchEnabled{false};
-    bool mRemoteSearchProbed = false;
-    HRESULT mRemoteSearchProbeResult = 0;
-    std::atomic<DeviceConnectionState> mConnectionState{DeviceConnectionState::NotConnected};
-    NB::Array<NB::Variant> mRemoteDevices;
-    NB::Variant mSelectedDevice;
-    // The device the last ConnectToDevice asked for, connected or not: the loop connects it again
-    // when it comes back. Guarded by mMutex.
-    bool mDeviceChosen = false;
-    NB::Variant mChosenDevice;
     NB::RCPtr<LDeviceCommunicationInterface> mDeviceLink;
     NB::RCPtr<LParamCache> mParamCache;
     NB::RCPtr<LRootModule> mRootModule;
-    // Wakes the polling loop's pause when it is asked to stop; outlives the polling thread.
-    NB::Event mPollingWake{false};
-    NB::RetriggerableThreader mPollingThreader;
-    NB::Mutex mMutex;
-    NB::RCPtr<NB::LAudioWavFilePlayer> mPreviewPlayer;
-    NB::String mRootA;
-    NB::String mRootB;
-    ThreadSuppressFlag mSuppressStateChange;
+    LThreadSuppressFlag mSuppressStateChange;
     NB::RCPtr<LKestroDevice> mKestroDevice;
-    NB::RCPtr<LDiskMonitor> mFolderMonitors[kFolderKindCount];
     NB::RCPtr<LDiskFinder> mDiskFinder;
     NB::RCPtr<LKeepAliveSender> mKeepAliveSender;
-    NB::Array<KestroFolderPath> mScannedFolders;
-    NB::RCPtr<LImportProcessor> mImportProcessor;
-    NB::RetriggerableThreader mImportThreader;
-    // Guards mRootA, mRootB and mFolderMonitors.
-    mutable NB::Mutex mFolderLock;
+    std::unique_ptr<LEngineConnection> mConnection;
+    std::unique_ptr<LEngineFolders> mFolders;
+    std::unique_ptr<LEnginePreview> mPreview;
+    std::unique_ptr<LEngineKitFiles> mKitFiles;
+    std::unique_ptr<LEngineInstrumentFiles> mInstrumentFiles;
+    std::unique_ptr<LEngineUserContent> mUserContent;
+    std::unique_ptr<LRemountSteps> mRemountSteps;
+    std::unique_ptr<LEngineContentImport> mContentImport;
 };

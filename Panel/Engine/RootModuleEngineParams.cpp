@@ -4,9 +4,11 @@
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/Instrument.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/MSample.h"
+#include "DeviceControl/GeneratedCode/Engine/Inc/RootModule.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/Zone.h"
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Utilities/Storage/Wrapper.h"
+#include "Panel/DeviceLink/DeviceCommunicationInterface.h"
 
 #include <cmath>
 
@@ -23,38 +25,7 @@ constexpr int32_t kKitInstrumentStride = 49;
 constexpr double kUnityGain = 64.0;
 constexpr double kMaxGain = 65535.0;
 
-// Suppresses change notifications of the calling thread for the length of a scope, and puts back
-// what was set before (a caller that suppresses already, such as an instrument load, stays quiet).
-template <class Flag>
-class SuppressScope
-{
-public:
-    explicit SuppressScope(Flag& flag) : mFlag(flag), mWasSet(flag.IsSetForCurrentThread()) { mFlag = true; }
-    ~SuppressScope() { mFlag = mWasSet; }
-    SuppressScope(const SuppressScope&) = delete;
-    SuppressScope& operator=(const SuppressScope&) = delete;
-
-private:
-    Flag& mFlag;
-    const bool mWasSet;
-};
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-// The suppress flag
-
-LRootModuleEngine::ThreadSuppressFlag& LRootModuleEngine::ThreadSuppressFlag::operator=(bool on)
-{
-    mThreadID = on ? GetCurrentThreadId() : 0;
-    return *this;
-}
-
-bool LRootModuleEngine::ThreadSuppressFlag::IsSetForCurrentThread() const
-{
-    const DWORD thread = mThreadID.load();
-    return thread != 0 && thread == GetCurrentThreadId();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Reading and writing
@@ -147,10 +118,7 @@ HRESULT LRootModuleEngine::PostSingleParamChange(const NB::ParamDescriptor& desc
 HRESULT LRootModuleEngine::PostToApplication(const wchar_t* id,
                                              const NB::ConstRCPtr<NB::LRefCountedObject>& payload)
 {
-    const NB::RCPtr<NB::LNotificationCenter> center = NB::GetApplicationNotificationCenter();
-    if (!center)
-        return E_FAIL;
-    return center->Post(NB::LNotification::Create(id, payload));
+    return PostEngineNotification(id, payload);
 }
 
 int32_t LRootModuleEngine::RequestParamValues(const NB::ParamDescriptors& descriptors)
@@ -234,10 +202,10 @@ void LRootModuleEngine::ClearSampleSlot(uint32_t slot)
         WriteParam(NB::ParamDescriptor(zoneFirst + kZoneWavFilePathname), noFile);
         if (const NB::RCPtr<NB::LNotificationCenter> center = NB::GetApplicationNotificationCenter())
             center->ProcessQueue(false);
-        SuppressScope<ThreadSuppressFlag> quiet(mSuppressStateChange);
+        LSuppressScope quiet(mSuppressStateChange);
         WriteDefaults(NB::ParamRange{zoneFirst, kZoneParamCount});
     }
-    SuppressScope<ThreadSuppressFlag> quiet(mSuppressStateChange);
+    LSuppressScope quiet(mSuppressStateChange);
     WriteDefaults(NB::ParamRange{base, kSampleSlotOwnCount});
 }
 
@@ -281,6 +249,39 @@ HRESULT LRootModuleEngine::FindZonesByVelocityRange(uint32_t slot, uint8_t low, 
             zoneIDs.Append(zoneFirst);
     }
     return S_OK;
+}
+
+int32_t LRootModuleEngine::GetParamValues(const NB::ParamRange& range, NB::ParamValues& values, int32_t start)
+{
+    NB::Array<NB::ParamValue> items;
+    if (start < 0)
+    {
+        start = 0;
+    }
+    else
+    {
+        // The list keeps its records; the range's values go over them from start on.
+        items.SetCount(values.GetCount());
+        for (int32_t i = 0; i < items.GetCount(); ++i)
+        {
+            NB::ParamValue& item = items[i];
+            values.GetAt(i, item.mValue, item.mDescriptor.mID, item.mDescriptor.mQualifier);
+        }
+    }
+    const int32_t count = range.mCount > 0 ? range.mCount : 0;
+    if (items.GetCount() < start + count)
+        items.SetCount(start + count);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        NB::ParamValue& item = items[start + k];
+        item.mDescriptor = NB::ParamDescriptor(range.mFirstID + k);
+        GetParamValue(item.mDescriptor, item.mValue);
+    }
+    if (items.GetCount() > 0)
+        values.SetFromArray(items.GetBuffer(), items.GetCount());
+    else
+        values = NB::ParamValues();
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,8 @@ struct LEventGatedThreader::SharedState
     std::atomic<bool> stop{false};
     std::atomic<int> periodMs{kNoPeriod};
     std::atomic<bool> running{false};
+    // Signalled whenever running is clear (manual reset): what Join waits on.
+    Event idle{false};
     std::atomic<bool> threadLetGo{false};
 };
 
@@ -37,6 +39,7 @@ LEventGatedThreader::LEventGatedThreader(const ConstRCPtr<LEvent>& gate,
     : mState(std::make_shared<SharedState>()), mThreadReference(new std::shared_ptr<SharedState>(mState)),
       mThread(&LEventGatedThreader::ThreadLoop, mThreadReference)
 {
+    mState->idle.Set();
     mState->gate = gate;
     mState->worker = worker;
     mState->params = params;
@@ -57,6 +60,13 @@ LEventGatedThreader::~LEventGatedThreader()
 void LEventGatedThreader::SetPeriod(int periodMs) { mState->periodMs = periodMs; }
 
 bool LEventGatedThreader::IsRunning() const { return mState->running; }
+
+JoinResult LEventGatedThreader::Join(DWORD timeoutMs) const
+{
+    if (!mState->running)
+        return JoinResult::Idle;
+    return mThread.WaitUntilIdle(mState->idle, timeoutMs);
+}
 
 void LEventGatedThreader::Stop()
 {
@@ -82,10 +92,12 @@ unsigned __stdcall LEventGatedThreader::ThreadLoop(void* argument)
             break;
         if (!state.worker)
             continue;
+        state.idle.Reset();
         state.running = true;
         // Counted pointers give const access; running the job is what the worker was handed over for.
         const_cast<LThreadWorker*>(state.worker.Get())->Run(state.params);
         state.running = false;
+        state.idle.Set();
     }
     state.threadLetGo = true;
     delete reference;

@@ -36,6 +36,10 @@ public:
     void SetPeriod(int periodMs);
     // True while the worker's Run executes.
     bool IsRunning() const;
+    // Waits up to timeoutMs for a run in progress to end, on an event (no polling). Idle at once when
+    // none runs; OwnThread without waiting when called from the run itself. A later signal or period
+    // may start the next run straight away: pause the runs first to have them stay ended.
+    JoinResult Join(DWORD timeoutMs) const;
     // Asks the thread to end after the current run and waits up to the stop wait for it.
     void Stop();
     // Shortens the stop wait (tests of a run that outlives it).

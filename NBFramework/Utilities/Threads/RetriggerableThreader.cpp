@@ -12,6 +12,8 @@ struct RetriggerableThreader::SharedState
 {
     Event trigger{true};
     std::atomic<bool> busy{false};
+    // Signalled whenever busy is clear (manual reset): what Join waits on.
+    Event idle{false};
     std::atomic<bool> stopping{false};
     // Set by the thread when it has let go of its reference (it then touches nothing more).
     std::atomic<bool> threadLetGo{false};
@@ -24,6 +26,7 @@ RetriggerableThreader::RetriggerableThreader(const String& name)
     : mState(std::make_shared<SharedState>()), mThreadReference(new std::shared_ptr<SharedState>(mState)),
       mThread(&RetriggerableThreader::ThreadLoop, mThreadReference), mName(name)
 {
+    mState->idle.Set();
     if (!mThread.IsValid())
     {
         // The routine will never run: the reference meant for it is ours to drop.
@@ -83,6 +86,7 @@ HRESULT RetriggerableThreader::StartJob(const ConstRCPtr<LThreadWorker>& worker,
     {
         state.doneEvent.Reset();
     }
+    state.idle.Reset();
     state.busy = true;
     if (!state.trigger.Set())
         return E_FAIL;
@@ -96,6 +100,13 @@ bool RetriggerableThreader::IsBusy()
     if (mThread.IsSignaled())
         mState->busy = false;
     return mState->busy;
+}
+
+JoinResult RetriggerableThreader::Join(DWORD timeoutMs)
+{
+    if (!IsBusy())
+        return JoinResult::Idle;
+    return mThread.WaitUntilIdle(mState->idle, timeoutMs);
 }
 
 void RetriggerableThreader::Stop()
@@ -138,11 +149,13 @@ unsigned __stdcall RetriggerableThreader::ThreadLoop(void* argument)
             ConstRCPtr<LEvent> done = state.doneEvent;
             state.doneEvent.Reset();
             state.busy = false;
+            state.idle.Set();
             done->Set();
         }
         else
         {
             state.busy = false;
+            state.idle.Set();
         }
     }
     state.threadLetGo = true;

@@ -40,6 +40,9 @@ public:
                                  const ConstRCPtr<LEvent>& doneEvent, int priority);
     // True while a job runs; a thread that has died is reported idle.
     bool IsBusy();
+    // Waits up to timeoutMs for the running job to end, on an event (no polling). Idle at once when
+    // no job runs; OwnThread without waiting when called from the job itself.
+    JoinResult Join(DWORD timeoutMs);
     // Asks the thread to end after the current job and waits up to the stop wait for it.
     void Stop();
 

@@ -1,5 +1,7 @@
 #include "NBFramework/Utilities/Threads/Thread.h"
 
+#include "NBFramework/Utilities/Threads/Event.h"
+
 #include <process.h>
 
 namespace NB
@@ -47,5 +49,15 @@ bool Thread::IsSignaled() const { return Wait(0); }
 bool Thread::IsCurrentThread() const { return mHandle != nullptr && GetCurrentThreadId() == mId; }
 
 DWORD Thread::GetId() const { return mId; }
+
+JoinResult Thread::WaitUntilIdle(const EventHandle& idle, DWORD timeoutMs) const
+{
+    if (IsCurrentThread())
+        return JoinResult::OwnThread;
+    const HANDLE handles[2] = {idle.GetHandle(), mHandle};
+    const DWORD count = mHandle != nullptr ? 2 : 1;
+    const DWORD result = WaitForMultipleObjects(count, handles, FALSE, timeoutMs);
+    return result < WAIT_OBJECT_0 + count ? JoinResult::Idle : JoinResult::TimedOut;
+}
 
 } // namespace NB

@@ -17,6 +17,16 @@ constexpr int Highest = 2;
 constexpr int TimeCritical = 15;
 } // namespace ThreadPriority
 
+class EventHandle;
+
+// The outcome of a threader's Join.
+enum class JoinResult
+{
+    Idle,     // no job runs (it ended, none was running, or the thread has ended)
+    TimedOut, // the job still runs after the time-out
+    OwnThread // called on the threader's own thread, where the job cannot end while it waits
+};
+
 // One operating-system thread, created suspended. The destructor closes the handle only: it neither
 // waits for the thread nor stops it, so whatever the thread uses must outlive it by other means.
 class Thread
@@ -45,6 +55,10 @@ public:
     bool IsSignaled() const;
     // True when called on this thread itself: waiting for it there could only time out.
     bool IsCurrentThread() const;
+    // Waits up to timeoutMs until idle is signalled or the thread has ended (a thread that died inside
+    // a job leaves idle unsignalled for ever): Idle or TimedOut. On this thread itself it does not wait
+    // and gives OwnThread. The join of the threaders, which signal idle whenever no job runs.
+    JoinResult WaitUntilIdle(const EventHandle& idle, DWORD timeoutMs) const;
     DWORD GetId() const;
 
 private:

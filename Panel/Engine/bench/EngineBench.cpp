@@ -13,6 +13,7 @@
 
 #include "Panel/Engine/RootModuleEngine.h"
 
+#include "DeviceControl/GeneratedCode/Engine/Inc/RootModule.h"
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Notification/NotificationClient.h"
 #include "Simulator/Pomarch/SimulatorControl.h"

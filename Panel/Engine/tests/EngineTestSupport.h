@@ -3,9 +3,13 @@
 // of what the engine posts to the application centre (drained on the test thread, which plays the UI
 // thread), a host that records message boxes, and drive letters mapped to temporary folders.
 
+#include "DeviceControl/GeneratedCode/Engine/Inc/RootModule.h"
+#include "Panel/DeviceLink/DeviceCommunicationInterface.h"
 #include "Panel/DeviceLink/KestroDevice.h"
 #include "Panel/DeviceLink/tests/SimulatorHandle.h"
 #include "Panel/DeviceLink/tests/TempDrive.h"
+#include "Panel/Engine/EngineConnection.h"
+#include "Panel/Engine/EngineContentImport.h"
 #include "Panel/Engine/EngineHost.h"
 #include "Panel/Engine/RootModuleEngine.h"
 
@@ -32,11 +36,11 @@ public:
     static void SetSuppress(LRootModuleEngine& engine, bool on) { engine.mSuppressStateChange = on; }
     static NB::RetriggerableThreader& ImportThreader(LRootModuleEngine& engine)
     {
-        return engine.mImportThreader;
+        return engine.mContentImport->GetThreader();
     }
     static NB::RetriggerableThreader& PollingThreader(LRootModuleEngine& engine)
     {
-        return engine.mPollingThreader;
+        return engine.GetConnection().GetPollingThreader();
     }
     // Replaces the module's MIDI device before Initialize (a device over other MIDI services).
     static void SetKestroDevice(LRootModuleEngine& engine, const NB::RCPtr<LKestroDevice>& device)

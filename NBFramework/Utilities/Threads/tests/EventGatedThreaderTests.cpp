@@ -135,3 +135,57 @@ TEST(LEventGatedThreader, RunThatOutlivesTheStopWaitKeepsItsWorkerAndParamsAlive
     }
     EXPECT_EQ(destroyed.Wait(kWaitMs), WAIT_OBJECT_0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Join
+
+namespace
+{
+
+// Joins its own threader from inside its run and keeps the answer.
+class SelfJoiningWorker : public NB::LThreadWorker
+{
+public:
+    LEventGatedThreader* threader = nullptr;
+    std::atomic<NB::JoinResult> answer{NB::JoinResult::Idle};
+    NB::Event finished{false};
+
+    HRESULT Run(const ConstRCPtr<NB::LRefCountedObject>&) override
+    {
+        answer = threader->Join(kWaitMs);
+        finished.Set();
+        return S_OK;
+    }
+};
+
+} // namespace
+
+TEST(LEventGatedThreader, JoinTimesOutWhileARunIsStuckAndReturnsOnceItEnds)
+{
+    ConstRCPtr<LEvent> gate = LEvent::Create();
+    RCPtr<BlockingWorker> worker(new BlockingWorker);
+    RCPtr<LEventGatedThreader> threader = LEventGatedThreader::Create(gate, worker, nullptr, kNormal);
+    EXPECT_EQ(threader->Join(0), NB::JoinResult::Idle);
+
+    gate->Set();
+    ASSERT_EQ(worker->started.Wait(kWaitMs), WAIT_OBJECT_0);
+    EXPECT_EQ(threader->Join(kQuietMs), NB::JoinResult::TimedOut);
+    worker->release.Set();
+    ASSERT_EQ(threader->Join(kWaitMs), NB::JoinResult::Idle);
+    EXPECT_EQ(worker->runs, 1);
+    EXPECT_FALSE(threader->IsRunning());
+}
+
+TEST(LEventGatedThreader, JoinFromTheRunItselfDoesNotWait)
+{
+    ConstRCPtr<LEvent> gate = LEvent::Create();
+    RCPtr<SelfJoiningWorker> worker(new SelfJoiningWorker);
+    RCPtr<LEventGatedThreader> threader = LEventGatedThreader::Create(gate, worker, nullptr, kNormal);
+    worker->threader = threader.Get();
+
+    gate->Set();
+    // A wait for itself would have timed out after kWaitMs and answered TimedOut.
+    ASSERT_EQ(worker->finished.Wait(2 * kWaitMs), WAIT_OBJECT_0);
+    EXPECT_EQ(worker->answer.load(), NB::JoinResult::OwnThread);
+    threader->Stop();
+}

@@ -248,3 +248,83 @@ TEST(RetriggerableThreader, StoppedThreaderRefusesJobsAndToStringGivesTheName)
     EXPECT_EQ(threader.Trigger(worker, nullptr, kNormal), E_FAIL);
     EXPECT_TRUE(threader.ToString() == L"disk finder");
 }
+
+// ---------------------------------------------------------------------------------------------
+// Join
+
+namespace
+{
+
+// Joins its own threader from inside its job and keeps the answer.
+class SelfJoiningWorker : public LThreadWorker
+{
+public:
+    RetriggerableThreader* threader = nullptr;
+    std::atomic<NB::JoinResult> answer{NB::JoinResult::Idle};
+
+    HRESULT Run(const ConstRCPtr<LRefCountedObject>&) override
+    {
+        answer = threader->Join(kWaitMs);
+        return S_OK;
+    }
+};
+
+// Blocks until released, then ends its thread inside the job.
+class DyingWorker : public BlockingWorker
+{
+public:
+    HRESULT Run(const ConstRCPtr<LRefCountedObject>& params) override
+    {
+        BlockingWorker::Run(params);
+        ExitThread(0);
+    }
+};
+
+} // namespace
+
+TEST(RetriggerableThreader, JoinWithoutAJobIsIdleAtOnce)
+{
+    RetriggerableThreader threader;
+    EXPECT_EQ(threader.Join(0), NB::JoinResult::Idle);
+}
+
+TEST(RetriggerableThreader, JoinTimesOutWhileTheJobIsStuckAndReturnsOnceItEnds)
+{
+    RetriggerableThreader threader;
+    RCPtr<BlockingWorker> worker(new BlockingWorker);
+    ASSERT_EQ(threader.Trigger(worker, nullptr, kNormal), S_OK);
+    ASSERT_EQ(worker->started.Wait(kWaitMs), WAIT_OBJECT_0);
+
+    EXPECT_EQ(threader.Join(kQuietMs), NB::JoinResult::TimedOut);
+    EXPECT_TRUE(threader.IsBusy());
+    worker->release.Set();
+    ASSERT_EQ(threader.Join(kWaitMs), NB::JoinResult::Idle);
+    // The job had ended, and the threader takes the next one.
+    EXPECT_EQ(worker->runs, 1);
+    EXPECT_FALSE(threader.IsBusy());
+    EXPECT_EQ(threader.Trigger(worker, nullptr, kNormal), S_OK);
+    worker->release.Set();
+    EXPECT_EQ(threader.Join(kWaitMs), NB::JoinResult::Idle);
+}
+
+TEST(RetriggerableThreader, JoinFromTheJobItselfDoesNotWait)
+{
+    RetriggerableThreader threader;
+    RCPtr<SelfJoiningWorker> worker(new SelfJoiningWorker);
+    worker->threader = &threader;
+    ASSERT_EQ(threader.Trigger(worker, nullptr, kNormal), S_OK);
+    // A wait for itself would have timed out after kWaitMs and answered TimedOut.
+    ASSERT_EQ(threader.Join(2 * kWaitMs), NB::JoinResult::Idle);
+    EXPECT_EQ(worker->answer.load(), NB::JoinResult::OwnThread);
+}
+
+TEST(RetriggerableThreader, JoinReturnsWhenTheThreadDiesInsideTheJob)
+{
+    RetriggerableThreader threader;
+    RCPtr<DyingWorker> worker(new DyingWorker);
+    worker->release.Set();
+    ASSERT_EQ(threader.Trigger(worker, nullptr, kNormal), S_OK);
+    // The job never clears its busy mark or signals idle; the thread's end is what the join sees.
+    EXPECT_EQ(threader.Join(kWaitMs), NB::JoinResult::Idle);
+    EXPECT_FALSE(threader.IsBusy());
+}

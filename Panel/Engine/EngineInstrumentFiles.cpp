@@ -1,15 +1,17 @@
 // Instrument files (.kin): saving the model's instrument, loading an instrument file into the model
-// or into one layer of a pad, and listing the sample files an instrument file names. The byte format
-// and the rebuild of an instrument from its zones are InstrumentFileFormat's; this file joins them to
-// the engine's model, folders, connection and change notifications.
+// or into one layer of a pad, and listing the sample files an instrument file names.
+
+#include "Panel/Engine/EngineInstrumentFiles.h"
 
 #include "NBFramework/Notification/ApplicationServices.h"
 #include "NBFramework/Notification/AutoWaitCursor.h"
 #include "NBFramework/Utilities/Storage/NBFile.h"
+#include "Panel/Engine/EngineFolders.h"
 #include "Panel/Engine/EngineParamSource.h"
 #include "Panel/Engine/InstrumentFileFormat.h"
 #include "Panel/Engine/KitFileFormat.h"
 #include "Panel/Engine/RootModuleEngine.h"
+#include "Panel/Engine/ThreadSuppressFlag.h"
 
 #include <exception>
 #include <vector>
@@ -41,21 +43,6 @@ HRESULT PrepareInstrumentLoad(const NB::String& path, InstrumentLoadPlan& plan)
     return PlanInstrumentLoad(content, path, plan);
 }
 
-// Sets the calling thread's suppress flag for a scope and puts back what it was on every way out.
-template <class Flag>
-class LSuppressScope
-{
-public:
-    explicit LSuppressScope(Flag& flag) : mFlag(flag), mWasSet(flag.IsSetForCurrentThread()) { mFlag = true; }
-    ~LSuppressScope() { mFlag = mWasSet; }
-    LSuppressScope(const LSuppressScope&) = delete;
-    LSuppressScope& operator=(const LSuppressScope&) = delete;
-
-private:
-    Flag& mFlag;
-    const bool mWasSet;
-};
-
 NB::ParamDescriptors MakeDescriptors(const std::vector<NB::ParamDescriptor>& items)
 {
     NB::ParamDescriptors descriptors;
@@ -63,13 +50,26 @@ NB::ParamDescriptors MakeDescriptors(const std::vector<NB::ParamDescriptor>& ite
     return descriptors;
 }
 
+// The engine's layout, root-relative.
+constexpr int32_t kDisplayedParamCount = LRootModuleEngine::kDisplayedParamCount;
+constexpr int32_t kSampleSlotOwnCount = LRootModuleEngine::kSampleSlotOwnCount;
+constexpr int32_t kInstrumentLayerCount = LRootModuleEngine::kInstrumentLayerCount;
+constexpr uint32_t kSampleSlotCount = LRootModuleEngine::kSampleSlotCount;
+constexpr uint32_t kPadCount = LRootModuleEngine::kPadCount;
+
 } // namespace
 
-HRESULT LRootModuleEngine::SaveInstrumentFile(const NB::String& path)
+LEngineInstrumentFiles::LEngineInstrumentFiles(LRootModuleEngine& engine, const LEngineFolders& folders,
+                                               LThreadSuppressFlag& suppress)
+    : mEngine(engine), mFolders(folders), mSuppress(suppress)
+{
+}
+
+HRESULT LEngineInstrumentFiles::Save(const NB::String& path)
 {
     if (path.IsEmpty())
         return E_INVALIDARG;
-    LEngineParamSource model(*this);
+    LEngineParamSource model(mEngine);
     LChunkWriter writer;
     ParamSetList updates;
     HRESULT result = BuildInstrumentFile(model, path, writer, updates);
@@ -80,41 +80,41 @@ HRESULT LRootModuleEngine::SaveInstrumentFile(const NB::String& path)
         return result;
     // Once the file is in place: the instrument's path and each zone's code, as the module is to
     // know them. Like every write, only while connected; the file holds the codes either way.
-    if (IsConnected())
+    if (mEngine.IsConnected())
         model.SetAll(updates);
     return S_OK;
 }
 
-HRESULT LRootModuleEngine::LoadInstrumentFile(const NB::String& path)
+HRESULT LEngineInstrumentFiles::Load(const NB::String& path)
 {
     InstrumentLoadPlan plan;
     const HRESULT result = PrepareInstrumentLoad(path, plan);
     if (FAILED(result))
         return result;
-    return ApplyInstrumentLoad(plan);
+    return ApplyLoad(plan);
 }
 
-HRESULT LRootModuleEngine::ApplyInstrumentLoad(const InstrumentLoadPlan& plan)
+HRESULT LEngineInstrumentFiles::ApplyLoad(const InstrumentLoadPlan& plan)
 {
-    if (!IsConnected())
+    if (!mEngine.IsConnected())
         return kChunkFileNotConnected;
-    LEngineParamSource model(*this);
+    LEngineParamSource model(mEngine);
     bool complete = false;
     {
-        LSuppressScope quiet(mSuppressStateChange);
+        LSuppressScope quiet(mSuppress);
         complete = model.SetAll(plan.mSets);
     }
 
     // Bring the screen up to date: the kit and the instrument's own values, then every multi-sample
     // in use with its zones in use, the queues drained after each zone so the screen follows.
-    const int32_t first = GetFirstParamID();
-    RequestParamValues(NB::ParamDescriptors(NB::ParamRange{first, kDisplayedParamCount}));
+    const int32_t first = mEngine.GetFirstParamID();
+    mEngine.RequestParamValues(NB::ParamDescriptors(NB::ParamRange{first, kDisplayedParamCount}));
     const uint32_t samples = plan.mMSamplesInUse < kMSampleCount ? plan.mMSamplesInUse : kMSampleCount;
     std::vector<NB::ParamDescriptor> zone(InstrumentFile::kZoneParamCount);
     for (uint32_t m = 0; m < samples; ++m)
     {
         const int32_t sample = first + static_cast<int32_t>(GetMSampleFirstID(m));
-        RequestParamValues(NB::ParamDescriptors(NB::ParamRange{sample, kSampleSlotOwnCount}));
+        mEngine.RequestParamValues(NB::ParamDescriptors(NB::ParamRange{sample, kSampleSlotOwnCount}));
         const uint32_t inUse = model.GetParamValue(GetMSampleFirstID(m) + kNumberOfZones).ToUInt8();
         uint32_t met = 0;
         for (uint32_t z = 0; z < kZoneCount && met < inUse; ++z)
@@ -128,19 +128,18 @@ HRESULT LRootModuleEngine::ApplyInstrumentLoad(const InstrumentLoadPlan& plan)
                 zone[offset - 1] = NB::ParamDescriptor(first + static_cast<int32_t>(position + offset));
             zone[InstrumentFile::kZoneParamCount - 1] =
                 NB::ParamDescriptor(first + static_cast<int32_t>(position));
-            RequestParamValues(MakeDescriptors(zone));
+            mEngine.RequestParamValues(MakeDescriptors(zone));
             NB::DrainNotificationQueues(true);
         }
     }
     return complete ? S_OK : kChunkFileNotConnected;
 }
 
-HRESULT LRootModuleEngine::LoadInstrumentIntoKitLayer(const NB::String& relativePath, uint32_t pad,
-                                                      uint32_t layer)
+HRESULT LEngineInstrumentFiles::LoadIntoKitLayer(const NB::String& relativePath, uint32_t pad, uint32_t layer)
 {
     if (pad >= kPadCount || layer >= KitFile::kLayerCount)
         return E_FAIL;
-    const int32_t first = GetFirstParamID();
+    const int32_t first = mEngine.GetFirstParamID();
     const NB::ParamRange layerRange{first + static_cast<int32_t>(kPathID), kInstrumentLayerCount};
     std::vector<NB::Variant> values;
     HRESULT result = S_OK;
@@ -148,8 +147,9 @@ HRESULT LRootModuleEngine::LoadInstrumentIntoKitLayer(const NB::String& relative
     if (!relativePath.IsEmpty())
     {
         NB::String fullPath;
-        if (!ResolveStoredPath(GetFolderPath(KestroFolderPath::RootAInstruments),
-                               GetFolderPath(KestroFolderPath::RootBInstruments), relativePath, fullPath))
+        if (!ResolveStoredPath(mFolders.GetFolderPath(KestroFolderPath::RootAInstruments),
+                               mFolders.GetFolderPath(KestroFolderPath::RootBInstruments), relativePath,
+                               fullPath))
             return kChunkFilePathOutsideContent;
         // Everything that can fail on the file's account is known before the instrument is cleared,
         // so a bad file leaves the edited instrument as it was.
@@ -157,15 +157,15 @@ HRESULT LRootModuleEngine::LoadInstrumentIntoKitLayer(const NB::String& relative
         result = PrepareInstrumentLoad(fullPath, plan);
         if (FAILED(result))
             return result;
-        if (!IsConnected())
+        if (!mEngine.IsConnected())
             return kChunkFileNotConnected;
         NB::ParamValues loaded;
         {
             NB::CAutoWaitCursor wait(kLoadingStatusText);
             for (uint32_t slot = 0; slot < kSampleSlotCount; ++slot)
-                ClearSampleSlot(slot);
-            result = ApplyInstrumentLoad(plan);
-            GetParamValues(layerRange, loaded, -1);
+                mEngine.ClearSampleSlot(slot);
+            result = ApplyLoad(plan);
+            mEngine.GetParamValues(layerRange, loaded, -1);
         }
         NB::Variant value;
         NB::Variant qualifier;
@@ -178,10 +178,10 @@ HRESULT LRootModuleEngine::LoadInstrumentIntoKitLayer(const NB::String& relative
     }
     else
     {
-        if (!IsConnected())
+        if (!mEngine.IsConnected())
             return kChunkFileNotConnected;
         NB::Array<NB::ParamValue> defaults;
-        GetDefaultParamValues(layerRange, defaults, -1);
+        mEngine.GetDefaultParamValues(layerRange, defaults, -1);
         for (const NB::ParamValue& item : defaults)
             values.push_back(item.mValue);
     }
@@ -190,29 +190,29 @@ HRESULT LRootModuleEngine::LoadInstrumentIntoKitLayer(const NB::String& relative
 
     const int32_t target = first + static_cast<int32_t>(KitFile::GetLayerFirstID(pad, layer));
     for (size_t i = 0; i < values.size(); ++i)
-        SetParamValue(NB::ParamDescriptor(target + static_cast<int32_t>(i)), values[i]);
-    SetParamValue(NB::ParamDescriptor(target), MakeTextValue(relativePath));
+        mEngine.SetParamValue(NB::ParamDescriptor(target + static_cast<int32_t>(i)), values[i]);
+    mEngine.SetParamValue(NB::ParamDescriptor(target), MakeTextValue(relativePath));
     return result;
 }
 
-HRESULT LRootModuleEngine::GetInstrumentSampleFiles(const NB::String& path, NB::StringArray& files)
+HRESULT LEngineInstrumentFiles::GetSampleFiles(const NB::String& path, NB::StringArray& files)
 {
     files.SetCount(0);
     InstrumentFileContent content;
     const HRESULT result = ReadInstrumentFile(path, content);
     if (FAILED(result))
         return result;
-    ListInstrumentSampleFiles(content, GetFolderPath(KestroFolderPath::RootASamples),
-                              GetFolderPath(KestroFolderPath::RootBSamples), files);
+    ListInstrumentSampleFiles(content, mFolders.GetFolderPath(KestroFolderPath::RootASamples),
+                              mFolders.GetFolderPath(KestroFolderPath::RootBSamples), files);
     return S_OK;
 }
 
-HRESULT LRootModuleEngine::GetInstrumentSamplesSize(const NB::String& path, uint64_t& size)
+HRESULT LEngineInstrumentFiles::GetSamplesSize(const NB::String& path, uint64_t& size)
 {
     size = 0;
     NB::StringArray files;
     // An instrument file that cannot be read is a failure of its own, not an instrument of no samples.
-    const HRESULT result = GetInstrumentSampleFiles(path, files);
+    const HRESULT result = GetSampleFiles(path, files);
     if (FAILED(result))
         return result;
     int32_t missing = 0;
@@ -236,54 +236,14 @@ HRESULT LRootModuleEngine::GetInstrumentSamplesSize(const NB::String& path, uint
     return -missing;
 }
 
-HRESULT LRootModuleEngine::GetFirstSamplePath(const NB::String& path, NB::String& samplePath)
+HRESULT LEngineInstrumentFiles::GetFirstSamplePath(const NB::String& path, NB::String& samplePath)
 {
     NB::StringArray files;
-    const HRESULT result = GetInstrumentSampleFiles(path, files);
+    const HRESULT result = GetSampleFiles(path, files);
     if (FAILED(result))
         return result;
     if (files.GetCount() == 0)
         return E_FAIL;
     samplePath = files[0];
     return S_OK;
-}
-
-int32_t LRootModuleEngine::GetParamValues(const NB::ParamRange& range, NB::ParamValues& values, int32_t start)
-{
-    NB::Array<NB::ParamValue> items;
-    if (start < 0)
-    {
-        start = 0;
-    }
-    else
-    {
-        // The list keeps its records; the range's values go over them from start on.
-        items.SetCount(values.GetCount());
-        for (int32_t i = 0; i < items.GetCount(); ++i)
-        {
-            NB::ParamValue& item = items[i];
-            values.GetAt(i, item.mValue, item.mDescriptor.mID, item.mDescriptor.mQualifier);
-        }
-    }
-    const int32_t count = range.mCount > 0 ? range.mCount : 0;
-    if (items.GetCount() < start + count)
-        items.SetCount(start + count);
-    for (int32_t k = 0; k < count; ++k)
-    {
-        NB::ParamValue& item = items[start + k];
-        item.mDescriptor = NB::ParamDescriptor(range.mFirstID + k);
-        GetParamValue(item.mDescriptor, item.mValue);
-    }
-    if (items.GetCount() > 0)
-        values.SetFromArray(items.GetBuffer(), items.GetCount());
-    else
-        values = NB::ParamValues();
-    return 0;
-}
-
-bool LRootModuleEngine::CompareZonesForSave(const ZoneSaveKey& a, const ZoneSaveKey& b)
-{
-    const InstrumentZoneKey keyA{a.mVelocityLow, a.mVelocityHigh, a.mRoundRobinGroup, a.mSlot};
-    const InstrumentZoneKey keyB{b.mVelocityLow, b.mVelocityHigh, b.mRoundRobinGroup, b.mSlot};
-    return IsZoneWrittenBefore(keyA, keyB);
 }

@@ -1,7 +1,9 @@
 // Kit files (.kkt): saving the model's kit, loading a kit file into the model and listing the
-// instrument files a kit file names. The byte format is KitFileFormat's; this file only joins it to
-// the engine's model, folders and connection.
+// instrument files a kit file names.
 
+#include "Panel/Engine/EngineKitFiles.h"
+
+#include "Panel/Engine/EngineFolders.h"
 #include "Panel/Engine/EngineParamSource.h"
 #include "Panel/Engine/KitFileFormat.h"
 #include "Panel/Engine/RootModuleEngine.h"
@@ -23,39 +25,44 @@ HRESULT ReadKitFile(const NB::String& path, KitFileContent& content)
 
 } // namespace
 
-HRESULT LRootModuleEngine::SaveKitFile(const NB::String& path)
+LEngineKitFiles::LEngineKitFiles(LRootModuleEngine& engine, const LEngineFolders& folders)
+    : mEngine(engine), mFolders(folders)
+{
+}
+
+HRESULT LEngineKitFiles::Save(const NB::String& path)
 {
     if (path.IsEmpty())
         return E_INVALIDARG;
-    LEngineParamSource model(*this);
+    LEngineParamSource model(mEngine);
     LChunkWriter writer;
     BuildKitFile(model, writer);
     return WriteChunkFile(path, writer.GetBytes());
 }
 
-HRESULT LRootModuleEngine::LoadKitFile(const NB::String& path)
+HRESULT LEngineKitFiles::Load(const NB::String& path)
 {
     KitFileContent content;
     const HRESULT result = ReadKitFile(path, content);
     if (FAILED(result))
         return result;
     // Values are applied only while connected: refuse rather than report a load that set nothing.
-    if (!IsConnected())
+    if (!mEngine.IsConnected())
         return kChunkFileNotConnected;
     ParamSetList sets;
     PlanKitLoad(content, sets);
-    LEngineParamSource model(*this);
+    LEngineParamSource model(mEngine);
     return model.SetAll(sets) ? S_OK : kChunkFileNotConnected;
 }
 
-HRESULT LRootModuleEngine::GetKitInstrumentFiles(const NB::String& path, NB::StringArray& files)
+HRESULT LEngineKitFiles::GetInstrumentFiles(const NB::String& path, NB::StringArray& files)
 {
     files.SetCount(0);
     KitFileContent content;
     const HRESULT result = ReadKitFile(path, content);
     if (FAILED(result))
         return result;
-    ListKitInstrumentFiles(content, GetFolderPath(KestroFolderPath::RootAInstruments),
-                           GetFolderPath(KestroFolderPath::RootBInstruments), files);
+    ListKitInstrumentFiles(content, mFolders.GetFolderPath(KestroFolderPath::RootAInstruments),
+                           mFolders.GetFolderPath(KestroFolderPath::RootBInstruments), files);
     return S_OK;
 }

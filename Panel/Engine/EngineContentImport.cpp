@@ -1,30 +1,24 @@
 // The content-package import: the module is switched into the mode in which its internal drive
 // (root A) can be written, the package's records are applied below root A, and the module is
-// switched back, all on the engine's import thread.
+// switched back, all on the import thread.
 
-#include "Panel/Engine/RootModuleEngine.h"
+#include "Panel/Engine/EngineContentImport.h"
 
 #include "NBFramework/Notification/ApplicationServices.h"
-#include "NBFramework/Notification/NotificationCenter.h"
+#include "NBFramework/Utilities/Debug/DebugOutput.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
 #include "NBFramework/Utilities/Storage/Wrapper.h"
-#include "Panel/Engine/ContentPackage.h"
-#include "Panel/Engine/EngineHost.h"
-#include "Panel/DeviceLink/DiskFinder.h"
-#include "Panel/DeviceLink/DiskMonitor.h"
-#include "Panel/DeviceLink/KeepAliveSender.h"
+#include "NBFramework/Utilities/Threads/ThreadWorker.h"
 #include "Panel/DeviceLink/KestroDevice.h"
+#include "Panel/Engine/ContentPackage.h"
+#include "Panel/Engine/EngineFolders.h"
+#include "Panel/Engine/EngineHost.h"
+#include "Panel/Engine/EngineNotifications.h"
+
+#include <ostream>
 
 namespace
 {
-
-// The module's drive modes of a remount: 1 lets the internal drive be written, 0 is normal use.
-constexpr uint8_t kWritableDriveMode = 1;
-constexpr uint8_t kNormalDriveMode = 0;
-// How long the module needs to let go of its drive before it is switched, and how long it may
-// take for the drives to come back.
-constexpr DWORD kRemountPauseMs = 7000;
-constexpr DWORD kDriveSearchTimeoutMs = 80000;
 
 // The status texts of the import, by step.
 const wchar_t kAddingFileText[] = L"IMPORT_DRIVE_CONTENT_ADDING_FILE_STATUSBAR_TEXT";
@@ -60,6 +54,9 @@ public:
         PostStatusText(NB::String::Format(format.GetData(), relativePath.GetData()));
     }
 };
+
+// Root A's three folders: the ones a remount takes away.
+constexpr int32_t kRootAFolderCount = 3;
 
 // The module's state flags that a remount changes.
 constexpr int kDriveAttachedFlag = 2;
@@ -121,45 +118,86 @@ void RestoreDriveFlags(LKestroDevice* device, const DriveFlags& before)
 
 } // namespace
 
-LImportProcessor::LImportProcessor(LRootModuleEngine* engine) : mEngine(engine) {}
-
-LImportProcessor::~LImportProcessor() = default;
-
-HRESULT LImportProcessor::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params)
+// The job on the import thread: runs Import and posts its end. It holds the owner, which keeps the
+// import object alive until the job returns.
+class LEngineContentImport::LJob : public NB::LThreadWorker
 {
-    HRESULT result = E_FAIL;
-    const auto path = NB::ConstRCPtr<NB::LWrapperStringable<NB::String>>::CastFrom(params);
-    if (mEngine && path)
+public:
+    LJob(const NB::LRefCountedObject& owner, LEngineContentImport& import) : mOwner(&owner), mImport(import)
     {
-        try
-        {
-            result = mEngine->ImportContentPackage(path->GetString());
-        }
-        catch (...)
-        {
-            // Whatever went wrong is reported as the import's result; it never ends the program,
-            // and no step's text stays in the status bar.
-            result = E_FAIL;
-            PostRestoreStatusText();
-        }
     }
-    const NB::RCPtr<NB::LNotificationCenter> center = NB::GetApplicationNotificationCenter();
-    if (center)
-        center->Post(NB::LNotification::Create(NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED,
-                                               NB::LHolder<long>::Create(result)));
-    return S_OK;
+
+    // params: an NB::LWrapperStringable<NB::String> holding the package path. Returns 0.
+    HRESULT Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params) override
+    {
+        HRESULT result = E_FAIL;
+        const auto path = NB::ConstRCPtr<NB::LWrapperStringable<NB::String>>::CastFrom(params);
+        if (path)
+        {
+            try
+            {
+                result = mImport.Import(path->GetString());
+            }
+            catch (...)
+            {
+                // Whatever went wrong is reported as the import's result; it never ends the program,
+                // and no step's text stays in the status bar.
+                result = E_FAIL;
+                PostRestoreStatusText();
+            }
+        }
+        PostEngineNotification(NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED,
+                               NB::LHolder<long>::Create(result));
+        return S_OK;
+    }
+
+    const NB::LRefCountedObject& GetOwner() const { return *mOwner; }
+
+private:
+    const NB::ConstRCPtr<NB::LRefCountedObject> mOwner;
+    LEngineContentImport& mImport;
+};
+
+LEngineContentImport::LEngineContentImport(const NB::LRefCountedObject& owner, LEngineFolders& folders,
+                                           IDriveRemountSteps& steps)
+    : mFolders(folders), mSteps(steps), mJob(new LJob(owner, *this))
+{
+    // The job's reference to the owner is one of the owner's own (released by Close).
+    owner.AddInternalRefs(1);
 }
 
-HRESULT LRootModuleEngine::StartDriveContentImport(const NB::String& packagePath)
+LEngineContentImport::~LEngineContentImport() = default;
+
+HRESULT LEngineContentImport::Start(const NB::String& packagePath)
 {
-    if (mImportThreader.IsBusy() || !mImportProcessor)
+    if (mThreader.IsBusy() || !mJob)
         return E_FAIL;
     const NB::RCPtr<NB::LWrapperStringable<NB::String>> params =
         NB::LWrapperStringable<NB::String>::Create(packagePath);
-    return mImportThreader.Trigger(mImportProcessor, params, NB::ThreadPriority::Normal);
+    return mThreader.Trigger(mJob, params, NB::ThreadPriority::Normal);
 }
 
-HRESULT LRootModuleEngine::ImportContentPackage(const NB::String& packagePath)
+bool LEngineContentImport::IsBusy() { return mThreader.IsBusy(); }
+
+void LEngineContentImport::Close()
+{
+    // No bound: see the header. Each slice that ends with the import still running is logged, so a
+    // hang shows where it is.
+    while (mThreader.Join(kCloseLogIntervalMs) == NB::JoinResult::TimedOut)
+    {
+        NB::DebugOutput::GetWideStream()
+            << L"Content import: the engine waits for the running import to end" << std::endl;
+    }
+    mThreader.Stop();
+    if (mJob)
+    {
+        const NB::LRefCountedObject& owner = mJob->GetOwner();
+        mJob.Reset();
+        owner.AddInternalRefs(-1);
+    }
+}
+
+HRESULT LEngineContentImport::Import(const NB::String& packagePath)
 {
     LContentPackage package;
     if (package.Open(packagePath) != S_OK)
@@ -173,15 +211,16 @@ HRESULT LRootModuleEngine::ImportContentPackage(const NB::String& packagePath)
     if (result != S_OK)
         return result;
 
-    const DriveFlags before = GetDriveFlags(mKestroDevice.Get());
+    const NB::RCPtr<LKestroDevice> device = mSteps.GetKestroDevice();
+    const DriveFlags before = GetDriveFlags(device.Get());
     NB::String root;
-    if (RemountDrive(root, kWritableDriveMode, false) < 0)
+    if (Remount(root, kWritableDriveMode, false) < 0)
     {
         // The module must not be left in the writable mode: switch it back the way the import's
         // end does, then put the remaining flags back as they were.
         NB::String unchanged;
-        RemountDrive(unchanged, before.mMode, true);
-        RestoreDriveFlags(mKestroDevice.Get(), before);
+        Remount(unchanged, before.mMode, true);
+        RestoreDriveFlags(device.Get(), before);
         return E_FAIL;
     }
 
@@ -190,51 +229,28 @@ HRESULT LRootModuleEngine::ImportContentPackage(const NB::String& packagePath)
     package.Close();
 
     PostStatusText(NB::GetLocalizedString(NB::String(kRemountingText)));
-    const HRESULT remounted = RemountDrive(root, kNormalDriveMode, true);
+    const HRESULT remounted = Remount(root, kNormalDriveMode, true);
     PostRestoreStatusText();
     return result < 0 ? result : remounted;
 }
 
-HRESULT LRootModuleEngine::RemountDrive(NB::String& rootA, uint8_t mode, bool restartMonitors)
+HRESULT LEngineContentImport::Remount(NB::String& rootA, uint8_t mode, bool restartMonitors)
 {
-    NB::RCPtr<LDiskMonitor> monitors[3];
-    {
-        NB::MutexLock lock(mFolderLock);
-        for (int kind = 0; kind < 3; ++kind)
-            monitors[kind] = mFolderMonitors[kind];
-    }
-    for (const NB::RCPtr<LDiskMonitor>& monitor : monitors)
-    {
-        if (monitor)
-            monitor->Stop();
-    }
-    if (mKeepAliveSender)
-        mKeepAliveSender->Stop();
+    mFolders.StopMonitors(KestroFolderPath::RootASamples, kRootAFolderCount);
+    mSteps.StopKeepAlive();
 
-    SendDriveReleased(mKestroDevice.Get());
-    WaitForDriveRemount(kRemountPauseMs);
-    SendDriveMode(mKestroDevice.Get(), mode);
+    const NB::RCPtr<LKestroDevice> device = mSteps.GetKestroDevice();
+    SendDriveReleased(device.Get());
+    mSteps.WaitForDriveRemount(kRemountPauseMs);
+    SendDriveMode(device.Get(), mode);
 
     NB::String rootB;
-    const HRESULT result = FindModuleDrives(rootA, rootB, kDriveSearchTimeoutMs);
+    const HRESULT result = mSteps.FindModuleDrives(rootA, rootB, kDriveSearchTimeoutMs);
     if (result >= 0 && !restartMonitors)
         return result;
     if (result >= 0)
-        SetRootA(rootA);
+        mFolders.SetRootA(rootA);
     // Also after a failed search: the monitors watch the old root A again.
-    for (int kind = 0; kind < 3; ++kind)
-    {
-        if (const NB::RCPtr<LDiskMonitor> monitor = GetFolderMonitor(static_cast<KestroFolderPath>(kind)))
-            monitor->Start();
-    }
+    mFolders.StartMonitors(KestroFolderPath::RootASamples, kRootAFolderCount);
     return result;
-}
-
-void LRootModuleEngine::WaitForDriveRemount(DWORD ms) { Sleep(ms); }
-
-HRESULT LRootModuleEngine::FindModuleDrives(NB::String& rootA, NB::String& rootB, DWORD timeoutMs)
-{
-    if (!mDiskFinder)
-        return E_FAIL;
-    return mDiskFinder->FindDrives(rootA, rootB, timeoutMs);
 }

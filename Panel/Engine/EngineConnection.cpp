@@ -1,15 +1,10 @@
 // The connection state and the polling loop.
-//
-// The state is "connected" only while the link reports a connected device and the root is online, so
-// an edit made while the module is away is refused instead of being stored and lost. The polling loop
-// watches the selected device: it recomputes the state on every pass, which is how an unplugged module
-// is noticed, and connects the selected device again once it is back.
 
-#include "Panel/Engine/RootModuleEngine.h"
+#include "Panel/Engine/EngineConnection.h"
 
-#include "NBFramework/Notification/NotificationCenter.h"
+#include "DeviceControl/GeneratedCode/Engine/Inc/RootModule.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
-#include "Panel/DeviceLink/PomarchApi.h"
+#include "Panel/DeviceLink/DeviceCommunicationInterface.h"
 
 namespace
 {
@@ -20,10 +15,23 @@ constexpr size_t kDeviceInfoSize = 256;
 
 } // namespace
 
+LEngineConnection::LEngineConnection(NB::LThreadWorker& pollingWorker) : mPollingWorker(pollingWorker) {}
+
+LEngineConnection::~LEngineConnection() = default;
+
+void LEngineConnection::Attach(const NB::RCPtr<LDeviceCommunicationInterface>& link,
+                               const NB::RCPtr<LRootModule>& root, bool offline)
+{
+    NB::MutexLock lock(mMutex);
+    mDeviceLink = link;
+    mRootModule = root;
+    mOffline = offline;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Connecting
 
-int32_t LRootModuleEngine::ConnectToDevice(const NB::Variant& deviceID)
+int32_t LEngineConnection::ConnectToDevice(const NB::Variant& deviceID)
 {
     DisconnectFromDevice();
     int32_t result = 0;
@@ -46,7 +54,7 @@ int32_t LRootModuleEngine::ConnectToDevice(const NB::Variant& deviceID)
     return result;
 }
 
-HRESULT LRootModuleEngine::DisconnectFromDevice()
+HRESULT LEngineConnection::DisconnectFromDevice()
 {
     NB::MutexLock lock(mMutex);
     mSelectedDevice.Clear();
@@ -55,7 +63,7 @@ HRESULT LRootModuleEngine::DisconnectFromDevice()
     return mDeviceLink->DisconnectDevice();
 }
 
-void LRootModuleEngine::UpdateDeviceConnectionState()
+void LEngineConnection::UpdateDeviceConnectionState()
 {
     NB::MutexLock lock(mMutex);
     const bool connected = !mOffline.load() && mDeviceLink && mRootModule && !mRootModule->IsOffline() &&
@@ -66,11 +74,11 @@ void LRootModuleEngine::UpdateDeviceConnectionState()
         return;
     mConnectionState = state;
     // Posted under mMutex, so the notifications follow the order of the changes.
-    PostToApplication(NID_DEVICE_CONNECTION_STATE_CHANGE, NB::LHolder<DeviceConnectionState>::Create(state));
+    PostEngineNotification(NID_DEVICE_CONNECTION_STATE_CHANGE,
+                           NB::LHolder<DeviceConnectionState>::Create(state));
 }
 
-// Connects the chosen device again when it is away; under mMutex, on the polling thread.
-void LRootModuleEngine::ReconnectChosenDevice()
+void LEngineConnection::ReconnectChosenDevice()
 {
     NB::MutexLock lock(mMutex);
     if (!mDeviceChosen || mStopPolling.load())
@@ -81,7 +89,7 @@ void LRootModuleEngine::ReconnectChosenDevice()
         mSelectedDevice.Clear();
 }
 
-bool LRootModuleEngine::IsDeviceUsable(const NB::Variant& deviceID)
+bool LEngineConnection::IsDeviceUsable(const NB::Variant& deviceID)
 {
     if (deviceID.IsEmpty())
         return false;
@@ -92,7 +100,7 @@ bool LRootModuleEngine::IsDeviceUsable(const NB::Variant& deviceID)
     return info[kUsableFlagOffset] != 0;
 }
 
-bool LRootModuleEngine::IsSelectedDeviceUsable()
+bool LEngineConnection::IsSelectedDeviceUsable()
 {
     NB::MutexLock lock(mMutex);
     return IsDeviceUsable(mSelectedDevice);
@@ -101,7 +109,7 @@ bool LRootModuleEngine::IsSelectedDeviceUsable()
 // ---------------------------------------------------------------------------------------------
 // The polling loop
 
-HRESULT LRootModuleEngine::StartPolling()
+HRESULT LEngineConnection::StartPolling()
 {
     if (mPollingThreader.IsBusy())
     {
@@ -112,7 +120,7 @@ HRESULT LRootModuleEngine::StartPolling()
     }
     mStopPolling = false;
     mPollingWake.Reset();
-    NB::ConstRCPtr<NB::LThreadWorker> worker(static_cast<NB::LThreadWorker*>(this));
+    const NB::ConstRCPtr<NB::LThreadWorker> worker(&mPollingWorker);
     if (FAILED(mPollingThreader.Trigger(worker, NB::ConstRCPtr<NB::LRefCountedObject>(), 0)))
     {
         mStopPolling = true;
@@ -121,19 +129,17 @@ HRESULT LRootModuleEngine::StartPolling()
     return S_OK;
 }
 
-bool LRootModuleEngine::StopPolling()
+bool LEngineConnection::StopPolling()
 {
     if (mPollingThreader.IsBusy())
     {
         mStopPolling = true;
         mPollingWake.Set();
     }
-    for (int32_t step = 0; step < kStopPollingSteps && mPollingThreader.IsBusy(); ++step)
-        Sleep(1);
-    return !mPollingThreader.IsBusy();
+    return mPollingThreader.Join(kStopPollingWaitMs) == NB::JoinResult::Idle;
 }
 
-void LRootModuleEngine::StopPollingWhenIdle()
+void LEngineConnection::StopPollingWhenIdle()
 {
     if (!mPollingThreader.IsBusy() || mStopPolling.load() || mRemoteSearchEnabled.load())
         return;
@@ -154,12 +160,16 @@ void LRootModuleEngine::StopPollingWhenIdle()
     }
 }
 
-void LRootModuleEngine::WaitPollingPause(DWORD ms) { mPollingWake.Wait(ms); }
+void LEngineConnection::WaitForStopRequest(DWORD ms) { mPollingWake.Wait(ms); }
 
-HRESULT LRootModuleEngine::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params)
+void LEngineConnection::AnnounceRemoteDevices()
 {
-    // The threader's reference to the engine, held while the loop runs, is one of its own.
-    AddInternalRefs(1);
+    PostEngineNotification(NID_REMOTE_DEVICE_LIST_CHANGE,
+                           NB::LHolder<unsigned>::Create(static_cast<unsigned>(mRemoteDevices.GetCount())));
+}
+
+void LEngineConnection::RunPollingLoop(const std::function<void(DWORD)>& pause)
+{
     int32_t waits = 0;
     bool fullAgain = false;
     NB::Array<NB::Variant> list;
@@ -176,7 +186,7 @@ HRESULT LRootModuleEngine::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& para
 
         if (!mRemoteSearchEnabled.load())
         {
-            WaitPollingPause(kPollingPauseMs);
+            pause(kPollingPauseMs);
             continue;
         }
 
@@ -193,9 +203,7 @@ HRESULT LRootModuleEngine::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& para
             {
                 NB::MutexLock lock(mMutex);
                 mRemoteDevices = list;
-                PostToApplication(
-                    NID_REMOTE_DEVICE_LIST_CHANGE,
-                    NB::LHolder<unsigned>::Create(static_cast<unsigned>(mRemoteDevices.GetCount())));
+                AnnounceRemoteDevices();
             }
             continue;
         }
@@ -212,22 +220,17 @@ HRESULT LRootModuleEngine::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& para
             if (!list.Equals(mRemoteDevices))
             {
                 mRemoteDevices = list;
-                PostToApplication(
-                    NID_REMOTE_DEVICE_LIST_CHANGE,
-                    NB::LHolder<unsigned>::Create(static_cast<unsigned>(mRemoteDevices.GetCount())));
+                AnnounceRemoteDevices();
             }
         }
-        WaitPollingPause(kPollingPauseMs);
+        pause(kPollingPauseMs);
     }
-
-    AddInternalRefs(-1);
-    return S_OK;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Remote search
 
-HRESULT LRootModuleEngine::SetRemoteDeviceSearch(bool on)
+HRESULT LEngineConnection::SetRemoteDeviceSearch(bool on)
 {
     if (on == mRemoteSearchEnabled.load())
         return S_OK;
@@ -253,7 +256,7 @@ HRESULT LRootModuleEngine::SetRemoteDeviceSearch(bool on)
     return mRemoteSearchProbeResult;
 }
 
-HRESULT LRootModuleEngine::GetRemoteDeviceList(NB::Array<NB::Variant>& devices)
+HRESULT LEngineConnection::GetRemoteDeviceList(NB::Array<NB::Variant>& devices)
 {
     if (mRemoteSearchEnabled.load())
     {
