@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -64,6 +65,14 @@ long PixelCount(const NB::RectRegion& region)
     return count;
 }
 
+NB::RectRegion RegionOf(std::initializer_list<RECT> rects)
+{
+    NB::RectRegion region;
+    for (const RECT& r : rects)
+        region.AddRect(r);
+    return region;
+}
+
 bool SameRect(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -95,9 +104,7 @@ NB::RectRegion RandomRegion(std::mt19937& random, Bitmap& reference)
 
 TEST(RectRegionTest, AddingOverlappingRectsCoversTheirUnionOnce)
 {
-    NB::RectRegion region;
-    region.AddRect(RECT{0, 0, 10, 10});
-    region.AddRect(RECT{5, 5, 15, 15});
+    const NB::RectRegion region = RegionOf({{0, 0, 10, 10}, {5, 5, 15, 15}});
     EXPECT_EQ(CoverageOf(region).count(), 175u);
     EXPECT_EQ(PixelCount(region), 175);
     RECT bounds{};
@@ -141,11 +148,8 @@ TEST(RectRegionTest, AnEmptyRegionHasNoBounds)
 
 TEST(RectRegionTest, IntersectingWithADisjointRegionEmptiesIt)
 {
-    NB::RectRegion region;
-    region.AddRect(RECT{0, 0, 10, 10});
-    NB::RectRegion other;
-    other.AddRect(RECT{10, 10, 20, 20});
-    region.Intersect(other);
+    NB::RectRegion region = RegionOf({{0, 0, 10, 10}});
+    region.Intersect(RegionOf({{10, 10, 20, 20}}));
     EXPECT_TRUE(region.IsEmpty());
 }
 
@@ -190,10 +194,8 @@ TEST(RectRegionTest, NormalizeMergesNeighboursThatShareAnEdge)
 
 TEST(RectRegionTest, AppendCopyAndTranslateKeepTheNodesAsTheyAre)
 {
-    NB::RectRegion region;
-    region.AddRect(RECT{0, 0, 10, 10});
-    NB::RectRegion other;
-    other.AddRect(RECT{5, 5, 15, 15});
+    NB::RectRegion region = RegionOf({{0, 0, 10, 10}});
+    const NB::RectRegion other = RegionOf({{5, 5, 15, 15}});
     region.AppendCopy(other);
     EXPECT_EQ(region.GetCount(), 2);
     EXPECT_TRUE(SameRect(NodesOf(region)[0], RECT{5, 5, 15, 15}));
@@ -217,9 +219,7 @@ TEST(RectRegionTest, CopiesAreIndependent)
 
 TEST(RectRegionTest, ARegionSubtractedFromOrIntersectedWithItself)
 {
-    NB::RectRegion region;
-    region.AddRect(RECT{0, 0, 10, 10});
-    region.AddRect(RECT{5, 5, 15, 15});
+    NB::RectRegion region = RegionOf({{0, 0, 10, 10}, {5, 5, 15, 15}});
     NB::RectRegion same(region);
     same.Intersect(same);
     EXPECT_EQ(CoverageOf(same), CoverageOf(region));
