@@ -18,9 +18,11 @@ struct ModifierText
     const wchar_t* asked;
 };
 
+constexpr wchar_t kCtrlWritten[] = L"Ctrl+";
+
 // In the order texts are written.
 constexpr ModifierText kModifierTexts[] = {
-    {KeyCode::CtrlBit, ModifierCtrl, L"Ctrl+", L"CTRL"},
+    {KeyCode::CtrlBit, ModifierCtrl, kCtrlWritten, L"CTRL"},
     {KeyCode::AltBit, ModifierAlt, L"Alt+", L"ALT"},
     {KeyCode::ShiftBit, ModifierShift, L"Shift+", L"SHIFT"},
     {KeyCode::CmdBit, ModifierCmd, L"Cmd+", L"COMMAND"},
@@ -41,7 +43,7 @@ String CharacterText(uint32_t character)
     String text;
     if (character >= kFirstControlLetter && character <= kLastControlLetter)
     {
-        text.Append(kModifierTexts[0].written);
+        text.Append(kCtrlWritten);
         text.AppendWChar(static_cast<wchar_t>(character + kControlToCapital));
     }
     else if (character >= kFirstShownCharacter && character <= kLastShownCharacter)
@@ -98,7 +100,7 @@ KeyCode ParseShortcutText(const String& text)
     if (keyName >= 0)
     {
         const uint32_t virtualKey = LookupVirtualKeyName(upper.MidFrom(keyName));
-        // No side is asked for, so the side mask stays 0.
+        // A shortcut names a press; no side is asked for, so the side mask stays 0.
         return KeyCode::FromKeyMessage(virtualKey, true, false, modifiers);
     }
 
