@@ -5,7 +5,7 @@
 #include "NBFramework/Utilities/Storage/Array.h"
 #include "NBFramework/Utilities/Storage/Variant.h"
 #include "NBFramework/Utilities/Threads/ThreadWorker.h"
-#include "Panel/DeviceLink/PomarchApi.h"
+#include "DeviceControl/Pomarch/PomarchApi.h"
 
 #include <windows.h>
 

@@ -9,7 +9,7 @@
 
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
-#include "Panel/DeviceLink/PomarchApi.h"
+#include "DeviceControl/Pomarch/PomarchApi.h"
 
 namespace
 {
