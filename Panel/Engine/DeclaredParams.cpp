@@ -185,3 +185,13 @@ bool IsNonEmptyText(const NB::Variant& value)
     const char* text = value.GetTypeCode() == NB::VariantTypeString ? value.GetString() : nullptr;
     return text != nullptr && text[0] != 0;
 }
+
+void WriteModelValue(IParamSource& model, LChunkWriter& writer, uint32_t position)
+{
+    WriteDeclaredValue(writer, *FindDeclaredParam(position), model.GetParamValue(position));
+}
+
+bool ReadFileValue(LChunkReader& reader, uint32_t position, NB::Variant& value)
+{
+    return ReadDeclaredValue(reader, *FindDeclaredParam(position), value);
+}

@@ -42,16 +42,6 @@ const uint32_t kLayerReserved = 2;
 const uint32_t kPadReserved = 10;
 const uint32_t kKitReserved = 2;
 
-void WriteModelValue(IParamSource& model, LChunkWriter& writer, uint32_t position)
-{
-    WriteDeclaredValue(writer, *FindDeclaredParam(position), model.GetParamValue(position));
-}
-
-bool ReadFileValue(LChunkReader& reader, uint32_t position, NB::Variant& value)
-{
-    return ReadDeclaredValue(reader, *FindDeclaredParam(position), value);
-}
-
 // The pad whose id the four file bytes hold (characters reversed); kPadCount when none.
 uint32_t FindPad(const uint8_t fileBytes[4])
 {
