@@ -1,5 +1,6 @@
 #include "Panel/DeviceLink/DeviceCommunicationInterface.h"
 
+#include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
 #include "NBFramework/Notification/RCPtrQueue.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 #include "NBFramework/Utilities/Storage/Wrapper.h"
@@ -25,12 +26,14 @@ namespace
 using IncomingValues = NB::LWrapper<NB::ParamValues, NB::LRefCountedObject>;
 using IncomingRing = NB::RCPtrQueue<IncomingValues, 256>;
 
-// Special ids the link handles itself.
-const int32_t kIDConnected = -2;
-const int32_t kIDEcho = -4;
-const int32_t kIDParamBlock = -8;
-const int32_t kIDMakerName = -9;
-const int32_t kIDProductName = -10;
+// Special ids the link handles itself: the model's, and the library's names.
+const int32_t kIDConnected = ParamLayout::kIDDeviceReady;
+const int32_t kIDEcho = ParamLayout::kIDEcho;
+const int32_t kIDParamBlock = ParamLayout::kIDParamBlock;
+const int32_t kIDMakerName = POMARCH_ID_MAKER_NAME;
+const int32_t kIDProductName = POMARCH_ID_PRODUCT_NAME;
+static_assert(kIDConnected == POMARCH_ID_DEVICE_READY && kIDParamBlock == POMARCH_ID_PARAM_BLOCK,
+              "the model's special ids are the ones that cross the library's boundary");
 const int32_t kFirstRefusedID = -242;
 const int32_t kLastRefusedID = -240;
 
