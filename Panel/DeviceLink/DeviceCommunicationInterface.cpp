@@ -43,8 +43,10 @@ const wchar_t* const kDeviceNames[] = {L"Quorel", L"Kestro Editor"};
 // Pause between two searches of WaitForDeviceListChange.
 const uint32_t kDeviceListPollMs = 250;
 
-// The device index whose connection the library reports (the local module).
-const int32_t kDefaultDeviceIndex = 0;
+// The read that tells whether the connected module can still be reached: the maker's name, which the
+// library answers through QZRP_GetParamValue for the device it is connected to. The answer itself is not
+// used, only whether the read failed.
+const int32_t kPresenceReadID = POMARCH_ID_MAKER_NAME;
 
 // The search flag of QZRP_FindRemoteDevices: one full search, or a quick look while polling.
 const int32_t kSingleSearch = 1;
@@ -79,9 +81,13 @@ struct LDeviceCommunicationInterface::State
     RCPtr<LDeviceCommunicationThreadWorker> mWorker;
     // Made once by Initialize, then read by every thread.
     std::atomic<NB::PomarchInterface*> mBinding{nullptr};
-    // Main lock: the device in use and whether its connect succeeded (cleared by a disconnect).
+    // Main lock: the device in use, and whether it is there: set by a successful connect, cleared by a
+    // disconnect, a failed connect, a search that no longer lists it and a call that found it gone.
     Variant mDeviceID;
-    bool mConnectSucceeded = false;
+    bool mDevicePresent = false;
+    // Main lock: counts connects and disconnects, so that a late failure of an earlier session does not
+    // mark the device of a newer one gone.
+    uint32_t mSession = 0;
     std::atomic<bool> mDeliveryEnabled{false};
     std::atomic<DeviceCommunicationReceiver*> mReceiver{nullptr};
 };
@@ -129,7 +135,7 @@ HRESULT LDeviceCommunicationInterface::Initialize(const wchar_t* libraryPath)
 {
     if (IsBound())
         return 1;
-    NB::PomarchInterface* binding = new (std::nothrow) NB::PomarchInterface(libraryPath);
+    NB::PomarchInterface* binding = CreateBinding(libraryPath);
     if (binding == nullptr)
         return E_FAIL;
     NB::PomarchInterface* expected = nullptr;
@@ -144,15 +150,11 @@ HRESULT LDeviceCommunicationInterface::Initialize(const wchar_t* libraryPath)
 bool LDeviceCommunicationInterface::IsConnected()
 {
     NB::PomarchInterface* binding = mState->mBinding.load();
-    if (binding == nullptr || !binding->IsLoaded())
+    if (binding == nullptr)
         return false;
-    {
-        MutexLock lock(mState->mMainLock);
-        if (!mState->mConnectSucceeded)
-            return false;
-    }
-    // The library knows when the module has gone (unplugged, switched off).
-    return binding->IsDeviceConnected(kDefaultDeviceIndex);
+    // A module that goes without a word (unplugged, switched off) is noticed here, by the poller's look
+    // and before an edit is sent to it.
+    return ConfirmDevicePresent(*binding);
 }
 
 bool LDeviceCommunicationInterface::Echo(int64_t value)
@@ -231,12 +233,13 @@ HRESULT LDeviceCommunicationInterface::ConnectDevice(const Variant& deviceID)
     {
         MutexLock lock(mState->mMainLock);
         mState->mDeviceID = deviceID;
-        mState->mConnectSucceeded = false;
+        mState->mDevicePresent = false;
+        ++mState->mSession;
     }
     const HRESULT result = binding->ConnectDevice(&deviceID, &OnParamValuesFromLibrary, this);
     MutexLock lock(mState->mMainLock);
     if (result >= 0)
-        mState->mConnectSucceeded = true;
+        mState->mDevicePresent = true;
     else
         mState->mDeviceID.Clear();
     return result;
@@ -246,50 +249,40 @@ HRESULT LDeviceCommunicationInterface::ConnectDevice(const Variant& deviceID)
 
 HRESULT LDeviceCommunicationInterface::RequestParamRanges(const NB::ParamRanges& ranges)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
-    return mState->mBinding.load()->RequestParamRanges(&deviceID, &ranges);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.RequestParamRanges(&deviceID, &ranges); });
 }
 
 HRESULT LDeviceCommunicationInterface::RequestParamValues(const NB::ParamDescriptors& descriptors)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
-    return mState->mBinding.load()->RequestParamValues(&deviceID, &descriptors);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.RequestParamValues(&deviceID, &descriptors); });
 }
 
 HRESULT LDeviceCommunicationInterface::RequestParamValue(const ParamDescriptor& descriptor)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
-    return mState->mBinding.load()->RequestParamValue(&deviceID, &descriptor);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.RequestParamValue(&deviceID, &descriptor); });
 }
 
 HRESULT LDeviceCommunicationInterface::GetParamRanges(int32_t a, int32_t b)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
-    return mState->mBinding.load()->GetParamRanges(&deviceID, a, b);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.GetParamRanges(&deviceID, a, b); });
 }
 
 HRESULT LDeviceCommunicationInterface::GetParamValues(int32_t a, int32_t b)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
-    return mState->mBinding.load()->GetParamValues(&deviceID, a, b);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.GetParamValues(&deviceID, a, b); });
 }
 
 HRESULT LDeviceCommunicationInterface::GetParamValue(const ParamDescriptor& descriptor, Variant& value)
 {
     if (IsBound())
     {
-        const Variant deviceID = CopyDeviceID();
-        return mState->mBinding.load()->GetParamValue(&deviceID, &descriptor, &value);
+        return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                              { return binding.GetParamValue(&deviceID, &descriptor, &value); });
     }
     value.Clear();
     switch (descriptor.mID)
@@ -323,8 +316,8 @@ HRESULT LDeviceCommunicationInterface::SetParamValue(const ParamDescriptor& desc
         return E_FAIL;
     if (IsBound())
     {
-        const Variant deviceID = CopyDeviceID();
-        return mState->mBinding.load()->SetParamValue(&deviceID, &descriptor, &value);
+        return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                              { return binding.SetParamValue(&deviceID, &descriptor, &value); });
     }
     if (descriptor.mID == kIDParamBlock)
         return SetParamBlock(value);
@@ -333,10 +326,8 @@ HRESULT LDeviceCommunicationInterface::SetParamValue(const ParamDescriptor& desc
 
 HRESULT LDeviceCommunicationInterface::SetParamValues(const NB::ParamValues& values)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
-    return mState->mBinding.load()->SetParamValues(&deviceID, &values);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.SetParamValues(&deviceID, &values); });
 }
 
 bool LDeviceCommunicationInterface::HasDeviceID() { return IsConnected(); }
@@ -357,7 +348,8 @@ HRESULT LDeviceCommunicationInterface::DisconnectDevice()
     {
         MutexLock lock(mState->mMainLock);
         deviceID = mState->mDeviceID;
-        mState->mConnectSucceeded = false;
+        mState->mDevicePresent = false;
+        ++mState->mSession;
     }
     return mState->mBinding.load()->DisconnectDevice(&deviceID);
 }
@@ -371,20 +363,16 @@ HRESULT LDeviceCommunicationInterface::GetDeviceInfo(const Variant& deviceID, ui
 
 HRESULT LDeviceCommunicationInterface::GetParamBlock(Variant& value)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
     const ParamDescriptor block(kIDParamBlock);
-    return mState->mBinding.load()->GetParamValue(&deviceID, &block, &value);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.GetParamValue(&deviceID, &block, &value); });
 }
 
 HRESULT LDeviceCommunicationInterface::SetParamBlock(const Variant& value)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
     const ParamDescriptor block(kIDParamBlock);
-    return mState->mBinding.load()->SetParamValue(&deviceID, &block, &value);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.SetParamValue(&deviceID, &block, &value); });
 }
 
 HRESULT LDeviceCommunicationInterface::GetDefaultDeviceIndex(int32_t& index)
@@ -462,7 +450,48 @@ void LDeviceCommunicationInterface::DeliverQueued()
     }
 }
 
+NB::PomarchInterface* LDeviceCommunicationInterface::CreateBinding(const wchar_t* libraryPath)
+{
+    return new (std::nothrow) NB::PomarchInterface(libraryPath);
+}
+
 bool LDeviceCommunicationInterface::IsBound() const { return mState->mBinding.load() != nullptr; }
+
+template <class Call>
+HRESULT LDeviceCommunicationInterface::CallWithDevice(Call call)
+{
+    NB::PomarchInterface* binding = mState->mBinding.load();
+    if (binding == nullptr)
+        return kNoBinding;
+    const Variant deviceID = CopyDeviceID();
+    const HRESULT result = call(*binding, deviceID);
+    // The library does not say why a call failed: a refused value and a module that has gone look
+    // alike. The presence read tells them apart.
+    if (result < 0)
+        ConfirmDevicePresent(*binding);
+    return result;
+}
+
+bool LDeviceCommunicationInterface::ConfirmDevicePresent(NB::PomarchInterface& binding)
+{
+    Variant deviceID;
+    uint32_t session = 0;
+    {
+        MutexLock lock(mState->mMainLock);
+        if (!mState->mDevicePresent)
+            return false;
+        deviceID = mState->mDeviceID;
+        session = mState->mSession;
+    }
+    const ParamDescriptor read(kPresenceReadID);
+    Variant answer;
+    if (binding.GetParamValue(&deviceID, &read, &answer) >= 0)
+        return true;
+    MutexLock lock(mState->mMainLock);
+    if (mState->mSession == session)
+        mState->mDevicePresent = false;
+    return false;
+}
 
 Variant LDeviceCommunicationInterface::CopyDeviceID() const
 {
