@@ -82,7 +82,7 @@ struct LDeviceCommunicationInterface::State
     // Made once by Initialize, then read by every thread.
     std::atomic<NB::PomarchInterface*> mBinding{nullptr};
     // Main lock: the device in use, and whether it is there: set by a successful connect, cleared by a
-    // disconnect, a failed connect, a search that no longer lists it and a call that found it gone.
+    // disconnect, a failed connect and a call that found it gone.
     Variant mDeviceID;
     bool mDevicePresent = false;
     // Main lock: counts connects and disconnects, so that a late failure of an earlier session does not
@@ -127,6 +127,57 @@ HRESULT LDeviceCommunicationInterface::ReleaseInternalReferences()
         AddInternalRefs(-1);
     }
     return IDeviceCommunicationLink::ReleaseInternalReferences();
+}
+
+// --- The library and the device ------------------------------------------------------------------
+
+NB::PomarchInterface* LDeviceCommunicationInterface::CreateBinding(const wchar_t* libraryPath)
+{
+    return new (std::nothrow) NB::PomarchInterface(libraryPath);
+}
+
+bool LDeviceCommunicationInterface::IsBound() const { return mState->mBinding.load() != nullptr; }
+
+template <class Call>
+HRESULT LDeviceCommunicationInterface::CallWithDevice(Call call)
+{
+    NB::PomarchInterface* binding = mState->mBinding.load();
+    if (binding == nullptr)
+        return kNoBinding;
+    const Variant deviceID = CopyDeviceID();
+    const HRESULT result = call(*binding, deviceID);
+    // The library does not say why a call failed: a refused value and a module that has gone look
+    // alike. The presence read tells them apart.
+    if (result < 0)
+        ConfirmDevicePresent(*binding);
+    return result;
+}
+
+bool LDeviceCommunicationInterface::ConfirmDevicePresent(NB::PomarchInterface& binding)
+{
+    Variant deviceID;
+    uint32_t session = 0;
+    {
+        MutexLock lock(mState->mMainLock);
+        if (!mState->mDevicePresent)
+            return false;
+        deviceID = mState->mDeviceID;
+        session = mState->mSession;
+    }
+    const ParamDescriptor read(kPresenceReadID);
+    Variant answer;
+    if (binding.GetParamValue(&deviceID, &read, &answer) >= 0)
+        return true;
+    MutexLock lock(mState->mMainLock);
+    if (mState->mSession == session)
+        mState->mDevicePresent = false;
+    return false;
+}
+
+Variant LDeviceCommunicationInterface::CopyDeviceID() const
+{
+    MutexLock lock(mState->mMainLock);
+    return mState->mDeviceID;
 }
 
 // --- Binding and devices ----------------------------------------------------------------------------
@@ -448,55 +499,6 @@ void LDeviceCommunicationInterface::DeliverQueued()
         {
         }
     }
-}
-
-NB::PomarchInterface* LDeviceCommunicationInterface::CreateBinding(const wchar_t* libraryPath)
-{
-    return new (std::nothrow) NB::PomarchInterface(libraryPath);
-}
-
-bool LDeviceCommunicationInterface::IsBound() const { return mState->mBinding.load() != nullptr; }
-
-template <class Call>
-HRESULT LDeviceCommunicationInterface::CallWithDevice(Call call)
-{
-    NB::PomarchInterface* binding = mState->mBinding.load();
-    if (binding == nullptr)
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
-    const HRESULT result = call(*binding, deviceID);
-    // The library does not say why a call failed: a refused value and a module that has gone look
-    // alike. The presence read tells them apart.
-    if (result < 0)
-        ConfirmDevicePresent(*binding);
-    return result;
-}
-
-bool LDeviceCommunicationInterface::ConfirmDevicePresent(NB::PomarchInterface& binding)
-{
-    Variant deviceID;
-    uint32_t session = 0;
-    {
-        MutexLock lock(mState->mMainLock);
-        if (!mState->mDevicePresent)
-            return false;
-        deviceID = mState->mDeviceID;
-        session = mState->mSession;
-    }
-    const ParamDescriptor read(kPresenceReadID);
-    Variant answer;
-    if (binding.GetParamValue(&deviceID, &read, &answer) >= 0)
-        return true;
-    MutexLock lock(mState->mMainLock);
-    if (mState->mSession == session)
-        mState->mDevicePresent = false;
-    return false;
-}
-
-Variant LDeviceCommunicationInterface::CopyDeviceID() const
-{
-    MutexLock lock(mState->mMainLock);
-    return mState->mDeviceID;
 }
 
 // --- Worker -----------------------------------------------------------------------------------------
