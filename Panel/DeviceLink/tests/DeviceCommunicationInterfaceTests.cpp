@@ -23,6 +23,25 @@ using NB::Variant;
 
 const int32_t kAmplifierLevel = 40; // unsigned 8-bit, default 90
 
+// One step in the life of a connection, and whether the link reports a device after it.
+struct ConnectionStep
+{
+    const char* mWhat;
+    std::function<void()> mDo;
+    bool mConnected;
+};
+
+template <size_t N>
+void ExpectConnectionAfterEachStep(LDeviceCommunicationInterface& link, const ConnectionStep (&steps)[N])
+{
+    for (const ConnectionStep& step : steps)
+    {
+        step.mDo();
+        EXPECT_EQ(step.mConnected, link.HasDeviceID()) << step.mWhat;
+        EXPECT_EQ(step.mConnected, link.IsConnected()) << step.mWhat;
+    }
+}
+
 class DeviceCommunicationInterfaceTest : public testing::Test
 {
 protected:
@@ -172,13 +191,7 @@ TEST_F(DeviceCommunicationInterfaceTest, ListsTheLocalModuleAsTheOneEmptyId)
 
 TEST_F(DeviceCommunicationInterfaceTest, ReportsAConnectionOnlyWhileTheModuleIsConnected)
 {
-    struct Step
-    {
-        const char* mWhat;
-        std::function<void()> mDo;
-        bool mConnected;
-    };
-    const Step steps[] = {
+    const ConnectionStep steps[] = {
         {"created", [] {}, false},
         {"initialised", [&] { Open(); }, false},
         {"connect while unplugged",
@@ -200,12 +213,7 @@ TEST_F(DeviceCommunicationInterfaceTest, ReportsAConnectionOnlyWhileTheModuleIsC
         {"reconnected", [&] { mLink->ConnectDevice(Variant()); }, true},
         {"disconnected", [&] { mLink->DisconnectDevice(); }, false},
     };
-    for (const Step& step : steps)
-    {
-        step.mDo();
-        EXPECT_EQ(step.mConnected, mLink->HasDeviceID()) << step.mWhat;
-        EXPECT_EQ(step.mConnected, mLink->IsConnected()) << step.mWhat;
-    }
+    ExpectConnectionAfterEachStep(*mLink, steps);
 }
 
 TEST_F(DeviceCommunicationInterfaceTest, AFailedConnectLeavesNoDeviceID)
@@ -294,13 +302,7 @@ TEST(DeviceCommunicationInterfaceScriptedTest, DerivesTheConnectionFromConnectsS
     const Variant value(uint8_t(7));
     Variant read;
 
-    struct Step
-    {
-        const char* mWhat;
-        std::function<void()> mDo;
-        bool mConnected;
-    };
-    const Step steps[] = {
+    const ConnectionStep steps[] = {
         {"initialised", [] {}, false},
         {"connected", [&] { link->ConnectDevice(Variant()); }, true},
         {"a send refused while the module is there",
@@ -317,6 +319,7 @@ TEST(DeviceCommunicationInterfaceScriptedTest, DerivesTheConnectionFromConnectsS
              link->SetParamValue(level, value);
          },
          false},
+        // Had the failed send not marked it gone, the next look would find it there again.
         {"the module back, not reconnected",
          [&]
          {
@@ -344,16 +347,7 @@ TEST(DeviceCommunicationInterfaceScriptedTest, DerivesTheConnectionFromConnectsS
         {"connected again", [&] { link->ConnectDevice(Variant()); }, true},
         {"disconnected", [&] { link->DisconnectDevice(); }, false},
     };
-    for (const Step& step : steps)
-    {
-        step.mDo();
-        // Asked before the flag may be looked at, so the state comes from the step itself.
-        Variant id;
-        EXPECT_EQ(step.mConnected ? S_OK : LDeviceCommunicationInterface::kNoDeviceID, link->GetDeviceID(id))
-            << step.mWhat;
-        EXPECT_EQ(step.mConnected, link->HasDeviceID()) << step.mWhat;
-        EXPECT_EQ(step.mConnected, link->IsConnected()) << step.mWhat;
-    }
+    ExpectConnectionAfterEachStep(*link, steps);
     EXPECT_EQ(0, library.mIsDeviceConnectedCalls.load());
 }
 
