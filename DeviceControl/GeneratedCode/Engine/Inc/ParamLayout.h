@@ -4,9 +4,9 @@
 // library, array sizes, the engine). Ids are root-relative.
 //
 // The module descriptions (Src/*.cpp) are written with these names, so a part's offset, stride and
-// span are stated here once; what follows from smaller facts is computed below and checked where it
-// cannot be (a span is the sum of what the part holds). ModuleDescriptionTests walks the built
-// descriptions against these values.
+// span are stated here once, and what follows from smaller facts (a pad's stride from its layers and
+// settings, the space from the kit and the instrument) is computed below. The description tests check
+// that every span is exactly what its part holds and that the tree places each part at these ids.
 //
 // Constant data; any thread.
 
