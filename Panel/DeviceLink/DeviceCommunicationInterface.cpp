@@ -1,5 +1,6 @@
 #include "Panel/DeviceLink/DeviceCommunicationInterface.h"
 
+#include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
 #include "NBFramework/Notification/RCPtrQueue.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 #include "NBFramework/Utilities/Storage/Wrapper.h"
@@ -25,12 +26,14 @@ namespace
 using IncomingValues = NB::LWrapper<NB::ParamValues, NB::LRefCountedObject>;
 using IncomingRing = NB::RCPtrQueue<IncomingValues, 256>;
 
-// Special ids the link handles itself.
-const int32_t kIDConnected = -2;
-const int32_t kIDEcho = -4;
-const int32_t kIDParamBlock = -8;
-const int32_t kIDMakerName = -9;
-const int32_t kIDProductName = -10;
+// Special ids the link handles itself: the model's, and the library's names.
+const int32_t kIDConnected = ParamLayout::kIDDeviceReady;
+const int32_t kIDEcho = ParamLayout::kIDEcho;
+const int32_t kIDParamBlock = ParamLayout::kIDParamBlock;
+const int32_t kIDMakerName = POMARCH_ID_MAKER_NAME;
+const int32_t kIDProductName = POMARCH_ID_PRODUCT_NAME;
+static_assert(kIDConnected == POMARCH_ID_DEVICE_READY && kIDParamBlock == POMARCH_ID_PARAM_BLOCK,
+              "the model's special ids are the ones that cross the library's boundary");
 const int32_t kFirstRefusedID = -242;
 const int32_t kLastRefusedID = -240;
 
@@ -40,8 +43,10 @@ const wchar_t* const kDeviceNames[] = {L"Quorel", L"Kestro Editor"};
 // Pause between two searches of WaitForDeviceListChange.
 const uint32_t kDeviceListPollMs = 250;
 
-// The device index whose connection the library reports (the local module).
-const int32_t kDefaultDeviceIndex = 0;
+// The read that tells whether the connected module can still be reached: the maker's name, which the
+// library answers through QZRP_GetParamValue for the device it is connected to. The answer itself is not
+// used, only whether the read failed.
+const int32_t kPresenceReadID = POMARCH_ID_MAKER_NAME;
 
 // The search flag of QZRP_FindRemoteDevices: one full search, or a quick look while polling.
 const int32_t kSingleSearch = 1;
@@ -76,9 +81,13 @@ struct LDeviceCommunicationInterface::State
     RCPtr<LDeviceCommunicationThreadWorker> mWorker;
     // Made once by Initialize, then read by every thread.
     std::atomic<NB::PomarchInterface*> mBinding{nullptr};
-    // Main lock: the device in use and whether its connect succeeded (cleared by a disconnect).
+    // Main lock: the device in use, and whether it is there: set by a successful connect, cleared by a
+    // disconnect, a failed connect and a call that found it gone.
     Variant mDeviceID;
-    bool mConnectSucceeded = false;
+    bool mDevicePresent = false;
+    // Main lock: counts connects and disconnects, so that a late failure of an earlier session does not
+    // mark the device of a newer one gone.
+    uint32_t mSession = 0;
     std::atomic<bool> mDeliveryEnabled{false};
     std::atomic<DeviceCommunicationReceiver*> mReceiver{nullptr};
 };
@@ -120,13 +129,64 @@ HRESULT LDeviceCommunicationInterface::ReleaseInternalReferences()
     return IDeviceCommunicationLink::ReleaseInternalReferences();
 }
 
+// --- The library and the device ------------------------------------------------------------------
+
+NB::PomarchInterface* LDeviceCommunicationInterface::CreateBinding(const wchar_t* libraryPath)
+{
+    return new (std::nothrow) NB::PomarchInterface(libraryPath);
+}
+
+bool LDeviceCommunicationInterface::IsBound() const { return mState->mBinding.load() != nullptr; }
+
+template <class Call>
+HRESULT LDeviceCommunicationInterface::CallWithDevice(Call call)
+{
+    NB::PomarchInterface* binding = mState->mBinding.load();
+    if (binding == nullptr)
+        return kNoBinding;
+    const Variant deviceID = CopyDeviceID();
+    const HRESULT result = call(*binding, deviceID);
+    // The library does not say why a call failed: a refused value and a module that has gone look
+    // alike. The presence read tells them apart.
+    if (result < 0)
+        ConfirmDevicePresent(*binding);
+    return result;
+}
+
+bool LDeviceCommunicationInterface::ConfirmDevicePresent(NB::PomarchInterface& binding)
+{
+    Variant deviceID;
+    uint32_t session = 0;
+    {
+        MutexLock lock(mState->mMainLock);
+        if (!mState->mDevicePresent)
+            return false;
+        deviceID = mState->mDeviceID;
+        session = mState->mSession;
+    }
+    const ParamDescriptor read(kPresenceReadID);
+    Variant answer;
+    if (binding.GetParamValue(&deviceID, &read, &answer) >= 0)
+        return true;
+    MutexLock lock(mState->mMainLock);
+    if (mState->mSession == session)
+        mState->mDevicePresent = false;
+    return false;
+}
+
+Variant LDeviceCommunicationInterface::CopyDeviceID() const
+{
+    MutexLock lock(mState->mMainLock);
+    return mState->mDeviceID;
+}
+
 // --- Binding and devices ----------------------------------------------------------------------------
 
 HRESULT LDeviceCommunicationInterface::Initialize(const wchar_t* libraryPath)
 {
     if (IsBound())
         return 1;
-    NB::PomarchInterface* binding = new (std::nothrow) NB::PomarchInterface(libraryPath);
+    NB::PomarchInterface* binding = CreateBinding(libraryPath);
     if (binding == nullptr)
         return E_FAIL;
     NB::PomarchInterface* expected = nullptr;
@@ -141,15 +201,11 @@ HRESULT LDeviceCommunicationInterface::Initialize(const wchar_t* libraryPath)
 bool LDeviceCommunicationInterface::IsConnected()
 {
     NB::PomarchInterface* binding = mState->mBinding.load();
-    if (binding == nullptr || !binding->IsLoaded())
+    if (binding == nullptr)
         return false;
-    {
-        MutexLock lock(mState->mMainLock);
-        if (!mState->mConnectSucceeded)
-            return false;
-    }
-    // The library knows when the module has gone (unplugged, switched off).
-    return binding->IsDeviceConnected(kDefaultDeviceIndex);
+    // A module that goes without a word (unplugged, switched off) is noticed here, by the poller's look
+    // and before an edit is sent to it.
+    return ConfirmDevicePresent(*binding);
 }
 
 bool LDeviceCommunicationInterface::Echo(int64_t value)
@@ -228,12 +284,13 @@ HRESULT LDeviceCommunicationInterface::ConnectDevice(const Variant& deviceID)
     {
         MutexLock lock(mState->mMainLock);
         mState->mDeviceID = deviceID;
-        mState->mConnectSucceeded = false;
+        mState->mDevicePresent = false;
+        ++mState->mSession;
     }
     const HRESULT result = binding->ConnectDevice(&deviceID, &OnParamValuesFromLibrary, this);
     MutexLock lock(mState->mMainLock);
     if (result >= 0)
-        mState->mConnectSucceeded = true;
+        mState->mDevicePresent = true;
     else
         mState->mDeviceID.Clear();
     return result;
@@ -243,50 +300,40 @@ HRESULT LDeviceCommunicationInterface::ConnectDevice(const Variant& deviceID)
 
 HRESULT LDeviceCommunicationInterface::RequestParamRanges(const NB::ParamRanges& ranges)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
-    return mState->mBinding.load()->RequestParamRanges(&deviceID, &ranges);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.RequestParamRanges(&deviceID, &ranges); });
 }
 
 HRESULT LDeviceCommunicationInterface::RequestParamValues(const NB::ParamDescriptors& descriptors)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
-    return mState->mBinding.load()->RequestParamValues(&deviceID, &descriptors);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.RequestParamValues(&deviceID, &descriptors); });
 }
 
 HRESULT LDeviceCommunicationInterface::RequestParamValue(const ParamDescriptor& descriptor)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
-    return mState->mBinding.load()->RequestParamValue(&deviceID, &descriptor);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.RequestParamValue(&deviceID, &descriptor); });
 }
 
 HRESULT LDeviceCommunicationInterface::GetParamRanges(int32_t a, int32_t b)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
-    return mState->mBinding.load()->GetParamRanges(&deviceID, a, b);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.GetParamRanges(&deviceID, a, b); });
 }
 
 HRESULT LDeviceCommunicationInterface::GetParamValues(int32_t a, int32_t b)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
-    return mState->mBinding.load()->GetParamValues(&deviceID, a, b);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.GetParamValues(&deviceID, a, b); });
 }
 
 HRESULT LDeviceCommunicationInterface::GetParamValue(const ParamDescriptor& descriptor, Variant& value)
 {
     if (IsBound())
     {
-        const Variant deviceID = CopyDeviceID();
-        return mState->mBinding.load()->GetParamValue(&deviceID, &descriptor, &value);
+        return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                              { return binding.GetParamValue(&deviceID, &descriptor, &value); });
     }
     value.Clear();
     switch (descriptor.mID)
@@ -320,8 +367,8 @@ HRESULT LDeviceCommunicationInterface::SetParamValue(const ParamDescriptor& desc
         return E_FAIL;
     if (IsBound())
     {
-        const Variant deviceID = CopyDeviceID();
-        return mState->mBinding.load()->SetParamValue(&deviceID, &descriptor, &value);
+        return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                              { return binding.SetParamValue(&deviceID, &descriptor, &value); });
     }
     if (descriptor.mID == kIDParamBlock)
         return SetParamBlock(value);
@@ -330,10 +377,8 @@ HRESULT LDeviceCommunicationInterface::SetParamValue(const ParamDescriptor& desc
 
 HRESULT LDeviceCommunicationInterface::SetParamValues(const NB::ParamValues& values)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
-    return mState->mBinding.load()->SetParamValues(&deviceID, &values);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.SetParamValues(&deviceID, &values); });
 }
 
 bool LDeviceCommunicationInterface::HasDeviceID() { return IsConnected(); }
@@ -354,7 +399,8 @@ HRESULT LDeviceCommunicationInterface::DisconnectDevice()
     {
         MutexLock lock(mState->mMainLock);
         deviceID = mState->mDeviceID;
-        mState->mConnectSucceeded = false;
+        mState->mDevicePresent = false;
+        ++mState->mSession;
     }
     return mState->mBinding.load()->DisconnectDevice(&deviceID);
 }
@@ -368,20 +414,16 @@ HRESULT LDeviceCommunicationInterface::GetDeviceInfo(const Variant& deviceID, ui
 
 HRESULT LDeviceCommunicationInterface::GetParamBlock(Variant& value)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
     const ParamDescriptor block(kIDParamBlock);
-    return mState->mBinding.load()->GetParamValue(&deviceID, &block, &value);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.GetParamValue(&deviceID, &block, &value); });
 }
 
 HRESULT LDeviceCommunicationInterface::SetParamBlock(const Variant& value)
 {
-    if (!IsBound())
-        return kNoBinding;
-    const Variant deviceID = CopyDeviceID();
     const ParamDescriptor block(kIDParamBlock);
-    return mState->mBinding.load()->SetParamValue(&deviceID, &block, &value);
+    return CallWithDevice([&](NB::PomarchInterface& binding, const Variant& deviceID)
+                          { return binding.SetParamValue(&deviceID, &block, &value); });
 }
 
 HRESULT LDeviceCommunicationInterface::GetDefaultDeviceIndex(int32_t& index)
@@ -457,14 +499,6 @@ void LDeviceCommunicationInterface::DeliverQueued()
         {
         }
     }
-}
-
-bool LDeviceCommunicationInterface::IsBound() const { return mState->mBinding.load() != nullptr; }
-
-Variant LDeviceCommunicationInterface::CopyDeviceID() const
-{
-    MutexLock lock(mState->mMainLock);
-    return mState->mDeviceID;
 }
 
 // --- Worker -----------------------------------------------------------------------------------------

@@ -5,12 +5,17 @@
 #include "NBFramework/Utilities/Storage/Array.h"
 #include "NBFramework/Utilities/Storage/Variant.h"
 #include "NBFramework/Utilities/Threads/ThreadWorker.h"
-#include "Panel/DeviceLink/PomarchApi.h"
+#include "DeviceControl/Pomarch/PomarchApi.h"
 
 #include <windows.h>
 
 #include <cstdint>
 #include <memory>
+
+namespace NB
+{
+class PomarchInterface;
+}
 
 // The device parameter link: the one object through which the editor talks to the module's parameter
 // channel in the device-control library. It keeps the id of the device in use, turns the library's value
@@ -21,8 +26,8 @@
 // link's worker (delivery) enter it.
 // Locks, in the order they may nest: the delivery lock (held by the worker for a whole drain, including
 // every call into the receiver), then the receiver's own lock (the root module's), then the main lock
-// (the device id and the connected flag; held for the whole of an echo, including its call into the
-// receiver). The queue lock guards only the incoming ring. Calls into the library are made outside every
+// (the device id and whether the device is there; held for the whole of an echo, including its call into
+// the receiver). The queue lock guards only the incoming ring. Calls into the library are made outside every
 // lock of the link. The delivery flag and the receiver are atomics: the worker reads them while other
 // threads change them.
 class LDeviceCommunicationInterface : public IDeviceCommunicationLink
@@ -43,8 +48,10 @@ public:
     // (every library operation then answers -1). libraryPath: a full path; null for "Pomarch.dll"
     // beside the program.
     virtual HRESULT Initialize(const wchar_t* libraryPath = nullptr);
-    // True while a device is connected: the binding has a library, the last connect succeeded with no
-    // disconnect since, and the library reports its device connected.
+    // True while a device is connected: the last connect succeeded, no disconnect came since, no call has
+    // found the device gone, and a read of the maker's name for it (-9) succeeds now. A failed send or
+    // read to the device makes the same read; when that fails too, the device is gone until the next
+    // successful connect. QZRP_IsDeviceConnected is never asked: its argument is the library's own.
     virtual bool IsConnected();
     bool Echo(int64_t value) override;
     // Returns once no echo or device-id copy is in progress.
@@ -61,7 +68,7 @@ public:
     // search again.
     virtual HRESULT FindDevices(const NB::Array<GUID>& filter, NB::Array<NB::Variant>& devices);
     // Stores the id and connects the library to that device with the link's callback; the library's
-    // result. A failed connect leaves no device id behind.
+    // result. A successful connect marks the device there; a failed one leaves no device id behind.
     HRESULT ConnectDevice(const NB::Variant& deviceID) override;
 
     // --- Values (library calls with the stored device id)
@@ -99,9 +106,22 @@ public:
     // Stops the worker thread, whose reference back to the link is internal.
     HRESULT ReleaseInternalReferences() override;
 
+protected:
+    // The binding Initialize makes: the library at libraryPath (null: beside the program). Null when it
+    // cannot be created.
+    virtual NB::PomarchInterface* CreateBinding(const wchar_t* libraryPath);
+
 private:
     friend class LDeviceCommunicationThreadWorker;
     struct State;
+
+    // The standard library call: -1 without a binding, else call(binding, a copy of the stored device
+    // id) outside every lock, its result unchanged. A failure is followed by ConfirmDevicePresent.
+    template <class Call>
+    HRESULT CallWithDevice(Call call);
+    // While the device is marked there, reads its maker's name; a failed read marks it gone (unless a
+    // connect or disconnect came meanwhile). True when the device is there.
+    bool ConfirmDevicePresent(NB::PomarchInterface& binding);
 
     // The library's value callback: copies the list into the incoming ring and wakes the worker.
     static void POMARCH_CALL OnParamValuesFromLibrary(void* context, int32_t reserved,

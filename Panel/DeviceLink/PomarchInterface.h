@@ -2,7 +2,7 @@
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/ParamRecords.h"
 #include "NBFramework/Utilities/Storage/Variant.h"
-#include "Panel/DeviceLink/PomarchApi.h"
+#include "DeviceControl/Pomarch/PomarchApi.h"
 
 #include <windows.h>
 

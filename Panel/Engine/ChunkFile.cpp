@@ -1,5 +1,6 @@
 #include "Panel/Engine/ChunkFile.h"
 
+#include "NBFramework/Utilities/Storage/LittleEndian.h"
 #include "NBFramework/Utilities/Storage/NBFile.h"
 #include "Panel/Engine/ContentPaths.h"
 #include "Panel/Engine/StagedFile.h"
@@ -22,8 +23,7 @@ bool LChunkReader::ReadU16(uint16_t& value)
 {
     if (GetRemaining() < 2)
         return false;
-    const uint8_t* p = mData + mOffset;
-    value = static_cast<uint16_t>(p[0] | (p[1] << 8));
+    value = NB::LittleEndian::Read16(mData + mOffset);
     mOffset += 2;
     return true;
 }
@@ -32,9 +32,7 @@ bool LChunkReader::ReadU32(uint32_t& value)
 {
     if (GetRemaining() < 4)
         return false;
-    const uint8_t* p = mData + mOffset;
-    value = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    value = NB::LittleEndian::Read32(mData + mOffset);
     mOffset += 4;
     return true;
 }
@@ -86,14 +84,16 @@ HRESULT LChunkReader::ReadChunk(const char* id, LChunkReader& body)
 
 void LChunkWriter::WriteU16(uint16_t value)
 {
-    mBytes.push_back(static_cast<uint8_t>(value));
-    mBytes.push_back(static_cast<uint8_t>(value >> 8));
+    uint8_t bytes[2];
+    NB::LittleEndian::Write16(bytes, value);
+    mBytes.insert(mBytes.end(), bytes, bytes + 2);
 }
 
 void LChunkWriter::WriteU32(uint32_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        mBytes.push_back(static_cast<uint8_t>(value >> shift));
+    uint8_t bytes[4];
+    NB::LittleEndian::Write32(bytes, value);
+    mBytes.insert(mBytes.end(), bytes, bytes + 4);
 }
 
 void LChunkWriter::WriteBytes(const void* source, size_t count)

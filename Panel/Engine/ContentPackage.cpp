@@ -1,5 +1,6 @@
 #include "Panel/Engine/ContentPackage.h"
 
+#include "NBFramework/Utilities/Storage/LittleEndian.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 #include "Panel/Engine/ContentPaths.h"
 #include "Panel/Engine/StagedFile.h"
@@ -14,12 +15,6 @@ namespace
 {
 
 const uint8_t kMagic[4] = {'Q', 'K', 'P', 'K'};
-
-uint32_t ReadLittleEndian32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 // The package file, read ahead in large blocks: the records are read a byte or a word at a time
 // and the file data in 4096-byte blocks, front to back; serving those from memory spares a system
@@ -179,7 +174,7 @@ HRESULT LContentPackage::ReadHeader()
         if (header[i] != kMagic[i])
             return E_INVALIDARG;
     }
-    return ReadLittleEndian32(header + 4) == 0 ? S_OK : E_INVALIDARG;
+    return NB::LittleEndian::Read32(header + 4) == 0 ? S_OK : E_INVALIDARG;
 }
 
 HRESULT LContentPackage::Verify() { return Walk(nullptr, nullptr); }
@@ -325,7 +320,7 @@ HRESULT LContentPackage::ReadWord(uint32_t& value, uint32_t* crc)
         return E_FAIL;
     if (crc != nullptr)
         Crc32Update(bytes, 4, *crc);
-    value = ReadLittleEndian32(bytes);
+    value = NB::LittleEndian::Read32(bytes);
     return S_OK;
 }
 

@@ -7,21 +7,6 @@
 namespace
 {
 
-// Bytes of the scalar type codes; 0 for the codes that hold no scalar.
-uint32_t GetScalarWidth(uint32_t code)
-{
-    // clang-format off
-    static const uint32_t kWidths[] = {
-        0,       // empty
-        1, 1, 1, // bool, int8, uint8
-        2, 2,    // int16, uint16
-        4, 4, 4, // int32, uint32, float
-        8, 8, 8, // double, int64, uint64
-    };
-    // clang-format on
-    return code < sizeof(kWidths) / sizeof(kWidths[0]) ? kWidths[code] : 0;
-}
-
 // The raw bits a value of the given scalar type stands for, converted from whatever type it has.
 uint64_t GetScalarBits(uint32_t code, const NB::Variant& value)
 {
@@ -53,7 +38,7 @@ uint64_t GetScalarBits(uint32_t code, const NB::Variant& value)
 
 void WriteScalar(LChunkWriter& writer, uint32_t code, const NB::Variant& value)
 {
-    const uint32_t width = GetScalarWidth(code);
+    const uint32_t width = NBVariant_GetScalarWidth(code);
     const uint64_t bits = GetScalarBits(code, value);
     for (uint32_t i = 0; i < width; ++i)
         writer.WriteU8(static_cast<uint8_t>(bits >> (8 * i)));
@@ -61,7 +46,7 @@ void WriteScalar(LChunkWriter& writer, uint32_t code, const NB::Variant& value)
 
 bool ReadScalar(LChunkReader& reader, uint32_t code, NB::Variant& value)
 {
-    const uint32_t width = GetScalarWidth(code);
+    const uint32_t width = NBVariant_GetScalarWidth(code);
     const uint8_t* bytes = reader.TakeBytes(width);
     if (width == 0 || bytes == nullptr)
         return false;
@@ -73,7 +58,7 @@ bool ReadScalar(LChunkReader& reader, uint32_t code, NB::Variant& value)
 NB::Variant MakeElementDefault(const ParamSpec& spec)
 {
     NB::Variant element;
-    const uint32_t width = GetScalarWidth(spec.mElementType);
+    const uint32_t width = NBVariant_GetScalarWidth(spec.mElementType);
     const uint64_t bits = static_cast<uint64_t>(static_cast<int64_t>(spec.mDefault));
     uint8_t bytes[8];
     for (uint32_t i = 0; i < 8; ++i)
@@ -132,7 +117,7 @@ NB::Variant MakeDeclaredScalar(uint32_t position, int64_t number)
 {
     NB::Variant value;
     const ParamSpec* spec = FindDeclaredParam(position);
-    const uint32_t width = spec != nullptr ? GetScalarWidth(spec->mType) : 0;
+    const uint32_t width = spec != nullptr ? NBVariant_GetScalarWidth(spec->mType) : 0;
     if (width == 0)
         return value;
     const uint64_t bits =
@@ -147,8 +132,8 @@ NB::Variant MakeDeclaredScalar(uint32_t position, int64_t number)
 uint32_t GetStoredWidth(const ParamSpec& spec)
 {
     if (spec.mType == NB::VariantTypeArray)
-        return spec.mElementCount * GetScalarWidth(spec.mElementType);
-    return GetScalarWidth(spec.mType);
+        return spec.mElementCount * NBVariant_GetScalarWidth(spec.mElementType);
+    return NBVariant_GetScalarWidth(spec.mType);
 }
 
 void WriteDeclaredValue(LChunkWriter& writer, const ParamSpec& spec, const NB::Variant& value)
@@ -199,4 +184,14 @@ bool IsNonEmptyText(const NB::Variant& value)
 {
     const char* text = value.GetTypeCode() == NB::VariantTypeString ? value.GetString() : nullptr;
     return text != nullptr && text[0] != 0;
+}
+
+void WriteModelValue(IParamSource& model, LChunkWriter& writer, uint32_t position)
+{
+    WriteDeclaredValue(writer, *FindDeclaredParam(position), model.GetParamValue(position));
+}
+
+bool ReadFileValue(LChunkReader& reader, uint32_t position, NB::Variant& value)
+{
+    return ReadDeclaredValue(reader, *FindDeclaredParam(position), value);
 }

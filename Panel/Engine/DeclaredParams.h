@@ -53,6 +53,12 @@ protected:
     ~IParamSource() = default;
 };
 
+// The model's value at a position, written at its parameter's declared width (WriteDeclaredValue).
+void WriteModelValue(IParamSource& model, LChunkWriter& writer, uint32_t position);
+// A value of the declared type of the parameter at a position (ReadDeclaredValue). False, taking
+// nothing, when the bytes are not all there.
+bool ReadFileValue(LChunkReader& reader, uint32_t position, NB::Variant& value);
+
 // One value a load sets (or a save changes) in the model, at a root-relative position.
 struct ParamSet
 {

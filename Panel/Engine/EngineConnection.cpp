@@ -5,13 +5,14 @@
 #include "DeviceControl/GeneratedCode/Engine/Inc/RootModule.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
 #include "Panel/DeviceLink/DeviceCommunicationInterface.h"
+#include "DeviceControl/Pomarch/PomarchApi.h"
 
 namespace
 {
 
 // The byte of the device-information block that says whether the device can be used.
-constexpr size_t kUsableFlagOffset = 252;
-constexpr size_t kDeviceInfoSize = 256;
+constexpr size_t kUsableFlagOffset = POMARCH_DEVICE_CONNECTED_FLAG_OFFSET;
+constexpr size_t kDeviceInfoSize = POMARCH_DEVICE_INFO_SIZE;
 
 } // namespace
 

@@ -35,16 +35,6 @@ const ZoneSpecs& GetZoneSpecs()
     return specs;
 }
 
-void WriteModelValue(IParamSource& model, LChunkWriter& writer, uint32_t position)
-{
-    WriteDeclaredValue(writer, *FindDeclaredParam(position), model.GetParamValue(position));
-}
-
-bool ReadFileValue(LChunkReader& reader, uint32_t position, NB::Variant& value)
-{
-    return ReadDeclaredValue(reader, *FindDeclaredParam(position), value);
-}
-
 // A zone in use, read from the model for writing.
 struct SavedZone
 {

@@ -37,13 +37,17 @@
 
 namespace InstrumentFile
 {
-constexpr uint32_t kCategoryID = 1214;
-constexpr uint32_t kMSampleCountID = 1215;
-constexpr uint32_t kIsBassID = 1216;
-constexpr uint32_t kPathID = 1217;        // the default layer's INSTRUMENT_FILE_PATHNAME
-constexpr uint32_t kLayerValueCount = 16; // ids 1218-1233
-constexpr uint32_t kZoneParamCount = 19;
-constexpr uint32_t kMSampleOwnCount = 4;
+// The instrument's part of the model's layout, under the names this format uses.
+constexpr uint32_t kCategoryID = ParamLayout::kInstrumentFirstID; // 1214
+constexpr uint32_t kMSampleCountID = kCategoryID + 1;
+constexpr uint32_t kIsBassID = kCategoryID + 2;
+constexpr uint32_t kPathID =
+    ParamLayout::kInstrumentLayerFirstID; // the default layer's INSTRUMENT_FILE_PATHNAME
+constexpr uint32_t kLayerValueCount = ParamLayout::kLayerSpan - 1; // ids 1218-1233
+constexpr uint32_t kZoneParamCount = ParamLayout::kZoneSpan;
+using ParamLayout::GetMSampleFirstID;
+using ParamLayout::GetZoneFirstID;
+using ParamLayout::kMSampleOwnCount;
 constexpr uint32_t kMaxZoneRecords = 255; // the file counts zones in one byte
 constexpr uint32_t kInstChunkSize = 24;
 constexpr uint32_t kZoneRecordSize = 28;
@@ -74,9 +78,6 @@ enum ZoneParam : uint32_t
 constexpr uint8_t kSequenceNewRange = 3;
 constexpr uint8_t kSequenceRepeat = 1;
 constexpr uint8_t kSequenceRandom = 4;
-
-constexpr uint32_t GetMSampleFirstID(uint32_t m) { return 1234 + 4868 * m; }
-constexpr uint32_t GetZoneFirstID(uint32_t m, uint32_t z) { return GetMSampleFirstID(m) + 4 + 19 * z; }
 } // namespace InstrumentFile
 
 // The sort keys of a zone in use when the file is written.

@@ -1,5 +1,7 @@
 #include "Panel/Engine/KitFileFormat.h"
 
+#include "NBFramework/Utilities/Storage/LittleEndian.h"
+
 #include <cstring>
 
 namespace KitFile
@@ -21,10 +23,8 @@ uint32_t GetFilePadID(uint32_t pad)
     const char* id = kPadIDs[pad];
     // The file holds the characters in reverse order; read as a little-endian number, the last
     // character is the lowest byte.
-    return static_cast<uint32_t>(static_cast<uint8_t>(id[3])) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(id[2])) << 8) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(id[1])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(id[0])) << 24);
+    const char reversed[5] = {id[3], id[2], id[1], id[0], '\0'};
+    return NB::LittleEndian::FourCC(reversed);
 }
 
 } // namespace KitFile
@@ -41,16 +41,6 @@ const char kInstrumentsFolderPrefix[] = "INSTRUMENTS\\";
 const uint32_t kLayerReserved = 2;
 const uint32_t kPadReserved = 10;
 const uint32_t kKitReserved = 2;
-
-void WriteModelValue(IParamSource& model, LChunkWriter& writer, uint32_t position)
-{
-    WriteDeclaredValue(writer, *FindDeclaredParam(position), model.GetParamValue(position));
-}
-
-bool ReadFileValue(LChunkReader& reader, uint32_t position, NB::Variant& value)
-{
-    return ReadDeclaredValue(reader, *FindDeclaredParam(position), value);
-}
 
 // The pad whose id the four file bytes hold (characters reversed); kPadCount when none.
 uint32_t FindPad(const uint8_t fileBytes[4])
@@ -189,9 +179,7 @@ HRESULT ParseKitFile(const uint8_t* bytes, size_t size, KitFileContent& content)
         if (!ReadPad(body, pad, target))
             return kChunkFileDamaged;
         target.mRead = true;
-        target.mInstrumentID = static_cast<uint32_t>(padID[0]) | (static_cast<uint32_t>(padID[1]) << 8) |
-                               (static_cast<uint32_t>(padID[2]) << 16) |
-                               (static_cast<uint32_t>(padID[3]) << 24);
+        target.mInstrumentID = NB::LittleEndian::Read32(padID);
     }
 
     if (FAILED(content.mTexts.Read(file)))

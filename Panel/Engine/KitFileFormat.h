@@ -16,6 +16,7 @@
 // This unit turns the model's values into the file's bytes and the bytes into the values a load
 // sets; it needs no engine and no module. Threads: no state; any thread.
 
+#include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
 #include "NBFramework/Utilities/Storage/StringArray.h"
 #include "Panel/Engine/ChunkFile.h"
 #include "Panel/Engine/DeclaredParams.h"
@@ -24,17 +25,19 @@
 
 namespace KitFile
 {
-constexpr uint32_t kPadCount = 24;
-constexpr uint32_t kLayerCount = 2;
-constexpr uint32_t kKitParamCount = 1214; // ids 0-1213
-constexpr uint32_t kKitValueCount = 38;   // ids 0-37, in the "KIT " chunk
-constexpr uint32_t kFirstPadID = 38;
-constexpr uint32_t kPadStride = 49;
-constexpr uint32_t kLayerOffset = 1; // layer 1 of a pad; layer 2 follows after kLayerStride
-constexpr uint32_t kLayerStride = 17;
-constexpr uint32_t kLayerValueCount = 16; // after the layer's path
-constexpr uint32_t kSettingsOffset = 35;
-constexpr uint32_t kSettingsValueCount = 14;
+// The kit's part of the model's layout, under the names this format uses.
+using ParamLayout::GetPadFirstID;
+using ParamLayout::kFirstPadID;
+using ParamLayout::kKitParamCount; // ids 0-1213
+using ParamLayout::kPadCount;
+using ParamLayout::kPadStride;
+constexpr uint32_t kLayerCount = ParamLayout::kPadLayerCount;
+constexpr uint32_t kKitValueCount = kFirstPadID;                // ids 0-37, in the "KIT " chunk
+constexpr uint32_t kLayerOffset = ParamLayout::kPadLayerOffset; // layer 2 follows after kLayerStride
+constexpr uint32_t kLayerStride = ParamLayout::kLayerSpan;
+constexpr uint32_t kLayerValueCount = kLayerStride - 1; // after the layer's path
+constexpr uint32_t kSettingsOffset = ParamLayout::kPadSettingsOffset;
+constexpr uint32_t kSettingsValueCount = ParamLayout::kInstrumentSettingsSpan;
 constexpr uint32_t kKitChunkSize = 44;
 constexpr uint32_t kPadChunkSize = 72;
 // The reader takes at most this many "inst" chunks before it expects the "str " chunk.
@@ -46,11 +49,10 @@ constexpr uint32_t kSizeWithoutPaths = 1980;
 // instruments). The file stores the characters in reverse order.
 extern const char kPadIDs[kPadCount][5];
 
-// Root-relative ids of a pad's parts.
-constexpr uint32_t GetPadFirstID(uint32_t pad) { return kFirstPadID + kPadStride * pad; }
+// Root-relative first id of a pad's layer.
 constexpr uint32_t GetLayerFirstID(uint32_t pad, uint32_t layer)
 {
-    return GetPadFirstID(pad) + kLayerOffset + kLayerStride * layer;
+    return ParamLayout::GetPadLayerFirstID(pad, layer);
 }
 // The pad's INSTRUMENT_ID as the file's four bytes read as a little-endian number.
 uint32_t GetFilePadID(uint32_t pad);

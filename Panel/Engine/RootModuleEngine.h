@@ -40,6 +40,7 @@
 // the preview's reports and the polling loop (waited for with a time-out; a loop that outlives it
 // holds the engine until it ends).
 
+#include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
 #include "Panel/Engine/EngineFolders.h"
 #include "Panel/Engine/EngineNotifications.h"
 #include "Panel/Engine/ThreadSuppressFlag.h"
@@ -87,21 +88,22 @@ public:
     // Start-up results of Initialize that end the program without a window.
     static constexpr HRESULT kMidiPortMissing = static_cast<HRESULT>(0x8000A000);
     // The size of the parameter space and of the cache.
-    static constexpr uint32_t kParamCount = 35310;
-    // Root-relative layout used by the bulk operations.
-    static constexpr int32_t kKitParamCount = 1214;
-    static constexpr int32_t kInstrumentFirst = 1214;
-    static constexpr int32_t kInstrumentOwnCount = 3;
-    static constexpr int32_t kInstrumentLayerFirst = 1217;
-    static constexpr int32_t kInstrumentLayerCount = 17;
-    static constexpr int32_t kDisplayedParamCount = 1234; // kit, instrument and its layer
-    static constexpr int32_t kSampleSlotFirst = 1234;
-    static constexpr int32_t kSampleSlotStride = 4868;
-    static constexpr int32_t kSampleSlotOwnCount = 4;
-    static constexpr uint32_t kSampleSlotCount = 7;
-    static constexpr uint32_t kZonesPerSlot = 256;
-    static constexpr int32_t kZoneParamCount = 19;
-    static constexpr uint32_t kPadCount = 24;
+    static constexpr uint32_t kParamCount = ParamLayout::kParamSpaceSize;
+    // Root-relative layout used by the bulk operations, named after the model's one layout.
+    static constexpr int32_t kKitParamCount = ParamLayout::kKitParamCount;
+    static constexpr int32_t kInstrumentFirst = ParamLayout::kInstrumentFirstID;
+    static constexpr int32_t kInstrumentOwnCount = ParamLayout::kInstrumentOwnCount;
+    static constexpr int32_t kInstrumentLayerFirst = ParamLayout::kInstrumentLayerFirstID;
+    static constexpr int32_t kInstrumentLayerCount = ParamLayout::kLayerSpan;
+    // The kit, the instrument's own values and its layer: everything before the first multi-sample.
+    static constexpr int32_t kDisplayedParamCount = ParamLayout::GetMSampleFirstID(0);
+    static constexpr int32_t kSampleSlotFirst = ParamLayout::GetMSampleFirstID(0);
+    static constexpr int32_t kSampleSlotStride = ParamLayout::kMSampleStride;
+    static constexpr int32_t kSampleSlotOwnCount = ParamLayout::kMSampleOwnCount;
+    static constexpr uint32_t kSampleSlotCount = ParamLayout::kMSampleCount;
+    static constexpr uint32_t kZonesPerSlot = ParamLayout::kZoneCount;
+    static constexpr int32_t kZoneParamCount = ParamLayout::kZoneSpan;
+    static constexpr uint32_t kPadCount = ParamLayout::kPadCount;
 
     // --- Life cycle (UI thread) ----------------------------------------------------------------
     // A new engine: collaborators made, threads created asleep, preview player, MIDI device, disk

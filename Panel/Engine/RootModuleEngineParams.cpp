@@ -9,6 +9,7 @@
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Utilities/Storage/Wrapper.h"
 #include "Panel/DeviceLink/DeviceCommunicationInterface.h"
+#include "Panel/Engine/InstrumentFileFormat.h"
 
 #include <cmath>
 
@@ -16,11 +17,8 @@ namespace
 {
 
 // Offsets inside a zone's block.
-constexpr int32_t kZoneWavFilePathname = 0;
-constexpr int32_t kZoneVelocityRange = 2;
-// The first kit instrument and the stride between pads, root-relative.
-constexpr int32_t kKitInstrumentFirst = 38;
-constexpr int32_t kKitInstrumentStride = 49;
+constexpr int32_t kZoneWavFilePathname = InstrumentFile::kZonePath;
+constexpr int32_t kZoneVelocityRange = InstrumentFile::kZoneVelocityRange;
 // The gain of a sample whose peak is at 0 dB, and the largest gain.
 constexpr double kUnityGain = 64.0;
 constexpr double kMaxGain = 65535.0;
@@ -291,7 +289,7 @@ HRESULT LRootModuleEngine::GetKitInstrumentFirstParamID(uint32_t pad, int32_t& i
 {
     if (pad >= kPadCount)
         return E_FAIL;
-    id = kKitInstrumentFirst + kKitInstrumentStride * static_cast<int32_t>(pad);
+    id = static_cast<int32_t>(ParamLayout::GetPadFirstID(pad));
     return S_OK;
 }
 

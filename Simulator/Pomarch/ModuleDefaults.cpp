@@ -7,7 +7,6 @@ namespace KSim
 
 std::vector<WireValue> LoadModuleDefaults()
 {
-    static_assert(kModuleParamCount == static_cast<int32_t>(kParamSpaceSize), "the model's id space");
     NB::RCPtr<LDevice> device = LDevice::Create();
     device->SetFirstParamID(nullptr, 0, 0);
     std::vector<WireValue> defaults(kModuleParamCount);

@@ -1,6 +1,7 @@
 #pragma once
 // The values a fresh module holds: every parameter's default, as the model of the module gives it.
 
+#include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
 #include "Simulator/Pomarch/WireRecords.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@ namespace KSim
 {
 
 // Parameters of the module, ids 0 to kModuleParamCount - 1.
-constexpr int32_t kModuleParamCount = 35310;
+constexpr int32_t kModuleParamCount = static_cast<int32_t>(ParamLayout::kParamSpaceSize);
 
 // One value per id, in id order.
 std::vector<WireValue> LoadModuleDefaults();

@@ -1,7 +1,7 @@
 // The 14 "QZRP_" entry points of the stand-in device-control library, exported by their plain names
 // with the C calling convention, exactly as the editor's binding looks them up.
 
-#include "Panel/DeviceLink/PomarchApi.h"
+#include "DeviceControl/Pomarch/PomarchApi.h"
 #include "Simulator/Pomarch/EntryPoint.h"
 #include "Simulator/Pomarch/SimulatedModule.h"
 

@@ -34,8 +34,7 @@ WireValue MakeBlock()
     block.mCode = kCodeBlob;
     block.mBytes.assign(kBlockMagic, kBlockMagic + 4);
     for (uint32_t field : {kBlockVersion, static_cast<uint32_t>(kModuleParamCount), 0u})
-        for (int shift = 0; shift < 32; shift += 8)
-            block.mBytes.push_back(static_cast<uint8_t>(field >> shift));
+        AppendU32(block.mBytes, field);
     return block;
 }
 

@@ -10,7 +10,7 @@
 // Threads: every operation may be called from any thread. One lock guards the whole state; the
 // callback is called outside it, from the module's one delivery thread.
 
-#include "Panel/DeviceLink/PomarchApi.h"
+#include "DeviceControl/Pomarch/PomarchApi.h"
 #include "Simulator/Pomarch/WireRecords.h"
 
 #include <condition_variable>

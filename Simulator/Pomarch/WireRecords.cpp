@@ -1,5 +1,7 @@
 #include "Simulator/Pomarch/WireRecords.h"
 
+#include "NBFramework/Utilities/Storage/LittleEndian.h"
+
 #include <cstring>
 
 namespace KSim
@@ -8,20 +10,7 @@ namespace KSim
 namespace
 {
 
-// Width of the scalar codes 0-11, by code.
-const uint8_t kScalarWidths[12] = {0, 1, 1, 1, 2, 2, 4, 4, 4, 8, 8, 8};
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-uint32_t GetU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+namespace LE = NB::LittleEndian;
 
 void* DataPointerOf(const NBVariantData* variant)
 {
@@ -30,13 +19,18 @@ void* DataPointerOf(const NBVariantData* variant)
 
 } // namespace
 
-uint32_t ScalarWidth(uint32_t code) { return code < 12 ? kScalarWidths[code] : 0; }
+void AppendU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    uint8_t bytes[4];
+    LE::Write32(bytes, value);
+    out.insert(out.end(), bytes, bytes + 4);
+}
 
 WireValue MakeScalar(uint32_t code, uint64_t bits)
 {
     WireValue value;
     value.mCode = code;
-    for (uint32_t i = 0; i < ScalarWidth(code); ++i)
+    for (uint32_t i = 0; i < NBVariant_GetScalarWidth(code); ++i)
         value.mBytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
     return value;
 }
@@ -90,9 +84,9 @@ bool ReadRecord(const uint8_t* data, uint32_t available, RecordView& out, uint32
     recordLength = 0;
     if (available < kRecordHeaderSize)
         return false;
-    const uint32_t length = GetU32(data);
-    const uint32_t format = GetU32(data + 4);
-    const uint32_t code = GetU32(data + 8);
+    const uint32_t length = LE::Read32(data);
+    const uint32_t format = LE::Read32(data + 4);
+    const uint32_t code = LE::Read32(data + 8);
     if (length < kRecordHeaderSize || length > available || format != kRecordFormat || code >= kCodeCount)
         return false;
     const uint32_t dataSize = length - kRecordHeaderSize;
@@ -100,7 +94,7 @@ bool ReadRecord(const uint8_t* data, uint32_t available, RecordView& out, uint32
         return false;
     if (dataSize != 0 && code == kCodeEmpty)
         return false;
-    if (code >= 1 && code < 12 && dataSize != ScalarWidth(code))
+    if (code >= 1 && code < 12 && dataSize != NBVariant_GetScalarWidth(code))
         return false;
     out.mCode = code;
     out.mData = data + kRecordHeaderSize;
@@ -129,15 +123,15 @@ bool ReadInt32(const RecordView& record, int32_t& out)
 {
     if (record.mCode != kCodeInt32)
         return false;
-    out = static_cast<int32_t>(GetU32(record.mData));
+    out = static_cast<int32_t>(LE::Read32(record.mData));
     return true;
 }
 
 void AppendRecord(std::vector<uint8_t>& list, uint32_t code, const uint8_t* bytes, uint32_t count)
 {
-    PutU32(list, kRecordHeaderSize + count);
-    PutU32(list, kRecordFormat);
-    PutU32(list, code);
+    AppendU32(list, kRecordHeaderSize + count);
+    AppendU32(list, kRecordFormat);
+    AppendU32(list, code);
     list.insert(list.end(), bytes, bytes + count);
 }
 
@@ -148,14 +142,14 @@ void AppendParamValue(std::vector<uint8_t>& list, int32_t id, const WireValue& v
     const uint32_t idSize = 4;
     const uint32_t innerSize =
         (kRecordHeaderSize + valueSize) + (kRecordHeaderSize + idSize) + kRecordHeaderSize;
-    PutU32(list, kRecordHeaderSize + innerSize);
-    PutU32(list, kRecordFormat);
-    PutU32(list, kCodeList);
+    AppendU32(list, kRecordHeaderSize + innerSize);
+    AppendU32(list, kRecordFormat);
+    AppendU32(list, kCodeList);
     AppendRecord(list, value.mCode, value.mBytes.data(), valueSize);
-    PutU32(list, kRecordHeaderSize + idSize);
-    PutU32(list, kRecordFormat);
-    PutU32(list, kCodeInt32);
-    PutU32(list, static_cast<uint32_t>(id));
+    AppendU32(list, kRecordHeaderSize + idSize);
+    AppendU32(list, kRecordFormat);
+    AppendU32(list, kCodeInt32);
+    AppendU32(list, static_cast<uint32_t>(id));
     AppendRecord(list, kCodeEmpty, nullptr, 0);
 }
 

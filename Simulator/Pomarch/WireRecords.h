@@ -34,8 +34,8 @@ struct WireValue
     bool operator!=(const WireValue& other) const { return !(*this == other); }
 };
 
-// The byte width of scalar codes 1-11; 0 for the others.
-uint32_t ScalarWidth(uint32_t code);
+// A 32-bit little-endian field appended to out.
+void AppendU32(std::vector<uint8_t>& out, uint32_t value);
 WireValue MakeScalar(uint32_t code, uint64_t bits);
 WireValue MakeText(const char* text);
 

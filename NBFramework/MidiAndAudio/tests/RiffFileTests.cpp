@@ -1,6 +1,6 @@
 #include "NBFramework/MidiAndAudio/Audio/RiffFile.h"
 
-#include "NBFramework/MidiAndAudio/Audio/LittleEndian.h"
+#include "NBFramework/Utilities/Storage/LittleEndian.h"
 
 #include "WaveFixtures.h"
 

@@ -1,5 +1,7 @@
 #include "NBFramework/Utilities/Storage/Variant.h"
 
+#include "NBFramework/Utilities/Storage/LittleEndian.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,18 +31,6 @@ const NBVariantOps Variant::kOps = {
 namespace
 {
 
-// Width in bytes of the value of each code; 0 for the codes that hold no scalar.
-// clang-format off
-constexpr uint32_t kScalarWidth[VariantTypeCodeCount] = {
-    0, // empty
-    1, 1, 1, // bool, int8, uint8
-    2, 2,    // int16, uint16
-    4, 4, 4, // int32, uint32, float
-    8, 8, 8, // double, int64, uint64
-    0, 0, 0, 0, 0,
-};
-// clang-format on
-
 constexpr double kTwoPow63 = 9223372036854775808.0;
 constexpr double kTwoPow64 = 18446744073709551616.0;
 // What the processor's own conversion gives for a value it cannot represent.
@@ -50,20 +40,6 @@ constexpr int32_t kIndefinite32 = std::numeric_limits<int32_t>::min();
 bool IsScalarCode(uint32_t code) { return code >= VariantTypeBool && code <= VariantTypeUInt64; }
 bool HasDataPointer(uint32_t code) { return code >= VariantTypePointer && code < VariantTypeCodeCount; }
 bool OwnsData(uint32_t code) { return code >= VariantTypeBlob && code < VariantTypeCodeCount; }
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void WriteU32(uint8_t* p, uint32_t value)
-{
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-    p[2] = static_cast<uint8_t>(value >> 16);
-    p[3] = static_cast<uint8_t>(value >> 24);
-}
 
 // Half away from zero, then truncation toward zero.
 double RoundHalfAway(double value) { return value < 0.0 ? value - 0.5 : value + 0.5; }
@@ -215,7 +191,7 @@ uint32_t Variant::SetValue(uint32_t code, const void* data, uint32_t length)
         return mTypeCode;
     if (IsScalarCode(code))
     {
-        if (length != kScalarWidth[code] || data == nullptr)
+        if (length != NBVariant_GetScalarWidth(code) || data == nullptr)
             return mTypeCode;
         uint64_t bits = 0;
         std::memcpy(&bits, data, length);
@@ -325,9 +301,9 @@ HRESULT Variant::StoreRecords(const Variant* const* items, uint32_t count)
                 code = VariantTypeEmpty;
         }
         uint8_t* record = records.data() + offset;
-        WriteU32(record, size + kRecordHeaderSize);
-        WriteU32(record + 4, kRecordFormat);
-        WriteU32(record + 8, code);
+        LittleEndian::Write32(record, size + kRecordHeaderSize);
+        LittleEndian::Write32(record + 4, kRecordFormat);
+        LittleEndian::Write32(record + 8, code);
         if (size > 0)
             std::memcpy(record + kRecordHeaderSize, data, size);
         offset += size + kRecordHeaderSize;
@@ -357,7 +333,7 @@ int32_t Variant::GetArrayCount() const
     uint64_t offset = 0;
     while (offset + 4 < mSize)
     {
-        const uint32_t length = ReadU32(data + offset);
+        const uint32_t length = LittleEndian::Read32(data + offset);
         if (length < kRecordHeaderSize)
             break;
         offset += length;
@@ -383,7 +359,7 @@ int32_t Variant::GetArrayElement(int32_t index, Variant& out) const
     const uint8_t* data = DataPointer();
     uint64_t offset = 0;
     for (int32_t i = 0; i < index; ++i)
-        offset += ReadU32(data + offset);
+        offset += LittleEndian::Read32(data + offset);
     if (offset >= mSize || mSize - offset < kRecordHeaderSize)
         return -1;
     ReadRecord(out, data + offset, static_cast<uint32_t>(mSize - offset));
@@ -396,9 +372,9 @@ HRESULT Variant::ReadRecord(Variant& out, const void* record, uint32_t available
     if (record == nullptr || available < kRecordHeaderSize)
         return E_FAIL;
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    const uint32_t length = ReadU32(bytes);
-    const uint32_t format = ReadU32(bytes + 4);
-    const uint32_t code = ReadU32(bytes + 8);
+    const uint32_t length = LittleEndian::Read32(bytes);
+    const uint32_t format = LittleEndian::Read32(bytes + 4);
+    const uint32_t code = LittleEndian::Read32(bytes + 8);
     if (length > available || length < kRecordHeaderSize || format != kRecordFormat ||
         code >= VariantTypeCodeCount)
         return E_FAIL;
@@ -625,7 +601,7 @@ const void* NB_VARIANT_CALL Variant::OpGetDataPtr(const NBVariantData* self, uin
     const void* data = nullptr;
     if (IsScalarCode(code))
     {
-        count = kScalarWidth[code];
+        count = NBVariant_GetScalarWidth(code);
         data = &self->mValue; // the low bytes of the little-endian field
     }
     else if (HasDataPointer(code))
@@ -698,7 +674,7 @@ bool Variant::operator==(const Variant& other) const
     default:
         if (IsScalarCode(mTypeCode))
         {
-            const uint32_t width = kScalarWidth[mTypeCode];
+            const uint32_t width = NBVariant_GetScalarWidth(mTypeCode);
             const uint64_t mask = width == 8 ? ~0ull : ((1ull << (8 * width)) - 1);
             return (mValue & mask) == (other.mValue & mask);
         }

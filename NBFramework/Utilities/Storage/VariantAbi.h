@@ -131,13 +131,21 @@ typedef _Bool NBVariantBool;
         v->mTypeCode = 0;
     }
 
+    /* The byte width of the value of a scalar code (1-11): 1, 2, 4 or 8. 0 for the empty value, the
+ * codes 12-16 and anything else. The one table of the widths: the variant, its records, the model's
+ * defaults, the file formats and the stand-in library all read it here. */
+    static inline uint32_t NBVariant_GetScalarWidth(uint32_t code)
+    {
+        static const uint8_t kWidths[12] = {0, 1, 1, 1, 2, 2, 4, 4, 4, 8, 8, 8};
+        return code < 12u ? kWidths[code] : 0u;
+    }
+
     /* Makes v hold a scalar of the given code (1-11) from its width bytes (1, 2, 4 or 8),
  * little-endian. Returns 0, or -1 for a code outside 1-11 or a wrong width (v is then empty). */
     static inline int NBVariant_SetScalar(NBVariantData* v, uint32_t code, const void* bytes, uint32_t width)
     {
-        static const uint8_t kWidths[12] = {0, 1, 1, 1, 2, 2, 4, 4, 4, 8, 8, 8};
         NBVariant_Clear(v);
-        if (code < 1u || code > 11u || kWidths[code] != width)
+        if (code < 1u || code > 11u || NBVariant_GetScalarWidth(code) != width)
             return -1;
         memcpy(&v->mValue, bytes, width);
         v->mTypeCode = code;

@@ -3,6 +3,7 @@
 
 #include "LinkTestReceiver.h"
 #include "Panel/DeviceLink/DeviceCommunicationInterface.h"
+#include "Panel/DeviceLink/PomarchInterface.h"
 #include "SimulatorHandle.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,25 @@ using NB::RCPtr;
 using NB::Variant;
 
 const int32_t kAmplifierLevel = 40; // unsigned 8-bit, default 90
+
+// One step in the life of a connection, and whether the link reports a device after it.
+struct ConnectionStep
+{
+    const char* mWhat;
+    std::function<void()> mDo;
+    bool mConnected;
+};
+
+template <size_t N>
+void ExpectConnectionAfterEachStep(LDeviceCommunicationInterface& link, const ConnectionStep (&steps)[N])
+{
+    for (const ConnectionStep& step : steps)
+    {
+        step.mDo();
+        EXPECT_EQ(step.mConnected, link.HasDeviceID()) << step.mWhat;
+        EXPECT_EQ(step.mConnected, link.IsConnected()) << step.mWhat;
+    }
+}
 
 class DeviceCommunicationInterfaceTest : public testing::Test
 {
@@ -171,13 +191,7 @@ TEST_F(DeviceCommunicationInterfaceTest, ListsTheLocalModuleAsTheOneEmptyId)
 
 TEST_F(DeviceCommunicationInterfaceTest, ReportsAConnectionOnlyWhileTheModuleIsConnected)
 {
-    struct Step
-    {
-        const char* mWhat;
-        std::function<void()> mDo;
-        bool mConnected;
-    };
-    const Step steps[] = {
+    const ConnectionStep steps[] = {
         {"created", [] {}, false},
         {"initialised", [&] { Open(); }, false},
         {"connect while unplugged",
@@ -199,12 +213,7 @@ TEST_F(DeviceCommunicationInterfaceTest, ReportsAConnectionOnlyWhileTheModuleIsC
         {"reconnected", [&] { mLink->ConnectDevice(Variant()); }, true},
         {"disconnected", [&] { mLink->DisconnectDevice(); }, false},
     };
-    for (const Step& step : steps)
-    {
-        step.mDo();
-        EXPECT_EQ(step.mConnected, mLink->HasDeviceID()) << step.mWhat;
-        EXPECT_EQ(step.mConnected, mLink->IsConnected()) << step.mWhat;
-    }
+    ExpectConnectionAfterEachStep(*mLink, steps);
 }
 
 TEST_F(DeviceCommunicationInterfaceTest, AFailedConnectLeavesNoDeviceID)
@@ -217,6 +226,146 @@ TEST_F(DeviceCommunicationInterfaceTest, AFailedConnectLeavesNoDeviceID)
     EXPECT_TRUE(id.IsEmpty());
     EXPECT_EQ(0, mLink->ConnectDevice(Variant()));
     EXPECT_EQ(0, mLink->GetDeviceID(id));
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, ASendToAnUnpluggedModuleFailsAndMarksItGoneUntilReconnected)
+{
+    Connect();
+    mModule.Unplug();
+    EXPECT_LT(mLink->SetParamValue(ParamDescriptor(kAmplifierLevel), Variant(uint8_t(7))), 0);
+    mModule.Plug();
+    EXPECT_FALSE(mLink->HasDeviceID());
+    EXPECT_LT(mLink->SetParamValue(ParamDescriptor(kAmplifierLevel), Variant(uint8_t(7))), 0);
+    EXPECT_EQ(0, mLink->ConnectDevice(Variant()));
+    EXPECT_TRUE(mLink->HasDeviceID());
+    EXPECT_EQ(0, mLink->SetParamValue(ParamDescriptor(kAmplifierLevel), Variant(uint8_t(7))));
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, AValueTheModuleRefusesLeavesItConnected)
+{
+    Connect();
+    // The parameter is unsigned 8-bit; the module takes no other type.
+    EXPECT_LT(mLink->SetParamValue(ParamDescriptor(kAmplifierLevel), Variant(int32_t(7))), 0);
+    EXPECT_TRUE(mLink->HasDeviceID());
+    EXPECT_TRUE(mLink->IsConnected());
+}
+
+// A binding whose library answers as scripted, and whose QZRP_IsDeviceConnected reads its argument
+// another way than the stand-in: it says "not connected" whatever is asked.
+class LScriptedBinding : public NB::PomarchInterface
+{
+public:
+    LScriptedBinding() : NB::PomarchInterface(L"") {}
+
+    HRESULT ConnectDevice(const Variant*, QZRP_ParamCallback, void*) override { return mConnectResult; }
+    HRESULT DisconnectDevice(const Variant*) override { return S_OK; }
+    HRESULT SetParamValue(const Variant*, const ParamDescriptor*, const Variant*) override
+    {
+        return mSendResult;
+    }
+    // Every read, the link's presence read among them, answers as the module is there or not.
+    HRESULT GetParamValue(const Variant*, const ParamDescriptor*, Variant*) override
+    {
+        ++mReads;
+        return mThere ? S_OK : E_FAIL;
+    }
+    bool IsDeviceConnected(int32_t) override
+    {
+        ++mIsDeviceConnectedCalls;
+        return false;
+    }
+
+    std::atomic<HRESULT> mConnectResult{S_OK};
+    std::atomic<HRESULT> mSendResult{S_OK};
+    std::atomic<bool> mThere{true};
+    std::atomic<int> mReads{0};
+    std::atomic<int> mIsDeviceConnectedCalls{0};
+};
+
+class LScriptedLink : public LDeviceCommunicationInterface
+{
+public:
+    LScriptedBinding* mBinding = nullptr;
+
+protected:
+    NB::PomarchInterface* CreateBinding(const wchar_t*) override { return mBinding = new LScriptedBinding; }
+};
+
+TEST(DeviceCommunicationInterfaceScriptedTest, DerivesTheConnectionFromConnectsSendsAndReads)
+{
+    RCPtr<LScriptedLink> link(new LScriptedLink);
+    ASSERT_EQ(0, link->Initialize());
+    LScriptedBinding& library = *link->mBinding;
+    LRecordingReceiver receiver;
+    link->SetReceiver(&receiver);
+    const ParamDescriptor level(kAmplifierLevel);
+    const Variant value(uint8_t(7));
+    Variant read;
+
+    const ConnectionStep steps[] = {
+        {"initialised", [] {}, false},
+        {"connected", [&] { link->ConnectDevice(Variant()); }, true},
+        {"a send refused while the module is there",
+         [&]
+         {
+             library.mSendResult = E_INVALIDARG;
+             link->SetParamValue(level, value);
+         },
+         true},
+        {"a send failed because the module went away",
+         [&]
+         {
+             library.mThere = false;
+             link->SetParamValue(level, value);
+         },
+         false},
+        // Had the failed send not marked it gone, the next look would find it there again.
+        {"the module back, not reconnected",
+         [&]
+         {
+             library.mThere = true;
+             library.mSendResult = S_OK;
+         },
+         false},
+        {"reconnected", [&] { link->ConnectDevice(Variant()); }, true},
+        {"a read failed because the module went away",
+         [&]
+         {
+             library.mThere = false;
+             link->GetParamValue(level, read);
+             library.mThere = true;
+         },
+         false},
+        {"a failed connect",
+         [&]
+         {
+             library.mConnectResult = E_FAIL;
+             link->ConnectDevice(Variant());
+             library.mConnectResult = S_OK;
+         },
+         false},
+        {"connected again", [&] { link->ConnectDevice(Variant()); }, true},
+        {"disconnected", [&] { link->DisconnectDevice(); }, false},
+    };
+    ExpectConnectionAfterEachStep(*link, steps);
+    EXPECT_EQ(0, library.mIsDeviceConnectedCalls.load());
+}
+
+TEST(DeviceCommunicationInterfaceScriptedTest, AModuleThatGoesSilentlyIsNoticedWhenTheLinkIsAsked)
+{
+    RCPtr<LScriptedLink> link(new LScriptedLink);
+    ASSERT_EQ(0, link->Initialize());
+    LScriptedBinding& library = *link->mBinding;
+    ASSERT_EQ(0, link->ConnectDevice(Variant()));
+    EXPECT_TRUE(link->HasDeviceID());
+
+    library.mThere = false;
+    EXPECT_FALSE(link->HasDeviceID());
+    // Gone stays gone without asking the library again.
+    const int reads = library.mReads.load();
+    library.mThere = true;
+    EXPECT_FALSE(link->HasDeviceID());
+    EXPECT_EQ(reads, library.mReads.load());
 }
 
 TEST_F(DeviceCommunicationInterfaceTest, WaitsForTheDeviceListToChange)

@@ -10,7 +10,7 @@ extern const ModuleDescription kInstrumentDescription;
 
 // Multi-samples of the instrument: one for a single instrument, two for a hi-hat pedal, one per
 // pedal range (3 to 7) for a hi-hat cymbal.
-constexpr uint32_t kMSampleCount = 7;
+using ParamLayout::kMSampleCount;
 
 // Implemented by the model and by the instrument editor's instrument panel. The getters come in
 // pairs (read-only form on the writable one) and answer null when there is no such child.

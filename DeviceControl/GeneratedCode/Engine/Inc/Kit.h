@@ -13,7 +13,7 @@ extern const ModuleDescription kKitDescription;
 
 constexpr uint32_t kDelayCount = 2;
 // One per pad, in the order of the pads' four-character ids.
-constexpr uint32_t kKitInstrumentCount = 24;
+constexpr uint32_t kKitInstrumentCount = ParamLayout::kPadCount;
 
 // Implemented by the model and by the kit editor view. The getters come in pairs (read-only form
 // on the writable one) and answer null when there is no such child.

@@ -8,7 +8,7 @@
 extern const ModuleDescription kKitInstrumentDescription;
 
 // Layers of a pad: layer 1 (index 0) and layer 2 (index 1).
-constexpr uint32_t kKitInstrumentLayerCount = 2;
+constexpr uint32_t kKitInstrumentLayerCount = ParamLayout::kPadLayerCount;
 
 // Implemented by the model and by the kit-instrument panel that mirrors it. Getters come in pairs
 // (read-only form on the writable one) and answer null when there is no such child.

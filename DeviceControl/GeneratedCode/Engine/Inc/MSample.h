@@ -7,7 +7,7 @@
 extern const ModuleDescription kMSampleDescription;
 
 // Zone slots of a multi-sample. The zone count parameter is 8-bit, so at most 255 are in use.
-constexpr uint32_t kZoneCount = 256;
+using ParamLayout::kZoneCount;
 
 // Implemented by the model and by the instrument editor's sample control panel. The getters come
 // in pairs (read-only form on the writable one) and answer null when there is no such zone.

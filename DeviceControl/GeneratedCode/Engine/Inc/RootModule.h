@@ -36,9 +36,9 @@ class LRootModule : public IRootModule, public DeviceCommunicationReceiver
 {
 public:
     // Special ids with a meaning of their own (see the class comment).
-    static constexpr int32_t kIDDeviceReady = -2;
-    static constexpr int32_t kIDEcho = -4;
-    static constexpr int32_t kIDParamBlock = -8;
+    static constexpr int32_t kIDDeviceReady = ParamLayout::kIDDeviceReady;
+    static constexpr int32_t kIDEcho = ParamLayout::kIDEcho;
+    static constexpr int32_t kIDParamBlock = ParamLayout::kIDParamBlock;
 
     // A new root with the whole tree built below it and the offline flag as given; nothing is placed and
     // no link, cache or callback is attached yet.

@@ -17,6 +17,7 @@
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/DeviceCommunication.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/ModuleDescription.h"
+#include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/ParamRecords.h"
 #include "NBFramework/ObjectBase/RefCountedObject.h"
 #include "NBFramework/Utilities/Storage/Array.h"
@@ -36,7 +37,7 @@ inline bool IsModuleSpecialParamID(int32_t id)
 }
 
 // The whole parameter-id space below the root.
-constexpr uint32_t kParamSpaceSize = 35310;
+using ParamLayout::kParamSpaceSize;
 
 class LParameterizedModule : public virtual NB::LRefCountedObject
 {

@@ -17,9 +17,9 @@ const ParamSpec kParams[] = {
 // clang-format off
 const PositionRun kPositions[] = {
     // first stride count
-    { 40,    49,     24 },
-    { 57,    49,     24 },
-    { 1218,  0,      1 },
+    { ParamLayout::GetPadLayerFirstID(0, 0) + ParamLayout::kLayerAmplifierOffset, ParamLayout::kPadStride, ParamLayout::kPadCount },
+    { ParamLayout::GetPadLayerFirstID(0, 1) + ParamLayout::kLayerAmplifierOffset, ParamLayout::kPadStride, ParamLayout::kPadCount },
+    { ParamLayout::kInstrumentLayerFirstID + ParamLayout::kLayerAmplifierOffset,  0,                       1 },
 };
 // clang-format on
 } // namespace

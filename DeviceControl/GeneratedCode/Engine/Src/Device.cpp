@@ -19,9 +19,9 @@ enum Slot : uint32_t
 const ChildSlot kChildren[] = {
     // name          offset count class
     //   getter, creator
-    { "KIT",         0,     1,    &kKitDescription,
+    { "KIT",         ParamLayout::kKitFirstID,        1,    &kKitDescription,
       GetOnlyChild<IDevice, IKit, &IDevice::GetKit>, CreateChild<LKit> },
-    { "INSTRUMENT",  1214,  1,    &kInstrumentDescription,
+    { "INSTRUMENT",  ParamLayout::kInstrumentFirstID, 1,    &kInstrumentDescription,
       GetOnlyChild<IDevice, IInstrument, &IDevice::GetInstrument>, CreateChild<LInstrument> },
 };
 // clang-format on
@@ -32,7 +32,7 @@ const ChildSlot kChildren[] = {
 const ModuleDescription kDeviceDescription = {
     "LDevice", __FILE__, __LINE__,
     // parameters, span, positions, children
-    {}, 35310, kPositions, kChildren,
+    {}, ParamLayout::kParamSpaceSize, kPositions, kChildren,
 };
 // clang-format on
 

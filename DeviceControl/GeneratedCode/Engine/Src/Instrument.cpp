@@ -16,7 +16,7 @@ const ParamSpec kParams[] = {
 // clang-format off
 const PositionRun kPositions[] = {
     // first stride count
-    { 1214,  0,     1 },
+    { ParamLayout::kInstrumentFirstID, 0, 1 },
 };
 // clang-format on
 
@@ -31,9 +31,9 @@ enum Slot : uint32_t
 const ChildSlot kChildren[] = {
     // name              offset count          class
     //   getter, creator
-    { "LAYER_DEFAULTS",  3,     1,             &kLayerDescription,
+    { "LAYER_DEFAULTS",  ParamLayout::kInstrumentLayerOffset,   1,             &kLayerDescription,
       GetOnlyChild<IInstrument, ILayer, &IInstrument::GetLayer>, CreateChild<LLayer> },
-    { "M_SAMPLE",        20,    kMSampleCount, &kMSampleDescription,
+    { "M_SAMPLE",        ParamLayout::kInstrumentMSampleOffset, kMSampleCount, &kMSampleDescription,
       GetChildAt<IInstrument, IMSample, &IInstrument::GetMSample>, CreateChild<LMSample> },
 };
 // clang-format on
@@ -43,7 +43,7 @@ const ChildSlot kChildren[] = {
 const ModuleDescription kInstrumentDescription = {
     "LInstrument", __FILE__, __LINE__,
     // parameters, span, positions, children
-    kParams, 34096, kPositions, kChildren,
+    kParams, ParamLayout::kInstrumentParamCount, kPositions, kChildren,
 };
 // clang-format on
 

@@ -28,7 +28,7 @@ const ParamSpec kParams[] = {
 // clang-format off
 const PositionRun kPositions[] = {
     // first stride count
-    { 73,    49,    24 },
+    { ParamLayout::GetPadSettingsFirstID(0), ParamLayout::kPadStride, ParamLayout::kPadCount },
 };
 // clang-format on
 } // namespace
@@ -37,7 +37,7 @@ const PositionRun kPositions[] = {
 const ModuleDescription kInstrumentSettingsDescription = {
     "LInstrumentSettings", __FILE__, __LINE__,
     // parameters, span, positions, children
-    kParams, 14, kPositions, {},
+    kParams, ParamLayout::kInstrumentSettingsSpan, kPositions, {},
 };
 // clang-format on
 

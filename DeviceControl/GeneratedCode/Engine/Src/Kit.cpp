@@ -38,7 +38,7 @@ const ChildSlot kChildren[] = {
       GetChildAt<IKit, IDelay, &IKit::GetDelay>, CreateChild<LDelay> },
     { "COMPRESSOR",         30,    1,                   &kCompressorDescription,
       GetOnlyChild<IKit, ICompressor, &IKit::GetCompressor>, CreateChild<LCompressor> },
-    { "KIT_INSTRUMENT",     38,    kKitInstrumentCount, &kKitInstrumentDescription,
+    { "KIT_INSTRUMENT",     ParamLayout::kFirstPadID, kKitInstrumentCount, &kKitInstrumentDescription,
       GetChildAt<IKit, IKitInstrument, &IKit::GetKitInstrument>, CreateChild<LKitInstrument> },
 };
 // clang-format on
@@ -48,7 +48,7 @@ const ChildSlot kChildren[] = {
 const ModuleDescription kKitDescription = {
     "LKit", __FILE__, __LINE__,
     // parameters, span, positions, children
-    kParams, 1214, kPositions, kChildren,
+    kParams, ParamLayout::kKitParamCount, kPositions, kChildren,
 };
 // clang-format on
 

@@ -14,7 +14,7 @@ const ParamSpec kParams[] = {
 // clang-format off
 const PositionRun kPositions[] = {
     // first stride count
-    { 38,    49,    24 },
+    { ParamLayout::kFirstPadID, ParamLayout::kPadStride, ParamLayout::kPadCount },
 };
 // clang-format on
 
@@ -28,9 +28,9 @@ enum Slot : uint32_t
 const ChildSlot kChildren[] = {
     // name                   offset count                     class
     //   getter, creator
-    { "LAYER",                1,     kKitInstrumentLayerCount, &kLayerDescription,
+    { "LAYER",                ParamLayout::kPadLayerOffset, kKitInstrumentLayerCount, &kLayerDescription,
       GetChildAt<IKitInstrument, ILayer, &IKitInstrument::GetLayer>, CreateChild<LLayer> },
-    { "INSTRUMENT_SETTINGS",  35,    1,                        &kInstrumentSettingsDescription,
+    { "INSTRUMENT_SETTINGS",  ParamLayout::kPadSettingsOffset, 1,                        &kInstrumentSettingsDescription,
       GetOnlyChild<IKitInstrument, IInstrumentSettings, &IKitInstrument::GetInstrumentSettings>,
       CreateChild<LInstrumentSettings> },
 };
@@ -41,7 +41,7 @@ const ChildSlot kChildren[] = {
 const ModuleDescription kKitInstrumentDescription = {
     "LKitInstrument", __FILE__, __LINE__,
     // parameters, span, positions, children
-    kParams, 49, kPositions, kChildren,
+    kParams, ParamLayout::kPadStride, kPositions, kChildren,
 };
 // clang-format on
 

@@ -14,9 +14,9 @@ const ParamSpec kParams[] = {
 // clang-format off
 const PositionRun kPositions[] = {
     // first stride count
-    { 39,    49,    24 },
-    { 56,    49,    24 },
-    { 1217,  0,     1 },
+    { ParamLayout::GetPadLayerFirstID(0, 0), ParamLayout::kPadStride, ParamLayout::kPadCount },
+    { ParamLayout::GetPadLayerFirstID(0, 1), ParamLayout::kPadStride, ParamLayout::kPadCount },
+    { ParamLayout::kInstrumentLayerFirstID,  0,                       1 },
 };
 // clang-format on
 
@@ -31,17 +31,17 @@ enum Slot : uint32_t
 
 // clang-format off
 const ChildSlot kChildren[] = {
-    // name                  offset count class
+    // name                 offset                                      count class
     //   getter, creator
-    { "AMPLIFIER",           1,     1,    &kAmplifierDescription,
+    { "AMPLIFIER",         ParamLayout::kLayerAmplifierOffset,         1,    &kAmplifierDescription,
       GetOnlyChild<ILayer, IAmplifier, &ILayer::GetAmplifier>, CreateChild<LAmplifier> },
-    { "TONE",                6,     1,    &kToneDescription,
+    { "TONE",              ParamLayout::kLayerToneOffset,              1,    &kToneDescription,
       GetOnlyChild<ILayer, ITone, &ILayer::GetTone>, CreateChild<LTone> },
-    { "VELOCITY_DYNAMICS",   10,    1,    &kVelocityDynamicsDescription,
+    { "VELOCITY_DYNAMICS", ParamLayout::kLayerVelocityDynamicsOffset,  1,    &kVelocityDynamicsDescription,
       GetOnlyChild<ILayer, IVelocityDynamics, &ILayer::GetVelocityDynamics>, CreateChild<LVelocityDynamics> },
-    { "VELOCITY_RANGE",      14,    1,    &kVelocityRangeDescription,
+    { "VELOCITY_RANGE",    ParamLayout::kLayerVelocityRangeOffset,     1,    &kVelocityRangeDescription,
       GetOnlyChild<ILayer, IVelocityRange, &ILayer::GetVelocityRange>, CreateChild<LVelocityRange> },
-    { "LOOPED",              16,    1,    &kLoopedDescription,
+    { "LOOPED",            ParamLayout::kLayerLoopedOffset,            1,    &kLoopedDescription,
       GetOnlyChild<ILayer, ILooped, &ILayer::GetLooped>, CreateChild<LLooped> },
 };
 // clang-format on
@@ -51,7 +51,7 @@ const ChildSlot kChildren[] = {
 const ModuleDescription kLayerDescription = {
     "LLayer", __FILE__, __LINE__,
     // parameters, span, positions, children
-    kParams, 17, kPositions, kChildren,
+    kParams, ParamLayout::kLayerSpan, kPositions, kChildren,
 };
 // clang-format on
 

@@ -13,9 +13,9 @@ const ParamSpec kParams[] = {
 // clang-format off
 const PositionRun kPositions[] = {
     // first stride count
-    { 55,    49,     24 },
-    { 72,    49,     24 },
-    { 1233,  0,      1 },
+    { ParamLayout::GetPadLayerFirstID(0, 0) + ParamLayout::kLayerLoopedOffset, ParamLayout::kPadStride, ParamLayout::kPadCount },
+    { ParamLayout::GetPadLayerFirstID(0, 1) + ParamLayout::kLayerLoopedOffset, ParamLayout::kPadStride, ParamLayout::kPadCount },
+    { ParamLayout::kInstrumentLayerFirstID + ParamLayout::kLayerLoopedOffset,  0,                       1 },
 };
 // clang-format on
 } // namespace

@@ -18,7 +18,7 @@ const ParamSpec kParams[] = {
 // clang-format off
 const PositionRun kPositions[] = {
     // first stride count
-    { 1234,  4868,  7 },
+    { ParamLayout::GetMSampleFirstID(0), ParamLayout::kMSampleStride, ParamLayout::kMSampleCount },
 };
 // clang-format on
 
@@ -30,7 +30,7 @@ enum Slot : uint32_t
 // clang-format off
 const ChildSlot kChildren[] = {
     // name    offset count       class              getter, creator
-    { "ZONE",  4,     kZoneCount, &kZoneDescription, GetChildAt<IMSample, IZone, &IMSample::GetZone>, CreateChild<LZone> },
+    { "ZONE",  ParamLayout::kMSampleZoneOffset, kZoneCount, &kZoneDescription, GetChildAt<IMSample, IZone, &IMSample::GetZone>, CreateChild<LZone> },
 };
 // clang-format on
 } // namespace
@@ -39,7 +39,7 @@ const ChildSlot kChildren[] = {
 const ModuleDescription kMSampleDescription = {
     "LMSample", __FILE__, __LINE__,
     // parameters, span, positions, children
-    kParams, 4868, kPositions, kChildren,
+    kParams, ParamLayout::kMSampleStride, kPositions, kChildren,
 };
 // clang-format on
 

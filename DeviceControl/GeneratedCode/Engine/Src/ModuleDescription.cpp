@@ -4,20 +4,18 @@
 
 namespace
 {
-// Bytes of the scalar type codes 0-11.
-const uint32_t kScalarWidths[] = {0, 1, 1, 1, 2, 2, 4, 4, 4, 8, 8, 8};
-
 // A scalar of the given code holding value, built from its little-endian bytes.
 NB::Variant MakeScalar(NB::VariantTypeCode code, int32_t value)
 {
     NB::Variant result;
-    if (code >= sizeof(kScalarWidths) / sizeof(kScalarWidths[0]))
+    const uint32_t width = NBVariant_GetScalarWidth(code);
+    if (width == 0)
         return result;
     const uint64_t bits = static_cast<uint64_t>(static_cast<int64_t>(value));
     uint8_t bytes[8];
     for (uint32_t i = 0; i < 8; ++i)
         bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-    result.SetValue(code, bytes, kScalarWidths[code]);
+    result.SetValue(code, bytes, width);
     return result;
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "DeviceControl/GeneratedCode/Engine/Inc/ParamRecords.h"
 
+#include "NBFramework/Utilities/Storage/LittleEndian.h"
+
 #include <initializer_list>
 #include <vector>
 
@@ -12,12 +14,6 @@ namespace
 constexpr int32_t kOk = 0;
 constexpr int32_t kMissingOrBadIndex = -4;
 constexpr int32_t kWrongShape = -7;
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Decodes every record of an array into elements, refusing the whole array when it does not
 // hold exactly expected records or one of them is malformed. Reads only within the array's
@@ -35,7 +31,7 @@ bool ReadExactElements(const Variant& array, Variant* elements, int32_t expected
             return false;
         if (FAILED(Variant::ReadRecord(elements[i], data + offset, size - offset)))
             return false;
-        offset += ReadU32(data + offset); // ReadRecord checked it fits in what remains
+        offset += LittleEndian::Read32(data + offset); // ReadRecord checked it fits in what remains
     }
     return true;
 }
@@ -52,7 +48,7 @@ int32_t ReadListRecord(const Variant& list, int32_t index, Variant& record)
     const uint8_t* data = static_cast<const uint8_t*>(list.GetDataPtr(size));
     uint64_t offset = 0;
     for (int32_t i = 0; i < index; ++i)
-        offset += ReadU32(data + offset); // within the walk that counted the records
+        offset += LittleEndian::Read32(data + offset); // within the walk that counted the records
     if (offset >= size)
         return kWrongShape;
     if (FAILED(Variant::ReadRecord(record, data + offset, static_cast<uint32_t>(size - offset))))

@@ -1,17 +1,12 @@
 #include "DeviceControl/GeneratedCode/Engine/Inc/RootModule.h"
 
+#include "NBFramework/Utilities/Storage/LittleEndian.h"
 #include "NBFramework/Utilities/Threads/Mutex.h"
 
 #include <algorithm>
 
 namespace
 {
-
-uint32_t ReadU32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 // Decodes the records of a list one after the other, as GetAt decodes each (a record that does not
 // decode gives id -1 and an empty value). GetAt(i) walks i records to find record i, so decoding a list
@@ -26,7 +21,7 @@ void ForEachRecord(const NB::ParamValues& values, Visit visit)
     uint64_t offset = 0;
     while (offset + 4 < size)
     {
-        const uint32_t length = ReadU32(data + offset);
+        const uint32_t length = NB::LittleEndian::Read32(data + offset);
         // As in the list's own count, a length below a record header ends the list.
         if (length < NB::Variant::kRecordHeaderSize)
             break;

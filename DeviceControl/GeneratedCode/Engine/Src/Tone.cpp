@@ -16,9 +16,9 @@ const ParamSpec kParams[] = {
 // clang-format off
 const PositionRun kPositions[] = {
     // first stride count
-    { 45,    49,     24 },
-    { 62,    49,     24 },
-    { 1223,  0,      1 },
+    { ParamLayout::GetPadLayerFirstID(0, 0) + ParamLayout::kLayerToneOffset, ParamLayout::kPadStride, ParamLayout::kPadCount },
+    { ParamLayout::GetPadLayerFirstID(0, 1) + ParamLayout::kLayerToneOffset, ParamLayout::kPadStride, ParamLayout::kPadCount },
+    { ParamLayout::kInstrumentLayerFirstID + ParamLayout::kLayerToneOffset,  0,                       1 },
 };
 // clang-format on
 } // namespace

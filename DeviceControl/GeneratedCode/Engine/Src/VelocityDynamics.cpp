@@ -16,9 +16,9 @@ const ParamSpec kParams[] = {
 // clang-format off
 const PositionRun kPositions[] = {
     // first stride count
-    { 49,    49,     24 },
-    { 66,    49,     24 },
-    { 1227,  0,      1 },
+    { ParamLayout::GetPadLayerFirstID(0, 0) + ParamLayout::kLayerVelocityDynamicsOffset, ParamLayout::kPadStride, ParamLayout::kPadCount },
+    { ParamLayout::GetPadLayerFirstID(0, 1) + ParamLayout::kLayerVelocityDynamicsOffset, ParamLayout::kPadStride, ParamLayout::kPadCount },
+    { ParamLayout::kInstrumentLayerFirstID + ParamLayout::kLayerVelocityDynamicsOffset,  0,                       1 },
 };
 // clang-format on
 } // namespace

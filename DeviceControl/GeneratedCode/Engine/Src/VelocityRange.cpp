@@ -14,9 +14,9 @@ const ParamSpec kParams[] = {
 // clang-format off
 const PositionRun kPositions[] = {
     // first stride count
-    { 53,    49,     24 },
-    { 70,    49,     24 },
-    { 1231,  0,      1 },
+    { ParamLayout::GetPadLayerFirstID(0, 0) + ParamLayout::kLayerVelocityRangeOffset, ParamLayout::kPadStride, ParamLayout::kPadCount },
+    { ParamLayout::GetPadLayerFirstID(0, 1) + ParamLayout::kLayerVelocityRangeOffset, ParamLayout::kPadStride, ParamLayout::kPadCount },
+    { ParamLayout::kInstrumentLayerFirstID + ParamLayout::kLayerVelocityRangeOffset,  0,                       1 },
 };
 // clang-format on
 } // namespace

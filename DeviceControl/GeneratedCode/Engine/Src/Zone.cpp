@@ -34,7 +34,8 @@ const ParamSpec kParams[] = {
 // clang-format off
 const PositionRun kPositions[] = {
     // first  stride  count  inner stride  inner count
-    { 1238,   4868,   7,     19,           256 },
+    { ParamLayout::GetZoneFirstID(0, 0), ParamLayout::kMSampleStride, ParamLayout::kMSampleCount,
+      ParamLayout::kZoneSpan, ParamLayout::kZoneCount },
 };
 // clang-format on
 } // namespace
@@ -43,7 +44,7 @@ const PositionRun kPositions[] = {
 const ModuleDescription kZoneDescription = {
     "LZone", __FILE__, __LINE__,
     // parameters, span, positions, children
-    kParams, 19, kPositions, {},
+    kParams, ParamLayout::kZoneSpan, kPositions, {},
 };
 // clang-format on
 

@@ -285,3 +285,41 @@ TEST(ModuleTree, InterfaceClassesWorkThroughTheGettersAndSkipMissingChildren)
     EXPECT_TRUE(layer->GetParamValueDefault(56).IsEmpty());
     EXPECT_EQ(layer->SetParamValueLocal(NB::ParamDescriptor(56), NB::Variant(int8_t(1)), false), -1);
 }
+
+namespace
+{
+
+TEST(ModuleTree, TheNamedLayoutIsWhereTheTreePlacesEachPart)
+{
+    struct Case
+    {
+        uint32_t mPosition;
+        const char* mClassName;
+        uint32_t mIndex;
+    };
+    using namespace ParamLayout;
+    const Case cases[] = {
+        {GetPadFirstID(0), "LKitInstrument", 0},
+        {GetPadFirstID(kPadCount - 1), "LKitInstrument", kPadCount - 1},
+        {GetPadLayerFirstID(5, 1), "LLayer", 1},
+        {GetPadSettingsFirstID(23), "LInstrumentSettings", 0},
+        {kInstrumentFirstID, "LInstrument", 0},
+        {kInstrumentLayerFirstID, "LLayer", 0},
+        {GetMSampleFirstID(kMSampleCount - 1), "LMSample", kMSampleCount - 1},
+        {GetZoneFirstID(kMSampleCount - 1, kZoneCount - 1), "LZone", kZoneCount - 1},
+    };
+    const NB::RCPtr<LTestRoot> root = PlacedRoot();
+    for (const Case& c : cases)
+    {
+        const ModulePtr module = root->FindModuleForParam(static_cast<int32_t>(c.mPosition));
+        ASSERT_TRUE(module) << c.mClassName;
+        EXPECT_EQ(static_cast<int32_t>(c.mPosition), module->GetFirstParamID()) << c.mClassName;
+        EXPECT_STREQ(c.mClassName, module->GetDescription().mClassName) << c.mPosition;
+        EXPECT_EQ(c.mIndex, module->GetIndex()) << c.mClassName;
+    }
+    // The last zone ends the space.
+    const ModulePtr last = root->FindModuleForParam(static_cast<int32_t>(kParamSpaceSize - 1));
+    EXPECT_EQ(kParamSpaceSize, last->GetFirstParamID() + last->GetSpan());
+}
+
+} // namespace

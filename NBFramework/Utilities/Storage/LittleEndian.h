@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// Little-endian fields of the file formats, read and written byte by byte so that no struct is ever cast
-// over file data.
+// Little-endian fields of the file formats and of the variant's record lists, read and written byte by
+// byte so that no struct is ever cast over outside data. The one home of the byte order: the variant,
+// the model's records, the stand-in library, the chunk, WAV/RIFF and package files all read through it.
 namespace NB
 {
 namespace LittleEndian
