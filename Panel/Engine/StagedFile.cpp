@@ -12,9 +12,26 @@ namespace
 
 // A staged file is named after its target with this suffix: a name that matches none of the
 // content folders' patterns ("*.wav"). When that name is taken, or too long for the file system,
-// the system makes a unique one with the prefix in the same folder.
+// the file is "~kp" + 1 to 4 hex digits + ".tmp" in the same folder.
 const wchar_t kStagedSuffix[] = L".~kp";
 const wchar_t kStagedPrefix[] = L"~kp";
+const wchar_t kUniqueExtension[] = L".tmp";
+constexpr int kAffixLength = 4; // of the suffix, and of the unique name's extension
+constexpr int kPrefixLength = 3;
+constexpr int kMaxUniqueDigits = 4;
+constexpr unsigned kUniqueNames = 0x10000;
+// Lists the candidates of a sweep; IsStagedFileName decides.
+const wchar_t kStaleFilePattern[] = L"*~kp*";
+
+bool IsHexDigit(wchar_t c)
+{
+    return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
+}
+
+bool EqualsIgnoringCase(const NB::String& text, const wchar_t* expected)
+{
+    return text.Compare(NB::String(expected), false) == 0;
+}
 
 } // namespace
 
@@ -22,9 +39,16 @@ LStagedFile::LStagedFile(const NB::String& targetPath) : mTargetPath(targetPath)
 
 LStagedFile::~LStagedFile() { Discard(); }
 
-HRESULT LStagedFile::Create()
+HRESULT LStagedFile::Create(LStagedFolderSweep* sweep)
 {
     Discard();
+    NB::String folder = NB::GetParentFolder(mTargetPath);
+    if (folder == mTargetPath)
+        folder = NB::String(L".");
+    if (sweep != nullptr)
+        sweep->SweepOnce(folder);
+    else
+        RemoveStaleFiles(folder);
     // Exclusive creation: a file that exists already, whoever made it, is never written over.
     const NB::String named = mTargetPath + NB::String(kStagedSuffix);
     if (mFile.Open(named, NB::String(), NB::File::kWriterFlags | NB::File::kExclusive) == S_OK)
@@ -32,19 +56,28 @@ HRESULT LStagedFile::Create()
         mStagedPath = named;
         return S_OK;
     }
-    NB::String folder = NB::GetParentFolder(mTargetPath);
-    if (folder == mTargetPath)
-        folder = NB::String(L".");
-    wchar_t unique[MAX_PATH + 1] = {};
-    if (GetTempFileNameW(folder.GetData(), kStagedPrefix, 0, unique) == 0)
-        return E_FAIL;
-    mStagedPath = NB::String(unique);
-    if (mFile.Open(mStagedPath, NB::String(), NB::File::kWriterFlags) != S_OK)
+    return CreateUniquelyNamed(folder) ? S_OK : E_FAIL;
+}
+
+bool LStagedFile::CreateUniquelyNamed(const NB::String& folder)
+{
+    // Start where another process is unlikely to be, so two of them rarely try the same names.
+    const unsigned start = (GetTickCount() ^ GetCurrentProcessId()) % kUniqueNames;
+    for (unsigned i = 0; i < kUniqueNames; ++i)
     {
-        Discard();
-        return E_FAIL;
+        const unsigned number = (start + i) % kUniqueNames;
+        const NB::String candidate =
+            folder + NB::String::Format(L"\\%s%X%s", kStagedPrefix, number, kUniqueExtension);
+        if (mFile.Open(candidate, NB::String(), NB::File::kWriterFlags | NB::File::kExclusive) == S_OK)
+        {
+            mStagedPath = candidate;
+            return true;
+        }
+        // Only a name that is taken is worth trying past; anything else fails for every name.
+        if (!NB::FileExists(candidate) && !NB::FolderExists(candidate))
+            return false;
     }
-    return S_OK;
+    return false;
 }
 
 HRESULT LStagedFile::Finish()
@@ -57,6 +90,8 @@ HRESULT LStagedFile::Finish()
     try
     {
         written = mFile.Flush();
+        if (written)
+            mFile.FlushToDisk();
     }
     catch (const std::exception&)
     {
@@ -73,7 +108,8 @@ HRESULT LStagedFile::Commit()
         Discard();
         return E_FAIL;
     }
-    if (!MoveFileExW(mStagedPath.GetData(), mTargetPath.GetData(),
+    if (!MoveFileExW(NB::GetExtendedLengthPath(mStagedPath).GetData(),
+                     NB::GetExtendedLengthPath(mTargetPath).GetData(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     {
         Discard();
@@ -89,8 +125,52 @@ void LStagedFile::Discard()
     mFile.Close();
     if (mStagedPath.IsEmpty())
         return;
-    DeleteFileW(mStagedPath.GetData());
+    DeleteFileW(NB::GetExtendedLengthPath(mStagedPath).GetData());
     mStagedPath.Clear();
+}
+
+int LStagedFile::RemoveStaleFiles(const NB::String& folder)
+{
+    NB::Array<NB::String> candidates;
+    if (NB::ListFiles(folder, NB::String(kStaleFilePattern), candidates) < 0)
+        return 0;
+    int removed = 0;
+    for (const NB::String& candidate : candidates)
+    {
+        // A live writer's staged file is open without delete sharing: the deletion fails and it stays.
+        if (IsStagedFileName(NB::GetFileName(candidate)) && NB::DeleteFile(candidate) == S_OK)
+            ++removed;
+    }
+    return removed;
+}
+
+bool LStagedFile::IsStagedFileName(const NB::String& name)
+{
+    const int length = name.GetLength();
+    if (length > kAffixLength && EqualsIgnoringCase(name.Right(kAffixLength), kStagedSuffix))
+        return true;
+    const int digits = length - kPrefixLength - kAffixLength;
+    if (digits < 1 || digits > kMaxUniqueDigits ||
+        !EqualsIgnoringCase(name.Left(kPrefixLength), kStagedPrefix) ||
+        !EqualsIgnoringCase(name.Right(kAffixLength), kUniqueExtension))
+        return false;
+    for (int i = kPrefixLength; i < kPrefixLength + digits; ++i)
+    {
+        if (!IsHexDigit(name[i]))
+            return false;
+    }
+    return true;
+}
+
+void LStagedFolderSweep::SweepOnce(const NB::String& folder)
+{
+    for (const NB::String& swept : mSwept)
+    {
+        if (swept.Compare(folder, false) == 0)
+            return;
+    }
+    LStagedFile::RemoveStaleFiles(folder);
+    mSwept.push_back(folder);
 }
 
 int32_t LStagedFile::LGatheringFile::Write(const void* source, int32_t count, int32_t offset)

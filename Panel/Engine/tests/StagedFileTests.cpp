@@ -1,5 +1,7 @@
 #include "Panel/Engine/StagedFile.h"
 
+#include "NBFramework/Utilities/Storage/PathUtils.h"
+
 #include "Panel/Engine/tests/ContentTestFolder.h"
 
 #include <gtest/gtest.h>
@@ -55,16 +57,73 @@ TEST_F(StagedFileTest, ADiscardedFileLeavesTheTargetAndNothingBeside)
     EXPECT_EQ(TakeSnapshotOf(L"KITS").size(), 1u);
 }
 
-TEST_F(StagedFileTest, NeverWritesOverAFileThatHoldsTheStagedName)
+TEST_F(StagedFileTest, NeverWritesOverTheStagedFileOfAWriterStillAtWork)
 {
-    WriteFile(L"KITS\\Rock.kkt.~kp", "someone else's file");
+    WriteFile(L"KITS\\Rock.kkt", "old");
+    LStagedFile first(NBPathOf(L"KITS\\Rock.kkt"));
+    ASSERT_EQ(first.Create(), S_OK);
+    WriteInBlocks(first, "first", 4096);
+    ASSERT_TRUE(first.GetFile().IsOpen());
+
+    // A second save of the same target sweeps the folder first: the open staged file stays, and
+    // the second one takes a unique name.
+    LStagedFile second(NBPathOf(L"KITS\\Rock.kkt"));
+    ASSERT_EQ(second.Create(), S_OK);
+    EXPECT_TRUE(second.GetStagedPath() != first.GetStagedPath());
+    EXPECT_TRUE(LStagedFile::IsStagedFileName(NB::GetFileName(second.GetStagedPath())));
+    WriteInBlocks(second, "second", 4096);
+    ASSERT_EQ(second.Commit(), S_OK);
+    EXPECT_EQ(ReadFile(L"KITS\\Rock.kkt"), "second");
+
+    ASSERT_EQ(first.Commit(), S_OK);
+    EXPECT_EQ(ReadFile(L"KITS\\Rock.kkt"), "first");
+    EXPECT_EQ(TakeSnapshotOf(L"KITS").size(), 1u);
+}
+
+TEST_F(StagedFileTest, TheNextSaveRemovesStaleStagedFilesBesideItsTargetOnly)
+{
+    // What saves killed part-way leave behind, and files that only look like them.
+    const wchar_t* stale[] = {L"Rock.kkt.~kp", L"Jazz.kin.~KP", L"~kp1.tmp", L"~kpA3F.tmp", L"~KPffff.TMP"};
+    const wchar_t* kept[] = {L"Rock.kkt.~kp.bak", L"~kp.tmp",      L"~kp12345.tmp", L"~kpNOTE.tmp",
+                             L"x~kp1.tmp",        L"~kp1.tmp.txt", L".~kp",         L"Rock.kkt"};
+    for (const wchar_t* name : stale)
+        WriteFile(std::wstring(L"KITS\\") + name, "left by a killed save");
+    for (const wchar_t* name : kept)
+        WriteFile(std::wstring(L"KITS\\") + name, "not ours");
+    MakeFolder(L"KITS\\Folder.~kp"); // a folder is never taken for a staged file
+    WriteFile(L"KITS\\Sub\\Deeper.kkt.~kp", "in another folder");
+    WriteFile(L"INSTRUMENTS\\Other.kin.~kp", "beside another target");
+
     LStagedFile staged(NBPathOf(L"KITS\\Rock.kkt"));
     ASSERT_EQ(staged.Create(), S_OK);
     WriteInBlocks(staged, "new", 4096);
     ASSERT_EQ(staged.Commit(), S_OK);
+
+    for (const wchar_t* name : stale)
+        EXPECT_FALSE(Exists(std::wstring(L"KITS\\") + name)) << name;
+    for (const wchar_t* name : kept)
+        EXPECT_TRUE(Exists(std::wstring(L"KITS\\") + name)) << name;
     EXPECT_EQ(ReadFile(L"KITS\\Rock.kkt"), "new");
-    EXPECT_EQ(ReadFile(L"KITS\\Rock.kkt.~kp"), "someone else's file");
-    EXPECT_EQ(TakeSnapshotOf(L"KITS").size(), 2u);
+    EXPECT_TRUE(Exists(L"KITS\\Folder.~kp"));
+    EXPECT_TRUE(Exists(L"KITS\\Sub\\Deeper.kkt.~kp"));
+    EXPECT_TRUE(Exists(L"INSTRUMENTS\\Other.kin.~kp"));
+}
+
+TEST_F(StagedFileTest, ASweepSharedByAnImportVisitsEachFolderOnce)
+{
+    LStagedFolderSweep sweep;
+    WriteFile(L"KITS\\A.kkt.~kp", "stale");
+    LStagedFile first(NBPathOf(L"KITS\\A.kkt"));
+    ASSERT_EQ(first.Create(&sweep), S_OK);
+    EXPECT_TRUE(first.GetStagedPath() == NBPathOf(L"KITS\\A.kkt.~kp")); // the stale one went first
+    ASSERT_EQ(first.Commit(), S_OK);
+
+    // Written after the sweep of KITS, as this import's own work would be: left alone.
+    WriteFile(L"KITS\\B.kkt.~kp", "written during the import");
+    LStagedFile second(NBPathOf(L"KITS\\C.kkt"));
+    ASSERT_EQ(second.Create(&sweep), S_OK);
+    ASSERT_EQ(second.Commit(), S_OK);
+    EXPECT_TRUE(Exists(L"KITS\\B.kkt.~kp"));
 }
 
 TEST_F(StagedFileTest, FailsWhereNoFileCanBeMadeAndWhenTheTargetIsAFolder)
