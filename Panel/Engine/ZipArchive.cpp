@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <future>
@@ -186,6 +187,48 @@ int ExtractData(unzFile archive, const unz_file_info64& info, NB::File& file, ui
     }
 }
 
+// The characters of code page 437 for the bytes 0x80 to 0xFF; the bytes below are ASCII. The zip
+// format gives entry names in this code page unless the UTF-8 flag is set, and older archivers
+// still write them so. The table is our own: the system may not have the code page.
+constexpr wchar_t kCodePage437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// False for a name holding a zero byte: the text after it would escape the path checks.
+bool DecodeCodePage437(const char* bytes, int count, NB::String& text)
+{
+    if (std::memchr(bytes, 0, static_cast<size_t>(count)) != nullptr)
+        return false;
+    wchar_t* characters = text.Lock(count + 1);
+    for (int i = 0; i < count; ++i)
+    {
+        const uint8_t byte = static_cast<uint8_t>(bytes[i]);
+        characters[i] = byte < 0x80 ? static_cast<wchar_t>(byte) : kCodePage437High[byte - 0x80];
+    }
+    characters[count] = 0;
+    text.Unlock();
+    return true;
+}
+
+// The entry's name as text: UTF-8 when flagged so; otherwise UTF-8 when it reads as such (many
+// archivers write UTF-8 without the flag), else code page 437. False for a flagged name that is
+// not UTF-8.
+bool DecodeEntryName(const char* bytes, int count, bool utf8Flag, NB::String& name)
+{
+    if (name.AssignUtf8(bytes, count) == S_OK)
+        return true;
+    return !utf8Flag && DecodeCodePage437(bytes, count, name);
+}
+
 // The entry's name as a path below the destination, or Refused.
 ContentPathForm ReadEntryName(unzFile archive, unz_file_info64& info, NB::String& relative, int& result)
 {
@@ -199,7 +242,8 @@ ContentPathForm ReadEntryName(unzFile archive, unz_file_info64& info, NB::String
     if (result != UNZ_OK)
         return ContentPathForm::Refused;
     NB::String wide;
-    if (wide.AssignUtf8(name.get(), static_cast<int>(info.size_filename)) != S_OK)
+    if (!DecodeEntryName(name.get(), static_cast<int>(info.size_filename), (info.flag & kUtf8NameFlag) != 0,
+                         wide))
     {
         result = kUnzipCannotCreate;
         return ContentPathForm::Refused;
@@ -268,13 +312,15 @@ HRESULT UnzipArchive(const NB::String& archivePath, const NB::String& destinatio
         return E_FAIL;
 
     HRESULT result = E_FAIL;
+    // Stale staged files of an earlier, interrupted import go once per folder, as it is written.
+    LStagedFolderSweep sweep;
     unz_global_info64 global = {};
     if (unzGetGlobalInfo64(archive, &global) == UNZ_OK)
     {
         // The first entry is tried even when the archive counts none, so an empty archive fails.
         for (ZPOS64_T index = 0;; ++index)
         {
-            if (UnzipCurrentFile(archive, destinationFolder) != 0)
+            if (UnzipCurrentFile(archive, destinationFolder, &sweep) != 0)
                 break;
             if (index + 1 >= global.number_entry)
             {
@@ -289,7 +335,7 @@ HRESULT UnzipArchive(const NB::String& archivePath, const NB::String& destinatio
     return result;
 }
 
-int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder)
+int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder, LStagedFolderSweep* sweep)
 {
     if (!NB::FolderExists(destinationFolder))
         return kUnzipNoDestination;
@@ -316,7 +362,7 @@ int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder)
     if (result != UNZ_OK)
         return result;
     LStagedFile staged(target);
-    if (staged.Create() != S_OK)
+    if (staged.Create(sweep) != S_OK)
     {
         unzCloseCurrentFile(archive);
         return kUnzipCannotCreate;
@@ -337,7 +383,7 @@ int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder)
 int GetFileDosTime(const NB::String& path, uint32_t& dosDateTime)
 {
     WIN32_FIND_DATAW found = {};
-    HANDLE search = FindFirstFileW(path.GetData(), &found);
+    HANDLE search = FindFirstFileW(NB::GetExtendedLengthPath(path).GetData(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return 0;
     FindClose(search);
@@ -352,8 +398,8 @@ int GetFileDosTime(const NB::String& path, uint32_t& dosDateTime)
 
 void SetFileDosTime(const NB::String& path, uint32_t dosDateTime)
 {
-    HANDLE file =
-        CreateFileW(path.GetData(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(NB::GetExtendedLengthPath(path).GetData(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
     FILETIME created = {};

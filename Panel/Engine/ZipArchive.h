@@ -6,6 +6,9 @@
 // is deflated at level 1 (raw data, window bits -15, memory level 8, default strategy) and dated
 // with its file's local last-write time in DOS form.
 //
+// On import, a name without the UTF-8 flag that is not UTF-8 is read as code page 437, as the zip
+// format defines and older archivers write it; a flagged name must be UTF-8.
+//
 // Entry names come from outside on import: a name that could leave the destination folder is
 // refused (ContentPaths.h), and every file is written beside its target and moved into place only
 // once its data and checksum are complete, so a damaged entry never destroys the file it replaces.
@@ -19,6 +22,8 @@
 #include <minizip/unzip.h>
 
 #include <cstdint>
+
+class LStagedFolderSweep;
 
 // One file of an archive: mFirst its full path on disk, mSecond its entry name ("KITS\Rock.kkt").
 using ZipEntry = NB::Pair<NB::String, NB::String>;
@@ -47,8 +52,10 @@ HRESULT UnzipArchive(const NB::String& archivePath, const NB::String& destinatio
 // Extracts the archive's current entry below destinationFolder: 0; kUnzipNoDestination when the
 // destination is not an existing folder; kUnzipCannotCreate when the name is refused or its folder
 // or file cannot be made; kUnzipShortWrite when a write falls short; otherwise minizip's result of
-// the failing step (UNZ_CRCERROR for data that does not match its checksum).
-int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder);
+// the failing step (UNZ_CRCERROR for data that does not match its checksum). The stale staged files
+// of the target's folder are removed first: through sweep once per folder, or every time without.
+int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder,
+                     LStagedFolderSweep* sweep = nullptr);
 
 // The file's local last-write time in DOS form (date in the high 16 bits, time in the low 16 bits):
 // 1, or 0 when the file cannot be found (dosDateTime untouched).
