@@ -40,8 +40,10 @@ constexpr int kZipBlockSize = 65536;
 
 // Writes a new archive holding the entries in list order. 0; E_FAIL when the archive cannot be
 // made or any file cannot be read or stored (the entries before the failure stay in it, and the
-// failing file gets an empty entry). Files are deflated on up to four worker threads ahead of the
-// one being stored, within a budget of 64 MB of source files.
+// failing file gets an empty entry). Files are deflated by a fixed pool of workers, one per
+// processor the process may use (at most 8; none on one processor), a few files ahead of the one
+// being stored, within a budget of 64 MB of source files; each worker keeps its deflate stream and
+// buffers from file to file.
 HRESULT ZipFiles(const NB::String& archivePath, const ZipEntryList& entries);
 
 // Extracts every entry of the archive below destinationFolder, replacing existing files. 0;

@@ -384,3 +384,35 @@ TEST_F(ZipArchiveTest, ANameFlaggedUtf8ThatIsNotUtf8IsRefused)
     EXPECT_EQ(UnzipArchive(NBPathOf(L"flagged.zip"), NBPathOf(L"dest")), E_FAIL);
     EXPECT_EQ(TakeSnapshotOf(L"dest").size(), 0u);
 }
+
+TEST_F(ZipArchiveTest, OneProcessorAndManyWriteTheSameArchive)
+{
+    // More files than the workers hold slots, of mixed sizes, so the ring of results wraps.
+    ZipEntryList entries;
+    std::vector<std::string> contents;
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::wstring name = L"SAMPLES\\" + std::to_wstring(i) + L".wav";
+        contents.push_back(i % 7 == 0 ? std::string(400000 + i, 's') : MakeBytes(20000 + 997 * i, 300 + i));
+        WriteFile(L"source\\" + name, contents.back());
+        entries.Append(Entry(name));
+        SetFileDosTime(entries[i].mFirst, kDosTime);
+    }
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+    ASSERT_EQ(ZipFiles(NBPathOf(L"many.zip"), entries), S_OK);
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), process & (~process + 1))); // its lowest one
+    const HRESULT single = ZipFiles(NBPathOf(L"single.zip"), entries);
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), process));
+    ASSERT_EQ(single, S_OK);
+
+    EXPECT_TRUE(ReadFile(L"many.zip") == ReadFile(L"single.zip"));
+    const std::vector<StoredEntry> stored = ReadArchive(PathOf(L"many.zip"));
+    ASSERT_EQ(stored.size(), contents.size());
+    for (size_t i = 0; i < stored.size(); ++i)
+    {
+        EXPECT_EQ(stored[i].name, "SAMPLES\\" + std::to_string(i) + ".wav");
+        EXPECT_TRUE(stored[i].data == contents[i]) << i;
+    }
+}
