@@ -236,14 +236,19 @@ HRESULT LContentPackage::ApplyRecords(const NB::String& root, IProgress* progres
     RewindToRecords();
     // Stale staged files of an earlier, interrupted import go once per folder, as it is written.
     LStagedFolderSweep sweep;
+    // Files are flushed several at once and moved into place in record order.
+    LStagedCommitQueue commits;
     for (const Record& record : mRecords)
     {
         if (record.mType == kAddFile)
         {
-            if (ApplyFile(root, record, progress) != S_OK)
+            if (ApplyFile(root, record, progress, sweep, commits) != S_OK)
                 return E_FAIL;
             continue;
         }
+        // A folder changes only once the files before it are in place.
+        if (commits.Drain() != S_OK)
+            return E_FAIL;
         if (progress != nullptr)
             progress->OnRecord(StepOf(record.mType), record.mRelative);
         const NB::String target = JoinContentPath(root, record.mRelative);
@@ -252,18 +257,19 @@ HRESULT LContentPackage::ApplyRecords(const NB::String& root, IProgress* progres
         else
             NB::DeletePathRecursive(target, true);
     }
-    return S_OK;
+    return commits.Drain();
 }
 
-HRESULT LContentPackage::ApplyFile(const NB::String& root, const Record& record, IProgress* progress)
+HRESULT LContentPackage::ApplyFile(const NB::String& root, const Record& record, IProgress* progress,
+                                   LStagedFolderSweep& sweep, LStagedCommitQueue& commits)
 {
     if (progress != nullptr)
         progress->OnRecord(Step::AddingFile, record.mRelative);
     const NB::String target = JoinContentPath(root, record.mRelative);
     NB::CreateFolderPath(NB::GetParentFolder(target));
     NB::SetFileReadOnly(target, false);
-    LStagedFile staged(target);
-    if (staged.Create() != S_OK)
+    auto staged = std::make_unique<LStagedFile>(target);
+    if (staged->Create(&sweep) != S_OK)
         return E_FAIL;
 
     // Records lie in the package in the order they are applied: the bytes up to the data are the
@@ -271,7 +277,7 @@ HRESULT LContentPackage::ApplyFile(const NB::String& root, const Record& record,
     if (record.mDataOffset < mPosition || !Pump(static_cast<uint32_t>(record.mDataOffset - mPosition),
                                                 [](const uint8_t*, uint32_t) { return true; }))
         return E_FAIL;
-    NB::File& file = staged.GetFile();
+    NB::File& file = staged->GetFile();
     const bool copied = Pump(record.mSize,
                              [&file](const uint8_t* bytes, uint32_t length)
                              {
@@ -280,7 +286,7 @@ HRESULT LContentPackage::ApplyFile(const NB::String& root, const Record& record,
                              });
     if (!copied)
         return E_FAIL;
-    return staged.Commit();
+    return commits.Add(std::move(staged));
 }
 
 bool LContentPackage::Fill()

@@ -17,8 +17,8 @@
 // below the root and can be made there, and every check matches. Verify remembers each record's
 // action and where its data lies; Apply then acts on those records, reading each file's data once
 // more and writing it, without parsing or checking again. The package is opened so that nobody
-// else can write it between the two passes. Files are written beside their targets and moved into
-// place once whole.
+// else can write it between the two passes. Files are written beside their targets, flushed
+// several at once (LStagedCommitQueue) and moved into place in record order once whole.
 //
 // Threads: an object is used by one thread at a time (the engine's import thread).
 
@@ -28,6 +28,9 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class LStagedCommitQueue;
+class LStagedFolderSweep;
 
 // Folds length bytes into crc with the standard table-driven CRC-32 step (reflected polynomial
 // 0xEDB88320). Start with 0xFFFFFFFF and complement the end value; this step does neither. 0.
@@ -104,7 +107,8 @@ private:
     HRESULT VerifyRecords(uint32_t& crc);
     HRESULT VerifyFileData(uint32_t& crc, Record& record);
     HRESULT ApplyRecords(const NB::String& root, IProgress* progress);
-    HRESULT ApplyFile(const NB::String& root, const Record& record, IProgress* progress);
+    HRESULT ApplyFile(const NB::String& root, const Record& record, IProgress* progress,
+                      LStagedFolderSweep& sweep, LStagedCommitQueue& commits);
 
     // The package read front to back through mBuffer. Reads copy out of it; Pump hands its bytes
     // over where they lie. mPosition is the package offset of the next byte to be read.

@@ -4,8 +4,13 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace
 {
@@ -33,6 +38,47 @@ bool EqualsIgnoringCase(const NB::String& text, const wchar_t* expected)
     return text.Compare(NB::String(expected), false) == 0;
 }
 
+// The staged files of this process that are still to be committed or discarded. Another process's
+// unfinished staged file is open, so a sweep cannot delete it; ours may already be closed and
+// waiting for its move, and a sweep of the same folder (another save on another thread) must
+// leave it alone.
+std::mutex gLiveLock;
+std::vector<std::wstring> gLivePaths; // under gLiveLock
+
+std::wstring Folded(const NB::String& path) { return std::wstring(path.ToUpper().GetData()); }
+
+void AddLivePath(const NB::String& path)
+{
+    std::lock_guard<std::mutex> lock(gLiveLock);
+    gLivePaths.push_back(Folded(path));
+}
+
+void RemoveLivePath(const NB::String& path)
+{
+    const std::wstring folded = Folded(path);
+    std::lock_guard<std::mutex> lock(gLiveLock);
+    for (size_t i = 0; i < gLivePaths.size(); ++i)
+    {
+        if (gLivePaths[i] == folded)
+        {
+            gLivePaths.erase(gLivePaths.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+bool IsLivePath(const NB::String& path)
+{
+    const std::wstring folded = Folded(path);
+    std::lock_guard<std::mutex> lock(gLiveLock);
+    for (const std::wstring& live : gLivePaths)
+    {
+        if (live == folded)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 LStagedFile::LStagedFile(const NB::String& targetPath) : mTargetPath(targetPath) {}
@@ -54,6 +100,7 @@ HRESULT LStagedFile::Create(LStagedFolderSweep* sweep)
     if (mFile.Open(named, NB::String(), NB::File::kWriterFlags | NB::File::kExclusive) == S_OK)
     {
         mStagedPath = named;
+        AddLivePath(mStagedPath);
         return S_OK;
     }
     return CreateUniquelyNamed(folder) ? S_OK : E_FAIL;
@@ -71,6 +118,7 @@ bool LStagedFile::CreateUniquelyNamed(const NB::String& folder)
         if (mFile.Open(candidate, NB::String(), NB::File::kWriterFlags | NB::File::kExclusive) == S_OK)
         {
             mStagedPath = candidate;
+            AddLivePath(mStagedPath);
             return true;
         }
         // Only a name that is taken is worth trying past; anything else fails for every name.
@@ -115,6 +163,7 @@ HRESULT LStagedFile::Commit()
         Discard();
         return E_FAIL;
     }
+    RemoveLivePath(mStagedPath);
     mStagedPath.Clear();
     return S_OK;
 }
@@ -126,6 +175,7 @@ void LStagedFile::Discard()
     if (mStagedPath.IsEmpty())
         return;
     DeleteFileW(NB::GetExtendedLengthPath(mStagedPath).GetData());
+    RemoveLivePath(mStagedPath);
     mStagedPath.Clear();
 }
 
@@ -137,8 +187,9 @@ int LStagedFile::RemoveStaleFiles(const NB::String& folder)
     int removed = 0;
     for (const NB::String& candidate : candidates)
     {
-        // A live writer's staged file is open without delete sharing: the deletion fails and it stays.
-        if (IsStagedFileName(NB::GetFileName(candidate)) && NB::DeleteFile(candidate) == S_OK)
+        // Another process's live staged file is open without delete sharing: the deletion fails.
+        if (IsStagedFileName(NB::GetFileName(candidate)) && !IsLivePath(candidate) &&
+            NB::DeleteFile(candidate) == S_OK)
             ++removed;
     }
     return removed;
@@ -210,4 +261,142 @@ bool LStagedFile::LGatheringFile::Flush()
             mFailed = true;
     }
     return !mFailed;
+}
+
+LStagedCommitQueue::LStagedCommitQueue()
+{
+    try
+    {
+        for (unsigned i = 0; i < kFlushers; ++i)
+            mFlushers.emplace_back([this] { RunFlusher(); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread for another flusher: those that started do the work, or Add flushes itself.
+    }
+}
+
+LStagedCommitQueue::~LStagedCommitQueue()
+{
+    {
+        std::unique_lock<std::mutex> lock(mLock);
+        // A file being flushed belongs to its flusher until it is done.
+        mChanged.wait(lock,
+                      [this]
+                      {
+                          for (const Pending& pending : mPending)
+                          {
+                              if (pending.mState == State::Flushing)
+                                  return false;
+                          }
+                          return true;
+                      });
+        mStopping = true;
+        mPending.clear(); // each staged file discards itself
+    }
+    mChanged.notify_all();
+    for (std::thread& flusher : mFlushers)
+        flusher.join();
+}
+
+HRESULT LStagedCommitQueue::Add(std::unique_ptr<LStagedFile> staged)
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    if (mFailed)
+        return E_FAIL; // the file discards itself
+    if (mFlushers.empty())
+    {
+        lock.unlock();
+        const HRESULT committed = staged->Commit();
+        lock.lock();
+        mFailed = committed != S_OK;
+        return committed;
+    }
+    mPending.push_back(Pending{std::move(staged), State::Waiting});
+    mChanged.notify_all();
+    // The files in flight stay few: when the queue is full, wait for the front to be committed.
+    CommitReady(lock);
+    while (!mFailed && mPending.size() >= kMaxPending)
+    {
+        mChanged.wait(lock);
+        CommitReady(lock);
+    }
+    return mFailed ? E_FAIL : S_OK;
+}
+
+HRESULT LStagedCommitQueue::Drain()
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    for (;;)
+    {
+        CommitReady(lock);
+        if (mPending.empty())
+            break;
+        mChanged.wait(lock);
+    }
+    return mFailed ? E_FAIL : S_OK;
+}
+
+void LStagedCommitQueue::CommitReady(std::unique_lock<std::mutex>& lock)
+{
+    while (!mPending.empty())
+    {
+        Pending& front = mPending.front();
+        if (front.mState == State::Waiting || front.mState == State::Flushing)
+            return;
+        std::unique_ptr<LStagedFile> staged = std::move(front.mStaged);
+        const bool flushed = front.mState == State::Flushed;
+        mPending.pop_front();
+        if (mFailed || !flushed)
+        {
+            mFailed = true;
+            continue; // discarded as it goes
+        }
+        // Only this thread commits, so the order holds while the lock is let go for the move.
+        lock.unlock();
+        const HRESULT committed = staged->Commit();
+        staged.reset();
+        lock.lock();
+        if (committed != S_OK)
+            mFailed = true;
+    }
+}
+
+void LStagedCommitQueue::RunFlusher()
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    for (;;)
+    {
+        Pending* work = nullptr;
+        mChanged.wait(lock,
+                      [this, &work]
+                      {
+                          for (Pending& pending : mPending)
+                          {
+                              if (pending.mState == State::Waiting)
+                              {
+                                  work = &pending;
+                                  return true;
+                              }
+                          }
+                          return mStopping;
+                      });
+        if (work == nullptr)
+            return; // stopping
+        if (mFailed)
+        {
+            work->mState = State::Failed; // never moved: no need to flush it
+            mChanged.notify_all();
+            continue;
+        }
+        // The deque keeps this element where it is while it is being flushed: only the front is
+        // taken off, and a flushing front is never taken.
+        work->mState = State::Flushing;
+        LStagedFile* staged = work->mStaged.get();
+        lock.unlock();
+        const bool flushed = staged->Finish() == S_OK;
+        lock.lock();
+        work->mState = flushed ? State::Flushed : State::Failed;
+        mChanged.notify_all();
+    }
 }

@@ -9,8 +9,9 @@
 // A staged file is named "<target>.~kp", or "~kpXXXX.tmp" (1 to 4 hex digits) when that name is
 // taken or too long. A process killed while writing leaves one behind; the next save or import into
 // the same folder removes those (RemoveStaleFiles), and only those: a file that merely looks similar
-// stays, and so does the staged file of a writer still at work (it is open without delete sharing,
-// so the system refuses to delete it).
+// stays, and so does the staged file of a writer still at work (this process's are known until they
+// are committed or discarded; another process's is open without delete sharing, so the system
+// refuses to delete it).
 //
 // The staged file gathers what is written to it at its current position and writes it out in
 // blocks of 64 KB: the importers hand over 4096-byte blocks, and a system call for each of them
@@ -21,6 +22,11 @@
 #include "NBFramework/Utilities/Storage/NBFile.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class LStagedFolderSweep;
@@ -99,4 +105,58 @@ public:
 
 private:
     std::vector<NB::String> mSwept;
+};
+
+// Commits staged files in the order they are handed over, while their flushes run on a fixed pool
+// of threads: a flush waits on the drive, and the drive takes several at once about as fast as one,
+// so an import of many files need not wait for each in turn. A file is moved over its target only
+// once it and every file handed over before it have been flushed and moved; after a failure, the
+// files behind it are discarded and never moved.
+//
+// Threads: Add, Drain and the destructor on one thread (the importer's); the flushing threads
+// touch only the files handed to them. mLock guards mPending's states and mStopping.
+class LStagedCommitQueue
+{
+public:
+    LStagedCommitQueue();
+    // Discards every file not yet committed and stops the flushing threads.
+    ~LStagedCommitQueue();
+
+    LStagedCommitQueue(const LStagedCommitQueue&) = delete;
+    LStagedCommitQueue& operator=(const LStagedCommitQueue&) = delete;
+
+    // Takes a staged file whose content is all written and starts its flush; commits those before
+    // it that are ready. 0, or E_FAIL when this file or one before it failed (the file is dropped).
+    HRESULT Add(std::unique_ptr<LStagedFile> staged);
+    // Waits until every file handed over is flushed and committed in order. 0, or E_FAIL when one
+    // failed (those behind it are discarded).
+    HRESULT Drain();
+
+private:
+    enum class State
+    {
+        Waiting,
+        Flushing,
+        Flushed,
+        Failed,
+    };
+    struct Pending
+    {
+        std::unique_ptr<LStagedFile> mStaged;
+        State mState = State::Waiting;
+    };
+
+    // Commits the flushed files at the front, in order, letting go of lock for each move.
+    void CommitReady(std::unique_lock<std::mutex>& lock);
+    void RunFlusher();
+
+    static constexpr unsigned kFlushers = 8;
+    static constexpr size_t kMaxPending = 32;
+
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    std::deque<Pending> mPending;
+    std::vector<std::thread> mFlushers;
+    bool mFailed = false;
+    bool mStopping = false;
 };

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 using ContentTest::MakeBytes;
 using ContentTest::Snapshot;
 
@@ -78,6 +81,16 @@ TEST_F(StagedFileTest, NeverWritesOverTheStagedFileOfAWriterStillAtWork)
     ASSERT_EQ(first.Commit(), S_OK);
     EXPECT_EQ(ReadFile(L"KITS\\Rock.kkt"), "first");
     EXPECT_EQ(TakeSnapshotOf(L"KITS").size(), 1u);
+
+    // Finished and closed, a staged file waits for its move: another save's sweep leaves it too.
+    LStagedFile finished(NBPathOf(L"KITS\\Jazz.kkt"));
+    ASSERT_EQ(finished.Create(), S_OK);
+    WriteInBlocks(finished, "jazz", 4096);
+    ASSERT_EQ(finished.Finish(), S_OK);
+    LStagedFile other(NBPathOf(L"KITS\\Rock.kkt"));
+    ASSERT_EQ(other.Create(), S_OK);
+    ASSERT_EQ(finished.Commit(), S_OK);
+    EXPECT_EQ(ReadFile(L"KITS\\Jazz.kkt"), "jazz");
 }
 
 TEST_F(StagedFileTest, TheNextSaveRemovesStaleStagedFilesBesideItsTargetOnly)
@@ -139,4 +152,47 @@ TEST_F(StagedFileTest, FailsWhereNoFileCanBeMadeAndWhenTheTargetIsAFolder)
     EXPECT_EQ(overFolder.Commit(), E_FAIL);
     const Snapshot kits = TakeSnapshotOf(L"KITS");
     EXPECT_EQ(kits.size(), 1u); // the folder, and no staged file left beside it
+}
+
+TEST_F(StagedFileTest, ACommitQueueMovesEveryFileInOrderAndNothingAfterAFailure)
+{
+    MakeFolder(L"KITS\\Kit 25.kkt"); // a folder where the file would go: its move fails
+    HRESULT result = S_OK;
+    {
+        LStagedCommitQueue commits;
+        for (int i = 0; i < 60 && result == S_OK; ++i)
+        {
+            auto staged =
+                std::make_unique<LStagedFile>(NBPathOf(L"KITS\\Kit " + std::to_wstring(i) + L".kkt"));
+            ASSERT_EQ(staged->Create(), S_OK);
+            WriteInBlocks(*staged, MakeBytes(1000 + 100 * i, i), 4096);
+            result = commits.Add(std::move(staged));
+        }
+        if (result == S_OK)
+            result = commits.Drain();
+        EXPECT_EQ(commits.Drain(), E_FAIL); // the failure stays the result
+    }
+    EXPECT_EQ(result, E_FAIL);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(ReadFile(L"KITS\\Kit " + std::to_wstring(i) + L".kkt"), MakeBytes(1000 + 100 * i, i)) << i;
+    const Snapshot kits = TakeSnapshotOf(L"KITS");
+    EXPECT_EQ(kits.size(), 26u); // the 25 files before it and the folder: nothing staged is left
+}
+
+TEST_F(StagedFileTest, ACommitQueueDrainsToAllFilesInPlace)
+{
+    MakeFolder(L"SAMPLES");
+    LStagedCommitQueue commits;
+    for (int i = 0; i < 60; ++i)
+    {
+        auto staged = std::make_unique<LStagedFile>(NBPathOf(L"SAMPLES\\" + std::to_wstring(i) + L".wav"));
+        ASSERT_EQ(staged->Create(), S_OK);
+        WriteInBlocks(*staged, MakeBytes(70000 + i, 50 + i), 65536);
+        ASSERT_EQ(commits.Add(std::move(staged)), S_OK);
+    }
+    ASSERT_EQ(commits.Drain(), S_OK);
+    const Snapshot samples = TakeSnapshotOf(L"SAMPLES");
+    ASSERT_EQ(samples.size(), 60u);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_TRUE(samples.at(std::to_wstring(i) + L".wav") == MakeBytes(70000 + i, 50 + i)) << i;
 }
