@@ -38,6 +38,9 @@ constexpr unsigned kMaxDeflateWorkers = 8;
 // data waits in memory until its turn.
 constexpr unsigned kFilesAheadPerWorker = 2;
 constexpr uint64_t kDeflateBudgetBytes = 64ull << 20;
+// A result slot keeps the memory of its deflated data for the next file up to this size; a larger
+// file's is given back, or a few large files would keep every slot large.
+constexpr size_t kKeptDataBytes = 8u << 20;
 // Files are read for deflating in blocks of this size.
 constexpr int32_t kDeflateReadSize = 256 * 1024;
 // UnzipArchive refuses archive paths of this many characters or more.
@@ -235,6 +238,8 @@ private:
         Slot& slot = mSlots[static_cast<size_t>(index) % mSlots.size()];
         slot.mReady = false;
         slot.mIndex = -1;
+        if (slot.mFile.mData.size() > kKeptDataBytes)
+            std::vector<uint8_t>().swap(slot.mFile.mData);
         mBytesInFlight -= slot.mSize;
         mTaken = index + 1;
     }
