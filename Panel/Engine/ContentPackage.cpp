@@ -9,63 +9,12 @@
 
 #include <cstring>
 #include <exception>
-#include <vector>
+#include <stdexcept>
 
 namespace
 {
 
 const uint8_t kMagic[4] = {'Q', 'K', 'P', 'K'};
-
-// The package file, read ahead in large blocks: the records are read a byte or a word at a time
-// and the file data in 4096-byte blocks, front to back; serving those from memory spares a system
-// call for each of them.
-class LReadAheadFile : public NB::File
-{
-public:
-    int32_t Read(void* destination, int32_t count, int32_t offset) override
-    {
-        if (offset != -1)
-        {
-            Drop();
-            return NB::File::Read(destination, count, offset);
-        }
-        uint8_t* target = static_cast<uint8_t*>(destination);
-        int32_t done = 0;
-        while (done < count)
-        {
-            if (mBegin == mEnd && !Fill())
-                break;
-            const int32_t part = count - done < mEnd - mBegin ? count - done : mEnd - mBegin;
-            std::memcpy(target + done, mBuffer.data() + mBegin, static_cast<size_t>(part));
-            mBegin += part;
-            done += part;
-        }
-        return done;
-    }
-
-    int32_t Seek(int32_t offset, int origin) override
-    {
-        if (origin == 1)
-            offset -= mEnd - mBegin; // the file stands after what is still buffered
-        Drop();
-        return NB::File::Seek(offset, origin);
-    }
-
-private:
-    static constexpr int32_t kReadAhead = 65536;
-
-    bool Fill()
-    {
-        mBegin = 0;
-        mEnd = NB::File::Read(mBuffer.data(), kReadAhead, -1);
-        return mEnd > 0;
-    }
-    void Drop() { mBegin = mEnd = 0; }
-
-    std::vector<uint8_t> mBuffer = std::vector<uint8_t>(kReadAhead);
-    int32_t mBegin = 0;
-    int32_t mEnd = 0;
-};
 
 // Folds the CRC-32 of count bytes (crcOfBytes, zlib's complemented form) into the running value
 // crc, as Crc32Update over those bytes would.
@@ -74,30 +23,26 @@ void Crc32Append(uint32_t& crc, uint32_t crcOfBytes, uint32_t count)
     crc = ~static_cast<uint32_t>(crc32_combine(~crc & 0xFFFFFFFFu, crcOfBytes, static_cast<z_off_t>(count)));
 }
 
-// Reads count bytes in blocks and writes them to target when one is given (Verify passes none).
-// Both running checks take every byte; the bytes are summed once and folded into each at the end,
-// which gives the same values as folding every block into a and then b.
-HRESULT PumpWithCrc32(NB::File& source, NB::File* target, uint32_t count, uint32_t& a, uint32_t& b)
+// True when a name of relative (separated by "\") is longer than any drive takes: such a record
+// could never be applied, and must fail the check rather than the import half-way.
+bool HasOverlongName(const NB::String& relative)
 {
-    if (count == 0)
-        return E_INVALIDARG;
-    uint8_t block[LContentPackage::kBlockSize];
-    uint32_t crcOfBytes = static_cast<uint32_t>(crc32(0, nullptr, 0));
-    uint32_t remaining = count;
-    while (remaining > 0)
+    int nameLength = 0;
+    for (int i = 0; i < relative.GetLength(); ++i)
     {
-        const int32_t length = static_cast<int32_t>(
-            remaining > LContentPackage::kBlockSize ? LContentPackage::kBlockSize : remaining);
-        if (source.Read(block, length) != length)
-            return E_FAIL;
-        crcOfBytes = static_cast<uint32_t>(crc32(crcOfBytes, block, static_cast<uInt>(length)));
-        if (target != nullptr && target->Write(block, length) != length)
-            return E_FAIL;
-        remaining -= static_cast<uint32_t>(length);
+        nameLength = relative[i] == L'\\' ? 0 : nameLength + 1;
+        if (nameLength > NB::kMaxNameLength)
+            return true;
     }
-    Crc32Append(a, crcOfBytes, count);
-    Crc32Append(b, crcOfBytes, count);
-    return S_OK;
+    return false;
+}
+
+LContentPackage::Step StepOf(LContentPackage::RecordType type)
+{
+    if (type == LContentPackage::kAddFile)
+        return LContentPackage::Step::AddingFile;
+    return type == LContentPackage::kAddFolder ? LContentPackage::Step::AddingFolder
+                                               : LContentPackage::Step::RemovingFolder;
 }
 
 } // namespace
@@ -109,41 +54,13 @@ HRESULT Crc32Update(const void* bytes, uint32_t length, uint32_t& crc)
     return S_OK;
 }
 
-HRESULT ReadPackageString(NB::File& file, NB::StringA& text)
-{
-    char bytes[LContentPackage::kMaxPathBytes + 1];
-    int count = 0;
-    for (;;)
-    {
-        char c = 0;
-        if (file.Read(&c, 1) != 1)
-        {
-            text.Clear();
-            return E_FAIL;
-        }
-        if (c == 0)
-            break;
-        if (count == LContentPackage::kMaxPathBytes)
-        {
-            text.Clear();
-            return E_FAIL;
-        }
-        bytes[count++] = c;
-    }
-    text.Assign(bytes, count);
-    return S_OK;
-}
-
-HRESULT CopyWithCrc32(NB::File& source, NB::File& target, uint32_t count, uint32_t& crcA, uint32_t& crcB)
-{
-    return PumpWithCrc32(source, &target, count, crcA, crcB);
-}
-
 HRESULT LContentPackage::Open(const NB::String& packagePath)
 {
     Close();
-    mFile = std::make_unique<LReadAheadFile>();
-    return mFile->Open(packagePath, NB::String(), NB::File::kRead) == S_OK ? S_OK : E_FAIL;
+    mFile = std::make_unique<NB::File>();
+    // Apply writes what Verify checked without checking it again: nobody may change it in between.
+    return mFile->Open(packagePath, NB::String(), NB::File::kRead | NB::File::kDenyWrite) == S_OK ? S_OK
+                                                                                                  : E_FAIL;
 }
 
 HRESULT LContentPackage::Attach(std::unique_ptr<NB::File> file)
@@ -155,15 +72,23 @@ HRESULT LContentPackage::Attach(std::unique_ptr<NB::File> file)
     return S_OK;
 }
 
-void LContentPackage::Close() { mFile->Close(); }
+void LContentPackage::Close()
+{
+    mFile->Close();
+    mRecords.clear();
+    mVerified = false;
+    mBegin = mEnd = 0;
+}
 
 HRESULT LContentPackage::ReadHeader()
 {
     uint8_t header[kHeaderSize] = {};
     try
     {
+        mBegin = mEnd = 0;
         if (mFile->Read(header, kHeaderSize, 0) != static_cast<int32_t>(kHeaderSize))
             return E_INVALIDARG;
+        mPosition = kHeaderSize;
     }
     catch (const std::exception&)
     {
@@ -177,17 +102,10 @@ HRESULT LContentPackage::ReadHeader()
     return NB::LittleEndian::Read32(header + 4) == 0 ? S_OK : E_INVALIDARG;
 }
 
-HRESULT LContentPackage::Verify() { return Walk(nullptr, nullptr); }
-
-HRESULT LContentPackage::Apply(const NB::String& root, IProgress* progress)
+HRESULT LContentPackage::Verify()
 {
-    if (root.IsEmpty())
-        return E_FAIL; // never act relative to the current folder
-    return Walk(&root, progress);
-}
-
-HRESULT LContentPackage::Walk(const NB::String* root, IProgress* progress)
-{
+    mRecords.clear();
+    mVerified = false;
     try
     {
         HRESULT result = ReadHeader();
@@ -197,28 +115,36 @@ HRESULT LContentPackage::Walk(const NB::String* root, IProgress* progress)
         const uint8_t header[kHeaderSize] = {kMagic[0], kMagic[1], kMagic[2], kMagic[3], 0, 0, 0, 0};
         uint32_t crc = 0xFFFFFFFFu;
         Crc32Update(header, kHeaderSize, crc);
-        return WalkRecords(root, progress, crc);
+        result = VerifyRecords(crc);
+        if (result != S_OK)
+        {
+            mRecords.clear();
+            return result;
+        }
+        mVerified = true;
+        return S_OK;
     }
     catch (const std::exception&)
     {
-        // A read or write error of the drive or the package: report it, never end the program.
+        // A read error of the package: report it, never end the program.
+        mRecords.clear();
         return E_FAIL;
     }
 }
 
-HRESULT LContentPackage::WalkRecords(const NB::String* root, IProgress* progress, uint32_t& crc)
+HRESULT LContentPackage::VerifyRecords(uint32_t& crc)
 {
     for (;;)
     {
         uint8_t type = 0;
-        if (mFile->Read(&type, 1) != 1)
+        if (!ReadBytes(&type, 1))
             type = 0xFF; // a package without its end record
         Crc32Update(&type, 1, crc);
         if (type > kRemoveFolderToo)
             return E_FAIL;
 
         NB::StringA path;
-        if (ReadPackageString(*mFile, path) != S_OK)
+        if (!ReadPath(path))
             return E_FAIL;
         Crc32Update(path.GetData(), static_cast<uint32_t>(path.GetLength()) + 1, crc);
 
@@ -234,89 +160,197 @@ HRESULT LContentPackage::WalkRecords(const NB::String* root, IProgress* progress
 
         // Every other record names something below the root; an empty path would name the root
         // itself, and anything that climbs out of it is refused before it is acted on.
-        NB::String relative;
+        Record record;
+        record.mType = static_cast<RecordType>(type);
         NB::String wide;
         if (wide.AssignUtf8(path.GetData(), path.GetLength()) != S_OK)
             return E_FAIL;
-        const ContentPathForm form = MakeContentRelativePath(wide, relative);
-        if (form == ContentPathForm::Refused)
+        const ContentPathForm form = MakeContentRelativePath(wide, record.mRelative);
+        if (form == ContentPathForm::Refused || HasOverlongName(record.mRelative))
             return E_FAIL;
 
+        HRESULT result = S_OK;
         if (type == kAddFile)
-        {
-            if (form != ContentPathForm::File)
-                return E_FAIL;
-            HRESULT result = HandleFileRecord(root, relative, progress, crc);
-            if (result != S_OK)
-                return result;
-            continue;
-        }
-
-        if (ReadZeroWords(crc) != S_OK)
-            return E_FAIL;
-        if (root == nullptr)
-            continue;
-        const NB::String target = JoinContentPath(*root, relative);
-        if (type == kAddFolder)
-        {
-            if (progress != nullptr)
-                progress->OnRecord(Step::AddingFolder, relative);
-            NB::CreateFolderPath(target);
-        }
+            result = form == ContentPathForm::File ? VerifyFileData(crc, record) : E_FAIL;
         else
-        {
-            if (progress != nullptr)
-                progress->OnRecord(Step::RemovingFolder, relative);
-            NB::DeletePathRecursive(target, true);
-        }
+            result = ReadZeroWords(crc);
+        if (result != S_OK)
+            return result;
+        mRecords.push_back(std::move(record));
     }
 }
 
-HRESULT LContentPackage::HandleFileRecord(const NB::String* root, const NB::String& relative,
-                                          IProgress* progress, uint32_t& crc)
+HRESULT LContentPackage::VerifyFileData(uint32_t& crc, Record& record)
 {
-    if (root == nullptr)
-    {
-        uint32_t size = 0;
-        if (ReadWord(size, &crc) != S_OK)
-            return E_FAIL;
-        uint32_t fileCrc = 0xFFFFFFFFu;
-        HRESULT result = PumpWithCrc32(*mFile, nullptr, size, fileCrc, crc);
-        if (result != S_OK)
-            return result;
-        uint32_t check = 0;
-        if (ReadWord(check, &crc) != S_OK || check != ~fileCrc)
-            return E_FAIL;
-        return S_OK;
-    }
+    if (ReadWord(record.mSize, &crc) != S_OK)
+        return E_FAIL;
+    if (record.mSize == 0)
+        return E_INVALIDARG;
+    record.mDataOffset = mPosition;
+    // The file's own check is summed over its bytes, and folded into the package's check at the
+    // end: each byte is summed once.
+    uint32_t crcOfBytes = static_cast<uint32_t>(crc32(0, nullptr, 0));
+    const bool whole = Pump(record.mSize,
+                            [&crcOfBytes](const uint8_t* bytes, uint32_t length)
+                            {
+                                crcOfBytes = static_cast<uint32_t>(crc32(crcOfBytes, bytes, length));
+                                return true;
+                            });
+    if (!whole)
+        return E_FAIL;
+    Crc32Append(crc, crcOfBytes, record.mSize);
+    uint32_t check = 0;
+    if (ReadWord(check, &crc) != S_OK || check != crcOfBytes)
+        return E_FAIL;
+    return S_OK;
+}
 
+HRESULT LContentPackage::Apply(const NB::String& root, IProgress* progress)
+{
+    if (root.IsEmpty())
+        return E_FAIL; // never act relative to the current folder
+    if (!mVerified)
+    {
+        const HRESULT verified = Verify();
+        if (verified != S_OK)
+            return verified;
+    }
+    try
+    {
+        return ApplyRecords(root, progress);
+    }
+    catch (const std::exception&)
+    {
+        // A read or write error of the drive or the package: report it, never end the program.
+        return E_FAIL;
+    }
+}
+
+HRESULT LContentPackage::ApplyRecords(const NB::String& root, IProgress* progress)
+{
+    RewindToRecords();
+    // Stale staged files of an earlier, interrupted import go once per folder, as it is written.
+    LStagedFolderSweep sweep;
+    // Files are flushed several at once and moved into place in record order.
+    LStagedCommitQueue commits;
+    for (const Record& record : mRecords)
+    {
+        if (record.mType == kAddFile)
+        {
+            if (ApplyFile(root, record, progress, sweep, commits) != S_OK)
+                return E_FAIL;
+            continue;
+        }
+        // A folder changes only once the files before it are in place.
+        if (commits.Drain() != S_OK)
+            return E_FAIL;
+        if (progress != nullptr)
+            progress->OnRecord(StepOf(record.mType), record.mRelative);
+        const NB::String target = JoinContentPath(root, record.mRelative);
+        if (record.mType == kAddFolder)
+            NB::CreateFolderPath(target);
+        else
+            NB::DeletePathRecursive(target, true);
+    }
+    return commits.Drain();
+}
+
+HRESULT LContentPackage::ApplyFile(const NB::String& root, const Record& record, IProgress* progress,
+                                   LStagedFolderSweep& sweep, LStagedCommitQueue& commits)
+{
     if (progress != nullptr)
-        progress->OnRecord(Step::AddingFile, relative);
-    const NB::String target = JoinContentPath(*root, relative);
+        progress->OnRecord(Step::AddingFile, record.mRelative);
+    const NB::String target = JoinContentPath(root, record.mRelative);
     NB::CreateFolderPath(NB::GetParentFolder(target));
     NB::SetFileReadOnly(target, false);
-    LStagedFile staged(target);
-    if (staged.Create() != S_OK)
+    auto staged = std::make_unique<LStagedFile>(target);
+    if (staged->Create(&sweep) != S_OK)
         return E_FAIL;
 
-    uint32_t size = 0;
-    if (ReadWord(size, &crc) != S_OK)
+    // Records lie in the package in the order they are applied: the bytes up to the data are the
+    // headers and checks that Verify has read already.
+    if (record.mDataOffset < mPosition || !Pump(static_cast<uint32_t>(record.mDataOffset - mPosition),
+                                                [](const uint8_t*, uint32_t) { return true; }))
         return E_FAIL;
-    uint32_t fileCrc = 0xFFFFFFFFu;
-    HRESULT result = CopyWithCrc32(*mFile, staged.GetFile(), size, fileCrc, crc);
-    if (result != S_OK)
-        return result;
-    uint32_t check = 0;
-    // A file whose check fails is dropped with its staged copy; the target keeps its old bytes.
-    if (ReadWord(check, &crc) != S_OK || check != ~fileCrc)
+    NB::File& file = staged->GetFile();
+    const bool copied = Pump(record.mSize,
+                             [&file](const uint8_t* bytes, uint32_t length)
+                             {
+                                 const int32_t count = static_cast<int32_t>(length);
+                                 return file.Write(bytes, count) == count;
+                             });
+    if (!copied)
         return E_FAIL;
-    return staged.Commit();
+    return commits.Add(std::move(staged));
+}
+
+bool LContentPackage::Fill()
+{
+    if (mBuffer.empty())
+        mBuffer.resize(kBlockSize);
+    mBegin = 0;
+    const int32_t read = mFile->Read(mBuffer.data(), static_cast<int32_t>(kBlockSize));
+    mEnd = read > 0 ? static_cast<uint32_t>(read) : 0;
+    return mEnd > 0;
+}
+
+void LContentPackage::RewindToRecords()
+{
+    mBegin = mEnd = 0;
+    if (mFile->Seek(static_cast<int32_t>(kHeaderSize), 0) != static_cast<int32_t>(kHeaderSize))
+        throw std::runtime_error("seek");
+    mPosition = kHeaderSize;
+}
+
+template <typename Consume>
+bool LContentPackage::Pump(uint32_t count, Consume consume)
+{
+    while (count > 0)
+    {
+        if (mBegin == mEnd && !Fill())
+            return false;
+        const uint32_t part = count < mEnd - mBegin ? count : mEnd - mBegin;
+        if (!consume(mBuffer.data() + mBegin, part))
+            return false;
+        mBegin += part;
+        mPosition += part;
+        count -= part;
+    }
+    return true;
+}
+
+bool LContentPackage::ReadBytes(void* destination, uint32_t count)
+{
+    uint8_t* target = static_cast<uint8_t*>(destination);
+    return Pump(count,
+                [&target](const uint8_t* bytes, uint32_t length)
+                {
+                    std::memcpy(target, bytes, length);
+                    target += length;
+                    return true;
+                });
+}
+
+bool LContentPackage::ReadPath(NB::StringA& path)
+{
+    char bytes[kMaxPathBytes + 1];
+    for (int count = 0; count <= kMaxPathBytes; ++count)
+    {
+        if (!ReadBytes(&bytes[count], 1))
+            return false;
+        if (bytes[count] == 0)
+        {
+            path.Assign(bytes, count);
+            return true;
+        }
+    }
+    return false; // a 261st byte that is not the zero
 }
 
 HRESULT LContentPackage::ReadWord(uint32_t& value, uint32_t* crc)
 {
     uint8_t bytes[4];
-    if (mFile->Read(bytes, 4) != 4)
+    if (!ReadBytes(bytes, 4))
         return E_FAIL;
     if (crc != nullptr)
         Crc32Update(bytes, 4, *crc);

@@ -14,8 +14,11 @@
 //
 // A package comes from outside and is applied to the module's own drive, so LContentPackage first
 // reads it whole (Verify) and changes nothing unless every record is well formed, every path stays
-// below the root and every check matches; only then Apply walks it a second time and acts. Files
-// are written beside their targets and moved into place once their check has passed.
+// below the root and can be made there, and every check matches. Verify remembers each record's
+// action and where its data lies; Apply then acts on those records, reading each file's data once
+// more and writing it, without parsing or checking again. The package is opened so that nobody
+// else can write it between the two passes. Files are written beside their targets, flushed
+// several at once (LStagedCommitQueue) and moved into place in record order once whole.
 //
 // Threads: an object is used by one thread at a time (the engine's import thread).
 
@@ -24,19 +27,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+class LStagedCommitQueue;
+class LStagedFolderSweep;
 
 // Folds length bytes into crc with the standard table-driven CRC-32 step (reflected polynomial
 // 0xEDB88320). Start with 0xFFFFFFFF and complement the end value; this step does neither. 0.
 HRESULT Crc32Update(const void* bytes, uint32_t length, uint32_t& crc);
-
-// Reads a zero-ended path of at most 260 bytes, one byte at a time. 0; E_FAIL when a read fails or
-// a 261st byte is not the zero.
-HRESULT ReadPackageString(NB::File& file, NB::StringA& text);
-
-// Copies count bytes from source's position to target's position in blocks of 4096 bytes, folding
-// every block into crcA and then crcB. 0; E_INVALIDARG for a count of 0; E_FAIL for a short read or
-// write. Read and write errors throw (NB::File).
-HRESULT CopyWithCrc32(NB::File& source, NB::File& target, uint32_t count, uint32_t& crcA, uint32_t& crcB);
 
 class LContentPackage
 {
@@ -70,9 +68,11 @@ public:
 
     static constexpr uint32_t kHeaderSize = 8;
     static constexpr int kMaxPathBytes = 260;
-    static constexpr uint32_t kBlockSize = 4096;
+    // The package is read in blocks of this size into one buffer, which both passes use and from
+    // which file data is written straight to its staged file.
+    static constexpr uint32_t kBlockSize = 1u << 20;
 
-    // Opens the package for reading (read ahead in 64 KB blocks): 0, or E_FAIL.
+    // Opens the package for reading, others kept from writing it until Close: 0, or E_FAIL.
     HRESULT Open(const NB::String& packagePath);
     // Reads the package from a file the caller has opened (a file of its own kind): 0, or E_FAIL
     // when it is not open.
@@ -82,26 +82,56 @@ public:
     HRESULT ReadHeader();
     // Reads every record after the header and checks all of it without touching the disk:
     // 0 when Apply may run; E_INVALIDARG for a file record of size 0; E_FAIL for anything else that
-    // is wrong (unknown type, refused or over-long path, non-zero word, short package, missing end
-    // record, wrong file or package check, read error).
+    // is wrong (unknown type, refused or over-long path or name, non-zero word, short package,
+    // missing end record, wrong file or package check, read error).
     HRESULT Verify();
-    // Walks the records again from the header's end and applies them below root (a folder; it must
-    // not be empty). Results as Verify; a record that fails stops the walk, records before it stay
-    // applied, and a file whose check fails never replaces its target. Read and write errors are
-    // caught and give E_FAIL. progress may be null.
+    // Applies the verified records below root (a folder; it must not be empty), verifying the
+    // package first when that has not been done: a package that fails Verify changes nothing and
+    // gives Verify's result. A record that then fails on the drive stops the walk (E_FAIL); records
+    // before it stay applied, and the file it was writing never replaces its target. Read and write
+    // errors are caught and give E_FAIL. progress may be null.
     HRESULT Apply(const NB::String& root, IProgress* progress);
     void Close();
 
 private:
-    // One pass over the records. Without a root only checks; with one also acts.
-    HRESULT Walk(const NB::String* root, IProgress* progress);
-    HRESULT WalkRecords(const NB::String* root, IProgress* progress, uint32_t& crc);
-    HRESULT HandleFileRecord(const NB::String* root, const NB::String& relative, IProgress* progress,
-                             uint32_t& crc);
+    // One verified record: its action, its path below the root and, for a file, where its data
+    // lies in the package.
+    struct Record
+    {
+        RecordType mType = kEnd;
+        NB::String mRelative;
+        uint64_t mDataOffset = 0;
+        uint32_t mSize = 0;
+    };
+
+    HRESULT VerifyRecords(uint32_t& crc);
+    HRESULT VerifyFileData(uint32_t& crc, Record& record);
+    HRESULT ApplyRecords(const NB::String& root, IProgress* progress);
+    HRESULT ApplyFile(const NB::String& root, const Record& record, IProgress* progress,
+                      LStagedFolderSweep& sweep, LStagedCommitQueue& commits);
+
+    // The package read front to back through mBuffer. Reads copy out of it; Pump hands its bytes
+    // over where they lie. mPosition is the package offset of the next byte to be read.
+    bool ReadBytes(void* destination, uint32_t count);
+    // Hands count bytes to consume in the pieces that lie in the buffer; false when the package
+    // ends first or consume refuses a piece.
+    template <typename Consume>
+    bool Pump(uint32_t count, Consume consume);
+    bool Fill();
+    // Starts reading again at the package's first record.
+    void RewindToRecords();
     // Reads one word into value and folds its 4 bytes into crc (when given); E_FAIL when short.
     HRESULT ReadWord(uint32_t& value, uint32_t* crc);
     // Reads the two zero words of a record; E_FAIL when short or not zero.
     HRESULT ReadZeroWords(uint32_t& crc);
+    // Reads a zero-ended path of at most kMaxPathBytes bytes; false when short or longer.
+    bool ReadPath(NB::StringA& path);
 
     std::unique_ptr<NB::File> mFile = std::make_unique<NB::File>();
+    std::vector<uint8_t> mBuffer;
+    uint32_t mBegin = 0;
+    uint32_t mEnd = 0;
+    uint64_t mPosition = 0;
+    std::vector<Record> mRecords;
+    bool mVerified = false;
 };

@@ -4,17 +4,80 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace
 {
 
 // A staged file is named after its target with this suffix: a name that matches none of the
 // content folders' patterns ("*.wav"). When that name is taken, or too long for the file system,
-// the system makes a unique one with the prefix in the same folder.
+// the file is "~kp" + 1 to 4 hex digits + ".tmp" in the same folder.
 const wchar_t kStagedSuffix[] = L".~kp";
 const wchar_t kStagedPrefix[] = L"~kp";
+const wchar_t kUniqueExtension[] = L".tmp";
+constexpr int kAffixLength = 4; // of the suffix, and of the unique name's extension
+constexpr int kPrefixLength = 3;
+constexpr int kMaxUniqueDigits = 4;
+constexpr unsigned kUniqueNames = 0x10000;
+// Lists the candidates of a sweep; IsStagedFileName decides.
+const wchar_t kStaleFilePattern[] = L"*~kp*";
+
+bool IsHexDigit(wchar_t c)
+{
+    return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
+}
+
+bool EqualsIgnoringCase(const NB::String& text, const wchar_t* expected)
+{
+    return text.Compare(NB::String(expected), false) == 0;
+}
+
+// The staged files of this process that are still to be committed or discarded. Another process's
+// unfinished staged file is open, so a sweep cannot delete it; ours may already be closed and
+// waiting for its move, and a sweep of the same folder (another save on another thread) must
+// leave it alone.
+std::mutex gLiveLock;
+std::vector<std::wstring> gLivePaths; // under gLiveLock
+
+std::wstring Folded(const NB::String& path) { return std::wstring(path.ToUpper().GetData()); }
+
+void AddLivePath(const NB::String& path)
+{
+    std::lock_guard<std::mutex> lock(gLiveLock);
+    gLivePaths.push_back(Folded(path));
+}
+
+void RemoveLivePath(const NB::String& path)
+{
+    const std::wstring folded = Folded(path);
+    std::lock_guard<std::mutex> lock(gLiveLock);
+    for (size_t i = 0; i < gLivePaths.size(); ++i)
+    {
+        if (gLivePaths[i] == folded)
+        {
+            gLivePaths.erase(gLivePaths.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+bool IsLivePath(const NB::String& path)
+{
+    const std::wstring folded = Folded(path);
+    std::lock_guard<std::mutex> lock(gLiveLock);
+    for (const std::wstring& live : gLivePaths)
+    {
+        if (live == folded)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -22,29 +85,47 @@ LStagedFile::LStagedFile(const NB::String& targetPath) : mTargetPath(targetPath)
 
 LStagedFile::~LStagedFile() { Discard(); }
 
-HRESULT LStagedFile::Create()
+HRESULT LStagedFile::Create(LStagedFolderSweep* sweep)
 {
     Discard();
+    NB::String folder = NB::GetParentFolder(mTargetPath);
+    if (folder == mTargetPath)
+        folder = NB::String(L".");
+    if (sweep != nullptr)
+        sweep->SweepOnce(folder);
+    else
+        RemoveStaleFiles(folder);
     // Exclusive creation: a file that exists already, whoever made it, is never written over.
     const NB::String named = mTargetPath + NB::String(kStagedSuffix);
     if (mFile.Open(named, NB::String(), NB::File::kWriterFlags | NB::File::kExclusive) == S_OK)
     {
         mStagedPath = named;
+        AddLivePath(mStagedPath);
         return S_OK;
     }
-    NB::String folder = NB::GetParentFolder(mTargetPath);
-    if (folder == mTargetPath)
-        folder = NB::String(L".");
-    wchar_t unique[MAX_PATH + 1] = {};
-    if (GetTempFileNameW(folder.GetData(), kStagedPrefix, 0, unique) == 0)
-        return E_FAIL;
-    mStagedPath = NB::String(unique);
-    if (mFile.Open(mStagedPath, NB::String(), NB::File::kWriterFlags) != S_OK)
+    return CreateUniquelyNamed(folder) ? S_OK : E_FAIL;
+}
+
+bool LStagedFile::CreateUniquelyNamed(const NB::String& folder)
+{
+    // Start where another process is unlikely to be, so two of them rarely try the same names.
+    const unsigned start = (GetTickCount() ^ GetCurrentProcessId()) % kUniqueNames;
+    for (unsigned i = 0; i < kUniqueNames; ++i)
     {
-        Discard();
-        return E_FAIL;
+        const unsigned number = (start + i) % kUniqueNames;
+        const NB::String candidate =
+            folder + NB::String::Format(L"\\%s%X%s", kStagedPrefix, number, kUniqueExtension);
+        if (mFile.Open(candidate, NB::String(), NB::File::kWriterFlags | NB::File::kExclusive) == S_OK)
+        {
+            mStagedPath = candidate;
+            AddLivePath(mStagedPath);
+            return true;
+        }
+        // Only a name that is taken is worth trying past; anything else fails for every name.
+        if (!NB::FileExists(candidate) && !NB::FolderExists(candidate))
+            return false;
     }
-    return S_OK;
+    return false;
 }
 
 HRESULT LStagedFile::Finish()
@@ -57,6 +138,8 @@ HRESULT LStagedFile::Finish()
     try
     {
         written = mFile.Flush();
+        if (written)
+            mFile.FlushToDisk();
     }
     catch (const std::exception&)
     {
@@ -73,12 +156,14 @@ HRESULT LStagedFile::Commit()
         Discard();
         return E_FAIL;
     }
-    if (!MoveFileExW(mStagedPath.GetData(), mTargetPath.GetData(),
+    if (!MoveFileExW(NB::GetExtendedLengthPath(mStagedPath).GetData(),
+                     NB::GetExtendedLengthPath(mTargetPath).GetData(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     {
         Discard();
         return E_FAIL;
     }
+    RemoveLivePath(mStagedPath);
     mStagedPath.Clear();
     return S_OK;
 }
@@ -89,8 +174,54 @@ void LStagedFile::Discard()
     mFile.Close();
     if (mStagedPath.IsEmpty())
         return;
-    DeleteFileW(mStagedPath.GetData());
+    DeleteFileW(NB::GetExtendedLengthPath(mStagedPath).GetData());
+    RemoveLivePath(mStagedPath);
     mStagedPath.Clear();
+}
+
+int LStagedFile::RemoveStaleFiles(const NB::String& folder)
+{
+    NB::Array<NB::String> candidates;
+    if (NB::ListFiles(folder, NB::String(kStaleFilePattern), candidates) < 0)
+        return 0;
+    int removed = 0;
+    for (const NB::String& candidate : candidates)
+    {
+        // Another process's live staged file is open without delete sharing: the deletion fails.
+        if (IsStagedFileName(NB::GetFileName(candidate)) && !IsLivePath(candidate) &&
+            NB::DeleteFile(candidate) == S_OK)
+            ++removed;
+    }
+    return removed;
+}
+
+bool LStagedFile::IsStagedFileName(const NB::String& name)
+{
+    const int length = name.GetLength();
+    if (length > kAffixLength && EqualsIgnoringCase(name.Right(kAffixLength), kStagedSuffix))
+        return true;
+    const int digits = length - kPrefixLength - kAffixLength;
+    if (digits < 1 || digits > kMaxUniqueDigits ||
+        !EqualsIgnoringCase(name.Left(kPrefixLength), kStagedPrefix) ||
+        !EqualsIgnoringCase(name.Right(kAffixLength), kUniqueExtension))
+        return false;
+    for (int i = kPrefixLength; i < kPrefixLength + digits; ++i)
+    {
+        if (!IsHexDigit(name[i]))
+            return false;
+    }
+    return true;
+}
+
+void LStagedFolderSweep::SweepOnce(const NB::String& folder)
+{
+    for (const NB::String& swept : mSwept)
+    {
+        if (swept.Compare(folder, false) == 0)
+            return;
+    }
+    LStagedFile::RemoveStaleFiles(folder);
+    mSwept.push_back(folder);
 }
 
 int32_t LStagedFile::LGatheringFile::Write(const void* source, int32_t count, int32_t offset)
@@ -130,4 +261,142 @@ bool LStagedFile::LGatheringFile::Flush()
             mFailed = true;
     }
     return !mFailed;
+}
+
+LStagedCommitQueue::LStagedCommitQueue()
+{
+    try
+    {
+        for (unsigned i = 0; i < kFlushers; ++i)
+            mFlushers.emplace_back([this] { RunFlusher(); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread for another flusher: those that started do the work, or Add flushes itself.
+    }
+}
+
+LStagedCommitQueue::~LStagedCommitQueue()
+{
+    {
+        std::unique_lock<std::mutex> lock(mLock);
+        // A file being flushed belongs to its flusher until it is done.
+        mChanged.wait(lock,
+                      [this]
+                      {
+                          for (const Pending& pending : mPending)
+                          {
+                              if (pending.mState == State::Flushing)
+                                  return false;
+                          }
+                          return true;
+                      });
+        mStopping = true;
+        mPending.clear(); // each staged file discards itself
+    }
+    mChanged.notify_all();
+    for (std::thread& flusher : mFlushers)
+        flusher.join();
+}
+
+HRESULT LStagedCommitQueue::Add(std::unique_ptr<LStagedFile> staged)
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    if (mFailed)
+        return E_FAIL; // the file discards itself
+    if (mFlushers.empty())
+    {
+        lock.unlock();
+        const HRESULT committed = staged->Commit();
+        lock.lock();
+        mFailed = committed != S_OK;
+        return committed;
+    }
+    mPending.push_back(Pending{std::move(staged), State::Waiting});
+    mChanged.notify_all();
+    // The files in flight stay few: when the queue is full, wait for the front to be committed.
+    CommitReady(lock);
+    while (!mFailed && mPending.size() >= kMaxPending)
+    {
+        mChanged.wait(lock);
+        CommitReady(lock);
+    }
+    return mFailed ? E_FAIL : S_OK;
+}
+
+HRESULT LStagedCommitQueue::Drain()
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    for (;;)
+    {
+        CommitReady(lock);
+        if (mPending.empty())
+            break;
+        mChanged.wait(lock);
+    }
+    return mFailed ? E_FAIL : S_OK;
+}
+
+void LStagedCommitQueue::CommitReady(std::unique_lock<std::mutex>& lock)
+{
+    while (!mPending.empty())
+    {
+        Pending& front = mPending.front();
+        if (front.mState == State::Waiting || front.mState == State::Flushing)
+            return;
+        std::unique_ptr<LStagedFile> staged = std::move(front.mStaged);
+        const bool flushed = front.mState == State::Flushed;
+        mPending.pop_front();
+        if (mFailed || !flushed)
+        {
+            mFailed = true;
+            continue; // discarded as it goes
+        }
+        // Only this thread commits, so the order holds while the lock is let go for the move.
+        lock.unlock();
+        const HRESULT committed = staged->Commit();
+        staged.reset();
+        lock.lock();
+        if (committed != S_OK)
+            mFailed = true;
+    }
+}
+
+void LStagedCommitQueue::RunFlusher()
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    for (;;)
+    {
+        Pending* work = nullptr;
+        mChanged.wait(lock,
+                      [this, &work]
+                      {
+                          for (Pending& pending : mPending)
+                          {
+                              if (pending.mState == State::Waiting)
+                              {
+                                  work = &pending;
+                                  return true;
+                              }
+                          }
+                          return mStopping;
+                      });
+        if (work == nullptr)
+            return; // stopping
+        if (mFailed)
+        {
+            work->mState = State::Failed; // never moved: no need to flush it
+            mChanged.notify_all();
+            continue;
+        }
+        // The deque keeps this element where it is while it is being flushed: only the front is
+        // taken off, and a flushing front is never taken.
+        work->mState = State::Flushing;
+        LStagedFile* staged = work->mStaged.get();
+        lock.unlock();
+        const bool flushed = staged->Finish() == S_OK;
+        lock.lock();
+        work->mState = flushed ? State::Flushed : State::Failed;
+        mChanged.notify_all();
+    }
 }

@@ -3,7 +3,15 @@
 // checked. The content-package import and the user-content import replace files on the module's
 // drives; a damaged record or entry must never destroy the file it would have replaced, so the new
 // bytes go to a fresh file in the target's folder (same drive, so the move is a rename) and the
-// target changes only on Commit. A staged file that is not committed is deleted.
+// target changes only on Commit. A staged file that is not committed is deleted. Its data is flushed
+// to the drive before the move, so a power loss never leaves a short file under the target's name.
+//
+// A staged file is named "<target>.~kp", or "~kpXXXX.tmp" (1 to 4 hex digits) when that name is
+// taken or too long. A process killed while writing leaves one behind; the next save or import into
+// the same folder removes those (RemoveStaleFiles), and only those: a file that merely looks similar
+// stays, and so does the staged file of a writer still at work (this process's are known until they
+// are committed or discarded; another process's is open without delete sharing, so the system
+// refuses to delete it).
 //
 // The staged file gathers what is written to it at its current position and writes it out in
 // blocks of 64 KB: the importers hand over 4096-byte blocks, and a system call for each of them
@@ -14,7 +22,14 @@
 #include "NBFramework/Utilities/Storage/NBFile.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+class LStagedFolderSweep;
 
 class LStagedFile
 {
@@ -26,16 +41,18 @@ public:
     LStagedFile(const LStagedFile&) = delete;
     LStagedFile& operator=(const LStagedFile&) = delete;
 
-    // Makes a new, empty file with a unique name in the target's folder and opens it for writing.
-    // 0, or E_FAIL when the folder takes no new file.
-    HRESULT Create();
+    // Removes the stale staged files of the target's folder (once per folder for a sweep shared by
+    // one import; every time without one), then makes a new, empty file with a unique name in that
+    // folder and opens it for writing. 0, or E_FAIL when the folder takes no new file.
+    HRESULT Create(LStagedFolderSweep* sweep = nullptr);
     // The open staged file; write the new content through it.
     NB::File& GetFile() { return mFile; }
     const NB::String& GetStagedPath() const { return mStagedPath; }
     const NB::String& GetTargetPath() const { return mTargetPath; }
 
-    // Writes out what is still gathered and closes the staged file, which then holds the whole
-    // content (its times may be set by path). 0, or E_FAIL when a write failed or fell short.
+    // Writes out what is still gathered, flushes it to the drive and closes the staged file, which
+    // then holds the whole content (its times may be set by path). 0, or E_FAIL when a write or the
+    // flush failed or a write fell short.
     HRESULT Finish();
     // Finishes the staged file and moves it over the target, replacing an existing file in one
     // step. 0, or E_FAIL (the staged file is then deleted and the target is as it was).
@@ -43,7 +60,17 @@ public:
     // Closes and deletes the staged file; the target is untouched. Safe to call more than once.
     void Discard();
 
+    // Deletes the staged files left in folder by a process that ended before it could commit or
+    // discard them: files (never folders) named as staged files are, that nobody holds open.
+    // The count deleted.
+    static int RemoveStaleFiles(const NB::String& folder);
+    // True when name (without a folder) is one that Create gives a staged file.
+    static bool IsStagedFileName(const NB::String& name);
+
 private:
+    // Opens a new file "~kpXXXX.tmp" in folder, trying the names in turn; false when none was made.
+    bool CreateUniquelyNamed(const NB::String& folder);
+
     // An NB::File that gathers writes at the current position.
     class LGatheringFile : public NB::File
     {
@@ -66,4 +93,70 @@ private:
     NB::String mTargetPath;
     NB::String mStagedPath; // empty while nothing is staged
     LGatheringFile mFile;
+};
+
+// The folders one import has swept of stale staged files: each is swept once, when the import
+// first writes there, instead of for every file it writes.
+class LStagedFolderSweep
+{
+public:
+    // Removes the stale staged files of folder unless this sweep did so already.
+    void SweepOnce(const NB::String& folder);
+
+private:
+    std::vector<NB::String> mSwept;
+};
+
+// Commits staged files in the order they are handed over, while their flushes run on a fixed pool
+// of threads: a flush waits on the drive, and the drive takes several at once about as fast as one,
+// so an import of many files need not wait for each in turn. A file is moved over its target only
+// once it and every file handed over before it have been flushed and moved; after a failure, the
+// files behind it are discarded and never moved.
+//
+// Threads: Add, Drain and the destructor on one thread (the importer's); the flushing threads
+// touch only the files handed to them. mLock guards mPending's states and mStopping.
+class LStagedCommitQueue
+{
+public:
+    LStagedCommitQueue();
+    // Discards every file not yet committed and stops the flushing threads.
+    ~LStagedCommitQueue();
+
+    LStagedCommitQueue(const LStagedCommitQueue&) = delete;
+    LStagedCommitQueue& operator=(const LStagedCommitQueue&) = delete;
+
+    // Takes a staged file whose content is all written and starts its flush; commits those before
+    // it that are ready. 0, or E_FAIL when this file or one before it failed (the file is dropped).
+    HRESULT Add(std::unique_ptr<LStagedFile> staged);
+    // Waits until every file handed over is flushed and committed in order. 0, or E_FAIL when one
+    // failed (those behind it are discarded).
+    HRESULT Drain();
+
+private:
+    enum class State
+    {
+        Waiting,
+        Flushing,
+        Flushed,
+        Failed,
+    };
+    struct Pending
+    {
+        std::unique_ptr<LStagedFile> mStaged;
+        State mState = State::Waiting;
+    };
+
+    // Commits the flushed files at the front, in order, letting go of lock for each move.
+    void CommitReady(std::unique_lock<std::mutex>& lock);
+    void RunFlusher();
+
+    static constexpr unsigned kFlushers = 8;
+    static constexpr size_t kMaxPending = 32;
+
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    std::deque<Pending> mPending;
+    std::vector<std::thread> mFlushers;
+    bool mFailed = false;
+    bool mStopping = false;
 };

@@ -10,13 +10,15 @@
 
 #include <windows.h>
 
-#include <deque>
+#include <condition_variable>
+#include <cstring>
 #include <exception>
-#include <future>
 #include <memory>
+#include <mutex>
 #include <new>
-#include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -29,10 +31,18 @@ constexpr int kMemoryLevel = 8;
 constexpr unsigned long kUtf8NameFlag = 1ul << 11;
 // Made by "MS-DOS": the entries carry no Unix attributes.
 constexpr unsigned long kVersionMadeBy = 0;
-// At most this many files are deflated at once, and more than one only while their sizes add up
-// to no more than the budget: each one's deflated data waits in memory until its turn.
-constexpr unsigned kMaxDeflateThreads = 4;
+// At most this many workers deflate files at once; the caller's thread stores them in order.
+constexpr unsigned kMaxDeflateWorkers = 8;
+// A worker may run this many files ahead of the one being stored, per worker, and more than one
+// file is in flight only while their sizes add up to no more than the budget: each one's deflated
+// data waits in memory until its turn.
+constexpr unsigned kFilesAheadPerWorker = 2;
 constexpr uint64_t kDeflateBudgetBytes = 64ull << 20;
+// A result slot keeps the memory of its deflated data for the next file up to this size; a larger
+// file's is given back, or a few large files would keep every slot large.
+constexpr size_t kKeptDataBytes = 8u << 20;
+// Files are read for deflating in blocks of this size.
+constexpr int32_t kDeflateReadSize = 256 * 1024;
 // UnzipArchive refuses archive paths of this many characters or more.
 constexpr int kMaxArchivePathLength = 256;
 
@@ -49,68 +59,258 @@ std::unique_ptr<uint8_t[]> AllocateBlock()
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[kZipBlockSize]);
 }
 
-// One file deflated ahead of its turn: raw deflate data with the file's CRC-32 and length.
+// One file deflated ahead of its turn: raw deflate data with the file's CRC-32, length and time.
+// The data's memory is kept from file to file.
 struct DeflatedFile
 {
     bool mDone = false; // false: the file could not be opened, read or deflated
-    std::string mData;
+    std::vector<uint8_t> mData;
+    size_t mLength = 0; // of the deflated data in mData
     uint32_t mCrc = 0;
     uint64_t mSize = 0;
+    uint32_t mDosTime = 0;
 };
 
-// Reads the file in blocks and deflates it as the archive's entries are deflated. Runs on a worker
-// thread: it touches nothing but the file and its own result.
-DeflatedFile DeflateFile(const NB::String& path)
+// The file's size in bytes; 0 when it cannot be found.
+uint64_t GetFileSize(const NB::String& path)
 {
-    DeflatedFile result;
-    std::unique_ptr<uint8_t[]> block = AllocateBlock();
-    std::unique_ptr<uint8_t[]> output = AllocateBlock();
-    if (!block || !output)
-        return result;
-    z_stream stream = {};
-    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
-        return result;
-    try
-    {
-        NB::File file;
-        bool ok = file.Open(path, NB::String(), NB::File::kRead) == S_OK;
-        uLong crc = crc32(0, nullptr, 0);
-        for (bool last = false; ok && !last;)
-        {
-            const int32_t length = file.Read(block.get(), kZipBlockSize);
-            last = length < kZipBlockSize;
-            crc = crc32(crc, block.get(), static_cast<uInt>(length));
-            result.mSize += static_cast<uint64_t>(length);
-            stream.next_in = block.get();
-            stream.avail_in = static_cast<uInt>(length);
-            do
-            {
-                stream.next_out = output.get();
-                stream.avail_out = kZipBlockSize;
-                const int status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-                ok = status == Z_OK || status == Z_STREAM_END || status == Z_BUF_ERROR;
-                result.mData.append(reinterpret_cast<const char*>(output.get()),
-                                    kZipBlockSize - stream.avail_out);
-            } while (ok && stream.avail_out == 0);
-        }
-        result.mCrc = static_cast<uint32_t>(crc);
-        result.mDone = ok;
-    }
-    catch (const std::exception&)
-    {
-        result.mDone = false; // a read error of the source drive, or no memory for the data
-    }
-    deflateEnd(&stream);
-    return result;
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(NB::GetExtendedLengthPath(path).GetData(), GetFileExInfoStandard, &data))
+        return 0;
+    return static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
 }
 
+// One deflate stream and its read buffer, set up once and reset for every file: setting up a
+// stream costs more than deflating a small file.
+class LDeflater
+{
+public:
+    LDeflater()
+    {
+        mReady = deflateInit2(&mStream, kCompressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel,
+                              Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~LDeflater()
+    {
+        if (mReady)
+            deflateEnd(&mStream);
+    }
+    LDeflater(const LDeflater&) = delete;
+    LDeflater& operator=(const LDeflater&) = delete;
+
+    // Reads the file in blocks and deflates it into result; result.mDone tells whether it worked.
+    void Deflate(const NB::String& path, uint64_t expectedSize, DeflatedFile& result)
+    {
+        result.mDone = false;
+        result.mLength = 0;
+        result.mSize = 0;
+        result.mDosTime = 0;
+        GetFileDosTime(path, result.mDosTime);
+        try
+        {
+            result.mDone =
+                mReady && deflateReset(&mStream) == Z_OK && DeflateFile(path, expectedSize, result);
+        }
+        catch (const std::exception&)
+        {
+            result.mDone = false; // a read error of the source drive, or no memory for the data
+        }
+    }
+
+private:
+    bool DeflateFile(const NB::String& path, uint64_t expectedSize, DeflatedFile& result)
+    {
+        NB::File file;
+        if (file.Open(path, NB::String(), NB::File::kRead) != S_OK)
+            return false;
+        // Room for the whole deflated file as the size promises, so it is written in one piece.
+        const uLong bound = deflateBound(&mStream, static_cast<uLong>(expectedSize));
+        if (result.mData.size() < bound)
+            result.mData.resize(bound);
+        uLong crc = crc32(0, nullptr, 0);
+        for (bool last = false; !last;)
+        {
+            const int32_t length = file.Read(mBlock.data(), kDeflateReadSize);
+            last = length < kDeflateReadSize;
+            crc = crc32(crc, mBlock.data(), static_cast<uInt>(length));
+            result.mSize += static_cast<uint64_t>(length);
+            mStream.next_in = mBlock.data();
+            mStream.avail_in = static_cast<uInt>(length);
+            if (!DeflateBlock(last, result))
+                return false;
+        }
+        result.mCrc = static_cast<uint32_t>(crc);
+        return true;
+    }
+
+    // Deflates what the stream holds into result's data, growing it when the file grew.
+    bool DeflateBlock(bool last, DeflatedFile& result)
+    {
+        for (;;)
+        {
+            if (result.mLength == result.mData.size())
+                result.mData.resize(result.mData.size() + kZipBlockSize);
+            mStream.next_out = result.mData.data() + result.mLength;
+            mStream.avail_out = static_cast<uInt>(result.mData.size() - result.mLength);
+            const int status = deflate(&mStream, last ? Z_FINISH : Z_NO_FLUSH);
+            result.mLength = result.mData.size() - mStream.avail_out;
+            if (status == Z_STREAM_END)
+                return true;
+            if (status != Z_OK && !(status == Z_BUF_ERROR && mStream.avail_out == 0))
+                return false;
+            if (!last && mStream.avail_in == 0)
+                return true; // all of this block taken; more follows
+        }
+    }
+
+    z_stream mStream = {};
+    bool mReady = false;
+    std::vector<uint8_t> mBlock = std::vector<uint8_t>(kDeflateReadSize);
+};
+
+// A fixed pool of workers that deflate the entries' files a few ahead of the one being stored,
+// each with its own LDeflater, into a ring of result slots whose memory is kept. The caller's
+// thread takes the results strictly in list order. With no worker, Take deflates on the caller's
+// thread.
+//
+// Threads: Take and the destructor on the caller's thread; mLock guards mNext, mTaken,
+// mBytesInFlight, mStopping and the slots' mReady flags.
+class LDeflatePool
+{
+public:
+    LDeflatePool(const ZipEntryList& entries, unsigned workers)
+        : mEntries(entries), mSlots(workers == 0 ? 1 : workers * kFilesAheadPerWorker)
+    {
+        try
+        {
+            for (unsigned i = 0; i < workers; ++i)
+                mWorkers.emplace_back([this] { RunWorker(); });
+        }
+        catch (const std::system_error&)
+        {
+            // No thread for another worker: those that started do the work.
+        }
+        if (mWorkers.empty())
+            mInline = std::make_unique<LDeflater>();
+    }
+
+    ~LDeflatePool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            mStopping = true;
+        }
+        mChanged.notify_all();
+        for (std::thread& worker : mWorkers)
+            worker.join();
+    }
+
+    // Waits for the file of entry index (the one after the last taken) and returns it; it stays
+    // valid until the next Take.
+    const DeflatedFile& Take(int index)
+    {
+        Slot& slot = mSlots[static_cast<size_t>(index) % mSlots.size()];
+        if (mInline)
+        {
+            mInline->Deflate(mEntries[index].mFirst, GetFileSize(mEntries[index].mFirst), slot.mFile);
+            return slot.mFile;
+        }
+        std::unique_lock<std::mutex> lock(mLock);
+        if (index > 0)
+            Release(index - 1);
+        mChanged.notify_all();
+        mChanged.wait(lock, [&slot, index] { return slot.mReady && slot.mIndex == index; });
+        return slot.mFile;
+    }
+
+private:
+    struct Slot
+    {
+        DeflatedFile mFile;
+        int mIndex = -1;
+        bool mReady = false;
+        uint64_t mSize = 0;
+    };
+
+    // Frees the slot of a stored entry for a file further on. Under mLock.
+    void Release(int index)
+    {
+        Slot& slot = mSlots[static_cast<size_t>(index) % mSlots.size()];
+        slot.mReady = false;
+        slot.mIndex = -1;
+        if (slot.mFile.mData.size() > kKeptDataBytes)
+            std::vector<uint8_t>().swap(slot.mFile.mData);
+        mBytesInFlight -= slot.mSize;
+        mTaken = index + 1;
+    }
+
+    // True when the next file may start: its slot is free and the budget allows it. Under mLock.
+    bool MayStartNext(uint64_t size) const
+    {
+        if (mNext - mTaken >= static_cast<int>(mSlots.size()))
+            return false;
+        return mNext == mTaken || mBytesInFlight + size <= kDeflateBudgetBytes;
+    }
+
+    void RunWorker()
+    {
+        LDeflater deflater;
+        std::unique_lock<std::mutex> lock(mLock);
+        for (;;)
+        {
+            uint64_t size = 0;
+            mChanged.wait(lock,
+                          [this, &size]
+                          {
+                              if (mStopping || mNext >= mEntries.GetCount())
+                                  return true;
+                              size = GetNextSize();
+                              return MayStartNext(size);
+                          });
+            if (mStopping || mNext >= mEntries.GetCount())
+                return;
+            const int index = mNext++;
+            Slot& slot = mSlots[static_cast<size_t>(index) % mSlots.size()];
+            slot.mIndex = index;
+            slot.mSize = size;
+            mBytesInFlight += size;
+            lock.unlock();
+            deflater.Deflate(mEntries[index].mFirst, size, slot.mFile);
+            lock.lock();
+            slot.mReady = true;
+            mChanged.notify_all();
+        }
+    }
+
+    // The size of the next file to start, looked up once. Under mLock.
+    uint64_t GetNextSize()
+    {
+        if (mSizeOf != mNext)
+        {
+            mNextSize = GetFileSize(mEntries[mNext].mFirst);
+            mSizeOf = mNext;
+        }
+        return mNextSize;
+    }
+
+    const ZipEntryList& mEntries;
+    std::vector<Slot> mSlots;
+    std::vector<std::thread> mWorkers;
+    std::unique_ptr<LDeflater> mInline; // only without workers
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    int mNext = 0;
+    int mTaken = 0;
+    int mSizeOf = -1;
+    uint64_t mNextSize = 0;
+    uint64_t mBytesInFlight = 0;
+    bool mStopping = false;
+};
+
 // Opens the next entry of the archive. raw: the data handed over is deflated already.
-bool OpenEntry(zipFile archive, const ZipEntry& entry, bool raw)
+bool OpenEntry(zipFile archive, const ZipEntry& entry, uint32_t dosTime, bool raw)
 {
     zip_fileinfo info = {};
-    uint32_t dosTime = 0;
-    GetFileDosTime(entry.mFirst, dosTime);
     info.dosDate = dosTime;
     const NB::StringA name = entry.mSecond.ToUtf8();
     return zipOpenNewFileInZip4_64(archive, name.GetData(), &info, nullptr, 0, nullptr, 0, nullptr,
@@ -125,16 +325,15 @@ bool StoreEntry(zipFile archive, const ZipEntry& entry, const DeflatedFile& file
 {
     if (!file.mDone)
     {
-        OpenEntry(archive, entry, false);
+        OpenEntry(archive, entry, file.mDosTime, false);
         return false;
     }
-    if (!OpenEntry(archive, entry, true))
+    if (!OpenEntry(archive, entry, file.mDosTime, true))
         return false;
     size_t offset = 0;
-    while (offset < file.mData.size())
+    while (offset < file.mLength)
     {
-        const size_t length =
-            file.mData.size() - offset < kZipBlockSize ? file.mData.size() - offset : kZipBlockSize;
+        const size_t length = file.mLength - offset < kZipBlockSize ? file.mLength - offset : kZipBlockSize;
         if (zipWriteInFileInZip(archive, file.mData.data() + offset, static_cast<unsigned>(length)) != ZIP_OK)
             return false;
         offset += length;
@@ -142,20 +341,22 @@ bool StoreEntry(zipFile archive, const ZipEntry& entry, const DeflatedFile& file
     return zipCloseFileInZipRaw64(archive, file.mSize, file.mCrc) == ZIP_OK;
 }
 
-// The file's size in bytes; 0 when it cannot be found.
-uint64_t GetFileSize(const NB::String& path)
+// How many workers deflate: one per processor this process may run on, none when it may run on
+// only one (the caller's thread then deflates, without handing work between threads).
+unsigned GetDeflateWorkers()
 {
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!GetFileAttributesExW(path.GetData(), GetFileExInfoStandard, &data))
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    unsigned processors = std::thread::hardware_concurrency();
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+    {
+        processors = 0;
+        for (DWORD_PTR mask = process; mask != 0; mask &= mask - 1)
+            ++processors;
+    }
+    if (processors < 2)
         return 0;
-    return static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-}
-
-// How many files are deflated at once, ahead of the one being stored.
-size_t GetDeflateWindow()
-{
-    const unsigned threads = std::thread::hardware_concurrency();
-    return threads < 2 ? 1 : (threads > kMaxDeflateThreads ? kMaxDeflateThreads : threads);
+    return processors > kMaxDeflateWorkers ? kMaxDeflateWorkers : processors;
 }
 
 // Writes the current entry's data into the open file; 0, kUnzipShortWrite, minizip's read error,
@@ -186,6 +387,48 @@ int ExtractData(unzFile archive, const unz_file_info64& info, NB::File& file, ui
     }
 }
 
+// The characters of code page 437 for the bytes 0x80 to 0xFF; the bytes below are ASCII. The zip
+// format gives entry names in this code page unless the UTF-8 flag is set, and older archivers
+// still write them so. The table is our own: the system may not have the code page.
+constexpr wchar_t kCodePage437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// False for a name holding a zero byte: the text after it would escape the path checks.
+bool DecodeCodePage437(const char* bytes, int count, NB::String& text)
+{
+    if (std::memchr(bytes, 0, static_cast<size_t>(count)) != nullptr)
+        return false;
+    wchar_t* characters = text.Lock(count + 1);
+    for (int i = 0; i < count; ++i)
+    {
+        const uint8_t byte = static_cast<uint8_t>(bytes[i]);
+        characters[i] = byte < 0x80 ? static_cast<wchar_t>(byte) : kCodePage437High[byte - 0x80];
+    }
+    characters[count] = 0;
+    text.Unlock();
+    return true;
+}
+
+// The entry's name as text: UTF-8 when flagged so; otherwise UTF-8 when it reads as such (many
+// archivers write UTF-8 without the flag), else code page 437. False for a flagged name that is
+// not UTF-8.
+bool DecodeEntryName(const char* bytes, int count, bool utf8Flag, NB::String& name)
+{
+    if (name.AssignUtf8(bytes, count) == S_OK)
+        return true;
+    return !utf8Flag && DecodeCodePage437(bytes, count, name);
+}
+
 // The entry's name as a path below the destination, or Refused.
 ContentPathForm ReadEntryName(unzFile archive, unz_file_info64& info, NB::String& relative, int& result)
 {
@@ -199,7 +442,8 @@ ContentPathForm ReadEntryName(unzFile archive, unz_file_info64& info, NB::String
     if (result != UNZ_OK)
         return ContentPathForm::Refused;
     NB::String wide;
-    if (wide.AssignUtf8(name.get(), static_cast<int>(info.size_filename)) != S_OK)
+    if (!DecodeEntryName(name.get(), static_cast<int>(info.size_filename), (info.flag & kUtf8NameFlag) != 0,
+                         wide))
     {
         result = kUnzipCannotCreate;
         return ContentPathForm::Refused;
@@ -218,40 +462,20 @@ HRESULT ZipFiles(const NB::String& archivePath, const ZipEntryList& entries)
     if (archive == nullptr)
         return E_FAIL;
 
-    // Deflating is what takes the time: the files are deflated on worker threads a few ahead of
-    // the one being stored, and stored strictly in list order. An error stops the storing; the
-    // files still in flight finish and are dropped.
-    const size_t window = GetDeflateWindow();
-    std::deque<std::future<DeflatedFile>> inFlight;
-    std::deque<uint64_t> sizesInFlight;
-    uint64_t bytesInFlight = 0;
-    int next = 0;
+    // Deflating is what takes the time: a fixed pool of workers deflates the files a few ahead of
+    // the one being stored, and this thread stores them strictly in list order. An error stops the
+    // storing; the files still in flight finish and are dropped.
     bool failed = false;
     try
     {
+        LDeflatePool pool(entries, GetDeflateWorkers());
         for (int i = 0; i < entries.GetCount() && !failed; ++i)
-        {
-            while (next < entries.GetCount() && inFlight.size() < window)
-            {
-                const uint64_t size = GetFileSize(entries[next].mFirst);
-                if (!inFlight.empty() && bytesInFlight + size > kDeflateBudgetBytes)
-                    break;
-                inFlight.push_back(std::async(std::launch::async, DeflateFile, entries[next++].mFirst));
-                sizesInFlight.push_back(size);
-                bytesInFlight += size;
-            }
-            const DeflatedFile file = inFlight.front().get();
-            inFlight.pop_front();
-            bytesInFlight -= sizesInFlight.front();
-            sizesInFlight.pop_front();
-            failed = !StoreEntry(archive, entries[i], file);
-        }
+            failed = !StoreEntry(archive, entries[i], pool.Take(i));
     }
     catch (const std::exception&)
     {
-        failed = true; // no thread or no memory for another file
+        failed = true; // no thread or no memory for the workers
     }
-    inFlight.clear();
     // zipClose closes an entry left open too.
     if (zipClose(archive, nullptr) != ZIP_OK)
         failed = true;
@@ -268,13 +492,15 @@ HRESULT UnzipArchive(const NB::String& archivePath, const NB::String& destinatio
         return E_FAIL;
 
     HRESULT result = E_FAIL;
+    // Stale staged files of an earlier, interrupted import go once per folder, as it is written.
+    LStagedFolderSweep sweep;
     unz_global_info64 global = {};
     if (unzGetGlobalInfo64(archive, &global) == UNZ_OK)
     {
         // The first entry is tried even when the archive counts none, so an empty archive fails.
         for (ZPOS64_T index = 0;; ++index)
         {
-            if (UnzipCurrentFile(archive, destinationFolder) != 0)
+            if (UnzipCurrentFile(archive, destinationFolder, &sweep) != 0)
                 break;
             if (index + 1 >= global.number_entry)
             {
@@ -289,7 +515,7 @@ HRESULT UnzipArchive(const NB::String& archivePath, const NB::String& destinatio
     return result;
 }
 
-int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder)
+int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder, LStagedFolderSweep* sweep)
 {
     if (!NB::FolderExists(destinationFolder))
         return kUnzipNoDestination;
@@ -316,7 +542,7 @@ int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder)
     if (result != UNZ_OK)
         return result;
     LStagedFile staged(target);
-    if (staged.Create() != S_OK)
+    if (staged.Create(sweep) != S_OK)
     {
         unzCloseCurrentFile(archive);
         return kUnzipCannotCreate;
@@ -337,7 +563,7 @@ int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder)
 int GetFileDosTime(const NB::String& path, uint32_t& dosDateTime)
 {
     WIN32_FIND_DATAW found = {};
-    HANDLE search = FindFirstFileW(path.GetData(), &found);
+    HANDLE search = FindFirstFileW(NB::GetExtendedLengthPath(path).GetData(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return 0;
     FindClose(search);
@@ -352,8 +578,8 @@ int GetFileDosTime(const NB::String& path, uint32_t& dosDateTime)
 
 void SetFileDosTime(const NB::String& path, uint32_t dosDateTime)
 {
-    HANDLE file =
-        CreateFileW(path.GetData(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(NB::GetExtendedLengthPath(path).GetData(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
     FILETIME created = {};

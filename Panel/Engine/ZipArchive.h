@@ -6,6 +6,9 @@
 // is deflated at level 1 (raw data, window bits -15, memory level 8, default strategy) and dated
 // with its file's local last-write time in DOS form.
 //
+// On import, a name without the UTF-8 flag that is not UTF-8 is read as code page 437, as the zip
+// format defines and older archivers write it; a flagged name must be UTF-8.
+//
 // Entry names come from outside on import: a name that could leave the destination folder is
 // refused (ContentPaths.h), and every file is written beside its target and moved into place only
 // once its data and checksum are complete, so a damaged entry never destroys the file it replaces.
@@ -19,6 +22,8 @@
 #include <minizip/unzip.h>
 
 #include <cstdint>
+
+class LStagedFolderSweep;
 
 // One file of an archive: mFirst its full path on disk, mSecond its entry name ("KITS\Rock.kkt").
 using ZipEntry = NB::Pair<NB::String, NB::String>;
@@ -35,8 +40,10 @@ constexpr int kZipBlockSize = 65536;
 
 // Writes a new archive holding the entries in list order. 0; E_FAIL when the archive cannot be
 // made or any file cannot be read or stored (the entries before the failure stay in it, and the
-// failing file gets an empty entry). Files are deflated on up to four worker threads ahead of the
-// one being stored, within a budget of 64 MB of source files.
+// failing file gets an empty entry). Files are deflated by a fixed pool of workers, one per
+// processor the process may use (at most 8; none on one processor), a few files ahead of the one
+// being stored, within a budget of 64 MB of source files; each worker keeps its deflate stream and
+// buffers from file to file.
 HRESULT ZipFiles(const NB::String& archivePath, const ZipEntryList& entries);
 
 // Extracts every entry of the archive below destinationFolder, replacing existing files. 0;
@@ -47,8 +54,10 @@ HRESULT UnzipArchive(const NB::String& archivePath, const NB::String& destinatio
 // Extracts the archive's current entry below destinationFolder: 0; kUnzipNoDestination when the
 // destination is not an existing folder; kUnzipCannotCreate when the name is refused or its folder
 // or file cannot be made; kUnzipShortWrite when a write falls short; otherwise minizip's result of
-// the failing step (UNZ_CRCERROR for data that does not match its checksum).
-int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder);
+// the failing step (UNZ_CRCERROR for data that does not match its checksum). The stale staged files
+// of the target's folder are removed first: through sweep once per folder, or every time without.
+int UnzipCurrentFile(unzFile archive, const NB::String& destinationFolder,
+                     LStagedFolderSweep* sweep = nullptr);
 
 // The file's local last-write time in DOS form (date in the high 16 bits, time in the low 16 bits):
 // 1, or 0 when the file cannot be found (dosDateTime untouched).

@@ -1,6 +1,7 @@
 #include "NBFramework/Utilities/Storage/NBFile.h"
 
 #include "NBFramework/ObjectBase/Exception.h"
+#include "NBFramework/Utilities/Storage/PathUtils.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -45,7 +46,8 @@ HRESULT File::Open(const String& folderOrPath, const String& name, uint32_t flag
             mode |= _O_EXCL;
     }
     int descriptor = -1;
-    if (_wsopen_s(&descriptor, mPath.GetData(), mode, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0 ||
+    if (_wsopen_s(&descriptor, GetExtendedLengthPath(mPath).GetData(), mode,
+                  (flags & kDenyWrite) != 0 ? _SH_DENYWR : _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0 ||
         descriptor < 0)
         return E_FAIL;
     mDescriptor = LHolder<int>::Create(descriptor);
@@ -61,7 +63,7 @@ HRESULT File::Close()
         return S_OK;
     _close(mDescriptor->GetValue());
     if ((mFlags & kDeleteOnClose) != 0)
-        ::DeleteFileW(mPath.GetData());
+        ::DeleteFileW(GetExtendedLengthPath(mPath).GetData());
     mDescriptor.Reset();
     return S_OK;
 }
@@ -121,6 +123,12 @@ void File::Trunc(int32_t size)
         NB_THROW_RUNTIME("file is read only");
     if (size < 0 || _chsize_s(descriptor, size) != 0)
         NB_THROW_RUNTIME("ftruncate");
+}
+
+void File::FlushToDisk()
+{
+    if (_commit(GetDescriptor()) != 0)
+        NB_THROW_RUNTIME("flush");
 }
 
 } // namespace NB

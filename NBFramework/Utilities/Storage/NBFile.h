@@ -4,7 +4,8 @@
 // failure throws NB::Exception<std::runtime_error>; only Open reports a refused open as E_FAIL.
 //
 // The descriptor lives in a counted holder: copies of a File share it, and a File closes it only when
-// it is the holder's only owner. Paths are wide (UTF-16), so names outside ASCII work.
+// it is the holder's only owner. Paths are wide (UTF-16), so names outside ASCII work, and a long path
+// is opened in its extended-length form (PathUtils.h), so a file below a deep folder opens too.
 //
 // Threads: no lock; a File object is used by one thread at a time. Files sharing one descriptor may be
 // released on different threads.
@@ -24,11 +25,12 @@ public:
     // Mode flags, combined by OR.
     enum Flags : uint32_t
     {
-        kRead = 0x10000,          // the default; any value without kReadWrite opens for reading only
-        kReadWrite = 0x20000,     // Write and Trunc refuse to work without it
-        kExclusive = 0x40000,     // with kCreate: fail when the file already exists
-        kCreate = 0x80000,        // create the file when it does not exist
-        kDeleteOnClose = 0x100000 // delete the file when it is closed
+        kRead = 0x10000,           // the default; any value without kReadWrite opens for reading only
+        kReadWrite = 0x20000,      // Write and Trunc refuse to work without it
+        kExclusive = 0x40000,      // with kCreate: fail when the file already exists
+        kCreate = 0x80000,         // create the file when it does not exist
+        kDeleteOnClose = 0x100000, // delete the file when it is closed
+        kDenyWrite = 0x200000      // nobody else may write the file while it is open
     };
     // What writers use: read, read and write, create. Opening never truncates; see Trunc.
     static constexpr uint32_t kWriterFlags = kRead | kReadWrite | kCreate;
@@ -62,6 +64,9 @@ public:
     uint32_t GetLength() const;
     // Cuts the file to size bytes, or extends it with zero bytes.
     void Trunc(int32_t size);
+    // Makes the drive hold everything written so far (FlushFileBuffers), so a file that is about to
+    // replace another is whole even after a power loss. Throws "flush" when the drive refuses.
+    void FlushToDisk();
 
     bool IsOpen() const { return static_cast<bool>(mDescriptor); }
     const String& GetName() const { return mName; }

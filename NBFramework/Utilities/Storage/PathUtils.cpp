@@ -35,7 +35,11 @@ constexpr std::array<uint32_t, 256> MakeCrc32Table()
 }
 constexpr std::array<uint32_t, 256> kCrc32Table = MakeCrc32Table();
 
-DWORD GetAttributes(const String& path) { return GetFileAttributesW(path.GetData()); }
+// The prefixes of the extended-length forms of a drive path and of a network path.
+constexpr wchar_t kExtendedPrefix[] = L"\\\\?\\";
+constexpr wchar_t kExtendedUncPrefix[] = L"\\\\?\\UNC\\";
+
+DWORD GetAttributes(const String& path) { return GetFileAttributesW(GetExtendedLengthPath(path).GetData()); }
 
 bool IsFolderAttributes(DWORD attributes)
 {
@@ -65,9 +69,9 @@ bool IsDriveRoot(const String& path)
 void RemoveLink(const String& path, DWORD attributes)
 {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        RemoveDirectoryW(path.GetData());
+        RemoveDirectoryW(GetExtendedLengthPath(path).GetData());
     else
-        ::DeleteFileW(path.GetData());
+        ::DeleteFileW(GetExtendedLengthPath(path).GetData());
 }
 
 bool IsLink(DWORD attributes)
@@ -124,12 +128,12 @@ bool CreateDirectoryChain(const wchar_t* path, bool lastIsFile)
             continue;
         lastSeparator = i;
         // An existing folder (or a drive root) refuses creation; that is no error here.
-        CreateDirectoryW(text.Left(i).GetData(), nullptr);
+        CreateDirectoryW(GetExtendedLengthPath(text.Left(i)).GetData(), nullptr);
     }
     if (!lastIsFile)
     {
-        CreateDirectoryW(path, nullptr);
-        return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+        CreateDirectoryW(GetExtendedLengthPath(text).GetData(), nullptr);
+        return GetAttributes(text) != INVALID_FILE_ATTRIBUTES;
     }
     if (lastSeparator < 0)
         return true;
@@ -138,14 +142,17 @@ bool CreateDirectoryChain(const wchar_t* path, bool lastIsFile)
 
 HRESULT FileCopy(const String& source, const String& destination, bool overwrite)
 {
-    return CopyFileW(source.GetData(), destination.GetData(), overwrite ? FALSE : TRUE) ? S_OK : E_FAIL;
+    return CopyFileW(GetExtendedLengthPath(source).GetData(), GetExtendedLengthPath(destination).GetData(),
+                     overwrite ? FALSE : TRUE)
+               ? S_OK
+               : E_FAIL;
 }
 
 HRESULT DeleteFile(const String& path)
 {
     if (!FileExists(path))
         return E_FAIL;
-    return ::DeleteFileW(path.GetData()) ? S_OK : E_FAIL;
+    return ::DeleteFileW(GetExtendedLengthPath(path).GetData()) ? S_OK : E_FAIL;
 }
 
 HRESULT SetFileReadOnly(const String& path, bool readOnly)
@@ -157,7 +164,7 @@ HRESULT SetFileReadOnly(const String& path, bool readOnly)
         readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY);
     if (wanted == attributes)
         return S_OK;
-    return SetFileAttributesW(path.GetData(), wanted) ? S_OK : E_FAIL;
+    return SetFileAttributesW(GetExtendedLengthPath(path).GetData(), wanted) ? S_OK : E_FAIL;
 }
 
 HRESULT DeletePathRecursive(const String& path, bool makeWritable)
@@ -178,7 +185,7 @@ HRESULT DeletePathRecursive(const String& path, bool makeWritable)
     // could never be removed.
     String prefix = path + String(L"\\");
     WIN32_FIND_DATAW entry = {};
-    HANDLE search = FindFirstFileW((prefix + String(L"*")).GetData(), &entry);
+    HANDLE search = FindFirstFileW(GetExtendedLengthPath(prefix + String(L"*")).GetData(), &entry);
     if (search != INVALID_HANDLE_VALUE)
     {
         do
@@ -190,7 +197,7 @@ HRESULT DeletePathRecursive(const String& path, bool makeWritable)
         } while (FindNextFileW(search, &entry));
         FindClose(search);
     }
-    RemoveDirectoryW(path.GetData());
+    RemoveDirectoryW(GetExtendedLengthPath(path).GetData());
     return FolderExists(path) ? E_FAIL : S_OK;
 }
 
@@ -201,7 +208,7 @@ HRESULT ListFiles(const String& folder, const String& pattern, Array<String>& fi
         return E_NOTIMPL;
     String prefix = folder + String(L"\\");
     WIN32_FIND_DATAW entry = {};
-    HANDLE search = FindFirstFileW((prefix + pattern).GetData(), &entry);
+    HANDLE search = FindFirstFileW(GetExtendedLengthPath(prefix + pattern).GetData(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? S_OK : E_FAIL;
     HRESULT result = S_OK;
@@ -225,7 +232,7 @@ HRESULT ListSubfolders(const String& folder, Array<String>& folders)
     if (prefix.GetLength() == 0 || prefix[prefix.GetLength() - 1] != kSeparator)
         prefix = prefix + String(L"\\");
     WIN32_FIND_DATAW entry = {};
-    HANDLE search = FindFirstFileW((prefix + String(L"*")).GetData(), &entry);
+    HANDLE search = FindFirstFileW(GetExtendedLengthPath(prefix + String(L"*")).GetData(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? S_OK : E_FAIL;
     HRESULT result = S_OK;
@@ -287,6 +294,25 @@ String GetLongPath(const String& path)
     if (length == 0 || length >= MAX_PATH)
         return path;
     return String(buffer, static_cast<int>(length));
+}
+
+String GetExtendedLengthPath(const String& path)
+{
+    if (path.GetLength() < kLongPathThreshold || path.Left(4) == kExtendedPrefix)
+        return path;
+    const DWORD needed = GetFullPathNameW(path.GetData(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return path;
+    std::vector<wchar_t> buffer(needed);
+    const DWORD length = GetFullPathNameW(path.GetData(), needed, buffer.data(), nullptr);
+    if (length == 0 || length >= needed)
+        return path;
+    const String full(buffer.data(), static_cast<int>(length));
+    if (full.GetLength() > 2 && full[0] == kSeparator && full[1] == kSeparator)
+        return String(kExtendedUncPrefix) + full.MidFrom(2);
+    if (full.GetLength() > 2 && full[1] == L':' && full[2] == kSeparator)
+        return String(kExtendedPrefix) + full;
+    return path;
 }
 
 HRESULT GetFileCrc32(const String& path, uint32_t& crc)

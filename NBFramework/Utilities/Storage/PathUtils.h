@@ -3,7 +3,9 @@
 // creation, listing, copying, deletion, name manipulation and the CRC-32 of a whole file.
 // The backslash is the separator (the name functions also accept the slash where stated); a drive root
 // is a letter, a colon and a backslash; folders are given without a trailing separator unless stated.
-// Every file-system call is a wide one, so names outside ASCII work.
+// Every file-system call is a wide one, so names outside ASCII work, and a path that may be longer
+// than the system's 260-character limit is passed in its extended-length form (see
+// GetExtendedLengthPath), so content below a deep root is reached like any other.
 //
 // Results are HRESULT-style codes, 1 where the thing asked for already exists; nothing here throws but
 // GetFileCrc32 on a read error.
@@ -69,6 +71,18 @@ String MakeValidFileName(const String& name);
 // The long form of an existing path (each short 8.3 component expanded). A path that does not exist,
 // or whose long form would not fit in 260 characters, is returned unchanged.
 String GetLongPath(const String& path);
+
+// The form of path that the system's file calls take beyond 260 characters: "\\?\C:\..." for a
+// drive path, "\\?\UNC\server\share\..." for a network path, made from the absolute path with "/"
+// turned into "\" and "." and ".." resolved. A path shorter than kLongPathThreshold, one already in
+// that form, or one the system cannot make absolute is returned unchanged, so short paths keep the
+// ordinary rules (device names among them).
+String GetExtendedLengthPath(const String& path);
+// From this length on, GetExtendedLengthPath rewrites a path: CreateDirectory refuses a folder path
+// that leaves no room for an 8.3 name (260 - 12 characters).
+constexpr int kLongPathThreshold = 248;
+// The most characters one file or folder name may have on the drives the editor writes to.
+constexpr int kMaxNameLength = 255;
 
 // The CRC-32 of the whole file (IEEE 802.3, as in zip files) into crc; 0, or E_FAIL when the file
 // cannot be opened. Throws the runtime error "read" when reading fails.

@@ -1,11 +1,14 @@
 #include "Panel/Engine/ContentPackage.h"
 
+#include "NBFramework/Utilities/Storage/PathUtils.h"
+
 #include "Panel/Engine/tests/ContentPackageBuilder.h"
 #include "Panel/Engine/tests/ContentTestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,18 +18,6 @@ using ContentTest::Snapshot;
 
 namespace
 {
-
-// Remembers the size of every write, to show how a copy is cut into blocks.
-class RecordingFile : public NB::File
-{
-public:
-    int32_t Write(const void* source, int32_t count, int32_t offset) override
-    {
-        mWrites.push_back(count);
-        return NB::File::Write(source, count, offset);
-    }
-    std::vector<int32_t> mWrites;
-};
 
 // Reads normally until failAfter reads have been made, then fails as a broken drive does.
 class FailingFile : public NB::File
@@ -102,65 +93,6 @@ TEST(Crc32UpdateTest, GivesTheStandardCheckValueInOneOrManySteps)
     Crc32Update(text, 4, stepped);
     Crc32Update(text + 4, 5, stepped);
     EXPECT_EQ(stepped, whole);
-}
-
-TEST_F(ContentPackageTest, ReadsPathsUpTo260BytesAndRefusesLongerOnes)
-{
-    const std::string longest(260, 'p');
-    WriteFile(L"paths.bin", longest + std::string(1, '\0') + longest + "q" + std::string(1, '\0'));
-    NB::File file(NBPathOf(L"paths.bin"), NB::String(), NB::File::kRead);
-    NB::StringA text;
-    ASSERT_EQ(ReadPackageString(file, text), S_OK);
-    EXPECT_EQ(text.GetLength(), 260);
-    EXPECT_EQ(ReadPackageString(file, text), E_FAIL);
-
-    WriteFile(L"short.bin", "abc");
-    NB::File unended(NBPathOf(L"short.bin"), NB::String(), NB::File::kRead);
-    EXPECT_EQ(ReadPackageString(unended, text), E_FAIL);
-}
-
-TEST_F(ContentPackageTest, CopiesInBlocksOf4096AndFoldsEveryByteIntoBothChecks)
-{
-    struct Case
-    {
-        uint32_t size;
-        std::vector<int32_t> writes;
-    };
-    const Case cases[] = {
-        {1, {1}}, {4096, {4096}}, {4097, {4096, 1}}, {8192, {4096, 4096}}, {10000, {4096, 4096, 1808}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.size);
-        const std::string data = MakeBytes(c.size, c.size);
-        WriteFile(L"source.bin", data + "trailing bytes stay unread");
-        NB::File source(NBPathOf(L"source.bin"), NB::String(), NB::File::kRead);
-        RecordingFile target;
-        ASSERT_EQ(target.Open(NBPathOf(L"target.bin"), NB::String(), NB::File::kWriterFlags), S_OK);
-        target.Trunc(0);
-
-        uint32_t a = 0xFFFFFFFFu;
-        uint32_t b = 0x12345678u;
-        uint32_t bExpected = b;
-        Crc32Update(data.data(), c.size, bExpected);
-        ASSERT_EQ(CopyWithCrc32(source, target, c.size, a, b), S_OK);
-        target.Close();
-        EXPECT_EQ(target.mWrites, c.writes);
-        EXPECT_EQ(~a, ContentTest::Crc32Of(data));
-        EXPECT_EQ(b, bExpected);
-        EXPECT_EQ(ReadFile(L"target.bin"), data);
-    }
-}
-
-TEST_F(ContentPackageTest, CopyRefusesACountOfZeroAndFailsOnAShortSource)
-{
-    WriteFile(L"source.bin", "12345");
-    NB::File source(NBPathOf(L"source.bin"), NB::String(), NB::File::kRead);
-    NB::File target(NBPathOf(L"target.bin"), NB::String(), NB::File::kWriterFlags);
-    uint32_t a = 0xFFFFFFFFu;
-    uint32_t b = 0xFFFFFFFFu;
-    EXPECT_EQ(CopyWithCrc32(source, target, 0, a, b), E_INVALIDARG);
-    EXPECT_EQ(CopyWithCrc32(source, target, 6, a, b), E_FAIL);
 }
 
 TEST_F(ContentPackageTest, SmallestPackageIs22BytesAndChangesNothing)
@@ -240,20 +172,62 @@ TEST_F(ContentPackageTest, AppliesFilesAndFoldersBelowTheRootWithBackslashes)
     EXPECT_EQ(progress.mSteps, expected);
 }
 
-TEST_F(ContentPackageTest, AcceptsA260BytePathAndRefusesA261BytePath)
+TEST_F(ContentPackageTest, AppliesA260ByteAsciiPathBelowAFolderRootAndADriveRoot)
 {
-    // Two-byte characters keep the wide path well inside the system's path limit.
-    std::string name = "SAMPLES/";
-    while (name.size() < 256)
-        name += "\xC3\xA9";
-    const std::string path260 = name + ".wav";
+    // Below either root the target's path is longer than 260 characters, which the system takes
+    // only in its extended-length form.
+    const std::string unique = "KestroLong" + std::to_string(GetCurrentProcessId());
+    std::string path260 = unique + "/SAMPLES/";
+    path260 += std::string(260 - path260.size() - 4, 'a') + ".wav";
     ASSERT_EQ(path260.size(), 260u);
-    const std::string accepted = PackageBuilder().AddFile(path260, "x").End().Bytes();
-    EXPECT_EQ(Verify(accepted), S_OK);
-    EXPECT_EQ(Apply(accepted), S_OK);
+    const std::string data = MakeBytes(70000, 11);
+    const std::string package =
+        PackageBuilder().Folder(3, unique + "/EMPTY").AddFile(path260, data).End().Bytes();
+    std::wstring relative(path260.begin(), path260.end());
+    for (wchar_t& c : relative)
+        c = c == L'/' ? L'\\' : c;
 
-    const std::string refused = PackageBuilder().AddFile(path260 + "x", "x").End().Bytes();
-    EXPECT_EQ(Verify(refused), E_FAIL);
+    const NB::String driveRoot(L"C:\\");
+    for (const NB::String& root : {mRoot, driveRoot})
+    {
+        SCOPED_TRACE(root.GetData());
+        const std::wstring target = std::wstring(root.GetData()) + relative;
+        ASSERT_GT(target.size(), 262u);
+        LContentPackage applied;
+        ASSERT_EQ(applied.Open(WritePackage(package)), S_OK);
+        ASSERT_EQ(applied.Verify(), S_OK);
+        ASSERT_EQ(applied.Apply(root, nullptr), S_OK);
+        EXPECT_EQ(NBTest::ReadWholeFile(L"\\\\?\\" + target), data);
+        // Applied again, the file is replaced in place, and no staged copy stays beside it.
+        ASSERT_EQ(applied.Apply(root, nullptr), S_OK);
+        Snapshot folder;
+        ContentTest::TakeSnapshot(L"\\\\?\\" + target.substr(0, target.rfind(L'\\')), std::wstring(), folder);
+        EXPECT_EQ(folder.size(), 1u);
+        applied.Close();
+        EXPECT_EQ(NB::DeletePathRecursive(
+                      root + NB::String(std::wstring(unique.begin(), unique.end()).c_str()), true),
+                  S_OK);
+    }
+}
+
+TEST_F(ContentPackageTest, RefusesInTheCheckAPathNoDriveCanHold)
+{
+    const std::string name255 = std::string(251, 'n') + ".wav";
+    const std::string name256 = std::string(252, 'n') + ".wav";
+    EXPECT_EQ(Verify(PackageBuilder().AddFile(name255, "x").End().Bytes()), S_OK);
+    const std::string refused[] = {
+        PackageBuilder().AddFile(name256, "x").End().Bytes(),
+        PackageBuilder().AddFile(std::string(256, 'f') + "/a.wav", "x").End().Bytes(),
+        PackageBuilder().Folder(3, std::string(256, 'f')).End().Bytes(),
+        PackageBuilder().AddFile("SAMPLES/" + std::string(249, 'p') + ".wav", "x").End().Bytes(), // 261 bytes
+    };
+    const Snapshot before = TakeSnapshotOf(L"rootA");
+    for (const std::string& bytes : refused)
+    {
+        EXPECT_EQ(Verify(bytes), E_FAIL);
+        EXPECT_EQ(Apply(bytes), E_FAIL);
+        EXPECT_EQ(TakeSnapshotOf(L"rootA"), before);
+    }
 }
 
 TEST_F(ContentPackageTest, RefusesPathsThatLeaveTheRoot)
@@ -344,7 +318,7 @@ TEST_F(ContentPackageTest, VerifyFindsEveryDamageWithoutTouchingTheDisk)
     }
 }
 
-TEST_F(ContentPackageTest, ApplyStopsAtABadRecordAndKeepsWhatCameBefore)
+TEST_F(ContentPackageTest, ApplyChecksThePackageWholeFirstAndChangesNothingWhenARecordIsBad)
 {
     const std::string bytes = PackageBuilder()
                                   .AddFile("KITS/first.kkt", "first")
@@ -354,13 +328,55 @@ TEST_F(ContentPackageTest, ApplyStopsAtABadRecordAndKeepsWhatCameBefore)
                                   .Word(0)
                                   .End()
                                   .Bytes();
+    const std::string unended = PackageBuilder().AddFile("KITS/third.kkt", "third").Bytes();
+    const Snapshot before = TakeSnapshotOf(L"rootA");
+    for (const std::string& package : {bytes, unended})
+    {
+        EXPECT_EQ(Apply(package), E_FAIL);
+        EXPECT_EQ(TakeSnapshotOf(L"rootA"), before);
+    }
+}
+
+TEST_F(ContentPackageTest, ApplyStopsAtAFileThatCannotBeWrittenAndKeepsWhatCameBefore)
+{
+    MakeFolder(L"rootA\\KITS\\second.kkt"); // a folder where the file would go
+    const std::string bytes = PackageBuilder()
+                                  .AddFile("KITS/first.kkt", "first")
+                                  .AddFile("KITS/second.kkt", "second")
+                                  .AddFile("KITS/third.kkt", "third")
+                                  .End()
+                                  .Bytes();
+    EXPECT_EQ(Verify(bytes), S_OK);
     EXPECT_EQ(Apply(bytes), E_FAIL);
     EXPECT_EQ(ReadFile(L"rootA\\KITS\\first.kkt"), "first");
-    EXPECT_FALSE(Exists(L"rootA\\KITS\\second.kkt"));
+    EXPECT_FALSE(Exists(L"rootA\\KITS\\third.kkt"));
+    EXPECT_EQ(TakeSnapshotOf(L"rootA\\KITS").size(), 2u); // first.kkt and the folder: no staged copy
+}
 
-    const std::string unended = PackageBuilder().AddFile("KITS/third.kkt", "third").Bytes();
-    EXPECT_EQ(Apply(unended), E_FAIL);
-    EXPECT_EQ(ReadFile(L"rootA\\KITS\\third.kkt"), "third");
+TEST_F(ContentPackageTest, NobodyCanWriteThePackageBetweenTheCheckAndTheApply)
+{
+    LContentPackage package;
+    ASSERT_EQ(package.Open(WritePackage(PackageBuilder().AddFile("KITS/a.kkt", "a").End().Bytes())), S_OK);
+    ASSERT_EQ(package.Verify(), S_OK);
+    NB::File writer;
+    EXPECT_EQ(writer.Open(NBPathOf(L"package.qkpk"), NB::String(), NB::File::kWriterFlags), E_FAIL);
+    NB::File reader;
+    EXPECT_EQ(reader.Open(NBPathOf(L"package.qkpk"), NB::String(), NB::File::kRead), S_OK);
+    package.Close();
+    EXPECT_EQ(writer.Open(NBPathOf(L"package.qkpk"), NB::String(), NB::File::kWriterFlags), S_OK);
+}
+
+TEST_F(ContentPackageTest, ApplyRemovesStaleStagedFilesOfTheFoldersItWrites)
+{
+    WriteFile(L"rootA\\KITS\\Rock.kkt.~kp", "left by an import that was killed");
+    WriteFile(L"rootA\\KITS\\~kp1F.tmp", "left too");
+    WriteFile(L"rootA\\OTHER\\Old.kkt.~kp", "a folder the package does not write");
+    const std::string bytes =
+        PackageBuilder().AddFile("KITS/Rock.kkt", "rock").AddFile("KITS/Jazz.kkt", "jazz").End().Bytes();
+    ASSERT_EQ(Apply(bytes), S_OK);
+    const Snapshot kits = TakeSnapshotOf(L"rootA\\KITS");
+    EXPECT_EQ(kits, (Snapshot{{L"Jazz.kkt", "jazz"}, {L"Rock.kkt", "rock"}}));
+    EXPECT_TRUE(Exists(L"rootA\\OTHER\\Old.kkt.~kp"));
 }
 
 TEST_F(ContentPackageTest, AFileWhoseCheckFailsNeverReplacesTheOldFile)
@@ -380,7 +396,8 @@ TEST_F(ContentPackageTest, AFileWhoseCheckFailsNeverReplacesTheOldFile)
 TEST_F(ContentPackageTest, AReadErrorIsReportedAsAFailure)
 {
     const std::string bytes = PackageBuilder().AddFile("KITS/a.kkt", MakeBytes(20000, 4)).End().Bytes();
-    for (int failAfter : {0, 2, 16})
+    // The reads: the header, the check's pass, the apply's pass.
+    for (int failAfter : {0, 1, 2})
     {
         SCOPED_TRACE(failAfter);
         WriteFile(L"rootA\\KITS\\a.kkt", "old");

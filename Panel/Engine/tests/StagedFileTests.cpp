@@ -1,8 +1,13 @@
 #include "Panel/Engine/StagedFile.h"
 
+#include "NBFramework/Utilities/Storage/PathUtils.h"
+
 #include "Panel/Engine/tests/ContentTestFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 using ContentTest::MakeBytes;
 using ContentTest::Snapshot;
@@ -55,16 +60,83 @@ TEST_F(StagedFileTest, ADiscardedFileLeavesTheTargetAndNothingBeside)
     EXPECT_EQ(TakeSnapshotOf(L"KITS").size(), 1u);
 }
 
-TEST_F(StagedFileTest, NeverWritesOverAFileThatHoldsTheStagedName)
+TEST_F(StagedFileTest, NeverWritesOverTheStagedFileOfAWriterStillAtWork)
 {
-    WriteFile(L"KITS\\Rock.kkt.~kp", "someone else's file");
+    WriteFile(L"KITS\\Rock.kkt", "old");
+    LStagedFile first(NBPathOf(L"KITS\\Rock.kkt"));
+    ASSERT_EQ(first.Create(), S_OK);
+    WriteInBlocks(first, "first", 4096);
+    ASSERT_TRUE(first.GetFile().IsOpen());
+
+    // A second save of the same target sweeps the folder first: the open staged file stays, and
+    // the second one takes a unique name.
+    LStagedFile second(NBPathOf(L"KITS\\Rock.kkt"));
+    ASSERT_EQ(second.Create(), S_OK);
+    EXPECT_TRUE(second.GetStagedPath() != first.GetStagedPath());
+    EXPECT_TRUE(LStagedFile::IsStagedFileName(NB::GetFileName(second.GetStagedPath())));
+    WriteInBlocks(second, "second", 4096);
+    ASSERT_EQ(second.Commit(), S_OK);
+    EXPECT_EQ(ReadFile(L"KITS\\Rock.kkt"), "second");
+
+    ASSERT_EQ(first.Commit(), S_OK);
+    EXPECT_EQ(ReadFile(L"KITS\\Rock.kkt"), "first");
+    EXPECT_EQ(TakeSnapshotOf(L"KITS").size(), 1u);
+
+    // Finished and closed, a staged file waits for its move: another save's sweep leaves it too.
+    LStagedFile finished(NBPathOf(L"KITS\\Jazz.kkt"));
+    ASSERT_EQ(finished.Create(), S_OK);
+    WriteInBlocks(finished, "jazz", 4096);
+    ASSERT_EQ(finished.Finish(), S_OK);
+    LStagedFile other(NBPathOf(L"KITS\\Rock.kkt"));
+    ASSERT_EQ(other.Create(), S_OK);
+    ASSERT_EQ(finished.Commit(), S_OK);
+    EXPECT_EQ(ReadFile(L"KITS\\Jazz.kkt"), "jazz");
+}
+
+TEST_F(StagedFileTest, TheNextSaveRemovesStaleStagedFilesBesideItsTargetOnly)
+{
+    // What saves killed part-way leave behind, and files that only look like them.
+    const wchar_t* stale[] = {L"Rock.kkt.~kp", L"Jazz.kin.~KP", L"~kp1.tmp", L"~kpA3F.tmp", L"~KPffff.TMP"};
+    const wchar_t* kept[] = {L"Rock.kkt.~kp.bak", L"~kp.tmp",      L"~kp12345.tmp", L"~kpNOTE.tmp",
+                             L"x~kp1.tmp",        L"~kp1.tmp.txt", L".~kp",         L"Rock.kkt"};
+    for (const wchar_t* name : stale)
+        WriteFile(std::wstring(L"KITS\\") + name, "left by a killed save");
+    for (const wchar_t* name : kept)
+        WriteFile(std::wstring(L"KITS\\") + name, "not ours");
+    MakeFolder(L"KITS\\Folder.~kp"); // a folder is never taken for a staged file
+    WriteFile(L"KITS\\Sub\\Deeper.kkt.~kp", "in another folder");
+    WriteFile(L"INSTRUMENTS\\Other.kin.~kp", "beside another target");
+
     LStagedFile staged(NBPathOf(L"KITS\\Rock.kkt"));
     ASSERT_EQ(staged.Create(), S_OK);
     WriteInBlocks(staged, "new", 4096);
     ASSERT_EQ(staged.Commit(), S_OK);
+
+    for (const wchar_t* name : stale)
+        EXPECT_FALSE(Exists(std::wstring(L"KITS\\") + name)) << name;
+    for (const wchar_t* name : kept)
+        EXPECT_TRUE(Exists(std::wstring(L"KITS\\") + name)) << name;
     EXPECT_EQ(ReadFile(L"KITS\\Rock.kkt"), "new");
-    EXPECT_EQ(ReadFile(L"KITS\\Rock.kkt.~kp"), "someone else's file");
-    EXPECT_EQ(TakeSnapshotOf(L"KITS").size(), 2u);
+    EXPECT_TRUE(Exists(L"KITS\\Folder.~kp"));
+    EXPECT_TRUE(Exists(L"KITS\\Sub\\Deeper.kkt.~kp"));
+    EXPECT_TRUE(Exists(L"INSTRUMENTS\\Other.kin.~kp"));
+}
+
+TEST_F(StagedFileTest, ASweepSharedByAnImportVisitsEachFolderOnce)
+{
+    LStagedFolderSweep sweep;
+    WriteFile(L"KITS\\A.kkt.~kp", "stale");
+    LStagedFile first(NBPathOf(L"KITS\\A.kkt"));
+    ASSERT_EQ(first.Create(&sweep), S_OK);
+    EXPECT_TRUE(first.GetStagedPath() == NBPathOf(L"KITS\\A.kkt.~kp")); // the stale one went first
+    ASSERT_EQ(first.Commit(), S_OK);
+
+    // Written after the sweep of KITS, as this import's own work would be: left alone.
+    WriteFile(L"KITS\\B.kkt.~kp", "written during the import");
+    LStagedFile second(NBPathOf(L"KITS\\C.kkt"));
+    ASSERT_EQ(second.Create(&sweep), S_OK);
+    ASSERT_EQ(second.Commit(), S_OK);
+    EXPECT_TRUE(Exists(L"KITS\\B.kkt.~kp"));
 }
 
 TEST_F(StagedFileTest, FailsWhereNoFileCanBeMadeAndWhenTheTargetIsAFolder)
@@ -80,4 +152,47 @@ TEST_F(StagedFileTest, FailsWhereNoFileCanBeMadeAndWhenTheTargetIsAFolder)
     EXPECT_EQ(overFolder.Commit(), E_FAIL);
     const Snapshot kits = TakeSnapshotOf(L"KITS");
     EXPECT_EQ(kits.size(), 1u); // the folder, and no staged file left beside it
+}
+
+TEST_F(StagedFileTest, ACommitQueueMovesEveryFileInOrderAndNothingAfterAFailure)
+{
+    MakeFolder(L"KITS\\Kit 25.kkt"); // a folder where the file would go: its move fails
+    HRESULT result = S_OK;
+    {
+        LStagedCommitQueue commits;
+        for (int i = 0; i < 60 && result == S_OK; ++i)
+        {
+            auto staged =
+                std::make_unique<LStagedFile>(NBPathOf(L"KITS\\Kit " + std::to_wstring(i) + L".kkt"));
+            ASSERT_EQ(staged->Create(), S_OK);
+            WriteInBlocks(*staged, MakeBytes(1000 + 100 * i, i), 4096);
+            result = commits.Add(std::move(staged));
+        }
+        if (result == S_OK)
+            result = commits.Drain();
+        EXPECT_EQ(commits.Drain(), E_FAIL); // the failure stays the result
+    }
+    EXPECT_EQ(result, E_FAIL);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(ReadFile(L"KITS\\Kit " + std::to_wstring(i) + L".kkt"), MakeBytes(1000 + 100 * i, i)) << i;
+    const Snapshot kits = TakeSnapshotOf(L"KITS");
+    EXPECT_EQ(kits.size(), 26u); // the 25 files before it and the folder: nothing staged is left
+}
+
+TEST_F(StagedFileTest, ACommitQueueDrainsToAllFilesInPlace)
+{
+    MakeFolder(L"SAMPLES");
+    LStagedCommitQueue commits;
+    for (int i = 0; i < 60; ++i)
+    {
+        auto staged = std::make_unique<LStagedFile>(NBPathOf(L"SAMPLES\\" + std::to_wstring(i) + L".wav"));
+        ASSERT_EQ(staged->Create(), S_OK);
+        WriteInBlocks(*staged, MakeBytes(70000 + i, 50 + i), 65536);
+        ASSERT_EQ(commits.Add(std::move(staged)), S_OK);
+    }
+    ASSERT_EQ(commits.Drain(), S_OK);
+    const Snapshot samples = TakeSnapshotOf(L"SAMPLES");
+    ASSERT_EQ(samples.size(), 60u);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_TRUE(samples.at(std::to_wstring(i) + L".wav") == MakeBytes(70000 + i, 50 + i)) << i;
 }

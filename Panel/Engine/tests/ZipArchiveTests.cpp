@@ -338,3 +338,81 @@ TEST_F(ZipArchiveTest, DosTimesOfMissingFilesAreNotTouched)
     EXPECT_EQ(GetFileDosTime(NBPathOf(L"present.wav"), time), 1);
     EXPECT_EQ(time, kDosTime);
 }
+
+TEST_F(ZipArchiveTest, NamesWithoutTheUtf8FlagThatAreNotUtf8AreReadAsCodePage437)
+{
+    struct Case
+    {
+        std::string name; // as stored, without the UTF-8 flag
+        const wchar_t* extracted;
+    };
+    const Case cases[] = {
+        {"KITS/Gr\x81n.kkt", L"KITS\\Gr\u00FCn.kkt"},
+        {"SAMPLES/\x8E\x99\x9A \xE1\xB0\xFF.wav", L"SAMPLES\\\u00C4\u00D6\u00DC \u00DF\u2591\u00A0.wav"},
+        {"SAMPLES/Caf\xC3\xA9.wav", L"SAMPLES\\Caf\u00E9.wav"}, // UTF-8 without the flag stays UTF-8
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(UnzipArchive(WriteRawArchive({{c.name, "data"}}), NBPathOf(L"dest")), S_OK);
+        EXPECT_EQ(ReadFile(std::wstring(L"dest\\") + c.extracted), "data");
+    }
+
+    // The path checks are the same for such names.
+    const Snapshot before = OutsideTheDestination();
+    for (const std::string& name : {std::string("KITS/\x81/../../evil.txt"), std::string("\x81:evil.txt"),
+                                    std::string("KITS/\x81\x7C.kkt")})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(UnzipArchive(WriteRawArchive({{name, "evil"}}), NBPathOf(L"dest")), E_FAIL);
+    }
+    EXPECT_EQ(OutsideTheDestination(), before);
+}
+
+TEST_F(ZipArchiveTest, ANameFlaggedUtf8ThatIsNotUtf8IsRefused)
+{
+    zlib_filefunc64_def functions = WideFunctions();
+    zipFile archive = zipOpen2_64(PathOf(L"flagged.zip").c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+    ASSERT_NE(archive, nullptr);
+    zip_fileinfo info = {};
+    ASSERT_EQ(zipOpenNewFileInZip4_64(archive, "KITS/Gr\x81n.kkt", &info, nullptr, 0, nullptr, 0, nullptr, 0,
+                                      0, 0, -15, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 1 << 11, 0),
+              ZIP_OK);
+    zipWriteInFileInZip(archive, "x", 1);
+    zipCloseFileInZip(archive);
+    ASSERT_EQ(zipClose(archive, nullptr), ZIP_OK);
+    EXPECT_EQ(UnzipArchive(NBPathOf(L"flagged.zip"), NBPathOf(L"dest")), E_FAIL);
+    EXPECT_EQ(TakeSnapshotOf(L"dest").size(), 0u);
+}
+
+TEST_F(ZipArchiveTest, OneProcessorAndManyWriteTheSameArchive)
+{
+    // More files than the workers hold slots, of mixed sizes, so the ring of results wraps.
+    ZipEntryList entries;
+    std::vector<std::string> contents;
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::wstring name = L"SAMPLES\\" + std::to_wstring(i) + L".wav";
+        contents.push_back(i % 7 == 0 ? std::string(400000 + i, 's') : MakeBytes(20000 + 997 * i, 300 + i));
+        WriteFile(L"source\\" + name, contents.back());
+        entries.Append(Entry(name));
+        SetFileDosTime(entries[i].mFirst, kDosTime);
+    }
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+    ASSERT_EQ(ZipFiles(NBPathOf(L"many.zip"), entries), S_OK);
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), process & (~process + 1))); // its lowest one
+    const HRESULT single = ZipFiles(NBPathOf(L"single.zip"), entries);
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), process));
+    ASSERT_EQ(single, S_OK);
+
+    EXPECT_TRUE(ReadFile(L"many.zip") == ReadFile(L"single.zip"));
+    const std::vector<StoredEntry> stored = ReadArchive(PathOf(L"many.zip"));
+    ASSERT_EQ(stored.size(), contents.size());
+    for (size_t i = 0; i < stored.size(); ++i)
+    {
+        EXPECT_EQ(stored[i].name, "SAMPLES\\" + std::to_string(i) + ".wav");
+        EXPECT_TRUE(stored[i].data == contents[i]) << i;
+    }
+}

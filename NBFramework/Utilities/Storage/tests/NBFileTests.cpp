@@ -196,3 +196,27 @@ TEST_F(NBFileTest, NamesOutsideAsciiAreWrittenAndReadBack)
     ASSERT_TRUE(file.IsOpen());
     EXPECT_EQ(file.GetLength(), 4u);
 }
+
+TEST_F(NBFileTest, DenyWriteKeepsOthersFromWritingUntilClosed)
+{
+    WriteFile(L"package.bin", "checked");
+    File guarded(PathOf(L"package.bin"), String(), File::kRead | File::kDenyWrite);
+    ASSERT_TRUE(guarded.IsOpen());
+    File writer;
+    EXPECT_EQ(writer.Open(PathOf(L"package.bin"), String(), File::kWriterFlags), E_FAIL);
+    File reader;
+    EXPECT_EQ(reader.Open(PathOf(L"package.bin"), String(), File::kRead), S_OK);
+    guarded.Close();
+    EXPECT_EQ(writer.Open(PathOf(L"package.bin"), String(), File::kWriterFlags), S_OK);
+}
+
+TEST_F(NBFileTest, FlushToDiskKeepsWhatWasWrittenAndNeedsAnOpenFile)
+{
+    File file(PathOf(L"flushed.bin"), String(), File::kWriterFlags);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.Write("whole", 5), 5);
+    file.FlushToDisk();
+    EXPECT_EQ(ReadFile(L"flushed.bin"), "whole");
+    file.Close();
+    EXPECT_TRUE(StartsWith(RuntimeErrorOf([&] { file.FlushToDisk(); }), "Runtime Error : file is not open"));
+}

@@ -1,4 +1,5 @@
 #include "NBFramework/Utilities/Storage/PathUtils.h"
+#include "NBFramework/Utilities/Storage/NBFile.h"
 #include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
 
 #include <gtest/gtest.h>
@@ -317,4 +318,55 @@ TEST_F(PathUtilsTest, GetLongPathExpandsShortNamesAndKeepsMissingPaths)
 
     String missing = PathOf(L"no such folder");
     EXPECT_TRUE(NB::GetLongPath(missing) == missing);
+}
+
+TEST(PathNames, GetExtendedLengthPathRewritesOnlyLongPaths)
+{
+    const std::wstring deep = std::wstring(120, L'a') + L"\\" + std::wstring(130, L'b');
+    struct Case
+    {
+        std::wstring path;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {L"C:\\short\\path.kkt", L"C:\\short\\path.kkt"},
+        {L"C:\\" + deep, L"\\\\?\\C:\\" + deep},
+        {L"C:/" + deep + L"/./x/../y.wav", L"\\\\?\\C:\\" + deep + L"\\y.wav"},
+        {L"\\\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + deep},
+        {L"\\\\?\\C:\\" + deep, L"\\\\?\\C:\\" + deep},
+    };
+    for (const Case& c : cases)
+    {
+        const String path(c.path.c_str());
+        EXPECT_EQ(Narrow(NB::GetExtendedLengthPath(path)), Narrow(String(c.expected.c_str())))
+            << Narrow(path);
+    }
+}
+
+TEST_F(PathUtilsTest, PathsLongerThan260CharactersWorkLikeShortOnes)
+{
+    // Each name is short; the whole path is not.
+    std::wstring relative;
+    for (int i = 0; i < 6; ++i)
+        relative += (i == 0 ? L"" : L"\\") + std::wstring(50, static_cast<wchar_t>(L'a' + i));
+    const String folder = PathOf(relative.c_str());
+    const String file = folder + String(L"\\sample.wav");
+    ASSERT_GT(file.GetLength(), 300);
+
+    EXPECT_EQ(NB::CreateFolderPath(folder), S_OK);
+    EXPECT_TRUE(NB::FolderExists(folder));
+    NB::File written(file, String(), NB::File::kWriterFlags);
+    ASSERT_TRUE(written.IsOpen());
+    EXPECT_EQ(written.Write("data", 4), 4);
+    written.Close();
+    EXPECT_TRUE(NB::FileExists(file));
+    Array<String> files;
+    EXPECT_EQ(NB::ListFiles(folder, String(L"*.wav"), files), 1);
+    EXPECT_EQ(NB::SetFileReadOnly(file, true), S_OK);
+    EXPECT_EQ(NB::FileCopy(file, file + String(L".copy"), false), S_OK);
+    EXPECT_TRUE(NB::CreateDirectoryChain((folder + String(L"\\more\\x.wav")).GetData(), true));
+    EXPECT_TRUE(NB::FolderExists(folder + String(L"\\more")));
+
+    EXPECT_EQ(NB::DeletePathRecursive(PathOf(std::wstring(50, L'a').c_str()), true), S_OK);
+    EXPECT_FALSE(NB::FolderExists(folder));
 }

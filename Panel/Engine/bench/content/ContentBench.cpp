@@ -1,13 +1,14 @@
 // Figures of the user-content zip export and the content-package import, run by hand through
-// run-content-bench (which times the plain tools on the same files beside them):
+// run-content-bench (which times the baselines on the same files beside them):
 //
 //   ContentBench.exe make <folder> <count> <seconds>   writes count WAV files of the given length
 //   ContentBench.exe zip <folder> <archive>            ZipFiles of every file below folder\SAMPLES
 //   ContentBench.exe package <folder> <package>        a content package of folder\SAMPLES (untimed)
 //   ContentBench.exe import <package> <root>           checks and applies the package below root
+//   ContentBench.exe nop                               nothing: the program's start alone
 //
-// Each timed command prints one line "<name> <milliseconds>" for the work alone, without the
-// program's start.
+// Each timed command prints lines "<name> <milliseconds>" for the work alone, without the
+// program's start; the import prints its check and apply passes apart too.
 
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 #include "Panel/Engine/ContentPackage.h"
@@ -190,11 +191,14 @@ int Import(const std::wstring& packagePath, const std::wstring& root)
         result = package.ReadHeader();
     if (result == S_OK)
         result = package.Verify();
+    LARGE_INTEGER verified;
+    QueryPerformanceCounter(&verified);
     if (result == S_OK)
         result = package.Apply(NB::String(root.c_str()), nullptr);
     package.Close();
     QueryPerformanceCounter(&end);
-    std::printf("import %.1f\n", Milliseconds(start, end));
+    std::printf("verify %.1f\napply %.1f\nimport %.1f\n", Milliseconds(start, verified),
+                Milliseconds(verified, end), Milliseconds(start, end));
     return result == S_OK ? 0 : 1;
 }
 
@@ -213,6 +217,8 @@ int main()
         return Package(argv[2], argv[3]);
     if (command == L"import" && argc == 4)
         return Import(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: ContentBench make|zip|package|import ...\n");
+    if (command == L"nop")
+        return 0;
+    std::fprintf(stderr, "usage: ContentBench make|zip|package|import|nop ...\n");
     return 2;
 }
