@@ -65,7 +65,6 @@ class LKestroDevice;
 class LKeepAliveSender;
 class LDiskFinder;
 class LDiskMonitor;
-class LWaveFile;
 class LRootModuleEngine;
 struct InstrumentLoadPlan;
 
@@ -292,7 +291,7 @@ public:
     HRESULT StopPreview();
     bool IsPreviewPlaying();
     // From the player when a playback ended: posts NID_WAV_FILE_PLAYBACK_STOPPED with the file.
-    void PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile) override;
+    void PlaybackStopped(const NB::RCPtr<NB::LWaveFile>& waveFile) override;
 
     // --- Kit files (RootModuleEngineKitFile.cpp) -----------------------------------------------
     HRESULT SaveKitFile(const NB::String& path);

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+namespace NB
+{
+
 namespace
 {
 
@@ -68,7 +71,7 @@ double FullScale(const LWaveFile& file) { return std::ldexp(1.0, int(file.GetBit
 
 // Orders records quiet to loud: by RMS, then by peak. Levels that are not numbers come first, so the
 // comparison stays a strict weak order.
-bool IsQuieter(const NB::SampleFileMidiDrumMapDescriptor& a, const NB::SampleFileMidiDrumMapDescriptor& b)
+bool IsQuieter(const SampleFileMidiDrumMapDescriptor& a, const SampleFileMidiDrumMapDescriptor& b)
 {
     const auto key = [](float level)
     { return std::isnan(level) ? -std::numeric_limits<float>::infinity() : level; };
@@ -81,7 +84,7 @@ bool IsQuieter(const NB::SampleFileMidiDrumMapDescriptor& a, const NB::SampleFil
 
 // Closes the gaps between neighbouring ranges: the records of two neighbouring distinct ranges meet half
 // way between them. Records are sorted, so ranges appear in rising order.
-void CloseGaps(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records)
+void CloseGaps(Array<SampleFileMidiDrumMapDescriptor>& records)
 {
     std::vector<std::pair<uint8_t, uint8_t>> ranges;
     for (int i = 0; i < records.GetCount(); ++i)
@@ -104,7 +107,7 @@ void CloseGaps(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records)
         const uint8_t mid = static_cast<uint8_t>(current.second + gap / 2);
         for (int i = 0; i < records.GetCount(); ++i)
         {
-            NB::SampleFileMidiDrumMapDescriptor& record = records[i];
+            SampleFileMidiDrumMapDescriptor& record = records[i];
             const std::pair<uint8_t, uint8_t> before(record.mLowVelocity, record.mHighVelocity);
             if (before == current)
             {
@@ -125,7 +128,7 @@ void CloseGaps(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records)
         const auto last = ranges.back();
         for (int i = 0; i < records.GetCount(); ++i)
         {
-            NB::SampleFileMidiDrumMapDescriptor& record = records[i];
+            SampleFileMidiDrumMapDescriptor& record = records[i];
             if (record.mLowVelocity == last.first && record.mHighVelocity == last.second)
             {
                 record.mHighVelocity = kTopVelocity;
@@ -135,7 +138,7 @@ void CloseGaps(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records)
 }
 
 // Spreads the sorted records over rangeCount buckets, linearly between the quietest and the loudest RMS.
-void AssignBuckets(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records, uint32_t rangeCount)
+void AssignBuckets(Array<SampleFileMidiDrumMapDescriptor>& records, uint32_t rangeCount)
 {
     // Levels that are not finite (silent or empty files) have no place on the scale: they take the lowest
     // bucket, and the scale runs between the finite levels, so one silent file does not squeeze all the
@@ -162,7 +165,7 @@ void AssignBuckets(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records, uint
     }
     for (int i = 0; i < records.GetCount(); ++i)
     {
-        NB::SampleFileMidiDrumMapDescriptor& record = records[i];
+        SampleFileMidiDrumMapDescriptor& record = records[i];
         uint32_t bucket = 0;
         const float quotient = (record.mRmsDB - quietest) / span;
         if (std::isfinite(quotient) && quotient > 0.0f)
@@ -236,9 +239,8 @@ float GetWaveFileRmsDB(LWaveFile& file, int32_t startFrame, int32_t frameCount)
     return 20.0f * static_cast<float>(std::log10(double(static_cast<float>(std::sqrt(mean)))));
 }
 
-HRESULT AutoMapSampleFilesToVelocityRanges(const NB::Array<NB::String>& paths, uint32_t rangeCount,
-                                           uint32_t windowMs,
-                                           NB::Array<NB::SampleFileMidiDrumMapDescriptor>& results)
+HRESULT AutoMapSampleFilesToVelocityRanges(const Array<String>& paths, uint32_t rangeCount, uint32_t windowMs,
+                                           Array<SampleFileMidiDrumMapDescriptor>& results)
 {
     const int n = paths.GetCount();
     if (rangeCount == 0 || rangeCount > kMaxRanges || n == 0)
@@ -249,9 +251,9 @@ HRESULT AutoMapSampleFilesToVelocityRanges(const NB::Array<NB::String>& paths, u
     results.SetCount(n);
     for (int i = 0; i < n; ++i)
     {
-        NB::SampleFileMidiDrumMapDescriptor& record = results[i];
+        SampleFileMidiDrumMapDescriptor& record = results[i];
         record.mPath = paths[i];
-        NB::RCPtr<LWaveFile> file = LWaveFile::Create(paths[i], 0);
+        RCPtr<LWaveFile> file = LWaveFile::Create(paths[i], 0);
         if (file->Parse() < LRiffFile::kMalformedButUsable)
         {
             results.SetCount(0);
@@ -269,7 +271,7 @@ HRESULT AutoMapSampleFilesToVelocityRanges(const NB::Array<NB::String>& paths, u
         results[0].mHighVelocity = kTopVelocity;
         return S_OK;
     }
-    std::vector<NB::SampleFileMidiDrumMapDescriptor> sorted(results.GetBuffer(), results.GetBuffer() + n);
+    std::vector<SampleFileMidiDrumMapDescriptor> sorted(results.GetBuffer(), results.GetBuffer() + n);
     std::stable_sort(sorted.begin(), sorted.end(), IsQuieter);
     for (int i = 0; i < n; ++i)
     {
@@ -279,3 +281,5 @@ HRESULT AutoMapSampleFilesToVelocityRanges(const NB::Array<NB::String>& paths, u
     CloseGaps(results);
     return S_OK;
 }
+
+} // namespace NB

@@ -68,14 +68,14 @@ int wmain(int argc, wchar_t** argv)
     {
         for (const std::wstring& path : files)
         {
-            NB::RCPtr<LWaveFile> wave = LWaveFile::Create(NB::String(path.c_str()));
-            if (wave->Parse() < LRiffFile::kMalformedButUsable)
+            NB::RCPtr<NB::LWaveFile> wave = NB::LWaveFile::Create(NB::String(path.c_str()));
+            if (wave->Parse() < NB::LRiffFile::kMalformedButUsable)
             {
                 ++failures;
                 continue;
             }
-            const float peak = GetWaveFilePeakDB(*wave, 0, -1);
-            const float rms = GetWaveFileRmsDB(*wave, 0, -1);
+            const float peak = NB::GetWaveFilePeakDB(*wave, 0, -1);
+            const float rms = NB::GetWaveFileRmsDB(*wave, 0, -1);
             bytes += wave->GetDataSize();
             if (r == 0)
             {

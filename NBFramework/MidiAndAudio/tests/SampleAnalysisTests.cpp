@@ -69,7 +69,7 @@ std::vector<Mapping> Map(const std::vector<double>& levels, uint32_t ranges)
     TempFolder folder;
     const NB::Array<NB::String> paths = WriteFiles(folder, levels);
     NB::Array<NB::SampleFileMidiDrumMapDescriptor> results;
-    EXPECT_EQ(S_OK, AutoMapSampleFilesToVelocityRanges(paths, ranges, 40, results));
+    EXPECT_EQ(S_OK, NB::AutoMapSampleFilesToVelocityRanges(paths, ranges, 40, results));
     std::vector<Mapping> mappings;
     for (int i = 0; i < results.GetCount(); ++i)
     {
@@ -122,26 +122,26 @@ TEST(SampleAnalysis, MeasuresPeakAndRmsAgainstFullScale)
     for (const LevelCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        NB::RCPtr<LWaveFile> wave = LWaveFile::Create(folder.Write(L"level.wav", c.bytes));
+        NB::RCPtr<NB::LWaveFile> wave = NB::LWaveFile::Create(folder.Write(L"level.wav", c.bytes));
         ASSERT_EQ(0, wave->Parse());
-        EXPECT_NEAR(c.peak, GetWaveFilePeakDB(*wave, 0, -1), 0.001);
-        EXPECT_NEAR(c.rms, GetWaveFileRmsDB(*wave, 0, -1), 0.001);
+        EXPECT_NEAR(c.peak, NB::GetWaveFilePeakDB(*wave, 0, -1), 0.001);
+        EXPECT_NEAR(c.rms, NB::GetWaveFileRmsDB(*wave, 0, -1), 0.001);
     }
 }
 
 TEST(SampleAnalysis, SilenceHasAPeakOfZeroAndNoRms)
 {
     TempFolder folder;
-    NB::RCPtr<LWaveFile> wave =
-        LWaveFile::Create(folder.Write(L"silent.wav", Wave(2, 44100, 2, std::vector<int32_t>(100, 0))));
+    NB::RCPtr<NB::LWaveFile> wave =
+        NB::LWaveFile::Create(folder.Write(L"silent.wav", Wave(2, 44100, 2, std::vector<int32_t>(100, 0))));
     ASSERT_EQ(0, wave->Parse());
-    EXPECT_EQ(0.0f, GetWaveFilePeakDB(*wave, 0, -1));
-    EXPECT_EQ(-std::numeric_limits<float>::infinity(), GetWaveFileRmsDB(*wave, 0, -1));
+    EXPECT_EQ(0.0f, NB::GetWaveFilePeakDB(*wave, 0, -1));
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), NB::GetWaveFileRmsDB(*wave, 0, -1));
 
-    NB::RCPtr<LWaveFile> empty = LWaveFile::Create(folder.Write(L"empty.wav", Wave(2, 44100, 2, {})));
+    NB::RCPtr<NB::LWaveFile> empty = NB::LWaveFile::Create(folder.Write(L"empty.wav", Wave(2, 44100, 2, {})));
     ASSERT_EQ(0, empty->Parse());
-    EXPECT_EQ(0.0f, GetWaveFilePeakDB(*empty, 0, -1));
-    EXPECT_EQ(-std::numeric_limits<float>::infinity(), GetWaveFileRmsDB(*empty, 0, -1)) << "not a NaN";
+    EXPECT_EQ(0.0f, NB::GetWaveFilePeakDB(*empty, 0, -1));
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), NB::GetWaveFileRmsDB(*empty, 0, -1)) << "not a NaN";
 }
 
 TEST(SampleAnalysis, MeasuresOnlyTheWindow)
@@ -151,14 +151,15 @@ TEST(SampleAnalysis, MeasuresOnlyTheWindow)
     const std::vector<int32_t> quiet = Square(1024, 900);
     samples.insert(samples.end(), quiet.begin(), quiet.end());
     TempFolder folder;
-    NB::RCPtr<LWaveFile> wave = LWaveFile::Create(folder.Write(L"window.wav", Wave(1, 44100, 2, samples)));
+    NB::RCPtr<NB::LWaveFile> wave =
+        NB::LWaveFile::Create(folder.Write(L"window.wav", Wave(1, 44100, 2, samples)));
     ASSERT_EQ(0, wave->Parse());
-    EXPECT_NEAR(-30.103, GetWaveFileRmsDB(*wave, 100, 900), 0.01);
-    EXPECT_NEAR(-30.103, GetWaveFileRmsDB(*wave, 100, 5000), 0.01)
+    EXPECT_NEAR(-30.103, NB::GetWaveFileRmsDB(*wave, 100, 900), 0.01);
+    EXPECT_NEAR(-30.103, NB::GetWaveFileRmsDB(*wave, 100, 5000), 0.01)
         << "a window past the end reaches to the end";
-    EXPECT_NEAR(-30.103, GetWaveFilePeakDB(*wave, 100, 0), 0.01) << "count 0 reaches to the end";
-    EXPECT_NEAR(0.0, GetWaveFileRmsDB(*wave, 0, 100), 0.01);
-    EXPECT_EQ(-std::numeric_limits<float>::infinity(), GetWaveFileRmsDB(*wave, 1000, 10))
+    EXPECT_NEAR(-30.103, NB::GetWaveFilePeakDB(*wave, 100, 0), 0.01) << "count 0 reaches to the end";
+    EXPECT_NEAR(0.0, NB::GetWaveFileRmsDB(*wave, 0, 100), 0.01);
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), NB::GetWaveFileRmsDB(*wave, 1000, 10))
         << "start at the end";
 }
 
@@ -255,7 +256,7 @@ TEST(AutoMap, OrdersEqualRmsByPeak)
     paths.Append(folder.Write(L"peak.wav", Wave(1, 44100, 2, withPeak)));
     paths.Append(folder.Write(L"plain.wav", Wave(1, 44100, 2, plain)));
     NB::Array<NB::SampleFileMidiDrumMapDescriptor> results;
-    ASSERT_EQ(S_OK, AutoMapSampleFilesToVelocityRanges(paths, 2, 40, results));
+    ASSERT_EQ(S_OK, NB::AutoMapSampleFilesToVelocityRanges(paths, 2, 40, results));
     ASSERT_EQ(2, results.GetCount());
     EXPECT_TRUE(results[0].mPath == paths[1]);
     EXPECT_EQ(results[0].mRmsDB, results[1].mRmsDB) << "the window ends before the louder sample";
@@ -294,7 +295,7 @@ TEST(AutoMap, RefusesBadArgumentsAndUnusableFilesWithAnEmptyResult)
         SCOPED_TRACE(c.name);
         NB::Array<NB::SampleFileMidiDrumMapDescriptor> results;
         results.SetCount(3);
-        EXPECT_EQ(E_INVALIDARG, AutoMapSampleFilesToVelocityRanges(*c.paths, c.ranges, 40, results));
+        EXPECT_EQ(E_INVALIDARG, NB::AutoMapSampleFilesToVelocityRanges(*c.paths, c.ranges, 40, results));
         EXPECT_EQ(0, results.GetCount());
     }
 }
