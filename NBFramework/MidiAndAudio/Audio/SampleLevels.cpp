@@ -81,20 +81,22 @@ template <bool Squares>
 }
 
 // Four 24-bit samples are three whole 32-bit words: read that way, the loop needs no load of 3 bytes, which
-// the compiler cannot vectorise.
+// the compiler cannot vectorise. Each sample is taken at the top of a word, above a byte of its neighbour:
+// that byte never changes which word is larger, so the extremes are those of the words, shifted down at the
+// end, and only the squares need the sample itself.
 template <bool Squares>
 [[gnu::always_inline]] inline RunSums Run24(const uint8_t* p, size_t count)
 {
     int32_t high = 0;
     int32_t low = 0;
     uint64_t squares = 0;
-    const auto take = [&](int32_t sample)
+    const auto take = [&](int32_t top)
     {
-        high = std::max(high, sample);
-        low = std::min(low, sample);
+        high = std::max(high, top);
+        low = std::min(low, top);
         if constexpr (Squares)
         {
-            const uint64_t magnitude = Magnitude(sample);
+            const uint64_t magnitude = Magnitude(top >> 8);
             squares += magnitude * magnitude;
         }
     };
@@ -105,18 +107,17 @@ template <bool Squares>
         const uint32_t w0 = Load<uint32_t>(q);
         const uint32_t w1 = Load<uint32_t>(q + 4);
         const uint32_t w2 = Load<uint32_t>(q + 8);
-        // Each sample moved to the top of a word, then shifted down with its sign.
-        take(int32_t(w0 << 8) >> 8);
-        take(int32_t(((w0 >> 16) & 0xFF00u) | (w1 << 16)) >> 8);
-        take(int32_t(((w1 >> 8) & 0xFFFF00u) | (w2 << 24)) >> 8);
-        take(int32_t(w2) >> 8);
+        take(int32_t(w0 << 8));
+        take(int32_t((w0 >> 16) | (w1 << 16)));
+        take(int32_t((w1 >> 8) | (w2 << 24)));
+        take(int32_t(w2));
     }
     for (size_t i = 4 * groups; i < count; ++i)
     {
         const uint8_t* q = p + 3 * i;
-        take(int32_t(uint32_t(q[0]) << 8 | uint32_t(q[1]) << 16 | uint32_t(q[2]) << 24) >> 8);
+        take(int32_t(uint32_t(q[0]) << 8 | uint32_t(q[1]) << 16 | uint32_t(q[2]) << 24));
     }
-    return {high, low, squares, 0};
+    return {high >> 8, low >> 8, squares, 0};
 }
 
 template <bool Squares>
@@ -259,7 +260,11 @@ SampleLevels MeasureSampleLevels(LWaveFile& file, uint32_t startFrame, uint32_t 
     const Kernel peak = kernels.mPeak[layout.mBytesPerSample - 1];
     const Kernel peakAndSquares = kernels.mPeakAndSquares[layout.mBytesPerSample - 1];
     const uint32_t framesPerBlock = std::max<uint32_t>(1, kSampleLevelsBlockBytes / layout.mBlockAlign);
-    std::vector<uint8_t> block(size_t(std::min(framesPerBlock, frameCount)) * layout.mBlockAlign);
+    // One block per thread, kept: a fresh one per file costs the zeroing and the page faults of a new
+    // allocation, a third of the time the read itself takes.
+    thread_local std::vector<uint8_t> block;
+    block.resize(
+        std::max<size_t>(block.size(), size_t(std::min(framesPerBlock, frameCount)) * layout.mBlockAlign));
     const uint16_t lastChannel = static_cast<uint16_t>(layout.mChannels - 1);
     for (uint32_t done = 0; done < frameCount;)
     {

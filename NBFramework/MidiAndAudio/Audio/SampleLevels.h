@@ -12,7 +12,8 @@ namespace NB
 // bytes. The sums are plain loops that the compiler vectorises; where the processor has AVX2 a second
 // build of the same loops is chosen at run time.
 //
-// Threads: as LWaveFile, one thread at a time per file.
+// Threads: as LWaveFile, one thread at a time per file. Each thread that measures keeps one block of
+// kSampleLevelsBlockBytes (or one frame, where a frame is larger) until it ends.
 
 // Bytes read from the file at a time. Large enough that the per-read cost of the system is small beside
 // the copy, small enough that a block is still in the cache when the sums run over it.
