@@ -49,6 +49,8 @@ std::vector<std::wstring> WaveFiles(const std::wstring& folder)
     return files;
 }
 
+constexpr DWORD kRiffHeaderBytes = 12;
+
 double Now()
 {
     LARGE_INTEGER frequency;
@@ -58,7 +60,9 @@ double Now()
     return double(counter.QuadPart) / double(frequency.QuadPart);
 }
 
-// The bytes of the file, read and dropped.
+// The bytes of the file, read and dropped: the 12-byte RIFF header first, as every reader of the format
+// reads it, then blocks. The order matters from a cold cache: after a small first read Linux reads far
+// ahead (read_ahead_kb), after a first read of a whole block it reads only what was asked, at half the speed.
 uint64_t PlainRead(const std::wstring& path, std::vector<uint8_t>& block)
 {
     HANDLE file =
@@ -69,6 +73,10 @@ uint64_t PlainRead(const std::wstring& path, std::vector<uint8_t>& block)
     }
     uint64_t total = 0;
     DWORD got = 0;
+    if (ReadFile(file, block.data(), kRiffHeaderBytes, &got, nullptr))
+    {
+        total += got;
+    }
     while (ReadFile(file, block.data(), DWORD(block.size()), &got, nullptr) && got != 0)
     {
         total += got;
