@@ -61,25 +61,6 @@ template <bool Squares>
     return {high - 128, low - 128, squares, 0};
 }
 
-template <bool Squares>
-[[gnu::always_inline]] inline RunSums Run16(const uint8_t* p, size_t count)
-{
-    int16_t high = 0;
-    int16_t low = 0;
-    uint64_t squares = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        const int16_t sample = Load<int16_t>(p + 2 * i);
-        high = std::max(high, sample);
-        low = std::min(low, sample);
-        if constexpr (Squares)
-        {
-            squares += uint32_t(int32_t(sample) * sample);
-        }
-    }
-    return {high, low, squares, 0};
-}
-
 // Four 24-bit samples are three whole 32-bit words: read that way, the loop needs no load of 3 bytes, which
 // the compiler cannot vectorise. Each sample is taken at the top of a word, above a byte of its neighbour:
 // that byte never changes which word is larger, so the extremes are those of the words, shifted down at the
@@ -120,19 +101,24 @@ template <bool Squares>
     return {high >> 8, low >> 8, squares, 0};
 }
 
-template <bool Squares>
-[[gnu::always_inline]] inline RunSums Run32(const uint8_t* p, size_t count)
+// 16- and 32-bit samples are whole host integers.
+template <class Sample, bool Squares>
+[[gnu::always_inline]] inline RunSums RunWhole(const uint8_t* p, size_t count)
 {
-    int32_t high = 0;
-    int32_t low = 0;
+    Sample high = 0;
+    Sample low = 0;
     uint64_t squaresLow = 0;
     uint64_t squaresHigh = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        const int32_t sample = Load<int32_t>(p + 4 * i);
+        const Sample sample = Load<Sample>(p + sizeof(Sample) * i);
         high = std::max(high, sample);
         low = std::min(low, sample);
-        if constexpr (Squares)
+        if constexpr (Squares && sizeof(Sample) == 2)
+        {
+            squaresLow += uint32_t(int32_t(sample) * sample);
+        }
+        else if constexpr (Squares)
         {
             // A square reaches 2^62: its halves are summed apart, so that a run cannot overflow.
             const uint64_t magnitude = Magnitude(sample);
@@ -163,11 +149,11 @@ template <int Bytes, bool Squares>
         if constexpr (Bytes == 1)
             sums = Run8<Squares>(run, n);
         else if constexpr (Bytes == 2)
-            sums = Run16<Squares>(run, n);
+            sums = RunWhole<int16_t, Squares>(run, n);
         else if constexpr (Bytes == 3)
             sums = Run24<Squares>(run, n);
         else
-            sums = Run32<Squares>(run, n);
+            sums = RunWhole<int32_t, Squares>(run, n);
         const int64_t largest = std::max<int64_t>(sums.mMax, -int64_t(sums.mMin));
         levels.mLargest = std::max(levels.mLargest, uint32_t(std::min<int64_t>(largest, INT_MAX)));
         AddSquares(levels, sums.mSquares, 0);
