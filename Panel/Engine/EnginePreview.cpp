@@ -14,7 +14,7 @@ namespace
 class LPlaybackAnnouncer : public NB::LAudioWavFilePlayer::LCallbackReceiver
 {
 public:
-    void PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile) override
+    void PlaybackStopped(const NB::RCPtr<NB::LWaveFile>& waveFile) override
     {
         LEnginePreview::AnnouncePlaybackStopped(waveFile);
     }
@@ -40,10 +40,10 @@ HRESULT LEnginePreview::Play(const NB::String& path)
 {
     if (!mPlayer)
         return E_FAIL;
-    const NB::RCPtr<LWaveFile> wave = LWaveFile::Create(path, 0);
+    const NB::RCPtr<NB::LWaveFile> wave = NB::LWaveFile::Create(path, 0);
     // A file that cannot be opened or read as WAV is refused before the player is touched, so a
     // running preview goes on.
-    if (!wave || wave->Parse() < LRiffFile::kMalformedButUsable)
+    if (!wave || wave->Parse() < NB::LRiffFile::kMalformedButUsable)
         return E_FAIL;
     return mPlayer->Play(wave);
 }
@@ -67,7 +67,7 @@ void LEnginePreview::Close()
     mPlayer.Reset();
 }
 
-void LEnginePreview::AnnouncePlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile)
+void LEnginePreview::AnnouncePlaybackStopped(const NB::RCPtr<NB::LWaveFile>& waveFile)
 {
     PostEngineNotification(NID_WAV_FILE_PLAYBACK_STOPPED, waveFile);
 }

@@ -12,11 +12,10 @@
 
 #include <windows.h>
 
-class LWaveFile;
-
 namespace NB
 {
 class LAudioWavFilePlayer;
+class LWaveFile;
 }
 
 class LEnginePreview
@@ -38,7 +37,7 @@ public:
     void Close();
 
     // Posts NID_WAV_FILE_PLAYBACK_STOPPED with the file. Any thread.
-    static void AnnouncePlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile);
+    static void AnnouncePlaybackStopped(const NB::RCPtr<NB::LWaveFile>& waveFile);
 
 private:
     NB::RCPtr<NB::LAudioWavFilePlayer> mPlayer;

@@ -428,7 +428,7 @@ HRESULT LRootModuleEngine::StopPreview() { return mPreview->Stop(); }
 
 bool LRootModuleEngine::IsPreviewPlaying() { return mPreview->IsPlaying(); }
 
-void LRootModuleEngine::PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile)
+void LRootModuleEngine::PlaybackStopped(const NB::RCPtr<NB::LWaveFile>& waveFile)
 {
     LEnginePreview::AnnouncePlaybackStopped(waveFile);
 }

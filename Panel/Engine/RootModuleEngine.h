@@ -70,10 +70,10 @@ class LKeepAliveSender;
 class LKestroDevice;
 class LParamCache;
 class LRootModule;
-class LWaveFile;
 
 namespace NB
 {
+class LWaveFile;
 template <class T>
 class LNotificationHandler;
 }
@@ -239,7 +239,7 @@ public:
     HRESULT StopPreview();
     bool IsPreviewPlaying();
     // Posts NID_WAV_FILE_PLAYBACK_STOPPED with the file (the preview's own report does this). Any thread.
-    void PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile);
+    void PlaybackStopped(const NB::RCPtr<NB::LWaveFile>& waveFile);
 
     // --- Kit files (EngineKitFiles.h) -----------------------------------------------------------
     HRESULT SaveKitFile(const NB::String& path);

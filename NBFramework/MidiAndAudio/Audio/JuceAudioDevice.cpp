@@ -6,6 +6,9 @@
 
 #include <atomic>
 
+namespace NB
+{
+
 namespace
 {
 
@@ -287,3 +290,5 @@ std::unique_ptr<NB::AudioIODevice> JuceAudioIODeviceType::CreateDevice(const NB:
     }
     return std::make_unique<JuceAudioIODevice>(std::move(device));
 }
+
+} // namespace NB

@@ -5,33 +5,36 @@
 #include <algorithm>
 #include <climits>
 
-namespace LE = NB::LittleEndian;
+namespace NB
+{
+
+namespace LE = LittleEndian;
 
 namespace
 {
 
-constexpr uint32_t kOpenRead = NB::File::kRead;
-constexpr uint32_t kOpenReadWrite = NB::File::kRead | NB::File::kReadWrite;
-constexpr uint32_t kOpenCreateReadWrite = NB::File::kWriterFlags;
+constexpr uint32_t kOpenRead = File::kRead;
+constexpr uint32_t kOpenReadWrite = File::kRead | File::kReadWrite;
+constexpr uint32_t kOpenCreateReadWrite = File::kWriterFlags;
 
 constexpr uint32_t kRiffHeaderSize = 12;
 constexpr uint32_t kChunkHeaderSize = 8;
 // Tails larger than this move in blocks of this size, so growing a chunk never needs the whole rest of the
 // file in memory.
 constexpr uint32_t kMoveBlock = 0x20000;
-// NB::File addresses with signed 32-bit offsets: nothing this class writes may end beyond that.
+// File addresses with signed 32-bit offsets: nothing this class writes may end beyond that.
 constexpr uint64_t kMaxFilePosition = INT_MAX;
 
 } // namespace
 
-LRiffFile::LRiffFile(const NB::String& path, uint32_t baseOffset) : mPath(path), mBaseOffset(baseOffset) {}
+LRiffFile::LRiffFile(const String& path, uint32_t baseOffset) : mPath(path), mBaseOffset(baseOffset) {}
 
 LRiffFile::~LRiffFile() { Close(); }
 
 bool LRiffFile::OpenPath(uint32_t flags)
 {
     mPositionKnown = false;
-    return NB::File::Open(mPath, NB::String(), flags) == S_OK;
+    return File::Open(mPath, String(), flags) == S_OK;
 }
 
 HRESULT LRiffFile::Close()
@@ -51,7 +54,7 @@ HRESULT LRiffFile::Close()
         }
         WriteRiffHeader(mFormType, mRiffId);
     }
-    const HRESULT result = NB::File::Close();
+    const HRESULT result = File::Close();
     mState = kClosed;
     mPositionKnown = false;
     return result;
@@ -59,14 +62,14 @@ HRESULT LRiffFile::Close()
 
 uint32_t LRiffFile::ReadAt(uint32_t position, void* buffer, uint32_t length)
 {
-    // Past the reach of NB::File's signed offsets there is nothing to read (and -1 would mean "here").
+    // Past the reach of File's signed offsets there is nothing to read (and -1 would mean "here").
     if (position > kMaxFilePosition)
     {
         return 0;
     }
     length = static_cast<uint32_t>(std::min<uint64_t>(length, kMaxFilePosition - position));
     const int offset = (mPositionKnown && position == mPosition) ? -1 : static_cast<int>(position);
-    const int read = NB::File::Read(buffer, static_cast<int>(length), offset);
+    const int read = File::Read(buffer, static_cast<int>(length), offset);
     mPosition = position + static_cast<uint32_t>(read);
     mPositionKnown = true;
     return static_cast<uint32_t>(read);
@@ -75,7 +78,7 @@ uint32_t LRiffFile::ReadAt(uint32_t position, void* buffer, uint32_t length)
 void LRiffFile::WriteAt(uint32_t position, const void* buffer, uint32_t length)
 {
     const int offset = (mPositionKnown && position == mPosition) ? -1 : static_cast<int>(position);
-    const int written = NB::File::Write(buffer, static_cast<int>(length), offset);
+    const int written = File::Write(buffer, static_cast<int>(length), offset);
     mPosition = position + static_cast<uint32_t>(written);
     mPositionKnown = true;
 }
@@ -93,7 +96,7 @@ uint64_t LRiffFile::SumOfChunks() const
 uint32_t LRiffFile::ScanFailed()
 {
     mChunks.clear();
-    NB::File::Close();
+    File::Close();
     mState = kClosed;
     mPositionKnown = false;
     return 0;
@@ -109,7 +112,7 @@ uint32_t LRiffFile::ScanChunks(bool tolerant)
         return 0;
     }
     mState = kOpenForReading;
-    const uint64_t fileLength = NB::File::GetLength();
+    const uint64_t fileLength = File::GetLength();
 
     uint8_t header[kRiffHeaderSize];
     if (ReadAt(mBaseOffset, header, kRiffHeaderSize) != kRiffHeaderSize)
@@ -211,7 +214,7 @@ int32_t LRiffFile::Parse()
 
 uint32_t LRiffFile::ReadChunk(uint32_t index, uint32_t offset, void* buffer, uint32_t length)
 {
-    NB::MutexLock lock(mLock);
+    MutexLock lock(mLock);
     if (index >= GetChunkCount() || mState < kOpenForReading)
     {
         return 0;
@@ -235,7 +238,7 @@ bool LRiffFile::ReopenForWriting()
     {
         return true;
     }
-    NB::File::Close();
+    File::Close();
     if (!OpenPath(kOpenReadWrite))
     {
         Parse();
@@ -253,7 +256,7 @@ int32_t LRiffFile::CreateNew(uint32_t formType)
     mChunks.clear();
     if (!OpenPath(kOpenCreateReadWrite))
     {
-        NB::File::Close();
+        File::Close();
         mState = kNeverOpened;
         return kUnusable;
     }
@@ -273,7 +276,7 @@ int32_t LRiffFile::WriteRiffHeader(uint32_t formType, uint32_t id)
     mRiffId = id;
     mFormType = formType;
     mRiffSize = static_cast<uint32_t>(4 + chunks);
-    NB::File::Trunc(static_cast<int>(end));
+    File::Trunc(static_cast<int>(end));
     mPositionKnown = false;
     uint8_t header[kRiffHeaderSize];
     LE::Write32(header, mRiffId);
@@ -314,7 +317,7 @@ int32_t LRiffFile::WriteChunk(uint32_t index, uint32_t offset, const void* buffe
     if (end > chunk.mSize)
     {
         const uint64_t growth = end - chunk.mSize;
-        const uint64_t fileLength = NB::File::GetLength();
+        const uint64_t fileLength = File::GetLength();
         if (fileLength + growth > kMaxFilePosition)
         {
             return kUnusable;
@@ -335,7 +338,7 @@ int32_t LRiffFile::WriteChunk(uint32_t index, uint32_t offset, const void* buffe
         }
         else if (offset > chunk.mSize)
         {
-            NB::File::Trunc(static_cast<int>(fileLength + d));
+            File::Trunc(static_cast<int>(fileLength + d));
             mPositionKnown = false;
         }
         chunk.mSize += d;
@@ -351,7 +354,7 @@ int32_t LRiffFile::MoveTail(uint32_t from, uint32_t to)
     {
         return kUnusable;
     }
-    const uint32_t length = NB::File::GetLength();
+    const uint32_t length = File::GetLength();
     if (from > length)
     {
         return kUnusable;
@@ -368,7 +371,7 @@ int32_t LRiffFile::MoveTail(uint32_t from, uint32_t to)
     mPositionKnown = false;
     if (from == length)
     {
-        NB::File::Trunc(static_cast<int>(to));
+        File::Trunc(static_cast<int>(to));
         return kOk;
     }
     const uint32_t n = length - from;
@@ -376,7 +379,7 @@ int32_t LRiffFile::MoveTail(uint32_t from, uint32_t to)
     if (n <= kMoveBlock)
     {
         ReadAt(from, block.data(), n);
-        NB::File::Trunc(static_cast<int>(newLength));
+        File::Trunc(static_cast<int>(newLength));
         mPositionKnown = false;
         WriteAt(to, block.data(), n);
         return kOk;
@@ -396,12 +399,12 @@ int32_t LRiffFile::MoveTail(uint32_t from, uint32_t to)
             ReadAt(from + whole * kMoveBlock, block.data(), rest);
             WriteAt(to + whole * kMoveBlock, block.data(), rest);
         }
-        NB::File::Trunc(static_cast<int>(newLength));
+        File::Trunc(static_cast<int>(newLength));
         mPositionKnown = false;
         return kOk;
     }
     // Towards the end: lengthen first, then copy from the back.
-    NB::File::Trunc(static_cast<int>(newLength));
+    File::Trunc(static_cast<int>(newLength));
     mPositionKnown = false;
     for (uint32_t k = 0; k < whole; ++k)
     {
@@ -416,3 +419,5 @@ int32_t LRiffFile::MoveTail(uint32_t from, uint32_t to)
     }
     return kOk;
 }
+
+} // namespace NB

@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+namespace NB
+{
+
 // A file in the RIFF chunk format: a 12-byte header ("RIFF", size, form type) at a base offset, followed by
 // chunks of an 8-byte header (id, size) and their data. Parse builds an index of the chunks; chunk data is
 // then read and written by chunk number and offset, and a chunk in the middle of the file can grow (the rest
 // of the file moves up). All numbers in the file are little-endian.
 //
 // Threads: used by one thread at a time, except ReadChunk, which holds mLock for its seek and read.
-class LRiffFile : public NB::File
+class LRiffFile : public File
 {
 public:
     // Results of Parse and of the writing operations (GetLastResult).
@@ -47,7 +50,7 @@ public:
     };
 
     // Stores the path and the file position of the RIFF header; opens nothing.
-    LRiffFile(const NB::String& path, uint32_t baseOffset);
+    LRiffFile(const String& path, uint32_t baseOffset);
     ~LRiffFile() override;
 
     LRiffFile(const LRiffFile&) = delete;
@@ -83,7 +86,7 @@ public:
     uint32_t GetChunkCount() const { return static_cast<uint32_t>(mChunks.size()); }
     // The index entry of a chunk; index must be below GetChunkCount.
     const Chunk& GetChunk(uint32_t index) const { return mChunks[index]; }
-    const NB::String& GetFilePath() const { return mPath; }
+    const String& GetFilePath() const { return mPath; }
     uint32_t GetBaseOffset() const { return mBaseOffset; }
 
 protected:
@@ -111,7 +114,9 @@ private:
     uint32_t mPosition = 0;      // file position after the last read or write
     bool mPositionKnown = false; // false when the file length changed under the position
     std::vector<Chunk> mChunks;
-    NB::String mPath;
+    String mPath;
     uint32_t mBaseOffset = 0;
-    NB::Mutex mLock; // taken by ReadChunk
+    Mutex mLock; // taken by ReadChunk
 };
+
+} // namespace NB

@@ -1,5 +1,7 @@
 #include "NBFramework/MidiAndAudio/Audio/SampleAnalysis.h"
 
+#include "NBFramework/MidiAndAudio/Audio/SampleLevels.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -8,15 +10,14 @@
 #include <utility>
 #include <vector>
 
+namespace NB
+{
+
 namespace
 {
 
 constexpr uint32_t kMaxRanges = 127;
 constexpr uint8_t kTopVelocity = 127;
-// Samples read per pass: the levels are accumulated block by block, so memory stays small and the
-// samples stay in the cache whatever the file's length or channel count.
-constexpr uint32_t kSamplesPerPass = 16384;
-
 struct Window
 {
     uint32_t mStart = 0;
@@ -41,34 +42,34 @@ Window MeasuringWindow(const LWaveFile& file, int32_t startFrame, int32_t frameC
     return {static_cast<uint32_t>(start), static_cast<uint32_t>(count)};
 }
 
-// Calls visit(samples, frames) for consecutive blocks of the window, as interleaved 32-bit integers of all
-// channels. Frames the file does not deliver stay zero, as if the window were read into a cleared buffer.
-template <class Visit>
-void ForEachBlock(LWaveFile& file, const Window& window, Visit visit)
+double FullScale(const LWaveFile& file) { return std::ldexp(1.0, int(file.GetBitsPerSample()) - 1); }
+
+float PeakDB(const SampleLevels& levels, const LWaveFile& file)
 {
-    const uint16_t channels = file.GetChannels();
-    if (channels == 0 || window.mCount == 0)
+    float ratio = static_cast<float>(double(levels.mLargest) / FullScale(file));
+    if (!(ratio > 0.0f && ratio <= 1.0f))
     {
-        return;
+        ratio = 1.0f;
     }
-    const uint32_t framesPerPass = std::max<uint32_t>(1, kSamplesPerPass / channels);
-    std::vector<int32_t> block(size_t(framesPerPass) * channels);
-    for (uint32_t done = 0; done < window.mCount;)
-    {
-        const uint32_t want = std::min(framesPerPass, window.mCount - done);
-        const uint32_t got = file.ReadFrames(window.mStart + done, 0, static_cast<uint16_t>(channels - 1),
-                                             want, block.data(), channels, 0, sizeof(int32_t));
-        std::fill(block.begin() + size_t(got) * channels, block.begin() + size_t(want) * channels, 0);
-        visit(block.data(), want);
-        done += want;
-    }
+    return 20.0f * static_cast<float>(std::log10(double(ratio)));
 }
 
-double FullScale(const LWaveFile& file) { return std::ldexp(1.0, int(file.GetBitsPerSample()) - 1); }
+// The RMS of the squares of frames frames.
+float RmsDB(const SampleLevels& levels, const LWaveFile& file, uint32_t frames)
+{
+    const uint16_t channels = file.GetChannels();
+    if (frames == 0 || channels == 0)
+    {
+        return -std::numeric_limits<float>::infinity();
+    }
+    const double fullScale = FullScale(file);
+    const double mean = levels.SumOfSquares() / (fullScale * fullScale) / frames / channels;
+    return 20.0f * static_cast<float>(std::log10(double(static_cast<float>(std::sqrt(mean)))));
+}
 
 // Orders records quiet to loud: by RMS, then by peak. Levels that are not numbers come first, so the
 // comparison stays a strict weak order.
-bool IsQuieter(const NB::SampleFileMidiDrumMapDescriptor& a, const NB::SampleFileMidiDrumMapDescriptor& b)
+bool IsQuieter(const SampleFileMidiDrumMapDescriptor& a, const SampleFileMidiDrumMapDescriptor& b)
 {
     const auto key = [](float level)
     { return std::isnan(level) ? -std::numeric_limits<float>::infinity() : level; };
@@ -81,7 +82,7 @@ bool IsQuieter(const NB::SampleFileMidiDrumMapDescriptor& a, const NB::SampleFil
 
 // Closes the gaps between neighbouring ranges: the records of two neighbouring distinct ranges meet half
 // way between them. Records are sorted, so ranges appear in rising order.
-void CloseGaps(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records)
+void CloseGaps(Array<SampleFileMidiDrumMapDescriptor>& records)
 {
     std::vector<std::pair<uint8_t, uint8_t>> ranges;
     for (int i = 0; i < records.GetCount(); ++i)
@@ -104,7 +105,7 @@ void CloseGaps(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records)
         const uint8_t mid = static_cast<uint8_t>(current.second + gap / 2);
         for (int i = 0; i < records.GetCount(); ++i)
         {
-            NB::SampleFileMidiDrumMapDescriptor& record = records[i];
+            SampleFileMidiDrumMapDescriptor& record = records[i];
             const std::pair<uint8_t, uint8_t> before(record.mLowVelocity, record.mHighVelocity);
             if (before == current)
             {
@@ -125,7 +126,7 @@ void CloseGaps(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records)
         const auto last = ranges.back();
         for (int i = 0; i < records.GetCount(); ++i)
         {
-            NB::SampleFileMidiDrumMapDescriptor& record = records[i];
+            SampleFileMidiDrumMapDescriptor& record = records[i];
             if (record.mLowVelocity == last.first && record.mHighVelocity == last.second)
             {
                 record.mHighVelocity = kTopVelocity;
@@ -135,7 +136,7 @@ void CloseGaps(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records)
 }
 
 // Spreads the sorted records over rangeCount buckets, linearly between the quietest and the loudest RMS.
-void AssignBuckets(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records, uint32_t rangeCount)
+void AssignBuckets(Array<SampleFileMidiDrumMapDescriptor>& records, uint32_t rangeCount)
 {
     // Levels that are not finite (silent or empty files) have no place on the scale: they take the lowest
     // bucket, and the scale runs between the finite levels, so one silent file does not squeeze all the
@@ -162,7 +163,7 @@ void AssignBuckets(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records, uint
     }
     for (int i = 0; i < records.GetCount(); ++i)
     {
-        NB::SampleFileMidiDrumMapDescriptor& record = records[i];
+        SampleFileMidiDrumMapDescriptor& record = records[i];
         uint32_t bucket = 0;
         const float quotient = (record.mRmsDB - quietest) / span;
         if (std::isfinite(quotient) && quotient > 0.0f)
@@ -181,64 +182,27 @@ void AssignBuckets(NB::Array<NB::SampleFileMidiDrumMapDescriptor>& records, uint
 float GetWaveFilePeakDB(LWaveFile& file, int32_t startFrame, int32_t frameCount)
 {
     const Window window = MeasuringWindow(file, startFrame, frameCount);
-    uint32_t largest = 0;
-    const uint16_t channels = file.GetChannels();
-    ForEachBlock(file, window,
-                 [&largest, channels](const int32_t* samples, uint32_t frames)
-                 {
-                     const size_t count = size_t(frames) * channels;
-                     uint32_t blockLargest = largest;
-                     for (size_t i = 0; i < count; ++i)
-                     {
-                         const int32_t s = samples[i];
-                         // The most negative value counts as the largest positive one.
-                         const uint32_t magnitude =
-                             s == INT_MIN ? uint32_t(INT_MAX) : uint32_t(s < 0 ? -s : s);
-                         blockLargest = std::max(blockLargest, magnitude);
-                     }
-                     largest = blockLargest;
-                 });
-    float ratio = static_cast<float>(double(largest) / FullScale(file));
-    if (!(ratio > 0.0f && ratio <= 1.0f))
-    {
-        ratio = 1.0f;
-    }
-    return 20.0f * static_cast<float>(std::log10(double(ratio)));
+    return PeakDB(MeasureSampleLevels(file, window.mStart, window.mCount, 0), file);
 }
 
 float GetWaveFileRmsDB(LWaveFile& file, int32_t startFrame, int32_t frameCount)
 {
     const Window window = MeasuringWindow(file, startFrame, frameCount);
-    const uint16_t channels = file.GetChannels();
-    if (window.mCount == 0 || channels == 0)
-    {
-        return -std::numeric_limits<float>::infinity();
-    }
-    std::vector<double> sums(channels, 0.0);
-    const double scale = 1.0 / FullScale(file);
-    ForEachBlock(file, window,
-                 [&sums, channels, scale](const int32_t* samples, uint32_t frames)
-                 {
-                     for (uint32_t f = 0; f < frames; ++f)
-                     {
-                         for (uint16_t c = 0; c < channels; ++c)
-                         {
-                             const double x = samples[size_t(f) * channels + c] * scale;
-                             sums[c] += x * x;
-                         }
-                     }
-                 });
-    double mean = 0.0;
-    for (double sum : sums)
-    {
-        mean += sum / window.mCount / channels;
-    }
-    return 20.0f * static_cast<float>(std::log10(double(static_cast<float>(std::sqrt(mean)))));
+    return RmsDB(MeasureSampleLevels(file, window.mStart, window.mCount, window.mCount), file, window.mCount);
 }
 
-HRESULT AutoMapSampleFilesToVelocityRanges(const NB::Array<NB::String>& paths, uint32_t rangeCount,
-                                           uint32_t windowMs,
-                                           NB::Array<NB::SampleFileMidiDrumMapDescriptor>& results)
+WaveFileLevels GetWaveFileLevels(LWaveFile& file, int32_t startFrame, int32_t frameCount,
+                                 int32_t rmsFrameCount)
+{
+    const Window window = MeasuringWindow(file, startFrame, frameCount);
+    const uint32_t rmsFrames =
+        rmsFrameCount <= 0 ? window.mCount : std::min(window.mCount, static_cast<uint32_t>(rmsFrameCount));
+    const SampleLevels levels = MeasureSampleLevels(file, window.mStart, window.mCount, rmsFrames);
+    return {PeakDB(levels, file), RmsDB(levels, file, rmsFrames)};
+}
+
+HRESULT AutoMapSampleFilesToVelocityRanges(const Array<String>& paths, uint32_t rangeCount, uint32_t windowMs,
+                                           Array<SampleFileMidiDrumMapDescriptor>& results)
 {
     const int n = paths.GetCount();
     if (rangeCount == 0 || rangeCount > kMaxRanges || n == 0)
@@ -249,9 +213,9 @@ HRESULT AutoMapSampleFilesToVelocityRanges(const NB::Array<NB::String>& paths, u
     results.SetCount(n);
     for (int i = 0; i < n; ++i)
     {
-        NB::SampleFileMidiDrumMapDescriptor& record = results[i];
+        SampleFileMidiDrumMapDescriptor& record = results[i];
         record.mPath = paths[i];
-        NB::RCPtr<LWaveFile> file = LWaveFile::Create(paths[i], 0);
+        RCPtr<LWaveFile> file = LWaveFile::Create(paths[i], 0);
         if (file->Parse() < LRiffFile::kMalformedButUsable)
         {
             results.SetCount(0);
@@ -260,8 +224,9 @@ HRESULT AutoMapSampleFilesToVelocityRanges(const NB::Array<NB::String>& paths, u
         // 64-bit: a long window at a high rate must not wrap around to a short one.
         const uint64_t windowFrames = uint64_t(file->GetSamplesPerSec()) * windowMs / 1000;
         const int32_t window = static_cast<int32_t>(std::min<uint64_t>(windowFrames, INT_MAX));
-        record.mRmsDB = GetWaveFileRmsDB(*file, 0, window);
-        record.mPeakDB = GetWaveFilePeakDB(*file, 0, -1);
+        const WaveFileLevels levels = GetWaveFileLevels(*file, 0, -1, window);
+        record.mRmsDB = levels.mRmsDB;
+        record.mPeakDB = levels.mPeakDB;
     }
     if (n == 1)
     {
@@ -269,7 +234,7 @@ HRESULT AutoMapSampleFilesToVelocityRanges(const NB::Array<NB::String>& paths, u
         results[0].mHighVelocity = kTopVelocity;
         return S_OK;
     }
-    std::vector<NB::SampleFileMidiDrumMapDescriptor> sorted(results.GetBuffer(), results.GetBuffer() + n);
+    std::vector<SampleFileMidiDrumMapDescriptor> sorted(results.GetBuffer(), results.GetBuffer() + n);
     std::stable_sort(sorted.begin(), sorted.end(), IsQuieter);
     for (int i = 0; i < n; ++i)
     {
@@ -279,3 +244,5 @@ HRESULT AutoMapSampleFilesToVelocityRanges(const NB::Array<NB::String>& paths, u
     CloseGaps(results);
     return S_OK;
 }
+
+} // namespace NB

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-namespace LE = NB::LittleEndian;
+namespace NB
+{
+
+namespace LE = LittleEndian;
 
 namespace
 {
@@ -122,12 +125,12 @@ void Convert(uint32_t sourceBytes, const SampleIter& source, uint32_t frames, ui
 
 } // namespace
 
-NB::RCPtr<LWaveFile> LWaveFile::Create(const NB::String& path, uint32_t baseOffset)
+RCPtr<LWaveFile> LWaveFile::Create(const String& path, uint32_t baseOffset)
 {
-    return NB::RCPtr<LWaveFile>(new LWaveFile(path, baseOffset));
+    return RCPtr<LWaveFile>(new LWaveFile(path, baseOffset));
 }
 
-LWaveFile::LWaveFile(const NB::String& path, uint32_t baseOffset) : LRiffFile(path, baseOffset) {}
+LWaveFile::LWaveFile(const String& path, uint32_t baseOffset) : LRiffFile(path, baseOffset) {}
 
 LWaveFile::~LWaveFile() = default;
 
@@ -311,3 +314,5 @@ uint32_t LWaveFile::ReadFrames(uint32_t startFrame, uint16_t firstChannel, uint1
     }
     return done;
 }
+
+} // namespace NB

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace NB
+{
+
 // The sample format of a wave file: the fields of the "fmt " chunk (the Windows WAVEFORMATEX layout) and
 // an owned copy of its extension bytes.
 struct WaveFormat
@@ -27,7 +30,7 @@ struct WaveFormat
 //
 // Threads: used by one thread at a time (the UI thread for analysis and import, the audio device's worker
 // for preview); ReadChunk underneath is locked.
-class LWaveFile : public LRiffFile, public virtual NB::LRefCountedObject
+class LWaveFile : public LRiffFile, public virtual LRefCountedObject
 {
 public:
     // Problem bit set by Parse (beside those of LRiffFile) when the format is one this reader cannot read:
@@ -38,7 +41,7 @@ public:
     static constexpr uint32_t kNoFormatChunk = 0xFFFF;
 
     // A new, unparsed wave file on the path; baseOffset is the position of the RIFF header (0 for a file).
-    static NB::RCPtr<LWaveFile> Create(const NB::String& path, uint32_t baseOffset = 0);
+    static RCPtr<LWaveFile> Create(const String& path, uint32_t baseOffset = 0);
 
     // The wave checks on top of LRiffFile::Parse: kOk, kMalformedButUsable (still readable), or kUnusable
     // or kNoChunkStructure. Callers treat a result below kMalformedButUsable as an unusable file.
@@ -71,7 +74,7 @@ public:
     ~LWaveFile() override;
 
 protected:
-    LWaveFile(const NB::String& path, uint32_t baseOffset);
+    LWaveFile(const String& path, uint32_t baseOffset);
 
 private:
     int32_t Refuse(uint16_t problem);
@@ -81,3 +84,5 @@ private:
     uint32_t mDataIndex = 0;
     WaveFormat mFormat;
 };
+
+} // namespace NB

@@ -51,9 +51,9 @@ struct Rig
         mPlayer->SetAudioDevice(nullptr);
     }
 
-    NB::RCPtr<LWaveFile> File(const wchar_t* name, const Bytes& bytes)
+    NB::RCPtr<NB::LWaveFile> File(const wchar_t* name, const Bytes& bytes)
     {
-        return LWaveFile::Create(mFolder.Write(name, bytes));
+        return NB::LWaveFile::Create(mFolder.Write(name, bytes));
     }
 
     // One audio callback, then the fill that it triggers.
@@ -70,7 +70,7 @@ struct Rig
 TEST(AudioWavFilePlayer, PlaysTheFileInBlocksThenTheTailThenReportsOnce)
 {
     Rig rig;
-    NB::RCPtr<LWaveFile> file = rig.File(L"5000.wav", Wave(1, 44100, 2, Counting(5000)));
+    NB::RCPtr<NB::LWaveFile> file = rig.File(L"5000.wav", Wave(1, 44100, 2, Counting(5000)));
     ASSERT_EQ(S_OK, rig.mPlayer->Play(file));
     EXPECT_TRUE(rig.mPlayer->IsPlaying());
     EXPECT_EQ(5000u, rig.mDevice->GetQueuedFrames()) << "queued before the first callback";
@@ -172,8 +172,8 @@ TEST(AudioWavFilePlayer, ScalesSamplesByTheirBitDepth)
 TEST(AudioWavFilePlayer, ReportsTheFirstFileBeforeTheSecondStarts)
 {
     Rig rig;
-    NB::RCPtr<LWaveFile> first = rig.File(L"first.wav", Wave(1, 44100, 2, Counting(50000)));
-    NB::RCPtr<LWaveFile> second = rig.File(L"second.wav", Wave(1, 44100, 2, Counting(50000)));
+    NB::RCPtr<NB::LWaveFile> first = rig.File(L"first.wav", Wave(1, 44100, 2, Counting(50000)));
+    NB::RCPtr<NB::LWaveFile> second = rig.File(L"second.wav", Wave(1, 44100, 2, Counting(50000)));
     ASSERT_EQ(S_OK, rig.mPlayer->Play(first));
     rig.Pump();
     ASSERT_EQ(S_OK, rig.mPlayer->Play(second));
@@ -225,7 +225,7 @@ TEST(AudioWavFilePlayer, RefusesUnusableFilesAfterStoppingThePlaybackBefore)
     {
         SCOPED_TRACE(c.name);
         Rig rig;
-        NB::RCPtr<LWaveFile> playing = rig.File(L"ok.wav", Wave(1, 44100, 2, Counting(50000)));
+        NB::RCPtr<NB::LWaveFile> playing = rig.File(L"ok.wav", Wave(1, 44100, 2, Counting(50000)));
         ASSERT_EQ(S_OK, rig.mPlayer->Play(playing));
         EXPECT_EQ(E_INVALIDARG, rig.mPlayer->Play(rig.File(L"bad.wav", c.bytes)));
         ASSERT_EQ(1u, rig.mReports->Count());
@@ -233,7 +233,7 @@ TEST(AudioWavFilePlayer, RefusesUnusableFilesAfterStoppingThePlaybackBefore)
         EXPECT_FALSE(rig.mPlayer->IsPlaying());
     }
     Rig rig;
-    EXPECT_EQ(E_INVALIDARG, rig.mPlayer->Play(NB::RCPtr<LWaveFile>()));
+    EXPECT_EQ(E_INVALIDARG, rig.mPlayer->Play(NB::RCPtr<NB::LWaveFile>()));
 }
 
 TEST(AudioWavFilePlayer, StopReportsOnlyWhatPlays)
@@ -241,7 +241,7 @@ TEST(AudioWavFilePlayer, StopReportsOnlyWhatPlays)
     Rig rig;
     EXPECT_EQ(1, rig.mPlayer->Stop());
     EXPECT_EQ(0u, rig.mReports->Count());
-    NB::RCPtr<LWaveFile> file = rig.File(L"long.wav", Wave(2, 44100, 2, Counting(100000)));
+    NB::RCPtr<NB::LWaveFile> file = rig.File(L"long.wav", Wave(2, 44100, 2, Counting(100000)));
     ASSERT_EQ(S_OK, rig.mPlayer->Play(file));
     rig.Pump();
     EXPECT_EQ(S_OK, rig.mPlayer->Stop());
@@ -255,7 +255,8 @@ TEST(AudioWavFilePlayer, FailsWithoutADeviceOrWhenTheDeviceWillNotRun)
 {
     NB::RCPtr<NB::LAudioWavFilePlayer> alone = new NB::LAudioWavFilePlayer;
     TempFolder folder;
-    NB::RCPtr<LWaveFile> file = LWaveFile::Create(folder.Write(L"a.wav", Wave(1, 44100, 2, Counting(10))));
+    NB::RCPtr<NB::LWaveFile> file =
+        NB::LWaveFile::Create(folder.Write(L"a.wav", Wave(1, 44100, 2, Counting(10))));
     EXPECT_EQ(E_FAIL, alone->Play(file));
     EXPECT_FALSE(alone->IsPlaying());
     EXPECT_EQ(1, alone->Stop());
@@ -284,7 +285,7 @@ TEST(AudioWavFilePlayer, RefusesNewDeviceOrReceiverWhilePlaying)
 TEST(AudioWavFilePlayer, ReportsEachPlaybackExactlyOnceWhenStopRacesTheEnd)
 {
     Rig rig;
-    NB::RCPtr<LWaveFile> file = rig.File(L"short.wav", Wave(1, 44100, 2, Counting(300)));
+    NB::RCPtr<NB::LWaveFile> file = rig.File(L"short.wav", Wave(1, 44100, 2, Counting(300)));
     // The audio thread runs flat out, so the worker reaches the end of the tail within a few callbacks.
     std::atomic<bool> pumping{true};
     FakeAudio::Device* backEnd = &rig.mDriver.Current();

@@ -27,7 +27,7 @@ TEST(JuceAudioDevice, NamesTheDriverKindsAsTheAudioLibraryDoes)
 
 TEST(JuceAudioDevice, RefusesAnUnknownCapabilityWithALogicError)
 {
-    JuceAudioIODeviceType type;
+    NB::JuceAudioIODeviceType type;
     NB::Array<NB::AudioDeviceID> ids;
     ids.Append(NB::AudioDeviceID{NB::String(L"stale"), NB::kAudioTypeDirectSound});
     try
@@ -40,7 +40,8 @@ TEST(JuceAudioDevice, RefusesAnUnknownCapabilityWithALogicError)
         const std::string text = error.what();
         EXPECT_EQ(
             0u,
-            text.find("Logic Error : Unhandled IOCapability specified : JuceAudioIODeviceType::GetDeviceIDs"))
+            text.find(
+                "Logic Error : Unhandled IOCapability specified : NB::JuceAudioIODeviceType::GetDeviceIDs"))
             << text;
     }
     EXPECT_EQ(0, ids.GetCount());
@@ -48,7 +49,7 @@ TEST(JuceAudioDevice, RefusesAnUnknownCapabilityWithALogicError)
 
 TEST(JuceAudioDevice, ListsAndCreatesNothingForKindsThisSystemLacks)
 {
-    JuceAudioIODeviceType type;
+    NB::JuceAudioIODeviceType type;
     EXPECT_TRUE(type.GetTypeName() == L"JuceAudio");
     for (NB::AudioType kind : {NB::kAudioTypeCoreAudio, NB::kAudioTypeALSA, NB::kAudioTypeNone})
     {

@@ -12,7 +12,7 @@
 class PlaybackReports : public NB::LAudioWavFilePlayer::LCallbackReceiver
 {
 public:
-    void PlaybackStopped(const NB::RCPtr<LWaveFile>& waveFile) override
+    void PlaybackStopped(const NB::RCPtr<NB::LWaveFile>& waveFile) override
     {
         {
             std::lock_guard<std::mutex> lock(mLock);
@@ -29,7 +29,7 @@ public:
     }
 
     // The file of report i, and the thread it came on.
-    const LWaveFile* At(size_t i)
+    const NB::LWaveFile* At(size_t i)
     {
         std::lock_guard<std::mutex> lock(mLock);
         return mFiles.at(i);
@@ -59,7 +59,7 @@ public:
 
 private:
     std::mutex mLock;
-    std::vector<const LWaveFile*> mFiles;
+    std::vector<const NB::LWaveFile*> mFiles;
     std::vector<DWORD> mThreads;
     NB::Event mSignal{true};
 };

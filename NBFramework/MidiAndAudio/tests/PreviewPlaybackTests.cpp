@@ -177,7 +177,7 @@ bool HeardAll(const Heard& heard, double fileRms)
 // The recorder is a program of the machine Wine runs on: Wine starts it, but cannot wait for it, so its
 // progress shows in its file names.
 Heard PlayAndRecord(NB::LAudioWavFilePlayer& player, PlaybackReports& reports,
-                    const NB::RCPtr<LWaveFile>& wave, const char* recorder, const char* recordings)
+                    const NB::RCPtr<NB::LWaveFile>& wave, const char* recorder, const char* recordings)
 {
     static int count = 0;
     const std::string recording = std::string(recordings) + "/preview-" +
@@ -221,7 +221,7 @@ TEST(PreviewPlayback, PlaysAWaveFileThroughTheDefaultOutputAndReportsTheEndOnce)
 {
     TempFolder folder;
     double fileRms = 0;
-    NB::RCPtr<LWaveFile> wave = LWaveFile::Create(folder.Write(L"sine.wav", Sine(fileRms)));
+    NB::RCPtr<NB::LWaveFile> wave = NB::LWaveFile::Create(folder.Write(L"sine.wav", Sine(fileRms)));
     NB::RCPtr<NB::LAudioWavFilePlayer> player = new NB::LAudioWavFilePlayer;
     NB::RCPtr<PlaybackReports> reports = new PlaybackReports;
     ASSERT_EQ(S_OK, player->SetCallbackReceiver(reports));

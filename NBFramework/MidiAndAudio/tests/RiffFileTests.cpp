@@ -42,18 +42,19 @@ struct ParseCase
 
 TEST(RiffFile, GivesTheResultAndProblemsOfEachCraftedFile)
 {
-    const uint16_t tolerant = LRiffFile::kProblemTolerantScan;
+    const uint16_t tolerant = NB::LRiffFile::kProblemTolerantScan;
     const ParseCase cases[] = {
         {"back-to-back chunks", Riff({Filled("abcd", 4), Filled("efgh", 6)}), 0, 0},
         {"no chunks", Riff({}), 0, 0},
         {"RIFF size larger than the file", Riff({Filled("abcd", 4)}, "WAVE", 4 + 12 + 1), -3, tolerant},
         {"RIFF size near 4 GB", Riff({Filled("abcd", 4)}, "WAVE", 0xFFFFFFFF), -3, tolerant},
         {"odd last chunk and its pad byte", Riff({Filled("abcd", 4), Filled("efgh", 3, 0x11, true)}), -1,
-         LRiffFile::kProblemChunkSizes},
+         NB::LRiffFile::kProblemChunkSizes},
         {"pad byte after an odd chunk in the middle", OddMiddleChunkWithPad(), 0, tolerant},
         {"fewer than 8 trailing bytes", Append(Riff({Filled("abcd", 4)}), Bytes(5, 0x22)), -1,
-         LRiffFile::kProblemRiffSize | LRiffFile::kProblemChunkSizes},
-        {"id other than RIFF", Riff({Filled("abcd", 4)}, "WAVE", -1, "RIFX"), -1, LRiffFile::kProblemNotRiff},
+         NB::LRiffFile::kProblemRiffSize | NB::LRiffFile::kProblemChunkSizes},
+        {"id other than RIFF", Riff({Filled("abcd", 4)}, "WAVE", -1, "RIFX"), -1,
+         NB::LRiffFile::kProblemNotRiff},
         {"chunk size past the end", Riff({Chunk{"abcd", Bytes(4, 1), false, 100}}), -3, tolerant},
         {"chunk size near 4 GB", Riff({Chunk{"abcd", Bytes(4, 1), false, 0xFFFFFFF0}}), -3, tolerant},
         {"negative chunk size", Riff({Chunk{"abcd", Bytes(4, 1), false, 0x80000000}}), -3, tolerant},
@@ -64,17 +65,17 @@ TEST(RiffFile, GivesTheResultAndProblemsOfEachCraftedFile)
     for (const ParseCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        LRiffFile file(folder.Write(L"case.riff", c.bytes), 0);
+        NB::LRiffFile file(folder.Write(L"case.riff", c.bytes), 0);
         EXPECT_EQ(c.result, file.Parse());
         EXPECT_EQ(c.problems, file.GetProblems());
         if (c.result < -1)
         {
             EXPECT_EQ(0u, file.GetChunkCount());
-            EXPECT_EQ(LRiffFile::kClosed, file.GetState());
+            EXPECT_EQ(NB::LRiffFile::kClosed, file.GetState());
         }
         else
         {
-            EXPECT_EQ(LRiffFile::kOpenForReading, file.GetState());
+            EXPECT_EQ(NB::LRiffFile::kOpenForReading, file.GetState());
         }
     }
 }
@@ -82,7 +83,7 @@ TEST(RiffFile, GivesTheResultAndProblemsOfEachCraftedFile)
 TEST(RiffFile, CountsThePadByteIntoTheChunkBeforeIt)
 {
     TempFolder folder;
-    LRiffFile file(folder.Write(L"pad.riff", OddMiddleChunkWithPad()), 0);
+    NB::LRiffFile file(folder.Write(L"pad.riff", OddMiddleChunkWithPad()), 0);
     ASSERT_EQ(0, file.Parse());
     ASSERT_EQ(2u, file.GetChunkCount());
     EXPECT_EQ(4u, file.GetChunk(0).mSize);
@@ -93,22 +94,22 @@ TEST(RiffFile, CountsThePadByteIntoTheChunkBeforeIt)
 TEST(RiffFile, ReportsAMissingFileAsUnusable)
 {
     TempFolder folder;
-    LRiffFile file(folder.PathOf(L"missing.riff"), 0);
-    EXPECT_EQ(LRiffFile::kUnusable, file.Parse());
-    EXPECT_EQ(LRiffFile::kNeverOpened, file.GetState());
+    NB::LRiffFile file(folder.PathOf(L"missing.riff"), 0);
+    EXPECT_EQ(NB::LRiffFile::kUnusable, file.Parse());
+    EXPECT_EQ(NB::LRiffFile::kNeverOpened, file.GetState());
 }
 
 TEST(RiffFile, RefusesMoreChunksThanTheIndexHolds)
 {
     TempFolder folder;
-    for (const uint32_t count : {LRiffFile::kMaxChunks, LRiffFile::kMaxChunks + 1})
+    for (const uint32_t count : {NB::LRiffFile::kMaxChunks, NB::LRiffFile::kMaxChunks + 1})
     {
         SCOPED_TRACE(count);
-        LRiffFile file(folder.Write(L"many.riff", Riff(std::vector<Chunk>(count, Chunk{"none", {}}))), 0);
-        const bool fits = count <= LRiffFile::kMaxChunks;
+        NB::LRiffFile file(folder.Write(L"many.riff", Riff(std::vector<Chunk>(count, Chunk{"none", {}}))), 0);
+        const bool fits = count <= NB::LRiffFile::kMaxChunks;
         EXPECT_EQ(fits ? 0 : -3, file.Parse());
         EXPECT_EQ(fits ? count : 0u, file.GetChunkCount());
-        EXPECT_EQ(fits ? 0 : 1, (file.GetProblems() & LRiffFile::kProblemTooManyChunks) != 0 ? 1 : 0);
+        EXPECT_EQ(fits ? 0 : 1, (file.GetProblems() & NB::LRiffFile::kProblemTooManyChunks) != 0 ? 1 : 0);
     }
 }
 
@@ -120,7 +121,7 @@ TEST(RiffFile, ReadsChunkDataWithinTheChunkOnly)
     {
         numbered.mData.push_back(i);
     }
-    LRiffFile file(folder.Write(L"read.riff", Riff({numbered, Filled("efgh", 4, 0x77)})), 0);
+    NB::LRiffFile file(folder.Write(L"read.riff", Riff({numbered, Filled("efgh", 4, 0x77)})), 0);
     uint8_t buffer[16] = {};
     EXPECT_EQ(0u, file.ReadChunk(0, 0, buffer, sizeof buffer)) << "before Parse";
     ASSERT_EQ(0, file.Parse());
@@ -153,7 +154,7 @@ TEST(RiffFile, GrowingAChunkInTheMiddleMovesTheChunksBehindIt)
     const NB::String path =
         folder.Write(L"grow.riff", Riff({Filled("head", 4, 'a'), big, Filled("tail", 3, 't')}));
     {
-        LRiffFile file(path, 0);
+        NB::LRiffFile file(path, 0);
         ASSERT_EQ(0, file.Parse());
         const uint8_t text[] = "0123456789";
         ASSERT_EQ(0, file.WriteChunk(0, 2, text, 10));
@@ -161,7 +162,7 @@ TEST(RiffFile, GrowingAChunkInTheMiddleMovesTheChunksBehindIt)
         EXPECT_EQ(12u + 8 + 12, file.GetChunk(1).mHeaderPosition);
     } // closing writes the new headers
 
-    LRiffFile file(path, 0);
+    NB::LRiffFile file(path, 0);
     ASSERT_EQ(0, file.Parse());
     ASSERT_EQ(3u, file.GetChunkCount());
     uint8_t head[12] = {};
@@ -181,7 +182,7 @@ TEST(RiffFile, WritingPastTheLastChunkLengthensTheFile)
     TempFolder folder;
     const NB::String path = folder.Write(L"last.riff", Riff({Filled("abcd", 4, 'x')}));
     {
-        LRiffFile file(path, 0);
+        NB::LRiffFile file(path, 0);
         ASSERT_EQ(0, file.Parse());
         const uint8_t end[2] = {'y', 'z'};
         ASSERT_EQ(0, file.WriteChunk(0, 8, end, 2));
@@ -190,7 +191,7 @@ TEST(RiffFile, WritingPastTheLastChunkLengthensTheFile)
     ASSERT_EQ(12u + 8 + 10, bytes.size());
     EXPECT_EQ(0, bytes[12 + 8 + 5]) << "the gap is zero";
     EXPECT_EQ('z', bytes.back());
-    LRiffFile file(path, 0);
+    NB::LRiffFile file(path, 0);
     EXPECT_EQ(0, file.Parse());
     EXPECT_EQ(10u, file.GetChunk(0).mSize);
 }
@@ -216,7 +217,7 @@ TEST(RiffFile, MovesTheTailTowardsEitherEnd)
         {
             original[i] = uint8_t(i * 13 + i / 256);
         }
-        LRiffFile file(folder.Write(L"move.riff", original), 0);
+        NB::LRiffFile file(folder.Write(L"move.riff", original), 0);
         ASSERT_EQ(0, file.Parse());
         ASSERT_EQ(0, file.MoveTail(c.from, c.to));
         const Bytes moved = folder.Read(L"move.riff");
@@ -230,11 +231,11 @@ TEST(RiffFile, MovesTheTailTowardsEitherEnd)
 TEST(RiffFile, RefusesToMoveFromBeyondTheEndOrWhenClosed)
 {
     TempFolder folder;
-    LRiffFile file(folder.Write(L"move.riff", Riff({Filled("blob", 10)})), 0);
-    EXPECT_EQ(LRiffFile::kUnusable, file.MoveTail(10, 20)) << "never opened";
+    NB::LRiffFile file(folder.Write(L"move.riff", Riff({Filled("blob", 10)})), 0);
+    EXPECT_EQ(NB::LRiffFile::kUnusable, file.MoveTail(10, 20)) << "never opened";
     ASSERT_EQ(0, file.Parse());
-    EXPECT_EQ(LRiffFile::kUnusable, file.MoveTail(31, 40));
-    EXPECT_EQ(LRiffFile::kUnusable, file.WriteChunk(1, 0, "x", 1)) << "no such chunk";
+    EXPECT_EQ(NB::LRiffFile::kUnusable, file.MoveTail(31, 40));
+    EXPECT_EQ(NB::LRiffFile::kUnusable, file.WriteChunk(1, 0, "x", 1)) << "no such chunk";
 }
 
 TEST(RiffFile, CreatesAnEmptyRiffOfTheForm)
@@ -242,9 +243,9 @@ TEST(RiffFile, CreatesAnEmptyRiffOfTheForm)
     TempFolder folder;
     const NB::String path = folder.Write(L"new.riff", Bytes(100, 0x55));
     {
-        LRiffFile file(path, 0);
+        NB::LRiffFile file(path, 0);
         ASSERT_EQ(0, file.CreateNew(NB::LittleEndian::FourCC("WAVE")));
-        EXPECT_EQ(LRiffFile::kOpenForWriting, file.GetState());
+        EXPECT_EQ(NB::LRiffFile::kOpenForWriting, file.GetState());
     }
     const Bytes expected{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
     EXPECT_EQ(expected, folder.Read(L"new.riff"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -69,7 +70,7 @@ std::vector<Mapping> Map(const std::vector<double>& levels, uint32_t ranges)
     TempFolder folder;
     const NB::Array<NB::String> paths = WriteFiles(folder, levels);
     NB::Array<NB::SampleFileMidiDrumMapDescriptor> results;
-    EXPECT_EQ(S_OK, AutoMapSampleFilesToVelocityRanges(paths, ranges, 40, results));
+    EXPECT_EQ(S_OK, NB::AutoMapSampleFilesToVelocityRanges(paths, ranges, 40, results));
     std::vector<Mapping> mappings;
     for (int i = 0; i < results.GetCount(); ++i)
     {
@@ -94,6 +95,23 @@ std::string Describe(const std::vector<Mapping>& mappings)
         text += std::to_string(m.mFile) + ":" + std::to_string(m.mLow) + ".." + std::to_string(m.mHigh) + " ";
     }
     return text;
+}
+
+// Peak and RMS of samples [first, first + count), worked out plainly in long double.
+NB::WaveFileLevels ReferenceLevels(const std::vector<int32_t>& samples, uint16_t bits, size_t first,
+                                   size_t count)
+{
+    long double largest = 0;
+    long double squares = 0;
+    for (size_t i = first; i < first + count; ++i)
+    {
+        largest = std::max(largest, std::fabs(static_cast<long double>(samples[i])));
+        squares += static_cast<long double>(samples[i]) * samples[i];
+    }
+    const long double fullScale = std::ldexp(1.0L, bits - 1);
+    const long double ratio = largest / fullScale;
+    const double peak = ratio > 0 && ratio <= 1 ? double(20 * std::log10(ratio)) : 0.0;
+    return {float(peak), float(20 * std::log10(std::sqrt(squares / count) / fullScale))};
 }
 
 const double kSilent = std::numeric_limits<double>::quiet_NaN();
@@ -122,26 +140,26 @@ TEST(SampleAnalysis, MeasuresPeakAndRmsAgainstFullScale)
     for (const LevelCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        NB::RCPtr<LWaveFile> wave = LWaveFile::Create(folder.Write(L"level.wav", c.bytes));
+        NB::RCPtr<NB::LWaveFile> wave = NB::LWaveFile::Create(folder.Write(L"level.wav", c.bytes));
         ASSERT_EQ(0, wave->Parse());
-        EXPECT_NEAR(c.peak, GetWaveFilePeakDB(*wave, 0, -1), 0.001);
-        EXPECT_NEAR(c.rms, GetWaveFileRmsDB(*wave, 0, -1), 0.001);
+        EXPECT_NEAR(c.peak, NB::GetWaveFilePeakDB(*wave, 0, -1), 0.001);
+        EXPECT_NEAR(c.rms, NB::GetWaveFileRmsDB(*wave, 0, -1), 0.001);
     }
 }
 
 TEST(SampleAnalysis, SilenceHasAPeakOfZeroAndNoRms)
 {
     TempFolder folder;
-    NB::RCPtr<LWaveFile> wave =
-        LWaveFile::Create(folder.Write(L"silent.wav", Wave(2, 44100, 2, std::vector<int32_t>(100, 0))));
+    NB::RCPtr<NB::LWaveFile> wave =
+        NB::LWaveFile::Create(folder.Write(L"silent.wav", Wave(2, 44100, 2, std::vector<int32_t>(100, 0))));
     ASSERT_EQ(0, wave->Parse());
-    EXPECT_EQ(0.0f, GetWaveFilePeakDB(*wave, 0, -1));
-    EXPECT_EQ(-std::numeric_limits<float>::infinity(), GetWaveFileRmsDB(*wave, 0, -1));
+    EXPECT_EQ(0.0f, NB::GetWaveFilePeakDB(*wave, 0, -1));
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), NB::GetWaveFileRmsDB(*wave, 0, -1));
 
-    NB::RCPtr<LWaveFile> empty = LWaveFile::Create(folder.Write(L"empty.wav", Wave(2, 44100, 2, {})));
+    NB::RCPtr<NB::LWaveFile> empty = NB::LWaveFile::Create(folder.Write(L"empty.wav", Wave(2, 44100, 2, {})));
     ASSERT_EQ(0, empty->Parse());
-    EXPECT_EQ(0.0f, GetWaveFilePeakDB(*empty, 0, -1));
-    EXPECT_EQ(-std::numeric_limits<float>::infinity(), GetWaveFileRmsDB(*empty, 0, -1)) << "not a NaN";
+    EXPECT_EQ(0.0f, NB::GetWaveFilePeakDB(*empty, 0, -1));
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), NB::GetWaveFileRmsDB(*empty, 0, -1)) << "not a NaN";
 }
 
 TEST(SampleAnalysis, MeasuresOnlyTheWindow)
@@ -151,15 +169,72 @@ TEST(SampleAnalysis, MeasuresOnlyTheWindow)
     const std::vector<int32_t> quiet = Square(1024, 900);
     samples.insert(samples.end(), quiet.begin(), quiet.end());
     TempFolder folder;
-    NB::RCPtr<LWaveFile> wave = LWaveFile::Create(folder.Write(L"window.wav", Wave(1, 44100, 2, samples)));
+    NB::RCPtr<NB::LWaveFile> wave =
+        NB::LWaveFile::Create(folder.Write(L"window.wav", Wave(1, 44100, 2, samples)));
     ASSERT_EQ(0, wave->Parse());
-    EXPECT_NEAR(-30.103, GetWaveFileRmsDB(*wave, 100, 900), 0.01);
-    EXPECT_NEAR(-30.103, GetWaveFileRmsDB(*wave, 100, 5000), 0.01)
+    EXPECT_NEAR(-30.103, NB::GetWaveFileRmsDB(*wave, 100, 900), 0.01);
+    EXPECT_NEAR(-30.103, NB::GetWaveFileRmsDB(*wave, 100, 5000), 0.01)
         << "a window past the end reaches to the end";
-    EXPECT_NEAR(-30.103, GetWaveFilePeakDB(*wave, 100, 0), 0.01) << "count 0 reaches to the end";
-    EXPECT_NEAR(0.0, GetWaveFileRmsDB(*wave, 0, 100), 0.01);
-    EXPECT_EQ(-std::numeric_limits<float>::infinity(), GetWaveFileRmsDB(*wave, 1000, 10))
+    EXPECT_NEAR(-30.103, NB::GetWaveFilePeakDB(*wave, 100, 0), 0.01) << "count 0 reaches to the end";
+    EXPECT_NEAR(0.0, NB::GetWaveFileRmsDB(*wave, 0, 100), 0.01);
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), NB::GetWaveFileRmsDB(*wave, 1000, 10))
         << "start at the end";
+}
+
+TEST(SampleAnalysis, OnePassGivesThePeakAndRmsOfTheSeparateOnes)
+{
+    struct PassCase
+    {
+        const char* name;
+        uint16_t channels;
+        uint16_t bytesPerSample;
+        size_t frames;
+        bool fullRange;
+        size_t trailingBytes; // data past the last whole frame
+    };
+    // Long enough to cross blocks of the reads; odd frame counts leave a partial last vector.
+    const PassCase cases[] = {
+        {"8-bit around 128, 5 channels", 5, 1, 30001, false, 3},
+        {"16-bit stereo, most negative", 2, 2, 100000, true, 0},
+        {"16-bit stereo, ends mid-frame", 2, 2, 70001, false, 3},
+        {"24-bit, 3 channels, ends mid-frame", 3, 3, 70001, false, 7},
+        {"24-bit mono, most negative", 1, 3, 90001, true, 2},
+        {"32-bit, 3 channels", 3, 4, 20001, false, 0},
+        {"32-bit mono, most negative", 1, 4, 50000, true, 1},
+    };
+    TempFolder folder;
+    for (const PassCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<int32_t> samples = Noise(c.frames * c.channels, c.bytesPerSample, c.fullRange);
+        Bytes data = Samples(samples, c.bytesPerSample);
+        data.insert(data.end(), c.trailingBytes, 0x7F);
+        NB::RCPtr<NB::LWaveFile> wave = NB::LWaveFile::Create(folder.Write(
+            L"pass.wav",
+            Riff({FormatChunk(PcmFormat(c.channels, 44100, c.bytesPerSample)), Chunk{"data", data}})));
+        ASSERT_LE(NB::LRiffFile::kMalformedButUsable, wave->Parse());
+        const uint16_t bits = uint16_t(8 * c.bytesPerSample);
+
+        const NB::WaveFileLevels whole = NB::GetWaveFileLevels(*wave, 0, -1);
+        EXPECT_EQ(NB::GetWaveFilePeakDB(*wave, 0, -1), whole.mPeakDB);
+        EXPECT_EQ(NB::GetWaveFileRmsDB(*wave, 0, -1), whole.mRmsDB);
+        const NB::WaveFileLevels expected = ReferenceLevels(samples, bits, 0, samples.size());
+        EXPECT_NEAR(expected.mPeakDB, whole.mPeakDB, 1e-4);
+        EXPECT_NEAR(expected.mRmsDB, whole.mRmsDB, 1e-4);
+
+        // A window from the middle, its RMS over its first frames only.
+        const int32_t start = int32_t(c.frames / 3);
+        const int32_t count = int32_t(c.frames / 2);
+        const int32_t rmsCount = int32_t(c.frames / 5);
+        const NB::WaveFileLevels window = NB::GetWaveFileLevels(*wave, start, count, rmsCount);
+        EXPECT_EQ(NB::GetWaveFilePeakDB(*wave, start, count), window.mPeakDB);
+        EXPECT_EQ(NB::GetWaveFileRmsDB(*wave, start, rmsCount), window.mRmsDB);
+        const size_t first = size_t(start) * c.channels;
+        EXPECT_NEAR(ReferenceLevels(samples, bits, first, size_t(count) * c.channels).mPeakDB, window.mPeakDB,
+                    1e-4);
+        EXPECT_NEAR(ReferenceLevels(samples, bits, first, size_t(rmsCount) * c.channels).mRmsDB,
+                    window.mRmsDB, 1e-4);
+    }
 }
 
 TEST(AutoMap, SpreadsFilesOverVelocityRangesByLoudness)
@@ -255,7 +330,7 @@ TEST(AutoMap, OrdersEqualRmsByPeak)
     paths.Append(folder.Write(L"peak.wav", Wave(1, 44100, 2, withPeak)));
     paths.Append(folder.Write(L"plain.wav", Wave(1, 44100, 2, plain)));
     NB::Array<NB::SampleFileMidiDrumMapDescriptor> results;
-    ASSERT_EQ(S_OK, AutoMapSampleFilesToVelocityRanges(paths, 2, 40, results));
+    ASSERT_EQ(S_OK, NB::AutoMapSampleFilesToVelocityRanges(paths, 2, 40, results));
     ASSERT_EQ(2, results.GetCount());
     EXPECT_TRUE(results[0].mPath == paths[1]);
     EXPECT_EQ(results[0].mRmsDB, results[1].mRmsDB) << "the window ends before the louder sample";
@@ -294,7 +369,7 @@ TEST(AutoMap, RefusesBadArgumentsAndUnusableFilesWithAnEmptyResult)
         SCOPED_TRACE(c.name);
         NB::Array<NB::SampleFileMidiDrumMapDescriptor> results;
         results.SetCount(3);
-        EXPECT_EQ(E_INVALIDARG, AutoMapSampleFilesToVelocityRanges(*c.paths, c.ranges, 40, results));
+        EXPECT_EQ(E_INVALIDARG, NB::AutoMapSampleFilesToVelocityRanges(*c.paths, c.ranges, 40, results));
         EXPECT_EQ(0, results.GetCount());
     }
 }

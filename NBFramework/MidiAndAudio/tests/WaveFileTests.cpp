@@ -50,9 +50,9 @@ struct FormatCase
     bool unsupported; // refused for its sample format
 };
 
-NB::RCPtr<LWaveFile> ParsedWave(const TempFolder& folder, const Bytes& bytes)
+NB::RCPtr<NB::LWaveFile> ParsedWave(const TempFolder& folder, const Bytes& bytes)
 {
-    NB::RCPtr<LWaveFile> wave = LWaveFile::Create(folder.Write(L"read.wav", bytes));
+    NB::RCPtr<NB::LWaveFile> wave = NB::LWaveFile::Create(folder.Write(L"read.wav", bytes));
     EXPECT_LE(-1, wave->Parse());
     return wave;
 }
@@ -91,13 +91,13 @@ TEST(WaveFile, GivesTheResultOfEachFormatChunk)
     for (const FormatCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        NB::RCPtr<LWaveFile> wave = LWaveFile::Create(folder.Write(L"case.wav", c.bytes));
+        NB::RCPtr<NB::LWaveFile> wave = NB::LWaveFile::Create(folder.Write(L"case.wav", c.bytes));
         EXPECT_EQ(c.result, wave->Parse());
-        EXPECT_EQ(c.unsupported, (wave->GetProblems() & LWaveFile::kProblemUnsupportedFormat) != 0);
+        EXPECT_EQ(c.unsupported, (wave->GetProblems() & NB::LWaveFile::kProblemUnsupportedFormat) != 0);
         if (c.result < -1)
         {
             EXPECT_EQ(0u, wave->GetDataChunkIndex());
-            EXPECT_EQ(LWaveFile::kNoFormatChunk, wave->GetFormatChunkIndex());
+            EXPECT_EQ(NB::LWaveFile::kNoFormatChunk, wave->GetFormatChunkIndex());
             EXPECT_EQ(0u, wave->GetFrameCount());
             int32_t frames[8] = {};
             EXPECT_EQ(0u, wave->ReadFrames(0, 0, 1, 4, frames, 2, 0, 4));
@@ -112,7 +112,7 @@ TEST(WaveFile, GivesTheResultOfEachFormatChunk)
 TEST(WaveFile, KeepsTheFormatOfTheFile)
 {
     TempFolder folder;
-    NB::RCPtr<LWaveFile> wave = ParsedWave(folder, Wave(1, 22050, 3, {1, 2, 3, 4, 5}));
+    NB::RCPtr<NB::LWaveFile> wave = ParsedWave(folder, Wave(1, 22050, 3, {1, 2, 3, 4, 5}));
     EXPECT_EQ(1, wave->GetChannels());
     EXPECT_EQ(22050u, wave->GetSamplesPerSec());
     EXPECT_EQ(3, wave->GetBlockAlign());
@@ -131,7 +131,7 @@ TEST(WaveFile, ReadsEightBitSamplesAsSignedIntegers)
         samples.push_back(s);
     }
     TempFolder folder;
-    NB::RCPtr<LWaveFile> wave = ParsedWave(folder, Wave(2, 8000, 1, samples));
+    NB::RCPtr<NB::LWaveFile> wave = ParsedWave(folder, Wave(2, 8000, 1, samples));
     std::vector<int32_t> read(samples.size());
     ASSERT_EQ(128u, wave->ReadFrames(0, 0, 1, 128, read.data(), 2, 0, 4));
     EXPECT_EQ(samples, read);
@@ -140,7 +140,7 @@ TEST(WaveFile, ReadsEightBitSamplesAsSignedIntegers)
 TEST(WaveFile, SignExtendsIntoWiderSamplesAndKeepsLowBytesOfNarrowerOnes)
 {
     TempFolder folder;
-    NB::RCPtr<LWaveFile> wide = ParsedWave(folder, Wave(1, 8000, 3, {-1, -8388608, 8388607, 0x123456}));
+    NB::RCPtr<NB::LWaveFile> wide = ParsedWave(folder, Wave(1, 8000, 3, {-1, -8388608, 8388607, 0x123456}));
     int32_t read[4] = {};
     ASSERT_EQ(4u, wide->ReadFrames(0, 0, 0, 4, read, 1, 0, 4));
     EXPECT_EQ(-1, read[0]);
@@ -148,7 +148,7 @@ TEST(WaveFile, SignExtendsIntoWiderSamplesAndKeepsLowBytesOfNarrowerOnes)
     EXPECT_EQ(8388607, read[2]);
     EXPECT_EQ(0x123456, read[3]);
 
-    NB::RCPtr<LWaveFile> narrow = ParsedWave(folder, Wave(1, 8000, 2, {0x1234, -2}));
+    NB::RCPtr<NB::LWaveFile> narrow = ParsedWave(folder, Wave(1, 8000, 2, {0x1234, -2}));
     uint8_t bytes[2] = {};
     ASSERT_EQ(2u, narrow->ReadFrames(0, 0, 0, 2, bytes, 1, 0, 1));
     EXPECT_EQ(0x34 ^ 0x80, bytes[0]) << "low byte, unsigned again";
@@ -158,7 +158,7 @@ TEST(WaveFile, SignExtendsIntoWiderSamplesAndKeepsLowBytesOfNarrowerOnes)
 TEST(WaveFile, ReadsOneChannelIntoItsPlaceAndLeavesTheOthersUntouched)
 {
     TempFolder folder;
-    NB::RCPtr<LWaveFile> wave = ParsedWave(folder, Wave(2, 8000, 2, {10, -20, 30, -40}));
+    NB::RCPtr<NB::LWaveFile> wave = ParsedWave(folder, Wave(2, 8000, 2, {10, -20, 30, -40}));
     int16_t read[4] = {99, 99, 99, 99};
     ASSERT_EQ(2u, wave->ReadFrames(0, 1, 1, 2, read, 2, 1, 2));
     EXPECT_EQ(99, read[0]);
@@ -170,7 +170,7 @@ TEST(WaveFile, ReadsOneChannelIntoItsPlaceAndLeavesTheOthersUntouched)
 TEST(WaveFile, GivesZeroForChannelsTheFileDoesNotHave)
 {
     TempFolder folder;
-    NB::RCPtr<LWaveFile> wave = ParsedWave(folder, Wave(1, 8000, 2, {7, 8}));
+    NB::RCPtr<NB::LWaveFile> wave = ParsedWave(folder, Wave(1, 8000, 2, {7, 8}));
     int32_t read[4] = {-5, -5, -5, -5};
     ASSERT_EQ(2u, wave->ReadFrames(0, 0, 1, 2, read, 2, 0, 4));
     EXPECT_EQ((std::vector<int32_t>{7, 0, 8, 0}), std::vector<int32_t>(read, read + 4));
@@ -179,7 +179,7 @@ TEST(WaveFile, GivesZeroForChannelsTheFileDoesNotHave)
 TEST(WaveFile, NeverWritesOutsideTheDestinationFrame)
 {
     TempFolder folder;
-    NB::RCPtr<LWaveFile> wave = ParsedWave(folder, Wave(2, 8000, 2, {1, 2, 3, 4}));
+    NB::RCPtr<NB::LWaveFile> wave = ParsedWave(folder, Wave(2, 8000, 2, {1, 2, 3, 4}));
     // Two source channels into a one-channel destination: only the first fits.
     int32_t read[3] = {-5, -5, -5};
     ASSERT_EQ(2u, wave->ReadFrames(0, 0, 1, 2, read, 1, 0, 4));
@@ -191,7 +191,7 @@ TEST(WaveFile, NeverWritesOutsideTheDestinationFrame)
 TEST(WaveFile, ReturnsTheFramesThatRemain)
 {
     TempFolder folder;
-    NB::RCPtr<LWaveFile> wave = ParsedWave(folder, Wave(2, 8000, 2, {1, 2, 3, 4, 5, 6}));
+    NB::RCPtr<NB::LWaveFile> wave = ParsedWave(folder, Wave(2, 8000, 2, {1, 2, 3, 4, 5, 6}));
     int16_t read[8] = {};
     EXPECT_EQ(1u, wave->ReadFrames(2, 0, 1, 4, read));
     EXPECT_EQ(5, read[0]);
@@ -211,7 +211,7 @@ TEST(WaveFile, ConvertsLongReadsBlockByBlock)
         samples[i] = int32_t(i % 65536) - 32768;
     }
     TempFolder folder;
-    NB::RCPtr<LWaveFile> wave = ParsedWave(folder, Wave(2, 44100, 2, samples));
+    NB::RCPtr<NB::LWaveFile> wave = ParsedWave(folder, Wave(2, 44100, 2, samples));
     std::vector<int32_t> read(samples.size());
     ASSERT_EQ(frames, wave->ReadFrames(0, 0, 1, frames, read.data(), 2, 0, 4));
     EXPECT_EQ(samples, read);

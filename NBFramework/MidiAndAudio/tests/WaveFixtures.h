@@ -130,6 +130,25 @@ inline Bytes Wave(uint16_t channels, uint32_t rate, uint16_t bytesPerSample,
                  Chunk{"data", Samples(samples, bytesPerSample)}});
 }
 
+// Pseudo-random samples of the width at a third of full scale, or over all of it with the most negative
+// value among them.
+inline std::vector<int32_t> Noise(size_t count, uint16_t bytesPerSample, bool fullRange)
+{
+    std::vector<int32_t> samples(count);
+    const int shift = 32 - 8 * bytesPerSample;
+    uint32_t state = 12345u + bytesPerSample;
+    for (int32_t& sample : samples)
+    {
+        state = state * 1664525u + 1013904223u;
+        sample = (int32_t(state) >> shift) / (fullRange ? 1 : 3);
+    }
+    if (fullRange && count > 0)
+    {
+        samples[count / 2] = int32_t(uint32_t(-1) << (8 * bytesPerSample - 1));
+    }
+    return samples;
+}
+
 // The whole content of a file; empty when it cannot be read.
 inline Bytes ReadFileBytes(const std::wstring& path)
 {

@@ -107,7 +107,7 @@ TEST_F(RootModuleEnginePreviewTest, APreviewPlaysAndReportsItsEndOnce)
 
     ASSERT_TRUE(
         mRecorder->WaitUntil([&] { return mRecorder->Count(NID_WAV_FILE_PLAYBACK_STOPPED) == 1; }, 20000));
-    const auto files = mRecorder->Payloads<LWaveFile>(NID_WAV_FILE_PLAYBACK_STOPPED);
+    const auto files = mRecorder->Payloads<NB::LWaveFile>(NID_WAV_FILE_PLAYBACK_STOPPED);
     ASSERT_TRUE(files.front());
     EXPECT_EQ(tone.Path(), files.front()->GetFilePath());
     // Played out: a stop finds nothing to stop and reports nothing more.
@@ -128,7 +128,7 @@ TEST_F(RootModuleEnginePreviewTest, AStoppedOrReplacedPreviewIsReportedWithItsFi
     EXPECT_TRUE(mEngine->IsPreviewPlaying());
     EXPECT_EQ(S_OK, mEngine->StopPreview());
     mRecorder->Drain();
-    const auto files = mRecorder->Payloads<LWaveFile>(NID_WAV_FILE_PLAYBACK_STOPPED);
+    const auto files = mRecorder->Payloads<NB::LWaveFile>(NID_WAV_FILE_PLAYBACK_STOPPED);
     ASSERT_EQ(2u, files.size());
     EXPECT_EQ(first.Path(), files[0]->GetFilePath());
     EXPECT_EQ(second.Path(), files[1]->GetFilePath());
