@@ -106,6 +106,13 @@ const NBVariantOps ListPayload::kOps = {
 
 bool IsParamID(int32_t id) { return id >= 0 && id < kModuleParamCount; }
 
+int64_t Ticks()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
 // The records of a code-16 variant in the caller's memory.
 bool ReadList(const NBVariantData* list, std::vector<RecordView>& records)
 {
@@ -171,6 +178,8 @@ int32_t LSimulatedModule::Connect(const NBVariantData* deviceID, QZRP_ParamCallb
     mCallback = callback;
     mContext = context;
     mConnected = true;
+    mFirstDeliveryBegan = 0;
+    mLastDeliveryEnded = 0;
     ++mCounts[KSIM_COUNT_CONNECTS];
     StartThread();
     return S_OK;
@@ -292,8 +301,10 @@ int32_t LSimulatedModule::SetValue(const NBVariantData* deviceID, const PomarchP
     if (!IsEmptyQualifier(descriptor->mQualifier) || !ReadVariant(value, wire))
         return E_INVALIDARG;
     const int32_t result = Store(descriptor->mID, wire);
-    if (result >= 0)
-        ++mCounts[KSIM_COUNT_SETS];
+    if (result < 0)
+        return result;
+    ++mCounts[KSIM_COUNT_SETS];
+    EchoEdit(descriptor->mID);
     return result;
 }
 
@@ -320,6 +331,7 @@ int32_t LSimulatedModule::SetValues(const NBVariantData* deviceID, const NBVaria
         if (result < 0)
             return result;
         ++mCounts[KSIM_COUNT_SETS];
+        EchoEdit(id);
     }
     return S_OK;
 }
@@ -379,6 +391,9 @@ int32_t LSimulatedModule::Reset()
     mPlugged = true;
     mDeliveryLimit = -1;
     mCounts.assign(KSIM_COUNTER_COUNT, 0);
+    mEchoEdits = false;
+    mFirstDeliveryBegan = 0;
+    mLastDeliveryEnded = 0;
     return S_OK;
 }
 
@@ -450,6 +465,23 @@ int32_t LSimulatedModule::GetCount(int32_t counter)
     return mCounts[counter];
 }
 
+int32_t LSimulatedModule::SetEchoEdits(bool on)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mEchoEdits = on;
+    return S_OK;
+}
+
+int32_t LSimulatedModule::GetDeliveryTimes(int64_t* firstBegan, int64_t* lastEnded)
+{
+    if (firstBegan == nullptr || lastEnded == nullptr)
+        return E_POINTER;
+    std::lock_guard<std::mutex> lock(mLock);
+    *firstBegan = mFirstDeliveryBegan;
+    *lastEnded = mLastDeliveryEnded;
+    return S_OK;
+}
+
 // --- Under the lock --------------------------------------------------------------------------------
 
 bool LSimulatedModule::IsLocalDevice(const NBVariantData* deviceID) const
@@ -506,6 +538,16 @@ int32_t LSimulatedModule::Store(int32_t id, const WireValue& value)
         return S_OK;
     }
     return E_INVALIDARG;
+}
+
+void LSimulatedModule::EchoEdit(int32_t id)
+{
+    if (!mEchoEdits || !IsParamID(id) || !mConnected)
+        return;
+    Delivery delivery;
+    delivery.mIDs.push_back(id);
+    mDeliveries.push_back(delivery);
+    mWake.notify_all();
 }
 
 void LSimulatedModule::DropDeliveries(std::unique_lock<std::mutex>& lock)
@@ -576,12 +618,15 @@ void LSimulatedModule::RunDeliveries()
         QZRP_ParamCallback callback = mCallback;
         void* context = mContext;
         ++mCallbacksRunning;
+        if (mFirstDeliveryBegan == 0)
+            mFirstDeliveryBegan = Ticks();
         lock.unlock();
         {
             ListPayload payload(bytes);
             callback(context, 0, payload.View());
         }
         lock.lock();
+        mLastDeliveryEnded = Ticks();
         --mCallbacksRunning;
         ++mCounts[KSIM_COUNT_BATCHES];
         mCounts[KSIM_COUNT_RECORDS] += records;
