@@ -98,6 +98,7 @@ protected:
 
 private:
     struct ChangeRecord;
+    struct BatchChanges;
     struct RouteCache;
 
     void FillCacheWithDefaults();

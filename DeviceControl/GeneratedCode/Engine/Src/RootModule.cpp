@@ -2,6 +2,14 @@
 
 #include "NBFramework/Utilities/Threads/Mutex.h"
 
+// The changes of a batch from the device, collected while it is applied. The array is sized for
+// every record up front, so that collecting never moves the changes already in it.
+struct LRootModule::BatchChanges
+{
+    NB::Array<NB::ParamValue> mChanges;
+    int mCount = 0;
+};
+
 struct LRootModule::ChangeRecord
 {
     ChangeRecord() { mChanges.SetCount(1); }
@@ -11,7 +19,7 @@ struct LRootModule::ChangeRecord
     NB::Array<NB::ParamValue> mChanges;
     // While a batch from the device is applied: where its changes are collected, to be reported in
     // one call when the batch is done. Null otherwise.
-    NB::Array<NB::ParamValue>* mBatch = nullptr;
+    BatchChanges* mBatch = nullptr;
 };
 
 // The owner of the last id routed, and its own ids: the module sends runs of consecutive ids, so
@@ -156,9 +164,17 @@ void LRootModule::OnParamValues(const NB::ParamValues& values)
     // The changes of the batch are reported together once it is applied, so a full load reaches the
     // engine as a few lists rather than as one report per value. A batch applied while another is
     // (an echo the callback asked for) collects its own.
-    NB::Array<NB::ParamValue> batch;
-    NB::Array<NB::ParamValue>* const outer = mChangeRecord->mBatch;
+    BatchChanges batch;
+    batch.mChanges.SetCount(values.GetCount());
+    BatchChanges* const outer = mChangeRecord->mBatch;
     mChangeRecord->mBatch = &batch;
+    const auto report = [&]
+    {
+        mChangeRecord->mBatch = outer;
+        batch.mChanges.SetCount(batch.mCount);
+        if (batch.mCount > 0)
+            CallChangeCallback(&batch.mChanges);
+    };
     try
     {
         ApplyRecords(values);
@@ -166,14 +182,10 @@ void LRootModule::OnParamValues(const NB::ParamValues& values)
     catch (...)
     {
         // What was stored before the failure is still reported.
-        mChangeRecord->mBatch = outer;
-        if (batch.GetCount() > 0)
-            CallChangeCallback(&batch);
+        report();
         throw;
     }
-    mChangeRecord->mBatch = outer;
-    if (batch.GetCount() > 0)
-        CallChangeCallback(&batch);
+    report();
 }
 
 void LRootModule::ApplyRecords(const NB::ParamValues& values)
@@ -232,11 +244,11 @@ NB::Variant LRootModule::LoadParamValue(const NB::ParamDescriptor& descriptor) c
 
 int32_t LRootModule::QueueParamChange(const NB::ParamDescriptor& descriptor, const NB::Variant& value)
 {
-    if (NB::Array<NB::ParamValue>* batch = mChangeRecord->mBatch)
+    if (BatchChanges* batch = mChangeRecord->mBatch)
     {
-        const int count = batch->GetCount();
-        batch->SetCount(count + 1);
-        NB::ParamValue& change = batch->ElementAt(count);
+        if (batch->mCount >= batch->mChanges.GetCount())
+            batch->mChanges.SetCount(batch->mCount + 1);
+        NB::ParamValue& change = batch->mChanges.ElementAt(batch->mCount++);
         change.mDescriptor = descriptor;
         change.mValue = value;
         return 0;
