@@ -179,6 +179,7 @@ int32_t LSimulatedModule::Connect(const NBVariantData* deviceID, QZRP_ParamCallb
     mContext = context;
     mConnected = true;
     mFirstDeliveryBegan = 0;
+    mLastDeliveryBegan = 0;
     mLastDeliveryEnded = 0;
     ++mCounts[KSIM_COUNT_CONNECTS];
     StartThread();
@@ -393,6 +394,7 @@ int32_t LSimulatedModule::Reset()
     mCounts.assign(KSIM_COUNTER_COUNT, 0);
     mEchoEdits = false;
     mFirstDeliveryBegan = 0;
+    mLastDeliveryBegan = 0;
     mLastDeliveryEnded = 0;
     return S_OK;
 }
@@ -472,12 +474,13 @@ int32_t LSimulatedModule::SetEchoEdits(bool on)
     return S_OK;
 }
 
-int32_t LSimulatedModule::GetDeliveryTimes(int64_t* firstBegan, int64_t* lastEnded)
+int32_t LSimulatedModule::GetDeliveryTimes(int64_t* firstBegan, int64_t* lastBegan, int64_t* lastEnded)
 {
-    if (firstBegan == nullptr || lastEnded == nullptr)
+    if (firstBegan == nullptr || lastBegan == nullptr || lastEnded == nullptr)
         return E_POINTER;
     std::lock_guard<std::mutex> lock(mLock);
     *firstBegan = mFirstDeliveryBegan;
+    *lastBegan = mLastDeliveryBegan;
     *lastEnded = mLastDeliveryEnded;
     return S_OK;
 }
@@ -618,8 +621,9 @@ void LSimulatedModule::RunDeliveries()
         QZRP_ParamCallback callback = mCallback;
         void* context = mContext;
         ++mCallbacksRunning;
+        mLastDeliveryBegan = Ticks();
         if (mFirstDeliveryBegan == 0)
-            mFirstDeliveryBegan = Ticks();
+            mFirstDeliveryBegan = mLastDeliveryBegan;
         lock.unlock();
         {
             ListPayload payload(bytes);

@@ -63,7 +63,7 @@ public:
     int32_t WaitIdle(uint32_t timeoutMs);
     int32_t GetCount(int32_t counter);
     int32_t SetEchoEdits(bool on);
-    int32_t GetDeliveryTimes(int64_t* firstBegan, int64_t* lastEnded);
+    int32_t GetDeliveryTimes(int64_t* firstBegan, int64_t* lastBegan, int64_t* lastEnded);
 
 private:
     // One list to hand over: the ids first .. first + count - 1, or the ids listed.
@@ -108,6 +108,7 @@ private:
     bool mEchoEdits = false;
     // QueryPerformanceCounter ticks of the first delivery since the connect and of the latest.
     int64_t mFirstDeliveryBegan = 0;
+    int64_t mLastDeliveryBegan = 0;
     int64_t mLastDeliveryEnded = 0;
 
     std::thread mThread;

@@ -54,9 +54,11 @@ KSIM_EXPORT int32_t KSIM_CALL KSIM_SetEchoEdits(int32_t on)
     return Guarded([&] { return LSimulatedModule::Get().SetEchoEdits(on != 0); });
 }
 
-KSIM_EXPORT int32_t KSIM_CALL KSIM_GetDeliveryTimes(int64_t* firstBegan, int64_t* lastEnded)
+KSIM_EXPORT int32_t KSIM_CALL KSIM_GetDeliveryTimes(int64_t* firstBegan, int64_t* lastBegan,
+                                                    int64_t* lastEnded)
 {
-    return Guarded([&] { return LSimulatedModule::Get().GetDeliveryTimes(firstBegan, lastEnded); });
+    return Guarded([&]
+                   { return LSimulatedModule::Get().GetDeliveryTimes(firstBegan, lastBegan, lastEnded); });
 }
 
 static_assert(std::is_same<decltype(&KSIM_Reset), KSIM_ResetFn>::value, "KSIM_Reset");

@@ -147,20 +147,22 @@ struct SimulatorControls
                find(mSetEchoEdits, "KSIM_SetEchoEdits") && find(mGetDeliveryTimes, "KSIM_GetDeliveryTimes");
     }
 
-    // When the module's first delivery since the connect began; 0 for none.
-    int64_t FirstDeliveryBegan() const
+    // When the module's first delivery since the connect began, its latest began and its latest
+    // ended; 0 for none.
+    struct DeliveryTimes
     {
-        int64_t first = 0;
-        int64_t last = 0;
-        mGetDeliveryTimes(&first, &last);
-        return first;
-    }
-    int64_t LastDeliveryEnded() const
+        int64_t mFirstBegan = 0;
+        int64_t mLastBegan = 0;
+        int64_t mLastEnded = 0;
+
+        // The first delivery begun to the latest ended.
+        double SpanMs() const { return TicksToMs(mLastEnded - mFirstBegan); }
+    };
+    DeliveryTimes GetDeliveryTimes() const
     {
-        int64_t first = 0;
-        int64_t last = 0;
-        mGetDeliveryTimes(&first, &last);
-        return last;
+        DeliveryTimes times;
+        mGetDeliveryTimes(&times.mFirstBegan, &times.mLastBegan, &times.mLastEnded);
+        return times;
     }
 };
 

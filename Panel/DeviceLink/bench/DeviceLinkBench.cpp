@@ -267,7 +267,7 @@ int main(int argc, char** argv)
             // The module's answer ends with the ready flag, then the block's own list.
             if (module.mWaitIdle(60000) != 0)
                 return 1;
-            floorLoads.push_back(TicksToMs(module.LastDeliveryEnded() - module.FirstDeliveryBegan()));
+            floorLoads.push_back(module.GetDeliveryTimes().SpanMs());
             continue;
         }
         if (!reports.WaitFor(1))
@@ -277,10 +277,10 @@ int main(int argc, char** argv)
         }
         const int64_t end = reports.mWatchedTicks;
         connectToReport.push_back(TicksToMs(end - start));
-        deliveryToReport.push_back(TicksToMs(end - module.FirstDeliveryBegan()));
+        deliveryToReport.push_back(TicksToMs(end - module.GetDeliveryTimes().mFirstBegan));
         workerApply.push_back(TicksToMs(timed.mApplyTicks));
         module.mWaitIdle(60000);
-        moduleSpan.push_back(TicksToMs(module.LastDeliveryEnded() - module.FirstDeliveryBegan()));
+        moduleSpan.push_back(module.GetDeliveryTimes().SpanMs());
         if (reports.mChanges != static_cast<int64_t>(kParamSpaceSize) + 2)
             std::printf("  %lld changes reported (expected 35,312 with -2 and -8)\n",
                         static_cast<long long>(reports.mChanges));

@@ -331,8 +331,9 @@ TEST_F(PomarchInterfaceTest, ReportsWhatTheEditorSetsBackWhileEchoing)
     const auto deliveryTimes = mModule.Find<KSIM_GetDeliveryTimesFn>("KSIM_GetDeliveryTimes");
     ASSERT_TRUE(setEcho != nullptr && deliveryTimes != nullptr);
     int64_t first = -1;
+    int64_t began = -1;
     int64_t last = -1;
-    EXPECT_EQ(0, deliveryTimes(&first, &last));
+    EXPECT_EQ(0, deliveryTimes(&first, &began, &last));
     EXPECT_EQ(0, first); // nothing delivered since the connect
     const ParamDescriptor level(kAmplifierLevel);
 
@@ -351,15 +352,16 @@ TEST_F(PomarchInterfaceTest, ReportsWhatTheEditorSetsBackWhileEchoing)
     ASSERT_EQ(1, echo.GetCount());
     EXPECT_EQ(value, LCollector::ValueAt(echo, 0));
     ASSERT_TRUE(mModule.WaitIdle());
-    EXPECT_EQ(0, deliveryTimes(&first, &last));
+    EXPECT_EQ(0, deliveryTimes(&first, &began, &last));
     EXPECT_LT(0, first);
-    EXPECT_LE(first, last);
+    EXPECT_LE(first, began);
+    EXPECT_LE(began, last);
     // A refused set is not reported.
     Variant wrongType(int32_t(92));
     EXPECT_EQ(E_INVALIDARG, binding.SetParamValue(&mLocalDevice, &level, &wrongType));
     ASSERT_TRUE(mModule.WaitIdle());
     EXPECT_EQ(1u, mCollector.Lists().size());
-    EXPECT_EQ(E_POINTER, deliveryTimes(nullptr, &last));
+    EXPECT_EQ(E_POINTER, deliveryTimes(nullptr, &began, &last));
 }
 
 TEST_F(PomarchInterfaceTest, TellsWhetherTheModuleIsPluggedIn)

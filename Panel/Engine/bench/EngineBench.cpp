@@ -79,6 +79,7 @@ public:
     int32_t mWatchedID = -1;
     NB::Variant mLastValue;
     int64_t mHeardWatched = 0;
+    int64_t mHeardWatchedTicks = 0;
     int64_t mNotifications = 0;
     int64_t mValues = 0;
     int64_t mBlockTicks = 0;
@@ -93,6 +94,7 @@ private:
             return;
         mLastValue = value;
         ++mHeardWatched;
+        mHeardWatchedTicks = Ticks();
     }
 
     NB::Variant mValue;
@@ -236,10 +238,9 @@ bool RunLoads(Setup& setup, int runs)
         }
         const int64_t end = setup.mWatcher->mBlockTicks;
         connectToUI.push_back(TicksToMs(end - start));
-        deliveryToUI.push_back(TicksToMs(end - setup.mModule.FirstDeliveryBegan()));
+        deliveryToUI.push_back(TicksToMs(end - setup.mModule.GetDeliveryTimes().mFirstBegan));
         setup.mModule.mWaitIdle(kPatienceMs);
-        moduleSpan.push_back(
-            TicksToMs(setup.mModule.LastDeliveryEnded() - setup.mModule.FirstDeliveryBegan()));
+        moduleSpan.push_back(setup.mModule.GetDeliveryTimes().SpanMs());
         notifications.push_back(static_cast<double>(setup.mWatcher->mNotifications));
         if (setup.mWatcher->mValues < static_cast<int64_t>(kParamSpaceSize) + 2)
             std::printf("  only %lld values announced\n", static_cast<long long>(setup.mWatcher->mValues));
@@ -264,26 +265,37 @@ bool RunRoundTrips(Setup& setup, int count)
     std::vector<double> roundTrips;
     std::vector<double> turns;
     std::vector<double> edits;
+    // Where a round trip's time goes: up to the moment the module's thread begins the echo's callback,
+    // and from there to the UI thread. The send call's own return is not ordered with those (the
+    // module's thread may run before it returns), so it is shown apart.
+    std::vector<double> sendCalls;
+    std::vector<double> outbound;
+    std::vector<double> inbound;
     int failures = 0;
     for (int i = 0; i < count; ++i)
     {
         const NB::Variant sent(static_cast<uint8_t>(i % 200));
         int64_t start = Ticks();
-        const bool echoed = link->SetParamValue(NB::ParamDescriptor(kEditedID), sent) >= 0 &&
-                            DrainUntil([&] { return watcher.mLastValue == sent; });
-        roundTrips.push_back(TicksToMs(Ticks() - start) * 1000.0);
+        const bool sentOut = link->SetParamValue(NB::ParamDescriptor(kEditedID), sent) >= 0;
+        const int64_t returned = Ticks();
+        const bool echoed = sentOut && DrainUntil([&] { return watcher.mLastValue == sent; });
+        roundTrips.push_back(TicksToMs(watcher.mHeardWatchedTicks - start) * 1000.0);
+        const int64_t callbackBegan = setup.mModule.GetDeliveryTimes().mLastBegan;
+        sendCalls.push_back(TicksToMs(returned - start) * 1000.0);
+        outbound.push_back(TicksToMs(callbackBegan - start) * 1000.0);
+        inbound.push_back(TicksToMs(watcher.mHeardWatchedTicks - callbackBegan) * 1000.0);
 
         const NB::Variant turned(static_cast<uint8_t>((i % 200) ^ 0x40));
         start = Ticks();
         const bool heard = setup.mModule.mTurn(kEditedID, turned.GetAbiView()) == 0 &&
                            DrainUntil([&] { return watcher.mLastValue == turned; });
-        turns.push_back(TicksToMs(Ticks() - start) * 1000.0);
+        turns.push_back(TicksToMs(watcher.mHeardWatchedTicks - start) * 1000.0);
 
         const NB::Variant edited(static_cast<uint8_t>((i % 200) ^ 0x20));
         start = Ticks();
         const bool announced = setup.mEngine->SetParamValue(NB::ParamDescriptor(kEditedID), edited) >= 0 &&
                                DrainUntil([&] { return watcher.mLastValue == edited; });
-        edits.push_back(TicksToMs(Ticks() - start) * 1000.0);
+        edits.push_back(TicksToMs(watcher.mHeardWatchedTicks - start) * 1000.0);
         // The echo of the engine's edit equals what the root holds: nothing comes of it.
         setup.mModule.mWaitIdle(kPatienceMs);
         failures += (echoed ? 0 : 1) + (heard ? 0 : 1) + (announced ? 0 : 1);
@@ -292,6 +304,10 @@ bool RunRoundTrips(Setup& setup, int count)
     const auto ours = Bench::PrintFigures("round trip: send -> module echo -> UI thread", roundTrips, "us");
     const auto turn = Bench::PrintFigures("baseline: turn on module -> UI thread", turns, "us");
     Bench::PrintRatio("round trip against the way back alone", ours, turn);
+    std::printf("  where a round trip goes:\n");
+    Bench::PrintFigures("  send -> module thread begins the echo callback", outbound, "us");
+    Bench::PrintFigures("  callback begun -> link worker, root, post, UI", inbound, "us");
+    Bench::PrintFigures("  (the send call itself, UI thread)", sendCalls, "us");
     Bench::PrintFigures("edit: engine set -> its announcement on the UI", edits, "us");
     std::printf("  failures: %d\n", failures);
     return failures == 0;
