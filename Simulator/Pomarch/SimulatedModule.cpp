@@ -292,7 +292,7 @@ int32_t LSimulatedModule::GetValue(const NBVariantData* deviceID, const PomarchP
 int32_t LSimulatedModule::SetValue(const NBVariantData* deviceID, const PomarchParamDescriptor* descriptor,
                                    const NBVariantData* value)
 {
-    std::lock_guard<std::mutex> lock(mLock);
+    std::unique_lock<std::mutex> lock(mLock);
     const int32_t online = CheckOnline(deviceID);
     if (online < 0)
         return online;
@@ -305,7 +305,11 @@ int32_t LSimulatedModule::SetValue(const NBVariantData* deviceID, const PomarchP
     if (result < 0)
         return result;
     ++mCounts[KSIM_COUNT_SETS];
-    EchoEdit(descriptor->mID);
+    // The delivery thread is woken once the lock is free, so that it does not wake only to wait for it.
+    const bool echo = QueueEcho(descriptor->mID);
+    lock.unlock();
+    if (echo)
+        mWake.notify_all();
     return result;
 }
 
@@ -332,7 +336,8 @@ int32_t LSimulatedModule::SetValues(const NBVariantData* deviceID, const NBVaria
         if (result < 0)
             return result;
         ++mCounts[KSIM_COUNT_SETS];
-        EchoEdit(id);
+        if (QueueEcho(id))
+            mWake.notify_all();
     }
     return S_OK;
 }
@@ -543,14 +548,14 @@ int32_t LSimulatedModule::Store(int32_t id, const WireValue& value)
     return E_INVALIDARG;
 }
 
-void LSimulatedModule::EchoEdit(int32_t id)
+bool LSimulatedModule::QueueEcho(int32_t id)
 {
     if (!mEchoEdits || !IsParamID(id) || !mConnected)
-        return;
+        return false;
     Delivery delivery;
     delivery.mIDs.push_back(id);
     mDeliveries.push_back(delivery);
-    mWake.notify_all();
+    return true;
 }
 
 void LSimulatedModule::DropDeliveries(std::unique_lock<std::mutex>& lock)

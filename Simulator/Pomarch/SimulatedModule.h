@@ -79,8 +79,9 @@ private:
     int32_t CheckOnline(const NBVariantData* deviceID) const;
     bool ReadStored(int32_t id, WireValue& out) const;
     int32_t Store(int32_t id, const WireValue& value);
-    // Queues the report of a value the editor set, when echoing is on and the id is a parameter's.
-    void EchoEdit(int32_t id);
+    // Queues the report of a value the editor set, when echoing is on and the id is a parameter's;
+    // true when queued (the caller wakes the delivery thread).
+    bool QueueEcho(int32_t id);
     void DropDeliveries(std::unique_lock<std::mutex>& lock);
     void StartThread();
     bool MayDeliver() const;
