@@ -167,6 +167,26 @@ size_t PlainApply(const std::vector<NB::ParamValues>& lists, std::vector<NB::Var
     return stored;
 }
 
+// Part of the apply: every record decoded in place, and, given a cache, each value compared and stored
+// into it as the root stores it. Its time in ms.
+double DecodeAndStore(const std::vector<NB::ParamValues>& lists, LParamCache* cache)
+{
+    NB::Variant value;
+    NB::Variant qualifier;
+    int32_t id = -1;
+    const int64_t start = Ticks();
+    for (const NB::ParamValues& list : lists)
+    {
+        NB::ParamValuesReader reader(list);
+        while (reader.Next(value, id, qualifier))
+        {
+            if (cache != nullptr)
+                cache->SetValue(NB::ParamDescriptor(id, qualifier), value, true);
+        }
+    }
+    return TicksToMs(Ticks() - start);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -210,6 +230,10 @@ int main(int argc, char** argv)
                 sets[0].size(), kListRecords);
     std::vector<double> applies;
     std::vector<double> plainApplies;
+    // Where the apply's time goes: the in-place decode alone, then with the cache's compare and store.
+    std::vector<double> decodes;
+    std::vector<double> decodeAndStores;
+    NB::RCPtr<LParamCache> scratchCache(new LParamCache(kParamSpaceSize));
     std::vector<NB::Variant> slots(kParamSpaceSize);
     int64_t changesPerApply = 0;
     for (int run = 0; run < 2 * runs; ++run)
@@ -227,6 +251,9 @@ int main(int argc, char** argv)
         plainApplies.push_back(TicksToMs(Ticks() - plainStart));
         if (stored != kParamSpaceSize)
             std::printf("  the plain loop stored %zu values\n", stored);
+
+        decodes.push_back(DecodeAndStore(lists, nullptr));
+        decodeAndStores.push_back(DecodeAndStore(lists, scratchCache.Get()));
     }
     std::printf("  changes reported per apply: %lld (in %lld reports)\n",
                 static_cast<long long>(changesPerApply), static_cast<long long>(reports.mCalls));
@@ -235,6 +262,10 @@ int main(int argc, char** argv)
     const Bench::Figures plain =
         Bench::PrintFigures("baseline: plain decode + store into an array", plainApplies, "ms");
     Bench::PrintRatio("apply against the plain loop", apply, plain);
+    std::printf("  where the apply goes (same lists, this thread):\n");
+    Bench::PrintFigures("  records decoded in place (ParamValuesReader)", decodes, "ms");
+    Bench::PrintFigures("  + the cache's compare and store of each value", decodeAndStores, "ms");
+    std::printf("  the rest of the apply: routing through the owners, descriptors, collecting, report\n");
 
     // --- The first full load through the library and the link, every value different from the cache.
     LTimedReceiver timed(*root);
