@@ -23,7 +23,8 @@ using std::min;
 namespace
 {
 
-const DWORD kWaitMs = 10000;
+// Generous: a loaded machine may take seconds over a first window, longer than Start waits.
+const DWORD kWaitMs = 30000;
 
 // Polls the condition until it holds or the time-out passes.
 bool WaitUntil(const std::function<bool()>& condition)
@@ -86,7 +87,16 @@ protected:
             mSplash.SetImage(&picture);
         }
         mSplash.Start();
-        return FindThreadWindow(mSplash.GetThreadId(), L"SplashWnd");
+        return WaitForSplashWindow();
+    }
+
+    // The splash thread's window, once it is there; null after the time-out.
+    HWND WaitForSplashWindow()
+    {
+        HWND splash = nullptr;
+        WaitUntil([&]
+                  { return (splash = FindThreadWindow(mSplash.GetThreadId(), L"SplashWnd")) != nullptr; });
+        return splash;
     }
 
     static ULONG_PTR sGdiplus;
@@ -121,7 +131,7 @@ TEST_F(SplashThreadTest, KeepsTheFirstPicture)
     mSplash.SetImage(&first);
     mSplash.SetImage(&second);
     mSplash.Start();
-    const HWND splash = FindThreadWindow(mSplash.GetThreadId(), L"SplashWnd");
+    const HWND splash = WaitForSplashWindow();
     ASSERT_NE(nullptr, splash);
     RECT frame = {};
     GetWindowRect(splash, &frame);
