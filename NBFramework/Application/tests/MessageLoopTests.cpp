@@ -156,3 +156,16 @@ TEST_F(MessageLoopTest, IdlePassesSendIdleOnTheFirstPassAndStopOnceAnExitIsReque
     RunIdlePasses(*mApp);
     EXPECT_TRUE(mLog.empty());
 }
+
+TEST_F(MessageLoopTest, RunRepaintsTheMainWindowBeforeAnythingIsDelivered)
+{
+    RCPtr<FakeRootWindow> main(new FakeRootWindow(&mLog, L"main"));
+    mApp->AddRootWindow(main);
+    Post(NID_APP_EXIT_REQ);
+    mApp->Run();
+    ASSERT_GE(mLog.size(), 3u);
+    EXPECT_EQ(mLog[0], L"main InvalidateAndUpdate");
+    EXPECT_EQ(mLog[1], L"exit request");
+    EXPECT_EQ(mLog[2], L"main ProcessNotifications with idle");
+    EXPECT_EQ(mLog.back(), L"main ProcessNotifications with idle") << "the drain after the loop";
+}
