@@ -52,10 +52,11 @@ public:
     // The process-wide application object; null before construction and after destruction.
     static LFrameworkApp* GetApplication();
 
-    // Virtual operations, in slot order.
+    // Virtual operations, in slot order (Unsubscribe, the second, is LNotificationClient's).
 
     // Handles NID_APP_EXIT_REQ: sets the exit flag and ends the modal loops of every root window but
-    // the first, the last first. The application closes the first one itself.
+    // the first, the last first. The application closes the first one itself and ends the message
+    // loop; it subscribes this object to the application centre's NID_APP_EXIT_REQ after start-up.
     HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>& source,
                                 const ConstRCPtr<LNotification>& notification) override;
     // Hooks around start-up, and for the command line a second instance forwards; 0.
