@@ -181,26 +181,17 @@ HRESULT CPellarnoxProxy::SetIniValueStr(int32_t handle, const String& key, const
 
 HRESULT CPellarnoxProxy::GetKeyCount(int32_t handle, const String& node, int32_t& count)
 {
-    count = 0;
-    return IsLoaded() ? mEntry.mGetKeyCount(handle, ToUtf8(node).GetData(), &count) : E_FAIL;
+    return ReadCount(mEntry.mGetKeyCount, handle, node, count);
 }
 
 HRESULT CPellarnoxProxy::GetKeyNameAt(int32_t handle, const String& node, int32_t index, String& name)
 {
-    name.Clear();
-    if (!IsLoaded())
-        return E_FAIL;
-    const Utf8 node8 = ToUtf8(node);
-    return ReadPellarnoxText(
-        [&](char* buffer, int32_t size, int32_t* length)
-        { return mEntry.mGetKeyNameAt(handle, node8.GetData(), index, buffer, size, length); },
-        name);
+    return ReadTextAt(mEntry.mGetKeyNameAt, handle, node, index, name);
 }
 
 HRESULT CPellarnoxProxy::GetArrayCount(int32_t handle, const String& key, int32_t& count)
 {
-    count = 0;
-    return IsLoaded() ? mEntry.mGetArrayCount(handle, ToUtf8(key).GetData(), &count) : E_FAIL;
+    return ReadCount(mEntry.mGetArrayCount, handle, key, count);
 }
 
 HRESULT CPellarnoxProxy::SetArrayCount(int32_t handle, const String& key, int32_t count)
@@ -210,14 +201,7 @@ HRESULT CPellarnoxProxy::SetArrayCount(int32_t handle, const String& key, int32_
 
 HRESULT CPellarnoxProxy::GetArrayItemAt(int32_t handle, const String& key, int32_t index, String& item)
 {
-    item.Clear();
-    if (!IsLoaded())
-        return E_FAIL;
-    const Utf8 key8 = ToUtf8(key);
-    return ReadPellarnoxText(
-        [&](char* buffer, int32_t size, int32_t* length)
-        { return mEntry.mGetArrayItemAt(handle, key8.GetData(), index, buffer, size, length); },
-        item);
+    return ReadTextAt(mEntry.mGetArrayItemAt, handle, key, index, item);
 }
 
 HRESULT CPellarnoxProxy::SetArrayItemAt(int32_t handle, const String& key, int32_t index, const String& value)
@@ -229,4 +213,22 @@ HRESULT CPellarnoxProxy::SetArrayItemAt(int32_t handle, const String& key, int32
 HRESULT CPellarnoxProxy::RemoveArrayItemAt(int32_t handle, const String& key, int32_t index)
 {
     return IsLoaded() ? mEntry.mRemoveArrayItemAt(handle, ToUtf8(key).GetData(), index) : E_FAIL;
+}
+
+HRESULT CPellarnoxProxy::ReadCount(GetCountFn entry, int32_t handle, const String& key, int32_t& count)
+{
+    count = 0;
+    return IsLoaded() ? entry(handle, ToUtf8(key).GetData(), &count) : E_FAIL;
+}
+
+HRESULT CPellarnoxProxy::ReadTextAt(GetTextAtFn entry, int32_t handle, const String& key, int32_t index,
+                                    String& text)
+{
+    text.Clear();
+    if (!IsLoaded())
+        return E_FAIL;
+    const Utf8 key8 = ToUtf8(key);
+    return ReadPellarnoxText([&](char* buffer, int32_t size, int32_t* length)
+                             { return entry(handle, key8.GetData(), index, buffer, size, length); },
+                             text);
 }

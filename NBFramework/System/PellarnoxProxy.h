@@ -84,6 +84,10 @@ private:
     // Forgets the module and every entry point.
     void Forget();
     bool IsLoaded() const { return mModule != nullptr; }
+    // The count and indexed-text reads shared by keys and arrays: the out value preset (0, empty).
+    HRESULT ReadCount(GetCountFn entry, int32_t handle, const NB::String& key, int32_t& count);
+    HRESULT ReadTextAt(GetTextAtFn entry, int32_t handle, const NB::String& key, int32_t index,
+                       NB::String& text);
 
     // The entry points, all null while the library is not bound.
     struct EntryPoints

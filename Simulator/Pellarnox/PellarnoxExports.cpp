@@ -58,6 +58,21 @@ int32_t ReadKey(int32_t handle, const char* key, F read)
     return Guarded([&] { return IniFileTable::Get().Read(handle, read); });
 }
 
+// A count read from the file's settings into *count, 0 first.
+template <class F>
+int32_t AnswerCount(int32_t handle, const char* key, int32_t* count, F countOf)
+{
+    if (count == nullptr)
+        return Pellarnox::kBadArgument;
+    *count = 0;
+    return ReadKey(handle, key,
+                   [&](const IniDocument& document)
+                   {
+                       *count = static_cast<int32_t>(countOf(document));
+                       return Pellarnox::kOk;
+                   });
+}
+
 // A decimal 32-bit integer, the whole text.
 bool ParseInt(const std::string& text, int32_t& value)
 {
@@ -155,15 +170,8 @@ PELLARNOX_EXPORT int32_t __cdecl SetIniValueStr(int32_t handle, const char* key,
 
 PELLARNOX_EXPORT int32_t __cdecl GetKeyCount(int32_t handle, const char* node, int32_t* count)
 {
-    if (count == nullptr)
-        return Pellarnox::kBadArgument;
-    *count = 0;
-    return ReadKey(handle, node,
-                   [&](const IniDocument& document)
-                   {
-                       *count = static_cast<int32_t>(document.ListNames(node).size());
-                       return Pellarnox::kOk;
-                   });
+    return AnswerCount(handle, node, count,
+                       [&](const IniDocument& document) { return document.ListNames(node).size(); });
 }
 
 PELLARNOX_EXPORT int32_t __cdecl GetKeyNameAt(int32_t handle, const char* node, int32_t index, char* buffer,
@@ -181,15 +189,8 @@ PELLARNOX_EXPORT int32_t __cdecl GetKeyNameAt(int32_t handle, const char* node, 
 
 PELLARNOX_EXPORT int32_t __cdecl GetArrayCount(int32_t handle, const char* key, int32_t* count)
 {
-    if (count == nullptr)
-        return Pellarnox::kBadArgument;
-    *count = 0;
-    return ReadKey(handle, key,
-                   [&](const IniDocument& document)
-                   {
-                       *count = document.GetArrayCount(key);
-                       return Pellarnox::kOk;
-                   });
+    return AnswerCount(handle, key, count,
+                       [&](const IniDocument& document) { return document.GetArrayCount(key); });
 }
 
 PELLARNOX_EXPORT int32_t __cdecl SetArrayCount(int32_t handle, const char* key, int32_t count)

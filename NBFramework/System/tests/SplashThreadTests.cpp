@@ -23,7 +23,8 @@ using std::min;
 namespace
 {
 
-const DWORD kWaitMs = 10000;
+// Generous: a loaded machine may take seconds over a first window, longer than Start waits.
+const DWORD kWaitMs = 30000;
 
 // Polls the condition until it holds or the time-out passes.
 bool WaitUntil(const std::function<bool()>& condition)
@@ -86,7 +87,16 @@ protected:
             mSplash.SetImage(&picture);
         }
         mSplash.Start();
-        return FindThreadWindow(mSplash.GetThreadId(), L"SplashWnd");
+        return WaitForSplashWindow();
+    }
+
+    // The splash thread's window, once it is there; null after the time-out.
+    HWND WaitForSplashWindow()
+    {
+        HWND splash = nullptr;
+        WaitUntil([&]
+                  { return (splash = FindThreadWindow(mSplash.GetThreadId(), L"SplashWnd")) != nullptr; });
+        return splash;
     }
 
     static ULONG_PTR sGdiplus;
@@ -121,7 +131,7 @@ TEST_F(SplashThreadTest, KeepsTheFirstPicture)
     mSplash.SetImage(&first);
     mSplash.SetImage(&second);
     mSplash.Start();
-    const HWND splash = FindThreadWindow(mSplash.GetThreadId(), L"SplashWnd");
+    const HWND splash = WaitForSplashWindow();
     ASSERT_NE(nullptr, splash);
     RECT frame = {};
     GetWindowRect(splash, &frame);
@@ -177,6 +187,63 @@ TEST_F(SplashThreadTest, StopsAgainAndStartsAfresh)
     ASSERT_NE(nullptr, splash);
     mSplash.Stop();
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(splash); }));
+}
+
+// Holds the splash thread inside its message retrieval while it fetches the marked position, as a
+// thread busy painting would be held.
+const WPARAM kHeldPosition = 77;
+HANDLE sHeld = nullptr;
+HANDLE sRelease = nullptr;
+
+LRESULT CALLBACK HoldAtMarkedPosition(int code, WPARAM removal, LPARAM lParam)
+{
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && removal == PM_REMOVE && message->message == SplashThread::kSetPositionMessage &&
+        message->wParam == kHeldPosition)
+    {
+        SetEvent(sHeld);
+        WaitForSingleObject(sRelease, kWaitMs);
+    }
+    return CallNextHookEx(nullptr, code, removal, lParam);
+}
+
+TEST_F(SplashThreadTest, AThreadStillBusyAfterStopKeepsItsStateUntilItEnds)
+{
+    sHeld = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    sRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    auto splashThread = std::make_unique<SplashThread>();
+    splashThread->Init();
+    {
+        Gdiplus::Bitmap picture(80, 40, PixelFormat32bppARGB);
+        splashThread->SetImage(&picture);
+    }
+    splashThread->Start();
+    const DWORD threadId = splashThread->GetThreadId();
+    HWND splash = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (splash = FindThreadWindow(threadId, L"SplashWnd")) != nullptr; }));
+    const HANDLE thread = OpenThread(SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId);
+    ASSERT_NE(nullptr, thread);
+    const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, HoldAtMarkedPosition, nullptr, threadId);
+    ASSERT_NE(nullptr, hook);
+
+    splashThread->SetPosition(static_cast<int>(kHeldPosition));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(sHeld, kWaitMs));
+    // Stop gives up waiting for the held thread; the object goes while the thread still has to set
+    // the bar from the state it shares.
+    splashThread->Stop();
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 0));
+    splashThread.reset();
+    SetEvent(sRelease);
+
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, kWaitMs));
+    DWORD exitCode = STILL_ACTIVE;
+    EXPECT_TRUE(GetExitCodeThread(thread, &exitCode));
+    EXPECT_EQ(0u, exitCode);
+    EXPECT_FALSE(IsWindow(splash));
+    UnhookWindowsHookEx(hook);
+    CloseHandle(thread);
+    CloseHandle(sHeld);
+    CloseHandle(sRelease);
 }
 
 } // namespace
