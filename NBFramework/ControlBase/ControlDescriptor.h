@@ -10,20 +10,13 @@
 // Threads: UI thread only. After loading nothing changes but the cached create function and the
 // visibility of a top-level template's layout, both on creating a control.
 
+#include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/ControlBase/LayoutDescriptor.h"
 #include "NBFramework/ControlBase/SkinDescriptor.h"
-#include "NBFramework/ControlBase/SkinnedControl.h"
 #include "NBFramework/ControlBase/StringTable.h"
 
 namespace NB
 {
-
-class LControlDescriptor;
-
-// Builds a control of one type from a template under a parent (null for a top-level control);
-// empty on failure.
-using ControlCreateFunction = RCPtr<ISkinnedControl> (*)(ISkinnedControl* parent,
-                                                         const ConstRCPtr<LControlDescriptor>& descriptor);
 
 class LControlDescriptor : public virtual LRefCountedObject
 {

@@ -3,6 +3,7 @@
 #include "NBFramework/ControlBase/SkinDocumentReader.h"
 #include "NBFramework/ControlBase/XmlSource.h"
 
+#include <cmath>
 #include <new>
 
 namespace NB
@@ -133,9 +134,123 @@ RCPtr<LStringTable> LControlFactory::GetFrameworkStringTable() const
     return GetStringTable(kFrameworkTableId);
 }
 
-RCPtr<LStringTable> LControlFactory::GetApplicationStringTable() const
+RCPtr<IStringTable> LControlFactory::GetApplicationStringTable() const
 {
     return GetStringTable(String(kTableIdSeparator) + mApplicationName);
+}
+
+HRESULT LControlFactory::RegisterControlCreateFunction(const wchar_t* typeName, ControlCreateFunction creator)
+{
+    mCreateFunctions.emplace(String(typeName), creator);
+    return 0;
+}
+
+ControlCreateFunction LControlFactory::GetControlCreateFunction(const String& typeName) const
+{
+    const auto found = mCreateFunctions.find(typeName);
+    if (found == mCreateFunctions.end() || found->second == nullptr)
+        ThrowException<std::runtime_error>(ExceptionDetail(), "NB::LControlFactory::GetControlCreateFunction",
+                                           __FILE__, __LINE__);
+    return found->second;
+}
+
+RCPtr<LControl>& LControlFactory::CreateControl(RCPtr<LControl>& out,
+                                                const RCPtr<LControlDescriptor>& descriptor, LControl* parent)
+{
+    if (!descriptor)
+        return out;
+    if (descriptor->GetCreateFunction() == nullptr)
+        descriptor->SetCreateFunction(GetControlCreateFunction(descriptor->GetClass()));
+    return descriptor->GetCreateFunction()(out, parent, descriptor);
+}
+
+RCPtr<LControl>& LControlFactory::CreateControlByName(RCPtr<LControl>& out, const String& name,
+                                                      IRootWindow* rootWindow)
+{
+    const RCPtr<LControlDescriptor>& descriptor = FindSkinSubControl(name);
+    if (!descriptor)
+        return out;
+    // A window's top control always shows, whatever its template says.
+    descriptor->GetLayout()->SetVisible(true);
+    CreateControl(out, descriptor, nullptr);
+    if (out && rootWindow != nullptr)
+        out->SetRootWindow(rootWindow);
+    return out;
+}
+
+const RCPtr<LControlDescriptor>& LControlFactory::FindSkinSubControl(const String& name) const
+{
+    static const RCPtr<LControlDescriptor> kNone;
+    const RCPtr<LControlDescriptor> root = GetCurrentSkinRoot();
+    if (!root)
+        return kNone;
+    const RCPtrArray<LControlDescriptor>& templates = root->GetSubControls();
+    // The last of a name wins, so a later template overrides an earlier one.
+    for (int i = templates.GetCount() - 1; i >= 0; --i)
+        if (templates[i]->GetName() == name)
+            return templates[i];
+    return kNone;
+}
+
+RCPtr<LControlDescriptor> LControlFactory::CloneControlDescriptor(const RCPtr<LControlDescriptor>& source,
+                                                                  const RCPtr<LLayoutDescriptor>& layout,
+                                                                  const String& newName) const
+{
+    RCPtr<LControlDescriptor> clone = source->CloneWithName(String());
+    clone->SetName(newName);
+    clone->SetLayout(layout);
+    return clone;
+}
+
+HRESULT LControlFactory::ReapplySkin(LControl* control)
+{
+    if (control == nullptr)
+        return E_FAIL;
+    const RCPtr<LControlDescriptor>& descriptor = FindSkinSubControl(control->GetName());
+    if (!descriptor)
+        return E_FAIL;
+    return control->BuildFromSkin(descriptor);
+}
+
+HRESULT LControlFactory::GetSkinFont(String& name, float& size, int32_t& style) const
+{
+    const RCPtr<LControlDescriptor> root = GetCurrentSkinRoot();
+    if (!root || !root->GetSkin())
+        return 1;
+    const LSkinDescriptor& skin = *root->GetSkin();
+    HRESULT result = 1;
+    if (!skin.GetFontName().IsEmpty())
+    {
+        name = skin.GetFontName();
+        result = 0;
+    }
+    if (skin.GetFontSize() >= 1.0f)
+    {
+        size = skin.GetFontSize();
+        result = 0;
+    }
+    if (skin.GetFontStyle() != LSkinDescriptor::kNoFontStyle)
+    {
+        style = skin.GetFontStyle();
+        result = 0;
+    }
+    return result;
+}
+
+void LControlFactory::GetSkinFont(FontDescription& font) const
+{
+    float size = static_cast<float>(font.size);
+    int32_t style = font.style;
+    GetSkinFont(font.face, size, style);
+    font.size = static_cast<int>(std::lround(size));
+    font.style = style;
+}
+
+RCPtr<LStringTable> LControlFactory::GetControlStringTable(LControl* parent, const String& controlName) const
+{
+    RCPtr<LControlDescriptor> parentDescriptor = parent != nullptr ? parent->GetDescriptor() : nullptr;
+    const String owner = parentDescriptor ? parentDescriptor->GetClass() : mApplicationName;
+    return GetStringTable(owner + kTableIdSeparator + controlName);
 }
 
 RCPtr<LControlDescriptor> LControlFactory::GetCurrentSkinRoot() const

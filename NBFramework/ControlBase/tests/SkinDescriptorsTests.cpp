@@ -10,7 +10,7 @@ using namespace NB;
 namespace
 {
 
-RCPtr<ISkinnedControl> NoControl(ISkinnedControl*, const ConstRCPtr<LControlDescriptor>&) { return nullptr; }
+RCPtr<LControl>& NoControl(RCPtr<LControl>& out, LControl*, const RCPtr<LControlDescriptor>&) { return out; }
 
 } // namespace
 

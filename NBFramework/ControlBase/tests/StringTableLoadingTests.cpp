@@ -224,8 +224,10 @@ TEST(FrameworkStrings, TheShippedTableHoldsTheThirtyFiveTexts)
         EXPECT_TRUE(framework->Lookup(entry.first, text)) << Narrow(entry.first);
         EXPECT_EQ(Narrow(text), entry.second);
     }
-    const RCPtr<LStringTable> application = factory->GetApplicationStringTable();
+    const RCPtr<IStringTable> application = factory->GetApplicationStringTable();
     ASSERT_TRUE(application);
-    String shortcut;
-    EXPECT_TRUE(application->Lookup(L"GHK.NID_EDIT_COPY_REQ", shortcut));
+    String key, shortcut;
+    ASSERT_EQ(application->GetEntry(0, key, shortcut), 0);
+    EXPECT_EQ(Narrow(key), "GHK.NID_EDIT_COPY_REQ");
+    EXPECT_EQ(Narrow(shortcut), "Ctrl+VKEY_C");
 }
