@@ -36,22 +36,50 @@ bool GetValue(const LXmlAttributes& attributes, const wchar_t* name, T& value, R
 
 } // namespace
 
+bool LXmlAttributes::Entry::HasName(const wchar_t* name) const
+{
+    if (utf8Name == nullptr)
+        return wideName == name;
+    // The vocabulary's names are ASCII, where a UTF-8 byte and a UTF-16 unit are the same number.
+    const char* p = utf8Name;
+    for (; *p != 0 && *name != 0; ++p, ++name)
+        if (static_cast<unsigned char>(*p) >= 0x80 || static_cast<wchar_t>(*p) != *name)
+            return false;
+    return *p == 0 && *name == 0;
+}
+
 void LXmlAttributes::AssignUtf8(const char** pairs)
 {
     mEntries.clear();
     for (const char** p = pairs; p != nullptr && p[0] != nullptr && p[1] != nullptr; p += 2)
     {
         mEntries.emplace_back();
-        mEntries.back().first.AssignUtf8(p[0]);
-        mEntries.back().second.AssignUtf8(p[1]);
+        mEntries.back().utf8Name = p[0];
+        mEntries.back().utf8Value = p[1];
     }
+}
+
+void LXmlAttributes::Add(const String& name, const String& value)
+{
+    mEntries.emplace_back();
+    mEntries.back().wideName = name;
+    mEntries.back().value = value;
+    mEntries.back().converted = true;
 }
 
 const String* LXmlAttributes::Find(const wchar_t* name) const
 {
-    for (const auto& entry : mEntries)
-        if (entry.first == name)
-            return &entry.second;
+    for (const Entry& entry : mEntries)
+    {
+        if (!entry.HasName(name))
+            continue;
+        if (!entry.converted)
+        {
+            entry.value.AssignUtf8(entry.utf8Value);
+            entry.converted = true;
+        }
+        return &entry.value;
+    }
     return nullptr;
 }
 

@@ -10,13 +10,15 @@
 //   hexint  "0x" (lower-case x) and at most four hexadecimal digits, else decimal like int
 //   colour  NB::Color's hexadecimal text (2, 6 or 8 digits) on an all-zero colour
 //
+// Names given by the parser are compared in their UTF-8 form and values converted to UTF-16 only when
+// read: converting every attribute cost more than parsing the document.
+//
 // Threads: none of its own; one reader uses it at a time.
 
 #include "NBFramework/Renderer/Color.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace NB
@@ -25,9 +27,10 @@ namespace NB
 class LXmlAttributes
 {
 public:
-    // name, value, name, value, ... as the parser hands them over (UTF-8, null-terminated list).
+    // name, value, name, value, ... as the parser hands them over (UTF-8, null-terminated list). The
+    // texts are not copied: they must outlive the lookups (the parser's element handler).
     void AssignUtf8(const char** pairs);
-    void Add(const String& name, const String& value) { mEntries.emplace_back(name, value); }
+    void Add(const String& name, const String& value);
 
     // The value, or null when the attribute is absent. Names compare ordinally.
     const String* Find(const wchar_t* name) const;
@@ -47,7 +50,18 @@ public:
     static Color ReadColor(const String& text);
 
 private:
-    std::vector<std::pair<String, String>> mEntries;
+    struct Entry
+    {
+        const char* utf8Name = nullptr; // null: the name is wideName
+        const char* utf8Value = nullptr;
+        String wideName;
+        mutable String value;
+        mutable bool converted = false;
+
+        bool HasName(const wchar_t* name) const;
+    };
+
+    std::vector<Entry> mEntries;
 };
 
 } // namespace NB

@@ -2,6 +2,8 @@
 // 1,000 looks, beside its floor: expat reading the same bytes with no handlers. Timed inside the
 // program, so Wine's start-up stays out (RUNS 0 does nothing: time that run to see the start-up).
 //   parse   XML_Parse over the document, no handlers: the floor any loader on expat pays
+//   convert LXmlReader with a handler that does nothing: the parse plus the UTF-16 conversion of every
+//           element, attribute and piece of text
 //   memory  LControlFactory::LoadSkinsFromMemory into a new factory
 //   file    LControlFactory::LoadSkins of the document written to a file (the path of a skin folder)
 // Usage: SkinLoadBench [RUNS]   (default 15). Prints the document's size and counts, the machine's
@@ -9,6 +11,7 @@
 // Run by hand; not a test.
 
 #include "NBFramework/ControlBase/ControlFactory.h"
+#include "NBFramework/ControlBase/XmlReader.h"
 
 #include <expat.h>
 #include <windows.h>
@@ -22,6 +25,14 @@
 
 namespace
 {
+
+class IgnoreEverything : public NB::IXmlContentHandler
+{
+public:
+    void OnStartElement(const NB::String&, const NB::LXmlAttributes&) override {}
+    void OnEndElement(const NB::String&) override {}
+    void OnCharacterData(const NB::String&) override {}
+};
 
 constexpr int kLooks = 1000;
 constexpr int kParts = 500;
@@ -175,6 +186,13 @@ int main(int argc, char** argv)
                                           XML_TRUE) == XML_STATUS_OK;
                 XML_ParserFree(parser);
                 return ok;
+            });
+    Measure("convert", runs,
+            [&]
+            {
+                IgnoreEverything handler;
+                NB::LXmlReader reader;
+                return reader.Parse(document.data(), document.size(), handler) == 0;
             });
     Measure("memory", runs,
             [&]
