@@ -211,7 +211,7 @@ RectT<float> LGDIRenderer::MeasureText(const String& text, const ConstRCPtr<LFon
 {
     if (text.IsEmpty())
         return {};
-    const GdipPtr<Gdiplus::GpFont> gdiFont = CreateFallbackFont(*font, font->GetSize(), Gdiplus::UnitPoint);
+    Gdiplus::GpFont* gdiFont = GetGdiFont(*font, font->GetSize());
     int32_t height = 0;
     int32_t ascent = 0;
     int32_t descent = 0;
@@ -234,8 +234,8 @@ RectT<float> LGDIRenderer::MeasureText(const String& text, const ConstRCPtr<LFon
     const Gdiplus::RectF layout(0, 0, kLayoutExtent, kLayoutExtent);
     Gdiplus::GpRectF bounds(0, 0, 0, 0);
     Gdiplus::GpRegion* regions[] = {rawRegion};
-    if (Gdip::GdipMeasureCharacterRanges(graphics.get(), text.GetData(), text.GetLength(), gdiFont.get(),
-                                         layout, format.get(), 1, regions) == Gdiplus::Ok)
+    if (Gdip::GdipMeasureCharacterRanges(graphics.get(), text.GetData(), text.GetLength(), gdiFont, layout,
+                                         format.get(), 1, regions) == Gdiplus::Ok)
         Gdip::GdipGetRegionBounds(rawRegion, graphics.get(), &bounds);
 
     float extent = bounds.X + bounds.Width;
@@ -335,17 +335,26 @@ void LGDIRenderer::Translate(const PointT<double>& offset)
                                       Gdiplus::MatrixOrderPrepend);
 }
 
+Gdiplus::GpFont* LGDIRenderer::GetGdiFont(const LFont& font, float size)
+{
+    // Making a GDI+ font looks its family up by name among the installed fonts, which costs more than
+    // drawing a short label; fonts live for the process, so each size of one is made once.
+    GdipPtr<Gdiplus::GpFont>& made = mFonts[{LFont::GetUniqueID(ConstRCPtr<LFont>(&font)), size}];
+    if (!made)
+        made = CreateFallbackFont(font, size, Gdiplus::UnitPoint);
+    return made.get();
+}
+
 void LGDIRenderer::DrawText(const String& text, const ConstRCPtr<LFont>& font, const PointT<long>& position,
                             const Color& color)
 {
     Gdiplus::GpGraphics* graphics = GetGraphics();
     if (graphics == nullptr || !font)
         return;
-    const GdipPtr<Gdiplus::GpFont> gdiFont =
-        CreateFallbackFont(*font, font->GetSize() * mFontScale, Gdiplus::UnitPoint);
+    Gdiplus::GpFont* gdiFont = GetGdiFont(*font, font->GetSize() * mFontScale);
     const GdipPtr<Gdiplus::GpBrush> brush = CreateBrush(color);
     const Gdiplus::RectF layout(static_cast<float>(position.x), static_cast<float>(position.y - 1), 0, 0);
-    Gdip::GdipDrawString(graphics, text.GetData(), -1, gdiFont.get(), &layout, nullptr, brush.get());
+    Gdip::GdipDrawString(graphics, text.GetData(), -1, gdiFont, &layout, nullptr, brush.get());
 }
 
 void LGDIRenderer::DrawRect(const RectT<long>& rect, const Color& color, float lineWidth)
@@ -534,13 +543,75 @@ void LGDIRenderer::DrawBitmap(const ConstRCPtr<LBitmap>& bitmap, const RectT<lon
     RCPtr<LCachedBitmap>& slot =
         mBitmapCache.Lookup(CashableBitmapDescriptor{bitmap, target.width, target.height});
     if (!slot)
+        slot = BuildCachedBitmap(bitmap, target.width, target.height, resize);
+    if (slot)
+        CompositeCachedBitmap(*slot, target.x, target.y);
+}
+
+namespace
+{
+
+// Premultiplied source-over of one pixel.
+inline uint32_t Over(uint32_t source, uint32_t target)
+{
+    const uint32_t alpha = source >> 24;
+    if (alpha == 0xFF)
+        return source;
+    if (alpha == 0)
+        return target;
+    const uint32_t keep = 0xFF - alpha;
+    // Two channels at a time, each multiplied by keep / 255 with rounding.
+    uint32_t redBlue = (target & 0x00FF00FFu) * keep + 0x00800080u;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t alphaGreen = ((target >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return source + redBlue + alphaGreen;
+}
+
+long RoundToPixel(double value) { return static_cast<long>(std::floor(value + 0.5)); }
+
+} // namespace
+
+void LGDIRenderer::CompositeCachedBitmap(const LCachedBitmap& cached, long x, long y)
+{
+    const RenderState& state = mCurrentContext->GetCurrentState();
+    const long originX = RoundToPixel(state.mOrigin.x);
+    const long originY = RoundToPixel(state.mOrigin.y);
+    const RectT<long> placed{x + originX, y + originY, cached.mWidth, cached.mHeight};
+    // The clip limited to the surface first, so its huge "unclipped" values never reach integers.
+    int32_t surfaceWidth = 0;
+    int32_t surfaceHeight = 0;
+    mCurrentContext->GetFrontSurface()->GetSize(surfaceWidth, surfaceHeight);
+    RectT<double> clip;
+    if (!RectT<double>::Intersect(
+            clip,
+            RectT<double>{state.mClipRect.x + state.mOrigin.x, state.mClipRect.y + state.mOrigin.y,
+                          state.mClipRect.width, state.mClipRect.height},
+            RectT<double>{0, 0, static_cast<double>(surfaceWidth), static_cast<double>(surfaceHeight)}))
+        return;
+    const long clipLeft = RoundToPixel(clip.x);
+    const long clipTop = RoundToPixel(clip.y);
+    RectT<long> area;
+    if (!RectT<long>::Intersect(area, placed,
+                                RectT<long>{clipLeft, clipTop, RoundToPixel(clip.x + clip.width) - clipLeft,
+                                            RoundToPixel(clip.y + clip.height) - clipTop}))
+        return;
+
+    Gdiplus::GpBitmap* surface = mCurrentContext->GetFrontSurface()->GetBitmap();
+    const Gdiplus::GpRect lockArea(area.x, area.y, area.width, area.height);
+    Gdiplus::BitmapData data{};
+    if (Gdip::GdipBitmapLockBits(surface, &lockArea, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
+                                 PixelFormat32bppPARGB, &data) != Gdiplus::Ok)
+        return;
+    for (long row = 0; row < area.height; ++row)
     {
-        Gdiplus::GpCachedBitmap* cached = BuildCachedBitmap(bitmap, target.width, target.height, resize);
-        if (cached == nullptr)
-            return;
-        slot = RCPtr<LCachedBitmap>(new LCachedBitmap(cached));
+        auto* target = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data.Scan0) + row * data.Stride);
+        const uint32_t* source =
+            cached.mPixels.data() + size_t(area.y - placed.y + row) * cached.mWidth + (area.x - placed.x);
+        for (long column = 0; column < area.width; ++column)
+            target[column] = Over(source[column], target[column]);
     }
-    Gdip::GdipDrawCachedBitmap(graphics, slot->Get(), target.x, target.y);
+    Gdip::GdipBitmapUnlockBits(surface, &data);
 }
 
 namespace
@@ -588,8 +659,9 @@ void TileWithBrush(Gdiplus::GpGraphics* graphics, Gdiplus::GpImage* image, const
 
 } // namespace
 
-Gdiplus::GpCachedBitmap* LGDIRenderer::BuildCachedBitmap(const ConstRCPtr<LBitmap>& bitmap, int32_t width,
-                                                         int32_t height, ResizeType resize)
+RCPtr<LGDIRenderer::LCachedBitmap> LGDIRenderer::BuildCachedBitmap(const ConstRCPtr<LBitmap>& bitmap,
+                                                                   int32_t width, int32_t height,
+                                                                   ResizeType resize)
 {
     const RectT<int32_t>& rect = bitmap->GetRect();
     const Gdiplus::RectF source(LimitSource(rect.x), LimitSource(rect.y), LimitSource(rect.width),
@@ -630,9 +702,19 @@ Gdiplus::GpCachedBitmap* LGDIRenderer::BuildCachedBitmap(const ConstRCPtr<LBitma
                                     nullptr, nullptr);
         break;
     }
-    Gdiplus::GpCachedBitmap* cached = nullptr;
-    if (Gdip::GdipCreateCachedBitmap(rawScratch, graphics, &cached) != Gdiplus::Ok)
+    RCPtr<LCachedBitmap> cached(new LCachedBitmap(width, height));
+    const Gdiplus::GpRect whole(0, 0, width, height);
+    Gdiplus::BitmapData data{};
+    data.Width = width;
+    data.Height = height;
+    data.Stride = width * 4;
+    data.PixelFormat = PixelFormat32bppPARGB;
+    data.Scan0 = cached->mPixels.data();
+    if (Gdip::GdipBitmapLockBits(rawScratch, &whole,
+                                 Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                                 PixelFormat32bppPARGB, &data) != Gdiplus::Ok)
         return nullptr;
+    Gdip::GdipBitmapUnlockBits(rawScratch, &data);
     return cached;
 }
 

@@ -28,6 +28,10 @@
 #include "NBFramework/Renderer/Renderer.h"
 #include "NBFramework/Utilities/Graphics/Bitmap.h"
 
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace NB
 {
 
@@ -132,15 +136,20 @@ public:
     };
 
 private:
-    // Owns one GDI+ cached bitmap.
+    // A bitmap fitted to one target size, kept as premultiplied ARGB rows ready to be laid over a
+    // surface. GDI+'s own cached bitmaps go through its general image path on every draw (Wine's
+    // costs about 0.1 ms for a button-sized image), which alone would take a 500-control repaint
+    // past the 33 ms repaint timer; these are copied and blended in one pass instead.
     class LCachedBitmap : public virtual LRefCountedObject
     {
     public:
-        explicit LCachedBitmap(Gdiplus::GpCachedBitmap* cached) : mCached(cached) {}
-        Gdiplus::GpCachedBitmap* Get() const { return mCached.get(); }
-
-    private:
-        GdipPtr<Gdiplus::GpCachedBitmap> mCached;
+        LCachedBitmap(int32_t width, int32_t height)
+            : mWidth(width), mHeight(height), mPixels(size_t(width) * height)
+        {
+        }
+        int32_t mWidth = 0;
+        int32_t mHeight = 0;
+        std::vector<uint32_t> mPixels;
     };
 
     // Owns one GDI+ path (alternate fill mode); draws or fills it, through a transformed clone when
@@ -181,10 +190,15 @@ private:
     // The slot's path, rebuilt when missing or built from an older revision of the polyline.
     const LGraphicsPath* GetPath(const PolylineT<float>& polyline, PathShape shape);
     void FillSurfacePixels(const RectT<long>& rect, const Color& color);
-    // The cached bitmap of bitmap fitted to width x height as resize asks.
-    Gdiplus::GpCachedBitmap* BuildCachedBitmap(const ConstRCPtr<LBitmap>& bitmap, int32_t width,
-                                               int32_t height, ResizeType resize);
+    // The cached bitmap of bitmap fitted to width x height as resize asks; null when GDI+ fails.
+    RCPtr<LCachedBitmap> BuildCachedBitmap(const ConstRCPtr<LBitmap>& bitmap, int32_t width, int32_t height,
+                                           ResizeType resize);
     void PurgeWhenDue();
+    // Lays cached over the front surface with its top-left corner at the local position, clipped to
+    // the current clip (source-over, as GDI+ would draw it).
+    void CompositeCachedBitmap(const LCachedBitmap& cached, long x, long y);
+    // The GDI+ font of font at size points, made once per renderer.
+    Gdiplus::GpFont* GetGdiFont(const LFont& font, float size);
 
     float mFontScale = 1.0f;
     // Contexts between RenderStart and RenderFinish.
@@ -194,6 +208,8 @@ private:
     int32_t mScreenResolution = 96;
     BitmapCache mBitmapCache{kCacheSlots};
     PathCache mPathCache{kCacheSlots};
+    // By font id and size in points.
+    std::map<std::pair<int32_t, float>, GdipPtr<Gdiplus::GpFont>> mFonts;
     Clock mClock = nullptr;
     uint32_t mLastPurgeTime = 0;
 };

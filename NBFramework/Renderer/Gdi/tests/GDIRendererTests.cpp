@@ -83,6 +83,26 @@ TEST_F(GdiPaint, DrawBitmapGoesToTheTargetsPositionUnderTheOrigin)
     EXPECT_EQ(Pixel(14, 16), kClear);
 }
 
+TEST_F(GdiPaint, DrawBitmapKeepsToTheClipAndBlendsItsTransparentPixels)
+{
+    NB::Color halfRed = ColorOf(0x80FF0000u);
+    const NB::ConstRCPtr<NB::LBitmap> bitmap = NB::LBitmap::CreateFilledBitmap({10, 10}, halfRed);
+    Begin();
+    mRenderer->FillRect({0, 0, kSize, kSize}, ColorOf(kBlue), true);
+    mRenderer->PushClip({0, 0, kSize, kSize}, {5, 5, 10, 10}, nullptr, true);
+    mRenderer->DrawBitmap(bitmap, {0, 0, 10, 10}, NB::ResizeType::Stretch);
+    mRenderer->DrawBitmap(bitmap, {10, 10, 10, 10}, NB::ResizeType::Stretch);
+    mRenderer->PopState();
+    End();
+    EXPECT_EQ(Pixel(4, 4), kBlue) << "outside the clip";
+    EXPECT_EQ(Pixel(15, 15), kBlue) << "outside the clip";
+    const uint32_t mixed = Pixel(7, 7);
+    EXPECT_EQ(mixed >> 24, 0xFFu);
+    EXPECT_NEAR(static_cast<int>((mixed >> 16) & 0xFF), 0x80, 2);
+    EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 0x7F, 2);
+    EXPECT_EQ(Pixel(12, 12), mixed);
+}
+
 TEST_F(GdiPaint, DrawBitmapRefusesAnUnknownResizeTypeAndAMissingContext)
 {
     const NB::ConstRCPtr<NB::LBitmap> bitmap = MakeQuarteredBitmap();
