@@ -105,6 +105,13 @@ const NBVariantOps ListPayload::kOps = {
 
 bool IsParamID(int32_t id) { return id >= 0 && id < kModuleParamCount; }
 
+int64_t Ticks()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
 // The records of a code-16 variant in the caller's memory.
 bool ReadList(const NBVariantData* list, std::vector<RecordView>& records)
 {
@@ -170,6 +177,9 @@ int32_t LSimulatedModule::Connect(const NBVariantData* deviceID, QZRP_ParamCallb
     mCallback = callback;
     mContext = context;
     mConnected = true;
+    mFirstDeliveryBegan = 0;
+    mLastDeliveryBegan = 0;
+    mLastDeliveryEnded = 0;
     ++mCounts[KSIM_COUNT_CONNECTS];
     StartThread();
     return S_OK;
@@ -281,7 +291,7 @@ int32_t LSimulatedModule::GetValue(const NBVariantData* deviceID, const PomarchP
 int32_t LSimulatedModule::SetValue(const NBVariantData* deviceID, const PomarchParamDescriptor* descriptor,
                                    const NBVariantData* value)
 {
-    std::lock_guard<std::mutex> lock(mLock);
+    std::unique_lock<std::mutex> lock(mLock);
     const int32_t online = CheckOnline(deviceID);
     if (online < 0)
         return online;
@@ -291,8 +301,14 @@ int32_t LSimulatedModule::SetValue(const NBVariantData* deviceID, const PomarchP
     if (!IsEmptyQualifier(descriptor->mQualifier) || !ReadVariant(value, wire))
         return E_INVALIDARG;
     const int32_t result = Store(descriptor->mID, wire);
-    if (result >= 0)
-        ++mCounts[KSIM_COUNT_SETS];
+    if (result < 0)
+        return result;
+    ++mCounts[KSIM_COUNT_SETS];
+    // The delivery thread is woken once the lock is free, so that it does not wake only to wait for it.
+    const bool echo = QueueEcho(descriptor->mID);
+    lock.unlock();
+    if (echo)
+        mWake.notify_all();
     return result;
 }
 
@@ -319,6 +335,8 @@ int32_t LSimulatedModule::SetValues(const NBVariantData* deviceID, const NBVaria
         if (result < 0)
             return result;
         ++mCounts[KSIM_COUNT_SETS];
+        if (QueueEcho(id))
+            mWake.notify_all();
     }
     return S_OK;
 }
@@ -378,6 +396,10 @@ int32_t LSimulatedModule::Reset()
     mPlugged = true;
     mDeliveryLimit = -1;
     mCounts.assign(KSIM_COUNTER_COUNT, 0);
+    mEchoEdits = false;
+    mFirstDeliveryBegan = 0;
+    mLastDeliveryBegan = 0;
+    mLastDeliveryEnded = 0;
     return S_OK;
 }
 
@@ -449,6 +471,24 @@ int32_t LSimulatedModule::GetCount(int32_t counter)
     return mCounts[counter];
 }
 
+int32_t LSimulatedModule::SetEchoEdits(bool on)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mEchoEdits = on;
+    return S_OK;
+}
+
+int32_t LSimulatedModule::GetDeliveryTimes(int64_t* firstBegan, int64_t* lastBegan, int64_t* lastEnded)
+{
+    if (firstBegan == nullptr || lastBegan == nullptr || lastEnded == nullptr)
+        return E_POINTER;
+    std::lock_guard<std::mutex> lock(mLock);
+    *firstBegan = mFirstDeliveryBegan;
+    *lastBegan = mLastDeliveryBegan;
+    *lastEnded = mLastDeliveryEnded;
+    return S_OK;
+}
+
 // --- Under the lock --------------------------------------------------------------------------------
 
 bool LSimulatedModule::IsLocalDevice(const NBVariantData* deviceID) const
@@ -505,6 +545,16 @@ int32_t LSimulatedModule::Store(int32_t id, const WireValue& value)
         return S_OK;
     }
     return E_INVALIDARG;
+}
+
+bool LSimulatedModule::QueueEcho(int32_t id)
+{
+    if (!mEchoEdits || !IsParamID(id) || !mConnected)
+        return false;
+    Delivery delivery;
+    delivery.mIDs.push_back(id);
+    mDeliveries.push_back(delivery);
+    return true;
 }
 
 void LSimulatedModule::DropDeliveries(std::unique_lock<std::mutex>& lock)
@@ -575,12 +625,16 @@ void LSimulatedModule::RunDeliveries()
         QZRP_ParamCallback callback = mCallback;
         void* context = mContext;
         ++mCallbacksRunning;
+        mLastDeliveryBegan = Ticks();
+        if (mFirstDeliveryBegan == 0)
+            mFirstDeliveryBegan = mLastDeliveryBegan;
         lock.unlock();
         {
             ListPayload payload(bytes);
             callback(context, 0, payload.View());
         }
         lock.lock();
+        mLastDeliveryEnded = Ticks();
         --mCallbacksRunning;
         ++mCounts[KSIM_COUNT_BATCHES];
         mCounts[KSIM_COUNT_RECORDS] += records;

@@ -4,7 +4,8 @@
 //
 // Once connected, the module answers range and value requests by calling the editor's value callback
 // from its own thread, in lists of at most kListRecords records, in the order asked; a range request
-// ends with the device-ready record (-2, true). Values turned on the module go the same way. Unplugging
+// ends with the device-ready record (-2, true). Values turned on the module go the same way, and, while
+// echoing is on, so do the values the editor sets (a real module reports every change). Unplugging
 // ends the connection and drops whatever was not yet handed over; nothing is redelivered.
 //
 // Threads: every operation may be called from any thread. One lock guards the whole state; the
@@ -61,6 +62,8 @@ public:
     int32_t SetDeliveryLimit(int32_t lists);
     int32_t WaitIdle(uint32_t timeoutMs);
     int32_t GetCount(int32_t counter);
+    int32_t SetEchoEdits(bool on);
+    int32_t GetDeliveryTimes(int64_t* firstBegan, int64_t* lastBegan, int64_t* lastEnded);
 
 private:
     // One list to hand over: the ids first .. first + count - 1, or the ids listed.
@@ -76,6 +79,9 @@ private:
     int32_t CheckOnline(const NBVariantData* deviceID) const;
     bool ReadStored(int32_t id, WireValue& out) const;
     int32_t Store(int32_t id, const WireValue& value);
+    // Queues the report of a value the editor set, when echoing is on and the id is a parameter's;
+    // true when queued (the caller wakes the delivery thread).
+    bool QueueEcho(int32_t id);
     void DropDeliveries(std::unique_lock<std::mutex>& lock);
     void StartThread();
     bool MayDeliver() const;
@@ -100,6 +106,11 @@ private:
     int32_t mCallbacksRunning = 0;
     std::thread::id mDeliveryThreadID;
     std::vector<int32_t> mCounts;
+    bool mEchoEdits = false;
+    // QueryPerformanceCounter ticks of the first delivery since the connect and of the latest.
+    int64_t mFirstDeliveryBegan = 0;
+    int64_t mLastDeliveryBegan = 0;
+    int64_t mLastDeliveryEnded = 0;
 
     std::thread mThread;
     bool mStopThread = false;

@@ -53,6 +53,15 @@ extern "C"
     typedef int32_t(KSIM_CALL* KSIM_WaitIdleFn)(uint32_t timeoutMs);
     /* One of the KSimCounter counts since the last reset; -1 for an unknown counter. */
     typedef int32_t(KSIM_CALL* KSIM_GetCountFn)(int32_t counter);
+    /* With on set, every value the editor sets (QZRP_SetParamValue, QZRP_SetParamValues) is reported back
+ * from the module's thread as a one-record list once stored, the way the module reports a change; the
+ * record carries what the module holds when it is sent. Off after a reset. Returns 0. */
+    typedef int32_t(KSIM_CALL* KSIM_SetEchoEditsFn)(int32_t on);
+    /* When the module's thread began its first delivery since the last connect, and when it began and
+ * ended its latest one, in QueryPerformanceCounter ticks of this process; 0 for none yet. Returns 0, or
+ * E_POINTER for a null pointer. */
+    typedef int32_t(KSIM_CALL* KSIM_GetDeliveryTimesFn)(int64_t* firstBegan, int64_t* lastBegan,
+                                                        int64_t* lastEnded);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -49,6 +49,18 @@ KSIM_EXPORT int32_t KSIM_CALL KSIM_GetCount(int32_t counter)
     return Guarded([&] { return LSimulatedModule::Get().GetCount(counter); });
 }
 
+KSIM_EXPORT int32_t KSIM_CALL KSIM_SetEchoEdits(int32_t on)
+{
+    return Guarded([&] { return LSimulatedModule::Get().SetEchoEdits(on != 0); });
+}
+
+KSIM_EXPORT int32_t KSIM_CALL KSIM_GetDeliveryTimes(int64_t* firstBegan, int64_t* lastBegan,
+                                                    int64_t* lastEnded)
+{
+    return Guarded([&]
+                   { return LSimulatedModule::Get().GetDeliveryTimes(firstBegan, lastBegan, lastEnded); });
+}
+
 static_assert(std::is_same<decltype(&KSIM_Reset), KSIM_ResetFn>::value, "KSIM_Reset");
 static_assert(std::is_same<decltype(&KSIM_TurnValue), KSIM_TurnValueFn>::value, "KSIM_TurnValue");
 static_assert(std::is_same<decltype(&KSIM_GetValue), KSIM_GetValueFn>::value, "KSIM_GetValue");
@@ -58,3 +70,6 @@ static_assert(std::is_same<decltype(&KSIM_SetDeliveryLimit), KSIM_SetDeliveryLim
               "KSIM_SetDeliveryLimit");
 static_assert(std::is_same<decltype(&KSIM_WaitIdle), KSIM_WaitIdleFn>::value, "KSIM_WaitIdle");
 static_assert(std::is_same<decltype(&KSIM_GetCount), KSIM_GetCountFn>::value, "KSIM_GetCount");
+static_assert(std::is_same<decltype(&KSIM_SetEchoEdits), KSIM_SetEchoEditsFn>::value, "KSIM_SetEchoEdits");
+static_assert(std::is_same<decltype(&KSIM_GetDeliveryTimes), KSIM_GetDeliveryTimesFn>::value,
+              "KSIM_GetDeliveryTimes");

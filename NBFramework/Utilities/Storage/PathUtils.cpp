@@ -286,6 +286,34 @@ String MakeValidFileName(const String& name)
     return result;
 }
 
+bool IsFullPath(const String& path)
+{
+    const auto isSeparator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (path.GetLength() < 3)
+        return false;
+    if (isSeparator(path[0]) && isSeparator(path[1]))
+        return true;
+    return path[1] == L':' && isSeparator(path[2]);
+}
+
+String GetProgramFolder()
+{
+    // The longest path the system accepts, in characters.
+    const DWORD maxPath = 32768;
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;)
+    {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return String();
+        if (length < buffer.size())
+            return GetParentFolder(String(buffer.data(), static_cast<int>(length)));
+        if (buffer.size() >= maxPath)
+            return String();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 String GetLongPath(const String& path)
 {
     wchar_t buffer[MAX_PATH] = {};

@@ -68,6 +68,12 @@ String GetFileExtension(const String& path);
 String RemoveFileExtension(const String& path);
 // A copy with each of \ / : * ? " < > | & ; , ^ ( ) replaced by an underscore.
 String MakeValidFileName(const String& name);
+// A drive path ("C:\...") or a UNC path ("\\server\..."), either separator: the system opens exactly
+// that file and searches no other folder for it.
+bool IsFullPath(const String& path);
+// The folder of the running program's file, without a trailing backslash; empty when the system
+// cannot say.
+String GetProgramFolder();
 // The long form of an existing path (each short 8.3 component expanded). A path that does not exist,
 // or whose long form would not fit in 260 characters, is returned unchanged.
 String GetLongPath(const String& path);

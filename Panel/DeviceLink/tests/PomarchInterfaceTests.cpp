@@ -323,6 +323,47 @@ TEST_F(PomarchInterfaceTest, SendsTurnedValuesInTheRecordFormat)
     EXPECT_EQ(0, std::memcmp(expected, data, size));
 }
 
+TEST_F(PomarchInterfaceTest, ReportsWhatTheEditorSetsBackWhileEchoing)
+{
+    PomarchInterface binding;
+    binding.ConnectDevice(&mLocalDevice, &LCollector::Callback, &mCollector);
+    const auto setEcho = mModule.Find<KSIM_SetEchoEditsFn>("KSIM_SetEchoEdits");
+    const auto deliveryTimes = mModule.Find<KSIM_GetDeliveryTimesFn>("KSIM_GetDeliveryTimes");
+    ASSERT_TRUE(setEcho != nullptr && deliveryTimes != nullptr);
+    int64_t first = -1;
+    int64_t began = -1;
+    int64_t last = -1;
+    EXPECT_EQ(0, deliveryTimes(&first, &began, &last));
+    EXPECT_EQ(0, first); // nothing delivered since the connect
+    const ParamDescriptor level(kAmplifierLevel);
+
+    // Off after a reset: a set is stored and nothing comes back.
+    Variant quiet(uint8_t(93));
+    EXPECT_EQ(0, binding.SetParamValue(&mLocalDevice, &level, &quiet));
+    ASSERT_TRUE(mModule.WaitIdle());
+    EXPECT_TRUE(mCollector.Lists().empty());
+
+    // On: the module reports the value it stored, from its own thread, as a one-record list.
+    EXPECT_EQ(0, setEcho(1));
+    Variant value(uint8_t(91));
+    EXPECT_EQ(0, binding.SetParamValue(&mLocalDevice, &level, &value));
+    ASSERT_TRUE(mCollector.WaitForID(kAmplifierLevel));
+    const NB::ParamValues echo = mCollector.Lists().at(0);
+    ASSERT_EQ(1, echo.GetCount());
+    EXPECT_EQ(value, LCollector::ValueAt(echo, 0));
+    ASSERT_TRUE(mModule.WaitIdle());
+    EXPECT_EQ(0, deliveryTimes(&first, &began, &last));
+    EXPECT_LT(0, first);
+    EXPECT_LE(first, began);
+    EXPECT_LE(began, last);
+    // A refused set is not reported.
+    Variant wrongType(int32_t(92));
+    EXPECT_EQ(E_INVALIDARG, binding.SetParamValue(&mLocalDevice, &level, &wrongType));
+    ASSERT_TRUE(mModule.WaitIdle());
+    EXPECT_EQ(1u, mCollector.Lists().size());
+    EXPECT_EQ(E_POINTER, deliveryTimes(nullptr, &began, &last));
+}
+
 TEST_F(PomarchInterfaceTest, TellsWhetherTheModuleIsPluggedIn)
 {
     PomarchInterface binding;

@@ -13,7 +13,9 @@
 class IParamCache : public virtual NB::LRefCountedObject
 {
 public:
-    // Stores the value; notify asks the cache to mark the change.
+    // Stores the value when it differs from what the cache holds: 0 stored, 1 unchanged (nothing
+    // done), negative refused. notify asks the cache to mark the change. The root reports a change
+    // only on 0.
     virtual int32_t SetValue(const NB::ParamDescriptor& descriptor, const NB::Variant& value,
                              bool notify) = 0;
     // Negative when the cache holds no value for the descriptor.

@@ -105,8 +105,35 @@ public:
     // Decodes record index. value is cleared and id set to -1 first; qualifier is written only on
     // success. -4 when the list is not an array, holds 4 bytes or fewer, or index is not below
     // the count; -7 when the record is not an array of exactly 3 well-formed elements whose id
-    // element is an integer (of any width: it is converted to signed 32-bit); else 0.
+    // element is an integer (of any width: it is converted to signed 32-bit); else 0. The record is
+    // read where it lies; GetAt(i) walks i records to find record i, so a whole list is read with a
+    // ParamValuesReader instead.
     int32_t GetAt(int32_t index, Variant& value, int32_t& id, Variant& qualifier) const;
+
+private:
+    // Takes over records written into storage from this list's AllocateData (null: the list is
+    // emptied, as SetArray leaves it when it obtains no storage).
+    void AdoptRecords(uint8_t* records, uint32_t size);
+};
+
+// Reads the records of a value list one after the other, where they lie: no record is copied, and
+// the value and the qualifier land in the caller's variants, which a caller keeps from one record to
+// the next (a scalar value or an empty qualifier takes no storage). The list must outlive the
+// reader and not change meanwhile.
+class ParamValuesReader
+{
+public:
+    explicit ParamValuesReader(const ParamValues& values);
+
+    // Decodes the next record as GetAt decodes one: false after the last record (at the end of the
+    // data or at a length below a record header, as the list's count stops). A record that does not
+    // decode still counts: id -1, value and qualifier empty.
+    bool Next(Variant& value, int32_t& id, Variant& qualifier);
+
+private:
+    const uint8_t* mData = nullptr;
+    uint32_t mSize = 0;
+    uint64_t mOffset = 0;
 };
 
 // The list of [id, qualifier] records.

@@ -67,8 +67,9 @@ public:
     // Under the lock: negative ids from the link; others from the cache. E_FAIL and an empty value for an
     // id no module owns (offline: an empty value and 0).
     virtual int32_t GetParamValue(const NB::ParamDescriptor& descriptor, NB::Variant& value);
-    // One batch from the module, record by record under one hold of the lock: owned ids are stored and
-    // reported when changed (never sent back); the rest are reported as they are.
+    // One batch from the module, record by record under one hold of the lock: owned ids are stored when
+    // changed (never sent back), the rest are taken as they are; all of these are reported in record
+    // order through one call of the change callback once the batch is applied.
     void OnParamValues(const NB::ParamValues& values) override;
 
     // --- The tree's hooks
@@ -82,7 +83,8 @@ public:
     int32_t StoreParamValue(const NB::ParamDescriptor& descriptor, const NB::Variant& value) override;
     // The cached value; empty when the cache has none.
     NB::Variant LoadParamValue(const NB::ParamDescriptor& descriptor) const override;
-    // Reports one change through the callback (inside the lock, on the caller's thread); its result.
+    // Reports one change through the callback (inside the lock, on the caller's thread); its result. While
+    // a batch from the device is applied, the change joins the batch's report instead (0).
     int32_t QueueParamChange(const NB::ParamDescriptor& descriptor, const NB::Variant& value) override;
     NB::RCPtr<IDeviceCommunicationLink> GetDeviceLink() override;
 
@@ -96,11 +98,18 @@ protected:
 
 private:
     struct ChangeRecord;
+    struct BatchChanges;
+    struct RouteCache;
 
     void FillCacheWithDefaults();
+    // Stores or takes every record of a batch (OnParamValues, under the lock).
+    void ApplyRecords(const NB::ParamValues& values);
     // The module that takes an id: FindModuleForParam for ids of 0 and above, FindModuleForSpecialParam for
     // the module special ids, none for the rest.
     NB::RCPtr<LParameterizedModule> FindOwner(int32_t id);
+    // The same, answered from route when the id is one of the last owner's own ids; route then holds
+    // the owner of id. The owner stays counted in route.
+    LParameterizedModule* FindOwner(int32_t id, RouteCache& route);
     NB::ParamDescriptor ToPosition(const NB::ParamDescriptor& descriptor) const;
 
     NB::RCPtr<LDevice> mDevice;

@@ -2,7 +2,10 @@
 
 #include "NBFramework/Utilities/Storage/LittleEndian.h"
 
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace NB
@@ -15,30 +18,59 @@ constexpr int32_t kOk = 0;
 constexpr int32_t kMissingOrBadIndex = -4;
 constexpr int32_t kWrongShape = -7;
 
-// Decodes every record of an array into elements, refusing the whole array when it does not
-// hold exactly expected records or one of them is malformed. Reads only within the array's
-// data: the record lengths come from outside (the device-control library) and are not trusted.
-bool ReadExactElements(const Variant& array, Variant* elements, int32_t expected)
+// Counts the records of a list's data as Variant::GetArrayCount does: while the offset plus 4 is
+// below the size, stopping at a length below a record header.
+int32_t CountRecords(const uint8_t* data, uint32_t size)
 {
-    if (array.GetTypeCode() != VariantTypeArray || array.GetArrayCount() != expected)
+    if (data == nullptr || size <= 4)
+        return 0;
+    int32_t count = 0;
+    uint64_t offset = 0;
+    while (offset + 4 < size)
+    {
+        const uint32_t length = LittleEndian::Read32(data + offset);
+        if (length < Variant::kRecordHeaderSize)
+            break;
+        offset += length;
+        ++count;
+    }
+    return count;
+}
+
+// Decodes the record at record (available bytes, the rest of its list) as an array of exactly
+// expected elements, each into its own out-variant, where it lies: the record is never copied, and
+// an element that is a scalar or empty takes no storage. Refuses what Variant::ReadRecord refuses of
+// the record and of each element. Reads only within available: the record lengths come from
+// outside (the device-control library) and are not trusted.
+bool ReadRecordElements(const uint8_t* record, uint32_t available, Variant* const* elements, int32_t expected)
+{
+    if (record == nullptr || available < Variant::kRecordHeaderSize)
         return false;
-    uint32_t size = 0;
-    const uint8_t* data = static_cast<const uint8_t*>(array.GetDataPtr(size));
+    const uint32_t length = LittleEndian::Read32(record);
+    if (length > available || length <= Variant::kRecordHeaderSize ||
+        LittleEndian::Read32(record + 4) != Variant::kRecordFormat ||
+        LittleEndian::Read32(record + 8) != VariantTypeArray)
+        return false;
+    const uint8_t* data = record + Variant::kRecordHeaderSize;
+    const uint32_t size = length - Variant::kRecordHeaderSize;
+    if (CountRecords(data, size) != expected)
+        return false;
     uint32_t offset = 0;
     for (int32_t i = 0; i < expected; ++i)
     {
-        if (data == nullptr || offset >= size)
+        if (offset >= size)
             return false;
-        if (FAILED(Variant::ReadRecord(elements[i], data + offset, size - offset)))
+        if (FAILED(Variant::ReadRecord(*elements[i], data + offset, size - offset)))
             return false;
         offset += LittleEndian::Read32(data + offset); // ReadRecord checked it fits in what remains
     }
     return true;
 }
 
-// Decodes record index of a list into record: kMissingOrBadIndex for a list that is not an array
-// or a bad index, kWrongShape for a malformed record.
-int32_t ReadListRecord(const Variant& list, int32_t index, Variant& record)
+// Finds record index of a list: kMissingOrBadIndex for a list that is not an array or a bad index,
+// kWrongShape for a record that starts past the data; else kOk with the record's start and the bytes
+// left from there.
+int32_t FindListRecord(const Variant& list, int32_t index, const uint8_t*& record, uint32_t& available)
 {
     if (list.GetTypeCode() != VariantTypeArray || list.GetSize() <= 4)
         return kMissingOrBadIndex;
@@ -51,8 +83,8 @@ int32_t ReadListRecord(const Variant& list, int32_t index, Variant& record)
         offset += LittleEndian::Read32(data + offset); // within the walk that counted the records
     if (offset >= size)
         return kWrongShape;
-    if (FAILED(Variant::ReadRecord(record, data + offset, static_cast<uint32_t>(size - offset))))
-        return kWrongShape;
+    record = data + offset;
+    available = static_cast<uint32_t>(size - offset);
     return kOk;
 }
 
@@ -75,6 +107,97 @@ void StoreList(Variant& list, const std::vector<Variant>& records)
     list.SetArray(records.data(), static_cast<uint32_t>(records.size()));
 }
 
+// One element as Variant::SetArray writes it: a pointer kind without data becomes an empty element,
+// so every counted byte of a list is defined.
+struct ElementBytes
+{
+    explicit ElementBytes(const Variant& element)
+        : mCode(element.GetTypeCode()), mData(element.GetDataPtr(mSize))
+    {
+        if (mData != nullptr)
+            return;
+        mSize = 0;
+        if (mCode == VariantTypePointer || mCode == VariantTypeConstPointer)
+            mCode = VariantTypeEmpty;
+    }
+    uint32_t RecordSize() const { return Variant::kRecordHeaderSize + mSize; }
+
+    uint32_t mCode;
+    uint32_t mSize = 0;
+    const void* mData;
+};
+
+uint8_t* WriteRecordHeader(uint8_t* out, uint32_t length, uint32_t code)
+{
+    LittleEndian::Write32(out, length);
+    LittleEndian::Write32(out + 4, Variant::kRecordFormat);
+    LittleEndian::Write32(out + 8, code);
+    return out + Variant::kRecordHeaderSize;
+}
+
+uint8_t* WriteElement(uint8_t* out, const ElementBytes& element)
+{
+    out = WriteRecordHeader(out, element.RecordSize(), element.mCode);
+    if (element.mSize > 0)
+        std::memcpy(out, element.mData, element.mSize);
+    return out + element.mSize;
+}
+
+// The records [value, id (code 6), qualifier] of count items, written straight into one block taken
+// from the list's own allocator, for the list to adopt: no record is built aside. item(i) gives the
+// descriptor and the value of item i. Null when no storage was obtained or the records would pass
+// 4 GB. The list itself is not changed: an item may share its storage.
+template <class Item>
+uint8_t* WriteValueRecords(Variant& list, int32_t count, Item item, uint32_t& size)
+{
+    constexpr uint32_t kIDRecordSize = Variant::kRecordHeaderSize + 4;
+    uint64_t total = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const auto [descriptor, value] = item(i);
+        total += Variant::kRecordHeaderSize + ElementBytes(*value).RecordSize() + kIDRecordSize +
+                 ElementBytes(descriptor->mQualifier).RecordSize();
+    }
+    size = static_cast<uint32_t>(total);
+    uint8_t* storage = total <= 0xFFFFFFFFu ? static_cast<uint8_t*>(list.AllocateData(size)) : nullptr;
+    if (storage == nullptr)
+        return nullptr;
+    uint8_t* out = storage;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const auto [descriptor, value] = item(i);
+        const ElementBytes valueBytes(*value);
+        const ElementBytes qualifierBytes(descriptor->mQualifier);
+        out = WriteRecordHeader(out,
+                                Variant::kRecordHeaderSize + valueBytes.RecordSize() + kIDRecordSize +
+                                    qualifierBytes.RecordSize(),
+                                VariantTypeArray);
+        out = WriteElement(out, valueBytes);
+        out = WriteRecordHeader(out, kIDRecordSize, VariantTypeInt32);
+        LittleEndian::Write32(out, static_cast<uint32_t>(descriptor->mID));
+        out = WriteElement(out + 4, qualifierBytes);
+    }
+    return storage;
+}
+
+// Decodes a [value, id, qualifier] record where it lies. On failure value and qualifier are empty
+// and id is -1.
+int32_t ReadValueRecord(const uint8_t* record, uint32_t available, Variant& value, int32_t& id,
+                        Variant& qualifier)
+{
+    Variant idElement;
+    Variant* const elements[3] = {&value, &idElement, &qualifier};
+    if (ReadRecordElements(record, available, elements, 3) && IsIntegerCode(idElement.GetTypeCode()))
+    {
+        id = idElement.ToInt32();
+        return kOk;
+    }
+    value.Clear();
+    qualifier.Clear();
+    id = -1;
+    return kWrongShape;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -82,10 +205,10 @@ void StoreList(Variant& list, const std::vector<Variant>& records)
 
 int32_t ParamValues::Set(const ParamDescriptor& descriptor, const Variant& value)
 {
-    const Variant id(descriptor.mID);
-    Variant record;
-    StoreRecord(record, {&value, &id, &descriptor.mQualifier});
-    SetArray(&record, 1);
+    uint32_t size = 0;
+    uint8_t* records = WriteValueRecords(
+        *this, 1, [&](int32_t) { return std::make_pair(&descriptor, &value); }, size);
+    AdoptRecords(records, size);
     return kOk;
 }
 
@@ -93,31 +216,64 @@ int32_t ParamValues::SetFromArray(const ParamValue* items, int32_t count)
 {
     if (items == nullptr || count <= 0)
         return kMissingOrBadIndex;
-    std::vector<Variant> records(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const Variant id(items[i].mDescriptor.mID);
-        StoreRecord(records[i], {&items[i].mValue, &id, &items[i].mDescriptor.mQualifier});
-    }
-    StoreList(*this, records);
+    uint32_t size = 0;
+    uint8_t* records = WriteValueRecords(
+        *this, count, [items](int32_t i) { return std::make_pair(&items[i].mDescriptor, &items[i].mValue); },
+        size);
+    AdoptRecords(records, size);
     return kOk;
+}
+
+void ParamValues::AdoptRecords(uint8_t* records, uint32_t size)
+{
+    Clear();
+    if (records != nullptr)
+        AdoptOwnedData(VariantTypeArray, records, size);
 }
 
 int32_t ParamValues::GetAt(int32_t index, Variant& value, int32_t& id, Variant& qualifier) const
 {
     value.Clear();
     id = -1;
-    Variant record;
-    const int32_t result = ReadListRecord(*this, index, record);
+    const uint8_t* record = nullptr;
+    uint32_t available = 0;
+    const int32_t result = FindListRecord(*this, index, record, available);
     if (result != kOk)
         return result;
-    Variant elements[3];
-    if (!ReadExactElements(record, elements, 3) || !IsIntegerCode(elements[1].GetTypeCode()))
-        return kWrongShape;
-    value = elements[0];
-    id = elements[1].ToInt32();
-    qualifier = elements[2];
-    return kOk;
+    Variant readQualifier;
+    const int32_t read = ReadValueRecord(record, available, value, id, readQualifier);
+    if (read == kOk)
+        qualifier = readQualifier;
+    return read;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ParamValuesReader
+
+ParamValuesReader::ParamValuesReader(const ParamValues& values)
+{
+    if (values.GetTypeCode() != VariantTypeArray)
+        return;
+    mData = static_cast<const uint8_t*>(values.GetDataPtr(mSize));
+    if (mData == nullptr)
+        mSize = 0;
+}
+
+bool ParamValuesReader::Next(Variant& value, int32_t& id, Variant& qualifier)
+{
+    if (mOffset + 4 >= mSize)
+        return false;
+    const uint32_t length = LittleEndian::Read32(mData + mOffset);
+    // As in the list's own count, a length below a record header ends the list.
+    if (length < Variant::kRecordHeaderSize)
+    {
+        mOffset = mSize;
+        return false;
+    }
+    const uint32_t available = static_cast<uint32_t>(std::min<uint64_t>(length, mSize - mOffset));
+    ReadValueRecord(mData + mOffset, available, value, id, qualifier);
+    mOffset += length;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -171,15 +327,19 @@ int32_t ParamDescriptors::GetAt(int32_t index, int32_t& id, Variant& qualifier) 
 {
     id = -1;
     qualifier.Clear();
-    Variant record;
-    const int32_t result = ReadListRecord(*this, index, record);
+    const uint8_t* record = nullptr;
+    uint32_t available = 0;
+    const int32_t result = FindListRecord(*this, index, record, available);
     if (result != kOk)
         return result;
-    Variant elements[2];
-    if (!ReadExactElements(record, elements, 2) || !IsIntegerCode(elements[0].GetTypeCode()))
+    Variant idElement;
+    Variant* const elements[2] = {&idElement, &qualifier};
+    if (!ReadRecordElements(record, available, elements, 2) || !IsIntegerCode(idElement.GetTypeCode()))
+    {
+        qualifier.Clear();
         return kWrongShape;
-    id = elements[0].ToInt32();
-    qualifier = elements[1];
+    }
+    id = idElement.ToInt32();
     return kOk;
 }
 
@@ -205,12 +365,14 @@ int32_t ParamRanges::GetAt(int32_t index, ParamRange& range) const
 {
     range.mFirstID = -1;
     range.mCount = 0;
-    Variant record;
-    const int32_t result = ReadListRecord(*this, index, record);
+    const uint8_t* record = nullptr;
+    uint32_t available = 0;
+    const int32_t result = FindListRecord(*this, index, record, available);
     if (result == kMissingOrBadIndex)
         return result;
     Variant elements[2];
-    if (result != kOk || !ReadExactElements(record, elements, 2) ||
+    Variant* const pointers[2] = {&elements[0], &elements[1]};
+    if (result != kOk || !ReadRecordElements(record, available, pointers, 2) ||
         !IsIntegerCode(elements[0].GetTypeCode()) || !IsIntegerCode(elements[1].GetTypeCode()))
         return kBadRangeRecord;
     range.mFirstID = elements[0].ToInt32();

@@ -3,49 +3,33 @@
 #include "NBFramework/Utilities/Storage/LittleEndian.h"
 #include "NBFramework/Utilities/Threads/Mutex.h"
 
-#include <algorithm>
-
-namespace
+// The changes of a batch from the device, collected while it is applied. The array is sized for
+// every record up front, so that collecting never moves the changes already in it.
+struct LRootModule::BatchChanges
 {
-
-// Decodes the records of a list one after the other, as GetAt decodes each (a record that does not
-// decode gives id -1 and an empty value). GetAt(i) walks i records to find record i, so decoding a list
-// of n records by index costs n * n / 2 steps; the module sends lists of hundreds.
-template <class Visit>
-void ForEachRecord(const NB::ParamValues& values, Visit visit)
-{
-    uint32_t size = 0;
-    const auto* data = static_cast<const uint8_t*>(values.GetDataPtr(size));
-    if (values.GetTypeCode() != NB::VariantTypeArray || data == nullptr)
-        return;
-    uint64_t offset = 0;
-    while (offset + 4 < size)
-    {
-        const uint32_t length = NB::LittleEndian::Read32(data + offset);
-        // As in the list's own count, a length below a record header ends the list.
-        if (length < NB::Variant::kRecordHeaderSize)
-            break;
-        const uint32_t available = static_cast<uint32_t>(std::min<uint64_t>(length, size - offset));
-        NB::ParamValues record;
-        record.SetValue(NB::VariantTypeArray, data + offset, available);
-        NB::Variant value;
-        int32_t id = -1;
-        NB::Variant qualifier;
-        record.GetAt(0, value, id, qualifier);
-        visit(value, id, qualifier);
-        offset += length;
-    }
-}
-
-} // namespace
+    NB::Array<NB::ParamValue> mChanges;
+    int mCount = 0;
+};
 
 struct LRootModule::ChangeRecord
 {
     ChangeRecord() { mChanges.SetCount(1); }
 
     NB::Mutex mLock;
-    // Element 0 is overwritten for every reported change and handed to the callback.
+    // Element 0 is overwritten for every change reported on its own and handed to the callback.
     NB::Array<NB::ParamValue> mChanges;
+    // While a batch from the device is applied: where its changes are collected, to be reported in
+    // one call when the batch is done. Null otherwise.
+    BatchChanges* mBatch = nullptr;
+};
+
+// The owner of the last id routed, and its own ids: the module sends runs of consecutive ids, so
+// most ids of a batch belong to the owner of the one before and need no walk down the tree.
+struct LRootModule::RouteCache
+{
+    NB::RCPtr<LParameterizedModule> mOwner;
+    uint32_t mFirst = 0;
+    uint32_t mCount = 0;
 };
 
 NB::RCPtr<LRootModule> LRootModule::Create(bool offline)
@@ -178,16 +162,51 @@ int32_t LRootModule::GetParamValue(const NB::ParamDescriptor& descriptor, NB::Va
 void LRootModule::OnParamValues(const NB::ParamValues& values)
 {
     NB::MutexLock lock(mChangeRecord->mLock);
-    ForEachRecord(values,
-                  [this](const NB::Variant& value, int32_t id, const NB::Variant& qualifier)
-                  {
-                      if (id == kIDDeviceReady && value.ToBool())
-                          WalkChildrenA();
-                      if (const NB::RCPtr<LParameterizedModule> owner = FindOwner(id))
-                          owner->SetParamValueLocal(NB::ParamDescriptor(id, qualifier), value, true);
-                      else
-                          QueueParamChange(NB::ParamDescriptor(id), value);
-                  });
+    // The changes of the batch are reported together once it is applied, so a full load reaches the
+    // engine as a few lists rather than as one report per value. A batch applied while another is
+    // (an echo the callback asked for) collects its own.
+    BatchChanges batch;
+    batch.mChanges.SetCount(values.GetCount());
+    BatchChanges* const outer = mChangeRecord->mBatch;
+    mChangeRecord->mBatch = &batch;
+    const auto report = [&]
+    {
+        mChangeRecord->mBatch = outer;
+        batch.mChanges.SetCount(batch.mCount);
+        if (batch.mCount > 0)
+            CallChangeCallback(&batch.mChanges);
+    };
+    try
+    {
+        ApplyRecords(values);
+    }
+    catch (...)
+    {
+        // What was stored before the failure is still reported.
+        report();
+        throw;
+    }
+    report();
+}
+
+void LRootModule::ApplyRecords(const NB::ParamValues& values)
+{
+    // One value and one qualifier for the whole batch: a record is decoded where it lies, and a scalar
+    // value or an empty qualifier takes no storage.
+    NB::ParamValuesReader reader(values);
+    NB::Variant value;
+    NB::Variant qualifier;
+    int32_t id = -1;
+    RouteCache route;
+    while (reader.Next(value, id, qualifier))
+    {
+        if (id == kIDDeviceReady && value.ToBool())
+            WalkChildrenA();
+        if (LParameterizedModule* owner = FindOwner(id, route))
+            owner->SetParamValueLocal(NB::ParamDescriptor(id, qualifier), value, true);
+        else
+            QueueParamChange(NB::ParamDescriptor(id), value);
+    }
 }
 
 // --- The tree's hooks -------------------------------------------------------------------------------
@@ -209,11 +228,9 @@ int32_t LRootModule::StoreParamValue(const NB::ParamDescriptor& descriptor, cons
     const NB::ParamDescriptor position = ToPosition(descriptor);
     if (static_cast<uint32_t>(position.mID) >= kParamSpaceSize || !mCache)
         return -1;
-    NB::Variant current;
-    mCache->GetValue(position, current);
-    if (value == current || value.IsEmpty())
+    // The cache compares the value with what it holds; only a value it stored is reported.
+    if (value.IsEmpty() || mCache->SetValue(position, value, true) != 0)
         return 0;
-    mCache->SetValue(position, value, true);
     QueueParamChange(descriptor, value);
     return 0;
 }
@@ -228,6 +245,15 @@ NB::Variant LRootModule::LoadParamValue(const NB::ParamDescriptor& descriptor) c
 
 int32_t LRootModule::QueueParamChange(const NB::ParamDescriptor& descriptor, const NB::Variant& value)
 {
+    if (BatchChanges* batch = mChangeRecord->mBatch)
+    {
+        if (batch->mCount >= batch->mChanges.GetCount())
+            batch->mChanges.SetCount(batch->mCount + 1);
+        NB::ParamValue& change = batch->mChanges.ElementAt(batch->mCount++);
+        change.mDescriptor = descriptor;
+        change.mValue = value;
+        return 0;
+    }
     NB::ParamValue& change = mChangeRecord->mChanges.ElementAt(0);
     change.mDescriptor = descriptor;
     change.mValue = value;
@@ -266,6 +292,19 @@ NB::RCPtr<LParameterizedModule> LRootModule::FindOwner(int32_t id)
     if (IsModuleSpecialParamID(id))
         return FindModuleForSpecialParam(id);
     return nullptr;
+}
+
+LParameterizedModule* LRootModule::FindOwner(int32_t id, RouteCache& route)
+{
+    if (id >= 0 && static_cast<uint32_t>(id) - route.mFirst < route.mCount)
+        return route.mOwner.Get();
+    route.mOwner = FindOwner(id);
+    // A module's own ids are one block; it answers for all of them (the ids of its children are not
+    // its own, and a special id has no block).
+    const bool ownsABlock = id >= 0 && route.mOwner && route.mOwner->GetParamCount() > 0;
+    route.mFirst = ownsABlock ? static_cast<uint32_t>(route.mOwner->GetFirstParamID()) : 0;
+    route.mCount = ownsABlock ? route.mOwner->GetParamCount() : 0;
+    return route.mOwner.Get();
 }
 
 NB::ParamDescriptor LRootModule::ToPosition(const NB::ParamDescriptor& descriptor) const

@@ -185,6 +185,19 @@ TEST(ParamRecordsTest, CraftedValueListsAreRefusedWithoutReadingPastThem)
         EXPECT_EQ(list.GetAt(0, outValue, outID, outQualifier), c.result);
         EXPECT_EQ(outID, c.id);
         EXPECT_EQ(outValue.IsEmpty(), c.result != 0);
+
+        // Read in place as a whole list is read: the same record, or none where GetAt finds none.
+        NB::ParamValuesReader reader(list);
+        Variant readValue(int32_t(5));
+        int32_t readID = 0;
+        Variant readQualifier(int32_t(6));
+        ASSERT_EQ(reader.Next(readValue, readID, readQualifier), c.result != -4);
+        if (c.result == -4)
+            continue;
+        EXPECT_EQ(readID, c.id);
+        EXPECT_EQ(readValue, outValue);
+        EXPECT_EQ(readQualifier.IsEmpty(), true);
+        EXPECT_FALSE(reader.Next(readValue, readID, readQualifier));
     }
 }
 
@@ -203,7 +216,57 @@ TEST(ParamRecordsTest, EveryCutOfAValueListIsRefused)
         const int32_t result = list.GetAt(0, value, id, qualifier);
         EXPECT_EQ(result, cut <= 4 ? -4 : -7);
         EXPECT_EQ(id, -1);
+        NB::ParamValuesReader reader(list);
+        id = 0;
+        EXPECT_EQ(reader.Next(value, id, qualifier), cut > 4);
+        EXPECT_EQ(id, cut > 4 ? -1 : 0);
+        EXPECT_TRUE(value.IsEmpty());
     }
+}
+
+TEST(ParamRecordsTest, ListsAreWrittenAsTheirRecordsElementByElement)
+{
+    // Every kind of value and qualifier, written in one block, gives the bytes of the records built one
+    // by one with the variant's array writer; a pointer kind without data is an empty element there.
+    Variant text;
+    text.SetString("zone 4");
+    Variant block;
+    const uint8_t bytes[3] = {1, 2, 3};
+    block.SetBlob(bytes, 3);
+    Variant pair;
+    const Variant elements[] = {Variant(int64_t(123)), Variant(true)};
+    pair.SetArray(elements, 2);
+    Variant noData;
+    noData.SetExternalData(nullptr, 0);
+    const std::vector<ParamValue> items = {
+        ParamValue(ParamDescriptor(7), Variant(int16_t(-3))), ParamValue(ParamDescriptor(-8), block),
+        ParamValue(ParamDescriptor(1238, text), pair),        ParamValue(ParamDescriptor(40), Variant()),
+        ParamValue(ParamDescriptor(41, noData), text),        ParamValue(ParamDescriptor(42), noData),
+    };
+    std::vector<Variant> records(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const Variant id(items[i].mDescriptor.mID);
+        const Variant* const parts[] = {&items[i].mValue, &id, &items[i].mDescriptor.mQualifier};
+        records[i].SetArrayFromPointers(parts, 3);
+    }
+    Variant expected;
+    expected.SetArray(records.data(), static_cast<uint32_t>(records.size()));
+
+    ParamValues values;
+    ASSERT_EQ(values.SetFromArray(items.data(), static_cast<int32_t>(items.size())), 0);
+    EXPECT_EQ(DataOf(values), DataOf(expected));
+    NB::ParamValuesReader reader(values);
+    Variant value;
+    int32_t id = 0;
+    Variant qualifier;
+    for (const ParamValue& item : items)
+    {
+        ASSERT_TRUE(reader.Next(value, id, qualifier));
+        EXPECT_EQ(id, item.mDescriptor.mID);
+        EXPECT_EQ(value.GetTypeCode(), item.mValue.GetTypeCode() == 12 ? 0u : item.mValue.GetTypeCode());
+    }
+    EXPECT_FALSE(reader.Next(value, id, qualifier));
 }
 
 TEST(ParamRecordsTest, DescriptorsFromARange)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -109,13 +110,19 @@ protected:
         mLog.clear();
     }
 
+    // Logs every change of a report; "reports N" marks a report of several (a batch from the device).
     static int32_t Report(void* context, NB::Array<NB::ParamValue>* changes)
     {
         auto* test = static_cast<RootModuleTest*>(context);
-        EXPECT_EQ(1, changes->GetCount());
-        const NB::ParamValue& change = changes->ElementAt(0);
-        test->mLog.push_back(Event("report", change.mDescriptor.mID));
-        test->mReported.push_back(change);
+        EXPECT_LT(0, changes->GetCount());
+        if (changes->GetCount() > 1)
+            test->mLog.push_back(Event("reports", changes->GetCount()));
+        for (int i = 0; i < changes->GetCount(); ++i)
+        {
+            const NB::ParamValue& change = changes->ElementAt(i);
+            test->mLog.push_back(Event("report", change.mDescriptor.mID));
+            test->mReported.push_back(change);
+        }
         return 0;
     }
 
@@ -264,10 +271,62 @@ TEST_F(RootModuleTest, AppliesABatchFromTheDeviceInRecordOrder)
                                 NB::ParamValue(NB::ParamDescriptor(-2), NB::Variant(true)),
                                 NB::ParamValue(NB::ParamDescriptor(-8), block),
                                 NB::ParamValue(NB::ParamDescriptor(41), NB::Variant(int8_t(0)))}));
-    // 41 (pan, signed 8-bit 0) is unchanged: neither stored again nor reported. Nothing goes back.
-    EXPECT_EQ((Log{"report 40", "report -2", "report -8"}), mLog);
+    // 41 (pan, signed 8-bit 0) is unchanged: neither stored again nor reported. Nothing goes back. The
+    // batch's changes are reported in one call, in record order.
+    EXPECT_EQ((Log{"reports 3", "report 40", "report -2", "report -8"}), mLog);
     EXPECT_EQ(NB::Variant(uint8_t(77)), Get(40));
     EXPECT_EQ(block, mReported.at(2).mValue);
+}
+
+// A scalar with its lowest bit flipped; other kinds as they are.
+NB::Variant FlippedScalar(const NB::Variant& value)
+{
+    const uint32_t code = value.GetTypeCode();
+    if (code < NB::VariantTypeInt8 || code > NB::VariantTypeUInt64)
+        return value;
+    uint32_t size = 0;
+    const void* data = value.GetDataPtr(size);
+    uint8_t bytes[8] = {};
+    std::memcpy(bytes, data, size);
+    bytes[0] ^= 1;
+    NB::Variant flipped;
+    flipped.SetValue(code, bytes, size);
+    return flipped;
+}
+
+TEST_F(RootModuleTest, RoutesEveryIdOfTheSpaceForwardsAndBackwards)
+{
+    // The module sends runs of consecutive ids that cross from one module to the next, from the kit
+    // down to the last zone; a batch in the reverse order reaches every owner from the other side.
+    Build(false);
+    for (const bool reversed : {false, true})
+    {
+        SCOPED_TRACE(reversed ? "backwards" : "forwards");
+        std::vector<NB::ParamValue> records;
+        std::vector<int32_t> changed;
+        for (uint32_t i = 0; i < kParamSpaceSize; ++i)
+        {
+            const int32_t id = static_cast<int32_t>(reversed ? kParamSpaceSize - 1 - i : i);
+            const NB::Variant value = FlippedScalar(Get(id));
+            records.emplace_back(NB::ParamDescriptor(id), value);
+            if (value != Get(id))
+                changed.push_back(id);
+        }
+        ASSERT_LT(30000u, changed.size()); // nearly every parameter is a scalar
+        mLog.clear();
+        mReported.clear();
+        mRoot->OnParamValues(Batch(records));
+        ASSERT_EQ(changed.size(), mReported.size());
+        EXPECT_EQ(Event("reports", static_cast<int32_t>(changed.size())), mLog.at(0));
+        for (size_t i = 0; i < changed.size(); ++i)
+        {
+            const int32_t id = changed[i];
+            ASSERT_EQ(id, mReported[i].mDescriptor.mID);
+            const size_t record = static_cast<size_t>(reversed ? kParamSpaceSize - 1 - id : id);
+            ASSERT_EQ(records[record].mValue, mReported[i].mValue) << id;
+            ASSERT_EQ(records[record].mValue, Cached(id)) << id;
+        }
+    }
 }
 
 TEST_F(RootModuleTest, ReportsARecordThatDoesNotDecodeAsIdMinusOne)
@@ -289,7 +348,7 @@ TEST_F(RootModuleTest, ReportsARecordThatDoesNotDecodeAsIdMinusOne)
     NB::Variant list;
     list.SetArray(records, 3);
     mRoot->OnParamValues(NB::ParamValues(list));
-    EXPECT_EQ((Log{"report 40", "report -1", "report 57"}), mLog);
+    EXPECT_EQ((Log{"reports 3", "report 40", "report -1", "report 57"}), mLog);
     EXPECT_TRUE(mReported.at(1).mValue.IsEmpty());
     EXPECT_EQ(NB::Variant(uint8_t(7)), Get(57));
 }

@@ -1,0 +1,48 @@
+#include "NBFramework/Application/FrameworkControlTypes.h"
+
+namespace NB
+{
+
+// Each control class replaces its rows' null by &CreateControl<ItsClass> when it is built. The
+// lower-case "listbox" names are spelt as the skins spell them.
+const ControlTypeRegistration FrameworkControlTypes[FrameworkControlTypeCount] = {
+    {L"Framework.Button", nullptr},                    // LButton
+    {L"Framework.OverlayButton", nullptr},             // LListBoxItem
+    {L"Framework.ListBox", nullptr},                   // LListBox
+    {L"Framework.listboxNoScroll", nullptr},           // LListBox
+    {L"Framework.ListBoxItem", nullptr},               // LListBoxItem
+    {L"Framework.CheckedListBox", nullptr},            // LCheckedListBox
+    {L"Framework.CheckedListBoxItem", nullptr},        // LCheckedListBoxItem
+    {L"Framework.ListBoxWithIcons", nullptr},          // LCheckedListBox
+    {L"Framework.listbox2ColumnSortable", nullptr},    // LMultiColumnListBox
+    {L"Framework.ScrollBar", nullptr},                 // LScrollbar
+    {L"Framework.ScrollChannel", nullptr},             // LPanel
+    {L"Framework.ComboBox", nullptr},                  // LComboBox
+    {L"Framework.ComboTextBox", nullptr},              // LComboBox
+    {L"Framework.CheckedComboBox", nullptr},           // LCheckedComboBox
+    {L"Framework.ComboBoxWithIcons", nullptr},         // LCheckedComboBox
+    {L"Framework.ComboSlider", nullptr},               // LComboSlider
+    {L"Framework.ComboSlider.DropDownPanel", nullptr}, // LPanel
+    {L"Framework.Slider", nullptr},                    // LSlider
+    {L"Framework.Knob", nullptr},                      // LKnob
+    {L"Framework.TabControl", nullptr},                // LTabControl
+    {L"Framework.Label", nullptr},                     // LLabel
+    {L"Framework.TextBox", nullptr},                   // LTextBox
+    {L"Framework.NumericUpDown", nullptr},             // LNumericUpDown
+    {L"Framework.Panel", nullptr},                     // LPanel
+    {L"Framework.ToolTip", nullptr},                   // LToolTip
+    {L"Framework.PopupMenu", nullptr},                 // LPopupMenu
+    {L"Framework.MenuItem", nullptr},                  // LMenuListBoxItem
+    {L"Framework.ComboMenu", nullptr},                 // LComboMenu
+    {L"Framework.MainMenu", nullptr},                  // LMainMenu
+    {L"Framework.FileDropper", nullptr},               // LFileDropper
+    {L"Framework.StatusBar", nullptr},                 // LStatusBar
+    {L"Framework.SplitterH", nullptr},                 // LSplitterH
+    {L"Framework.SplitterV", nullptr},                 // LSplitterV
+    {L"Framework.LevelMeter", nullptr},                // LLevelMeter
+    {L"Framework.ProgressBar", nullptr},               // LProgressBar
+    {L"Framework.TreeView", nullptr},                  // LTreeView
+    {L"Framework.TreeViewItem", nullptr},              // LTreeViewItem
+};
+
+} // namespace NB

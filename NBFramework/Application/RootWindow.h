@@ -1,0 +1,53 @@
+#pragma once
+// NB::IRootWindow: what the application object asks of the object behind one operating-system
+// window. The window host implements it; the application keeps the open ones in its root-window
+// list, the main window first.
+//
+// Threads: UI thread only.
+
+#include "NBFramework/Notification/ApplicationServices.h"
+#include "NBFramework/Renderer/MeasurementRenderer.h"
+#include "NBFramework/Renderer/PointT.h"
+#include "NBFramework/Renderer/RectT.h"
+
+namespace NB
+{
+
+class LControl;
+
+class IRootWindow : public ICursorWindow
+{
+public:
+    // True when the window has an operating-system window that reports itself active.
+    virtual bool IsActive() const = 0;
+    // The control that fills the window; null before one is attached.
+    virtual LControl* GetTopControl() const = 0;
+    virtual RCPtr<LMeasurementRenderer> GetMeasurementRenderer() const = 0;
+
+    // Records the modal result and asks the window's modal loop to end; E_FAIL without an
+    // operating-system window.
+    virtual HRESULT EndModal(int result) = 0;
+    // Drains the window's own queue (with "NID_IDLE" when sendIdle is set), then ends a pending modal
+    // loop; true when notifications are still waiting.
+    virtual bool ProcessNotifications(bool sendIdle) = 0;
+
+    // Refreshes the window rectangle from the operating-system window (the stored one without it)
+    // and gives it: the screen position of the client origin, the client size.
+    virtual RectT<long> GetScreenRect() = 0;
+    // Adds the rectangle (window coordinates) to the region to repaint.
+    virtual void Invalidate(const RectT<long>& rect) = 0;
+    // Invalidates the whole window and repaints it at once.
+    virtual void InvalidateAndUpdate() = 0;
+    // Clears the hover control and gives the focus to the top control (before a skin change).
+    virtual void ResetHoverAndFocus() = 0;
+    // Gives the focus back to the last focused control.
+    virtual void RestoreFocus() = 0;
+
+    // The pointer in window coordinates, and converted to screen coordinates.
+    virtual PointT<long> GetCursorPosition() const = 0;
+    virtual PointT<long> ClientToScreen(const PointT<long>& point) const = 0;
+    // The mouse buttons held: bit 1 left, 2 middle, 4 right.
+    virtual uint32_t GetMouseButtons() const = 0;
+};
+
+} // namespace NB

@@ -1,0 +1,249 @@
+// The splash window on its own thread, with a picture made in memory. Each check waits, with a
+// bounded time-out, for the state it asserts: the splash thread handles posted messages in its own
+// time.
+
+#include "NBFramework/System/SplashThread.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <objidl.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace Gdiplus
+{
+using std::max;
+using std::min;
+} // namespace Gdiplus
+#include <gdiplus.h>
+
+namespace
+{
+
+// Generous: a loaded machine may take seconds over a first window, longer than Start waits.
+const DWORD kWaitMs = 30000;
+
+// Polls the condition until it holds or the time-out passes.
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+    while (!condition())
+    {
+        if (GetTickCount64() > deadline)
+            return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+HWND FindThreadWindow(DWORD threadId, const wchar_t* className)
+{
+    struct Search
+    {
+        const wchar_t* className;
+        HWND found;
+    } search = {className, nullptr};
+    EnumThreadWindows(
+        threadId,
+        [](HWND window, LPARAM parameter) -> BOOL
+        {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (lstrcmpW(name, s->className) != 0)
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int BarPosition(HWND splash)
+{
+    const HWND bar = FindWindowExW(splash, nullptr, PROGRESS_CLASSW, nullptr);
+    return bar != nullptr ? static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0)) : -1;
+}
+
+class SplashThreadTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&sGdiplus, &input, nullptr);
+    }
+    static void TearDownTestSuite() { Gdiplus::GdiplusShutdown(sGdiplus); }
+
+    // Starts a splash showing a picture of the size, the picture deleted again before the start.
+    HWND StartWithPicture(int width, int height)
+    {
+        mSplash.Init();
+        {
+            Gdiplus::Bitmap picture(width, height, PixelFormat32bppARGB);
+            mSplash.SetImage(&picture);
+        }
+        mSplash.Start();
+        return WaitForSplashWindow();
+    }
+
+    // The splash thread's window, once it is there; null after the time-out.
+    HWND WaitForSplashWindow()
+    {
+        HWND splash = nullptr;
+        WaitUntil([&]
+                  { return (splash = FindThreadWindow(mSplash.GetThreadId(), L"SplashWnd")) != nullptr; });
+        return splash;
+    }
+
+    static ULONG_PTR sGdiplus;
+    SplashThread mSplash;
+};
+
+ULONG_PTR SplashThreadTest::sGdiplus = 0;
+
+TEST_F(SplashThreadTest, ShowsItsPrivateCopyCentredWithoutTakingFocus)
+{
+    const HWND splash = StartWithPicture(120, 80);
+    ASSERT_NE(nullptr, splash);
+    EXPECT_TRUE(IsWindowVisible(splash));
+    EXPECT_NE(0, GetWindowLongPtrW(splash, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    RECT area = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT frame = {};
+    GetWindowRect(splash, &frame);
+    EXPECT_EQ(120, frame.right - frame.left);
+    EXPECT_EQ(80, frame.bottom - frame.top);
+    EXPECT_EQ((area.left + area.right - 120) / 2, frame.left);
+    EXPECT_EQ((area.top + area.bottom - 80) / 2, frame.top);
+    mSplash.Stop();
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(splash); }));
+}
+
+TEST_F(SplashThreadTest, KeepsTheFirstPicture)
+{
+    mSplash.Init();
+    Gdiplus::Bitmap first(100, 50, PixelFormat32bppARGB);
+    Gdiplus::Bitmap second(30, 30, PixelFormat32bppARGB);
+    mSplash.SetImage(&first);
+    mSplash.SetImage(&second);
+    mSplash.Start();
+    const HWND splash = WaitForSplashWindow();
+    ASSERT_NE(nullptr, splash);
+    RECT frame = {};
+    GetWindowRect(splash, &frame);
+    EXPECT_EQ(100, frame.right - frame.left);
+    EXPECT_EQ(50, frame.bottom - frame.top);
+}
+
+TEST_F(SplashThreadTest, TimedProgressStepsToItsEndAndAPositionStopsIt)
+{
+    const HWND splash = StartWithPicture(200, 60);
+    ASSERT_NE(nullptr, splash);
+    // 0 to 10 over one second: four steps of 10 / 4 = 2, ending at 8 (integer steps fall short).
+    mSplash.StartTimedProgress(0, 10, 1);
+    EXPECT_TRUE(WaitUntil([&] { return BarPosition(splash) == 8; })) << BarPosition(splash);
+    mSplash.StartTimedProgress(0, 100, 1);
+    EXPECT_TRUE(WaitUntil([&] { return BarPosition(splash) == 100; })) << BarPosition(splash);
+    mSplash.SetPosition(40);
+    EXPECT_TRUE(WaitUntil([&] { return BarPosition(splash) == 40; })) << BarPosition(splash);
+    const HWND bar = FindWindowExW(splash, nullptr, PROGRESS_CLASSW, nullptr);
+    RECT client = {};
+    GetClientRect(splash, &client);
+    RECT barFrame = {};
+    GetWindowRect(bar, &barFrame);
+    EXPECT_EQ(client.right - 8, barFrame.right - barFrame.left);
+    EXPECT_EQ(16, barFrame.bottom - barFrame.top);
+}
+
+TEST_F(SplashThreadTest, AColourMakesTheBar)
+{
+    const HWND splash = StartWithPicture(200, 60);
+    ASSERT_NE(nullptr, splash);
+    EXPECT_EQ(-1, BarPosition(splash));
+    PostThreadMessageW(mSplash.GetThreadId(), SplashThread::kSetBarColorMessage, 0, RGB(200, 0, 0));
+    EXPECT_TRUE(WaitUntil([&] { return BarPosition(splash) == 0; }));
+}
+
+TEST_F(SplashThreadTest, WithoutAPictureShowsNothing)
+{
+    mSplash.Init();
+    mSplash.Start();
+    EXPECT_NE(0u, mSplash.GetThreadId());
+    EXPECT_EQ(nullptr, FindThreadWindow(mSplash.GetThreadId(), L"SplashWnd"));
+    mSplash.SetPosition(100);
+    mSplash.Stop();
+}
+
+TEST_F(SplashThreadTest, StopsAgainAndStartsAfresh)
+{
+    ASSERT_NE(nullptr, StartWithPicture(50, 50));
+    mSplash.Stop();
+    mSplash.Stop();
+    const HWND splash = StartWithPicture(60, 40);
+    ASSERT_NE(nullptr, splash);
+    mSplash.Stop();
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(splash); }));
+}
+
+// Holds the splash thread inside its message retrieval while it fetches the marked position, as a
+// thread busy painting would be held.
+const WPARAM kHeldPosition = 77;
+HANDLE sHeld = nullptr;
+HANDLE sRelease = nullptr;
+
+LRESULT CALLBACK HoldAtMarkedPosition(int code, WPARAM removal, LPARAM lParam)
+{
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && removal == PM_REMOVE && message->message == SplashThread::kSetPositionMessage &&
+        message->wParam == kHeldPosition)
+    {
+        SetEvent(sHeld);
+        WaitForSingleObject(sRelease, kWaitMs);
+    }
+    return CallNextHookEx(nullptr, code, removal, lParam);
+}
+
+TEST_F(SplashThreadTest, AThreadStillBusyAfterStopKeepsItsStateUntilItEnds)
+{
+    sHeld = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    sRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    auto splashThread = std::make_unique<SplashThread>();
+    splashThread->Init();
+    {
+        Gdiplus::Bitmap picture(80, 40, PixelFormat32bppARGB);
+        splashThread->SetImage(&picture);
+    }
+    splashThread->Start();
+    const DWORD threadId = splashThread->GetThreadId();
+    HWND splash = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (splash = FindThreadWindow(threadId, L"SplashWnd")) != nullptr; }));
+    const HANDLE thread = OpenThread(SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId);
+    ASSERT_NE(nullptr, thread);
+    const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, HoldAtMarkedPosition, nullptr, threadId);
+    ASSERT_NE(nullptr, hook);
+
+    splashThread->SetPosition(static_cast<int>(kHeldPosition));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(sHeld, kWaitMs));
+    // Stop gives up waiting for the held thread; the object goes while the thread still has to set
+    // the bar from the state it shares.
+    splashThread->Stop();
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 0));
+    splashThread.reset();
+    SetEvent(sRelease);
+
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, kWaitMs));
+    DWORD exitCode = STILL_ACTIVE;
+    EXPECT_TRUE(GetExitCodeThread(thread, &exitCode));
+    EXPECT_EQ(0u, exitCode);
+    EXPECT_FALSE(IsWindow(splash));
+    UnhookWindowsHookEx(hook);
+    CloseHandle(thread);
+    CloseHandle(sHeld);
+    CloseHandle(sRelease);
+}
+
+} // namespace
