@@ -100,6 +100,14 @@ double LimitOffset(float value)
 
 uint32_t DefaultClock() { return timeGetTime(); }
 
+// 0xAARRGGBB with each colour channel multiplied by alpha / 255, rounded.
+uint32_t Premultiply(uint32_t argb)
+{
+    const uint32_t alpha = argb >> 24;
+    auto channel = [alpha, argb](int shift) { return ((argb >> shift & 0xFF) * alpha + 127) / 255 << shift; };
+    return (argb & 0xFF000000u) | channel(16) | channel(8) | channel(0);
+}
+
 RCPtr<LRenderer> CreateGdiRenderer(const RectT<long>&, HWND) { return RCPtr<LRenderer>(new LGDIRenderer); }
 
 } // namespace
@@ -395,10 +403,12 @@ void LGDIRenderer::FillSurfacePixels(const RectT<long>& rect, const Color& color
         return;
     const Gdiplus::GpRect lockArea(area.x, area.y, area.width, area.height);
     Gdiplus::BitmapData data{};
-    if (Gdip::GdipBitmapLockBits(surface, &lockArea, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB,
+    // Locked in the surfaces' own premultiplied format, GDI+ hands out the surface's memory itself;
+    // in plain ARGB it would convert the whole area back on unlock.
+    if (Gdip::GdipBitmapLockBits(surface, &lockArea, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB,
                                  &data) != Gdiplus::Ok)
         return;
-    const uint32_t argb = color.ToARGB();
+    const uint32_t argb = Premultiply(color.ToARGB());
     for (UINT row = 0; row < data.Height; ++row)
     {
         auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data.Scan0) + row * data.Stride);
