@@ -11,7 +11,8 @@
 // each frame). A last pair measures clearing the whole surface unblended: ours (locked bits) against setting
 // each pixel through GDI+, which is what the unblended fill did before.
 //
-// Output: one line per measure, "measure NAME frames N ms min MIN median MED max MAX".
+// Output: one line per measure, "measure NAME frames N ms min MIN median MED max MAX cpu-mean CPU"
+// (wall milliseconds per frame, and the thread's CPU milliseconds per frame over all frames).
 // Usage: GdiRendererBench [FRAMES]   (--empty: start and stop GDI+ only, for Wine's start-up time)
 
 #include "NBFramework/Renderer/Gdi/GDIRenderer.h"
@@ -114,13 +115,30 @@ double Milliseconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end)
     return (end.QuadPart - start.QuadPart) * 1000.0 / frequency;
 }
 
+// The thread's CPU time (user and kernel) in milliseconds. Per frame it is too coarse (the system
+// counts it in scheduler ticks), so it is taken over all frames of a measure: on a loaded machine it
+// shows the frame's own cost apart from the time spent waiting for a core.
+double ThreadCpuMilliseconds()
+{
+    FILETIME created;
+    FILETIME exited;
+    FILETIME kernel;
+    FILETIME user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME& time)
+    { return ((static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 10000.0; };
+    return ms(kernel) + ms(user);
+}
+
+double sCpuPerFrame = 0;
+
 void Report(const char* name, std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
     const size_t n = times.size();
     const double median = n % 2 != 0 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    std::printf("measure %s frames %zu ms min %.3f median %.3f max %.3f\n", name, n, times.front(), median,
-                times.back());
+    std::printf("measure %s frames %zu ms min %.3f median %.3f max %.3f cpu-mean %.3f\n", name, n,
+                times.front(), median, times.back(), sCpuPerFrame);
     std::fflush(stdout);
 }
 
@@ -129,6 +147,7 @@ std::vector<double> TimeFrames(int frames, const std::function<void()>& paint)
     for (int warm = 0; warm < kWarmUpFrames; ++warm)
         paint();
     std::vector<double> times;
+    const double cpuStart = ThreadCpuMilliseconds();
     for (int frame = 0; frame < frames; ++frame)
     {
         LARGE_INTEGER start;
@@ -138,6 +157,7 @@ std::vector<double> TimeFrames(int frames, const std::function<void()>& paint)
         QueryPerformanceCounter(&end);
         times.push_back(Milliseconds(start, end));
     }
+    sCpuPerFrame = (ThreadCpuMilliseconds() - cpuStart) / frames;
     return times;
 }
 
