@@ -27,6 +27,8 @@ public:
     {
     public:
         virtual ~ISource() = default;
+        // Bytes in the source.
+        virtual uint64_t GetSize() const = 0;
         // Copies up to count bytes from offset into destination; the count copied (0 past the end).
         virtual uint32_t ReadAt(uint64_t offset, void* destination, uint32_t count) = 0;
     };
@@ -49,7 +51,6 @@ public:
     // Record limits of the format.
     static constexpr uint32_t kCollectionTag = 0x74746366; // "ttcf"
     static constexpr uint32_t kNameTag = 0x6E616D65;       // "name"
-    static constexpr uint32_t kCollectionVersion2 = 0x00020000;
     static constexpr uint16_t kPlatformMacintosh = 1;
     static constexpr uint16_t kPlatformWindows = 3;
     static constexpr uint16_t kLanguageMacEnglish = 0;

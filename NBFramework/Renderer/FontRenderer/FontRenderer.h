@@ -22,7 +22,8 @@ class LFont;
 class LFontRenderer : public virtual LRefCountedObject
 {
 public:
-    LFontRenderer(const RCPtr<LGlyphProcessor>& glyphProcessor, const RCPtr<LGlyphProcessor>& measuringProcessor);
+    LFontRenderer(const RCPtr<LGlyphProcessor>& glyphProcessor,
+                  const RCPtr<LGlyphProcessor>& measuringProcessor);
 
     // The extent of text in font (x, y, width, height), relative to the text origin: rendered in
     // measure mode through the measuring processor, then widened to the font's ascent and descent.

@@ -8,7 +8,8 @@
 // so closing one OpenGL window never frees another's faces.
 //
 // Fonts below 8 points are rasterised in monochrome (and expanded to coverage 0 or 255), others with
-// anti-aliasing. Characters the font lacks, or that FreeType can't load or render, are skipped: the
+// anti-aliasing. A rendered glyph's box is its bitmap's place (which can be narrower than the control
+// box in monochrome), so the box always describes the bitmap pixel for pixel. Characters the font lacks, or that FreeType can't load or render, are skipped: the
 // processor does not see them and the pen does not move. So are glyphs whose box or advance does
 // not fit the glyph record (SGlyphInfo).
 //
@@ -40,9 +41,11 @@ public:
 
     // A one-bit bitmap (most significant bit first, rows pitch bytes apart, a negative pitch for
     // bottom-up rows) as 8-bit coverage of width x rows, stride width: 255 where a bit is set.
-    static RCPtr<LGlyphBitmap> ExpandMonoBitmap(const uint8_t* bits, int32_t width, int32_t rows, int32_t pitch);
+    static RCPtr<LGlyphBitmap> ExpandMonoBitmap(const uint8_t* bits, int32_t width, int32_t rows,
+                                                int32_t pitch);
     // An 8-bit bitmap laid out the same way, copied to stride width.
-    static RCPtr<LGlyphBitmap> CopyGrayBitmap(const uint8_t* bytes, int32_t width, int32_t rows, int32_t pitch);
+    static RCPtr<LGlyphBitmap> CopyGrayBitmap(const uint8_t* bytes, int32_t width, int32_t rows,
+                                              int32_t pitch);
 
 private:
     RCPtr<LFreetypeLibrary> mLibrary;

@@ -33,6 +33,8 @@ public:
     static constexpr unsigned long kMaxBytes = 4194304;
     // Resolution faces are sized at.
     static constexpr unsigned kDotsPerInch = 96;
+    // Largest point size a face is sized to.
+    static constexpr float kMaxPoints = 16384.0f;
 
     // The shared state, made when no renderer holds it.
     static RCPtr<LFreetypeLibrary> Acquire();

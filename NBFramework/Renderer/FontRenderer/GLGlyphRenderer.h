@@ -118,8 +118,8 @@ public:
     const RCPtr<LCachedFont>& GetCurrentFont() const { return mCurrentFont; }
 
 private:
-    using FontCache = PurgableObjectCache<LCachedFont, ConstRCPtr<LFont>, int, &LFont::GetUniqueID, 8,
-                                          &GetBits<8, 4, int>>;
+    using FontCache =
+        PurgableObjectCache<LCachedFont, ConstRCPtr<LFont>, int, &LFont::GetUniqueID, 8, &GetBits<8, 4, int>>;
 
     // Unions (x, y, width, height) into the bounds.
     void AddToBounds(float x, float y, float width, float height);

@@ -25,7 +25,8 @@ public:
     // A buffer of width x height. With pixels: height * stride bytes copied from them. Without:
     // a stride of 0 becomes the row's bytes rounded up to a multiple of 16, and the memory is zeroed.
     // Throws the bad-allocation exception when the memory can't be had.
-    static RCPtr<LPixelBuffer> Create(int32_t width, int32_t height, int32_t stride, const void* pixels = nullptr)
+    static RCPtr<LPixelBuffer> Create(int32_t width, int32_t height, int32_t stride,
+                                      const void* pixels = nullptr)
     {
         return RCPtr<LPixelBuffer>(new LPixelBuffer(width, height, stride, pixels));
     }
@@ -78,7 +79,8 @@ private:
         if (mStride <= 0 && pixels == nullptr)
         {
             const int64_t rowBytes = int64_t(mWidth) * int64_t(sizeof(T));
-            mStride = static_cast<int32_t>((rowBytes + kStrideAlignment - 1) / kStrideAlignment * kStrideAlignment);
+            mStride =
+                static_cast<int32_t>((rowBytes + kStrideAlignment - 1) / kStrideAlignment * kStrideAlignment);
         }
         if (mStride < 0)
             mStride = 0;
