@@ -13,38 +13,39 @@ class LThing
 {
 };
 
-// Raises each kind from a named function, so the texts carry a known qualified name.
+// Raises each kind from a named function, so the texts carry a known qualified name. Each records the
+// line of its throw, the line after the record.
 struct LThrower
 {
     static int sLine;
     static void Logic()
     {
-        sLine = __LINE__;
+        sLine = __LINE__ + 1;
         NB_THROW_LOGIC("Invalid id");
     }
     static void Runtime()
     {
-        sLine = __LINE__;
+        sLine = __LINE__ + 1;
         NB_THROW_RUNTIME();
     }
     static void OutOfRange()
     {
-        sLine = __LINE__;
+        sLine = __LINE__ + 1;
         NB_THROW_OUT_OF_RANGE(std::string("index 7"));
     }
     static void InvalidArgument()
     {
-        sLine = __LINE__;
+        sLine = __LINE__ + 1;
         NB_THROW_INVALID_ARGUMENT(L"Invalid ResizeType passed to DrawBitmap.");
     }
     static void Domain()
     {
-        sLine = __LINE__;
+        sLine = __LINE__ + 1;
         NB_THROW_DOMAIN("Wide \xE2\x82\xAC detail");
     }
     static HRESULT Checked(HRESULT hr)
     {
-        sLine = __LINE__;
+        sLine = __LINE__ + 1;
         NB_THROW_IF_FAILED(hr);
         return hr;
     }
