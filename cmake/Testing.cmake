@@ -5,13 +5,17 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 # One test program per area (a Wine start costs far more than a test case).
-#   nb_add_test_suite(<name> SOURCES <files...> LIBS <libraries...> [DISPLAY] [AUDIO_OUTPUT])
+#   nb_add_test_suite(<name> SOURCES <files...> LIBS <libraries...> [DISPLAY] [AUDIO_OUTPUT] [STAND_IN])
 # AUDIO_OUTPUT: the program plays into the test sink and records it back, so no two such programs
 # may run at once (their sound would mix in the recording).
+# STAND_IN: the program loads the stand-in Pomarch.dll, which is built beside it in bin/.
 function(nb_add_test_suite name)
-  cmake_parse_arguments(ARG "DISPLAY;AUDIO_OUTPUT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;AUDIO_OUTPUT;STAND_IN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  if(ARG_STAND_IN)
+    add_dependencies(${name} Pomarch)
+  endif()
   if(ARG_DISPLAY)
     add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-run --prefix ${CMAKE_BINARY_DIR}/wineprefix --display $<TARGET_FILE:${name}>)
   else()
@@ -46,10 +50,12 @@ function(nb_add_area_library name)
   endif()
 endfunction()
 
-# The test program of one area folder, from <folder>/tests/*.cpp, when there are any.
+# The test program of one area folder, from <folder>/tests/*.cpp; a folder without tests fails the
+# configuration, so tests that moved away cannot drop out of the suite unseen.
 function(nb_add_area_tests name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
-  if(sources)
-    nb_add_test_suite(${name} SOURCES ${sources} ${ARGN})
+  if(NOT sources)
+    message(FATAL_ERROR "nb_add_area_tests(${name}): no tests in ${dir}/tests")
   endif()
+  nb_add_test_suite(${name} SOURCES ${sources} ${ARGN})
 endfunction()
