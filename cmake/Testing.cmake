@@ -4,7 +4,8 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# One test program per area (a Wine start costs far more than a test case).
+# One test program per area (a Wine start costs far more than a test case). Every one links the
+# test-support library (NBFramework/TestSupport: bounded waits, temporary folders).
 #   nb_add_test_suite(<name> SOURCES <files...> LIBS <libraries...> [DISPLAY] [AUDIO_OUTPUT] [STAND_IN])
 # AUDIO_OUTPUT: the program plays into the test sink and records it back, so no two such programs
 # may run at once (their sound would mix in the recording).
@@ -12,7 +13,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 function(nb_add_test_suite name)
   cmake_parse_arguments(ARG "DISPLAY;AUDIO_OUTPUT;STAND_IN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} NBTestSupport GTest::gtest_main GTest::gmock)
   if(ARG_STAND_IN)
     add_dependencies(${name} Pomarch)
   endif()

@@ -376,10 +376,7 @@ TEST_F(RootModuleEngineTest, CanExitOnlyWhileNoImportRuns)
     ASSERT_EQ(WAIT_OBJECT_0, worker->mStarted.Wait(10000));
     EXPECT_FALSE(mEngine->CanExit());
     worker->mRelease.Set();
-    const ULONGLONG end = GetTickCount64() + 10000;
-    while (!mEngine->CanExit() && GetTickCount64() < end)
-        Sleep(1);
-    EXPECT_TRUE(mEngine->CanExit());
+    EXPECT_TRUE(NBTest::WaitUntil([&] { return mEngine->CanExit(); }));
 }
 
 TEST_F(RootModuleEngineTest, ReleaseDuringAnImportWaitsForItBeforeTheEngineGoes)
@@ -393,9 +390,7 @@ TEST_F(RootModuleEngineTest, ReleaseDuringAnImportWaitsForItBeforeTheEngineGoes)
     mEngine->Shutdown();
     std::thread releaser([engine = std::move(mEngine)]() mutable { engine.Reset(); });
     // The release has begun once the engine is no longer handed out.
-    const ULONGLONG end = GetTickCount64() + 10000;
-    while (LRootModuleEngine::GetInstance() && GetTickCount64() < end)
-        Sleep(1);
+    ASSERT_TRUE(NBTest::WaitUntil([] { return !LRootModuleEngine::GetInstance(); }));
     EXPECT_FALSE(mDestroyed.load());
     worker->mRelease.Set();
     releaser.join();

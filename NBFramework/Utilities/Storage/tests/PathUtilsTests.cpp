@@ -1,5 +1,5 @@
 #include "NBFramework/Utilities/Storage/PathUtils.h"
-#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
+#include "NBFramework/TestSupport/FileTestFolder.h"
 
 #include <gtest/gtest.h>
 
