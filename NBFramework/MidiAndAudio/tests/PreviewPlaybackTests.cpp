@@ -23,7 +23,12 @@ constexpr uint32_t kFrames = kRate; // one second
 // The sine swells from the first to the last amplitude, so the level heard tells where in the file it was.
 constexpr double kFirstAmplitude = 0.1;
 constexpr double kLastAmplitude = 0.5;
-constexpr int kRecordSeconds = 8;
+// The recording's bound, which only a failing test reaches: it ends once the test has heard enough.
+constexpr int kRecordSeconds = 120;
+// What the recorder must have captured after the player reported the end, before the recording stops:
+// the last frames are still on their way through Wine's mixer and the sound server then, and on a
+// loaded machine they may come late. Counted in the recording's own frames, not in time passed.
+constexpr uint64_t kBytesAfterTheEnd = uint64_t(kRate) * 4 * 2; // two seconds of 16-bit stereo
 constexpr int kAttempts = 3;
 
 double Amplitude(double frame)
@@ -72,17 +77,19 @@ std::wstring WindowsPath(const std::string& unixPath)
     return result;
 }
 
-// Waits until the file exists with at least minimumBytes; polls, as the recorder is another program.
-bool WaitForFile(const std::wstring& path, uint64_t minimumBytes, DWORD timeoutMs)
+// The size of the file at path; -1 when it is not there.
+int64_t FileSize(const std::wstring& path)
 {
-    return NBTest::WaitUntil(
-        [&]
-        {
-            WIN32_FILE_ATTRIBUTE_DATA data;
-            return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) &&
-                   ((uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow) >= minimumBytes;
-        },
-        timeoutMs);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return int64_t((uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+}
+
+// Waits until the file exists with at least minimumBytes; polls, as the recorder is another program.
+bool WaitForFile(const std::wstring& path, int64_t minimumBytes, DWORD timeoutMs = NBTest::kWaitMs)
+{
+    return NBTest::WaitUntil([&] { return FileSize(path) >= minimumBytes; }, timeoutMs);
 }
 
 // What the recording holds of the sine. Drivers under load may leave gaps of silence (the sound then
@@ -168,8 +175,8 @@ bool HeardAll(const Heard& heard, double fileRms)
 }
 
 // Records the test sink while the player plays the file to its end, and analyses the recording.
-// The recorder is a program of the machine Wine runs on: Wine starts it, but cannot wait for it, so its
-// progress shows in its file names.
+// The recorder is a program of the machine Wine runs on: Wine starts it, but can neither wait for it nor
+// signal it, so its progress shows in its file names and sizes, and a file of the test's stops it.
 Heard PlayAndRecord(NB::LAudioWavFilePlayer& player, PlaybackReports& reports,
                     const NB::RCPtr<LWaveFile>& wave, const char* recorder, const char* recordings)
 {
@@ -191,7 +198,8 @@ Heard PlayAndRecord(NB::LAudioWavFilePlayer& player, PlaybackReports& reports,
         CloseHandle(process.hProcess);
     }
     const std::wstring recorded = WindowsPath(recording);
-    if (!WaitForFile(recorded + L".part", 1, NBTest::kWaitMs))
+    const std::wstring part = recorded + L".part";
+    if (!WaitForFile(part, 1))
     {
         ADD_FAILURE() << "the recorder did not start";
         return heard;
@@ -199,7 +207,11 @@ Heard PlayAndRecord(NB::LAudioWavFilePlayer& player, PlaybackReports& reports,
     EXPECT_EQ(S_OK, player.Play(wave));
     EXPECT_TRUE(reports.WaitFor(reports.Count() + 1)) << "no report of the end";
     EXPECT_FALSE(player.IsPlaying());
-    if (!WaitForFile(recorded, 0, kRecordSeconds * 1000 + NBTest::kWaitMs))
+    EXPECT_TRUE(WaitForFile(part, FileSize(part) + int64_t(kBytesAfterTheEnd)))
+        << "the recorder took nothing after the end";
+    CloseHandle(
+        CreateFileW((recorded + L".stop").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!WaitForFile(recorded, 0))
     {
         ADD_FAILURE() << "the recorder did not finish";
         return heard;
