@@ -139,7 +139,9 @@ TEST_F(RootModuleEngineTest, AnEditIsRefusedWhileUnplugged)
     EXPECT_EQ(Byte(90), mSimulator.Peek(kByteParam));
     EXPECT_FALSE(mEngine->IsModified());
     EXPECT_FALSE(mEngine->IsConnected());
-    mRecorder->Drain();
+    // The refusal or the loop, whichever saw the module gone first, announces it; the loop may have
+    // changed the state a moment before its notification is queued.
+    ASSERT_TRUE(WaitForState(State::NotConnected));
     EXPECT_FALSE(mRecorder->Announced(kByteParam, Byte(33)));
     EXPECT_EQ(std::vector<State>{State::NotConnected}, mRecorder->States());
 }
