@@ -361,7 +361,7 @@ TEST_F(RootModuleEngineTest, ShutdownSendsTheFinalStateMessage)
     clear();
 
     EXPECT_LE(0, mEngine->Shutdown());
-    ASSERT_EQ(0, wait(1, 5000));
+    ASSERT_EQ(0, wait(1, NBTest::kWaitMs));
     // Flags 1 0 0 0 1 1 1 1: flag 2 off and flag 6 on.
     const uint8_t expected[] = {0xF0, 0x00, 0x00, 0x0E, 0x48, 0x0E, 0x31, 0x03, 0x01, 0xF7};
     uint8_t message[32] = {};
@@ -375,7 +375,7 @@ TEST_F(RootModuleEngineTest, CanExitOnlyWhileNoImportRuns)
     Start();
     RCPtr<LHeldWorker> worker(new LHeldWorker());
     ASSERT_EQ(S_OK, LRootModuleEngineTestAccess::ImportThreader(*mEngine).Trigger(worker, nullptr, 0));
-    ASSERT_EQ(WAIT_OBJECT_0, worker->mStarted.Wait(10000));
+    ASSERT_EQ(WAIT_OBJECT_0, worker->mStarted.Wait(NBTest::kWaitMs));
     EXPECT_FALSE(mEngine->CanExit());
     worker->mRelease.Set();
     EXPECT_TRUE(NBTest::WaitUntil([&] { return mEngine->CanExit(); }));
@@ -387,7 +387,7 @@ TEST_F(RootModuleEngineTest, ReleaseDuringAnImportWaitsForItBeforeTheEngineGoes)
     RCPtr<LHeldWorker> worker(new LHeldWorker());
     worker->mDestroyed = &mDestroyed;
     ASSERT_EQ(S_OK, LRootModuleEngineTestAccess::ImportThreader(*mEngine).Trigger(worker, nullptr, 0));
-    ASSERT_EQ(WAIT_OBJECT_0, worker->mStarted.Wait(10000));
+    ASSERT_EQ(WAIT_OBJECT_0, worker->mStarted.Wait(NBTest::kWaitMs));
 
     mEngine->Shutdown();
     std::thread releaser([engine = std::move(mEngine)]() mutable { engine.Reset(); });
