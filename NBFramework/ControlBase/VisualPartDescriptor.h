@@ -15,6 +15,8 @@
 namespace NB
 {
 
+class LVisualPart;
+
 // The skin's colorizer record is the bitmaps' own, so a part hands it to LBitmap unchanged.
 // A new colorizer of the type; the gradient fields are left zero for a solid fill.
 RCPtr<LColorizer> CreateSkinColorizer(int32_t type, const Color& color, const Color& endColor, float startX,
@@ -61,6 +63,9 @@ public:
     float GetColorizerAlphaMod() const { return mColorizerAlphaMod; }
     const ImageReference& GetMask() const { return mMask; }
 
+    // The part of this record: built on the first call (null when its image cannot be loaded),
+    // then the cached one.
+    RCPtr<LVisualPart> CreateVisualPart() const;
     // The drawable part built from this record on first use; empty after loading. The drawing
     // code owns what it keeps here.
     const ConstRCPtr<LRefCountedObject>& GetVisualPart() const { return mVisualPart; }
