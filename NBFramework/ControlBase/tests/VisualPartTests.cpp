@@ -1,7 +1,6 @@
 #include "RecordingRenderer.h"
 
 #include "NBFramework/ControlBase/VisualPart.h"
-#include "NBFramework/Utilities/Graphics/tests/GdiplusSession.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +11,6 @@ using NBTest::RecordingRenderer;
 
 namespace
 {
-
-::testing::Environment* const sGdiplus = ::testing::AddGlobalTestEnvironment(new NBTest::GdiplusSession);
 
 RCPtr<LColorizer> Solid(uint32_t argb)
 {
