@@ -85,7 +85,7 @@ void ComputeAxis(const LLayoutDescriptor& layout, const ILayoutNode* parent,
         positionSpan = references.clientArea;
     else if (place.kind == LLayoutDescriptor::kPositionSibling)
         positionSpan = GetSiblingSpan(parent, topLevel, place.name, references.scroll, axis);
-    position = RoundHalfAway(place.relative * positionSpan.extent) + positionSpan.origin + place.absolute;
+    position = std::round(place.relative * positionSpan.extent) + positionSpan.origin + place.absolute;
 
     const LLayoutDescriptor::SizeSpec& sizeSpec = layout.GetSize(axis);
     if (sizeSpec.kind == LLayoutDescriptor::kSizeSelf)
@@ -102,7 +102,7 @@ void ComputeAxis(const LLayoutDescriptor& layout, const ILayoutNode* parent,
         // The size term names the far edge; the anchor says how much of the size lies beyond the
         // position (the factor in single precision, as the skins were tuned with).
         const double end =
-            RoundHalfAway(sizeSpec.relative * sizeSpan.extent) + sizeSpan.origin + sizeSpec.absolute;
+            std::round(sizeSpec.relative * sizeSpan.extent) + sizeSpan.origin + sizeSpec.absolute;
         const double distance = end - position;
         const float anchor = place.anchor;
         size = 0;
@@ -141,8 +141,8 @@ enum class LimitKind
 };
 
 // The box a named limit refers to, in the parent's coordinates; false when the limit is skipped.
-bool GetLimitBox(const ILayoutNode& control, const String& name, const PointT<double>& position,
-                 const PointT<double>& size, float anchor, int axis, LimitKind kind, RectT<double>& box)
+bool GetLimitBox(const ILayoutNode& control, const String& name, const PointT<double>& position, float anchor,
+                 int axis, LimitKind kind, RectT<double>& box)
 {
     const int count = control.GetLayoutChildCount();
     if (count == 0)
@@ -174,7 +174,6 @@ bool GetLimitBox(const ILayoutNode& control, const String& name, const PointT<do
     }
     Extent(box, axis) = high - low;
     Origin(box, axis) = Axis(position, axis) - anchor * Extent(box, axis);
-    (void)size;
     return true;
 }
 
@@ -239,7 +238,7 @@ HRESULT ApplyNamedMinimum(const ILayoutNode& control, const LLayoutDescriptor::S
                           float anchor, int axis, PointT<double>& position, PointT<double>& size)
 {
     RectT<double> box;
-    if (!GetLimitBox(control, limit.name, position, size, anchor, axis, LimitKind::Minimum, box))
+    if (!GetLimitBox(control, limit.name, position, anchor, axis, LimitKind::Minimum, box))
         return S_OK;
     if (Extent(box, axis) <= 0)
         return S_OK;
@@ -251,15 +250,15 @@ HRESULT ApplyNamedMinimum(const ILayoutNode& control, const LLayoutDescriptor::S
     {
         if (!(anchor > 0 && anchor <= 1))
             return E_FAIL;
-        extent += RoundHalfAway((pos - edge) / anchor);
+        extent += std::round((pos - edge) / anchor);
         pos = edge;
     }
     else if (edge > pos + extent)
     {
         if (!(anchor >= 0 && anchor < 1))
             return E_FAIL;
-        pos -= RoundHalfAway(anchor * (edge - pos - extent) / (1 - anchor));
-        extent = RoundHalfAway(edge) - pos;
+        pos -= std::round(anchor * (edge - pos - extent) / (1 - anchor));
+        extent = std::round(edge) - pos;
     }
     if (limit.name == kChildrenName)
         extent += NonClientMargin(control, axis);
@@ -270,7 +269,7 @@ HRESULT ApplyNamedMaximum(const ILayoutNode& control, const LLayoutDescriptor::S
                           float anchor, int axis, PointT<double>& position, PointT<double>& size)
 {
     RectT<double> box;
-    if (!GetLimitBox(control, limit.name, position, size, anchor, axis, LimitKind::Maximum, box))
+    if (!GetLimitBox(control, limit.name, position, anchor, axis, LimitKind::Maximum, box))
         return S_OK;
     constexpr double kTiny = DBL_EPSILON;
     if (!(box.width > kTiny && box.height > kTiny))
@@ -281,8 +280,8 @@ HRESULT ApplyNamedMaximum(const ILayoutNode& control, const LLayoutDescriptor::S
     const double oldPos = pos, oldExtent = extent;
     if (pos < edge && edge < pos + extent && edge > anchor)
     {
-        pos += RoundHalfAway(anchor * (pos + extent - edge));
-        extent = RoundHalfAway(edge) - pos;
+        pos += std::round(anchor * (pos + extent - edge));
+        extent = std::round(edge) - pos;
     }
     if (limit.name == kChildrenName)
         extent += NonClientMargin(control, axis);
@@ -294,22 +293,17 @@ void ResizeAroundAnchor(double value, float anchor, double& position, double& si
 {
     const double change = value - size;
     size = value;
-    position -= RoundHalfAway(anchor * change);
+    position -= std::round(anchor * change);
 }
 
 } // namespace
 
-double RoundHalfAway(double x)
-{
-    return static_cast<double>(static_cast<int64_t>(x < 0 ? x - 0.5 : x + 0.5));
-}
-
 void SnapToPixels(RectT<double>& frame)
 {
-    const double left = RoundHalfAway(frame.x);
-    const double top = RoundHalfAway(frame.y);
-    const double right = RoundHalfAway(frame.x + frame.width);
-    const double bottom = RoundHalfAway(frame.y + frame.height);
+    const double left = std::round(frame.x);
+    const double top = std::round(frame.y);
+    const double right = std::round(frame.x + frame.width);
+    const double bottom = std::round(frame.y + frame.height);
     frame = {left, top, right - left, bottom - top};
 }
 

@@ -75,7 +75,4 @@ HRESULT ApplyMaximumSize(const ILayoutNode& control, PointT<double>& position, P
 // Rounds the left, top, right and bottom edges half away from zero and recomputes the size from them.
 void SnapToPixels(RectT<double>& frame);
 
-// x rounded to a whole number, halves away from zero.
-double RoundHalfAway(double x);
-
 } // namespace NB

@@ -22,7 +22,7 @@ constexpr float kFloorTolerance = 1.0f / 8388608.0f;
 
 int32_t RoundSaturated(float value)
 {
-    const double rounded = value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5);
+    const double rounded = std::round(static_cast<double>(value));
     return static_cast<int32_t>(std::clamp(rounded, static_cast<double>(std::numeric_limits<int32_t>::min()),
                                            static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
