@@ -144,8 +144,8 @@ TEST(Look, DrawsOnlyWhereTheDirtyRegionMeetsAPart)
         renderer.BeginPaint();
         EXPECT_EQ(look->Draw(renderer, c.dirty), S_OK);
         renderer.EndPaint();
-        EXPECT_EQ(renderer.mCalls.size(), c.frameDraws) << c.what;
-        for (const NBTest::RecordedCall& call : renderer.mCalls)
+        EXPECT_EQ(renderer.mDrawn.size(), c.frameDraws) << c.what;
+        for (const NBTest::RecordedCall& call : renderer.mDrawn)
             EXPECT_EQ(call.origin, (PointT<double>{94, 0})) << c.what << ": drawn at the part's corner";
     }
 }
@@ -159,14 +159,14 @@ TEST(Look, LimitsDrawingToItsRegionWhereItHasOne)
     renderer.BeginPaint();
     renderer.PushTranslate({200, 100});
     look->DrawClient(renderer, Region({{205, 100, 300, 140}}));
-    ASSERT_EQ(renderer.mCalls.size(), 1u);
-    EXPECT_EQ(renderer.mCalls[0].clip, (RectT<double>{5, 0, 5, 10})) << "region and dirty rectangle overlap";
+    ASSERT_EQ(renderer.mDrawn.size(), 1u);
+    EXPECT_EQ(renderer.mDrawn[0].clip, (RectT<double>{5, 0, 5, 10})) << "region and dirty rectangle overlap";
 
     look->GetRegion().Clear();
-    renderer.mCalls.clear();
+    renderer.mDrawn.clear();
     look->DrawClient(renderer, Region({{205, 100, 300, 140}}));
-    ASSERT_EQ(renderer.mCalls.size(), 1u);
-    EXPECT_EQ(renderer.mCalls[0].clip, (RectT<double>{5, 0, 95, 40})) << "an empty region imposes no limit";
+    ASSERT_EQ(renderer.mDrawn.size(), 1u);
+    EXPECT_EQ(renderer.mDrawn[0].clip, (RectT<double>{5, 0, 95, 40})) << "an empty region imposes no limit";
     renderer.PopState();
     renderer.EndPaint();
 }
@@ -183,7 +183,7 @@ TEST(Look, OverlayReplacesTheClientPartWhileItIsSet)
         look->DrawClient(renderer, dirty);
         renderer.EndPaint();
         std::vector<std::string> drawn;
-        for (const NBTest::RecordedCall& call : renderer.mCalls)
+        for (const NBTest::RecordedCall& call : renderer.mDrawn)
             drawn.push_back(call.kind);
         return drawn;
     };
@@ -218,12 +218,12 @@ TEST(Look, DrawsLabelLinesInTheForegroundColourShiftedByTheOffset)
     renderer.BeginPaint();
     EXPECT_EQ(look->DrawLabelText(renderer, Region({{0, 0, 100, 40}}), {0, 10}), S_OK);
     renderer.EndPaint();
-    ASSERT_EQ(renderer.mCalls.size(), 2u);
-    EXPECT_EQ(renderer.mCalls[0].text, String(L"one"));
-    EXPECT_EQ(renderer.mCalls[0].rect, (RectT<long>{0, -10, 0, 0}));
-    EXPECT_EQ(renderer.mCalls[1].rect, (RectT<long>{0, 4, 0, 0}));
-    EXPECT_EQ(renderer.mCalls[1].color, kTextColour);
-    EXPECT_EQ(renderer.mCalls[1].origin, (PointT<double>{4, 2})) << "at the text box's corner";
+    ASSERT_EQ(renderer.mDrawn.size(), 2u);
+    EXPECT_EQ(renderer.mDrawn[0].text, String(L"one"));
+    EXPECT_EQ(renderer.mDrawn[0].rect, (RectT<long>{0, -10, 0, 0}));
+    EXPECT_EQ(renderer.mDrawn[1].rect, (RectT<long>{0, 4, 0, 0}));
+    EXPECT_EQ(renderer.mDrawn[1].color, kTextColour);
+    EXPECT_EQ(renderer.mDrawn[1].origin, (PointT<double>{4, 2})) << "at the text box's corner";
 
     const RCPtr<LLook> plain = LLook::Create(LookDescriptor(Offsets(kAll, 0, 0, 0, 0)), false);
     EXPECT_EQ(plain->DrawLabelText(renderer, Region({{0, 0, 1, 1}}), {}), 1) << "no label text";

@@ -1,12 +1,12 @@
 #pragma once
 // A renderer for headless drawing tests: it draws nothing and records every bitmap, fill and text
-// call with the render state it was made in (origin and clip in context pixels, alpha), so a test
-// checks what a look or control would have drawn and where. Measures like FixedWidthMeasurement.
+// call in mDrawn with the render state it was made in (origin and clip in context pixels, alpha),
+// so a test checks what a look or control would have drawn and where; FakeRenderer's mCalls keeps
+// the state calls. Measures like FixedWidthMeasurement.
 
 #include "FixedWidthMeasurement.h"
 
-#include "NBFramework/Renderer/RenderContextInfo.h"
-#include "NBFramework/Renderer/Renderer.h"
+#include "NBFramework/Renderer/tests/RendererTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -27,27 +27,16 @@ struct RecordedCall
     NB::String text;
 };
 
-class RecordingContext : public NB::LRenderContextInfo
+class RecordingRenderer : public FakeRenderer
 {
 public:
-    using NB::LRenderContextInfo::LRenderContextInfo;
-    void GetMaxSurfaceSize(int32_t& width, int32_t& height) const override
-    {
-        width = 4096;
-        height = 4096;
-    }
-};
-
-class RecordingRenderer : public NB::LRenderer
-{
-public:
-    std::vector<RecordedCall> mCalls;
+    std::vector<RecordedCall> mDrawn;
     FixedWidthMeasurement mMeasure;
 
     // Starts a paint on a context of its own; EndPaint finishes it.
     void BeginPaint(const NB::RectT<long>& viewport = {0, 0, 640, 480})
     {
-        mContext = NB::RCPtr<NB::LRenderContextInfo>(new RecordingContext(viewport, nullptr, 0));
+        mContext = MakeContext(viewport);
         RenderStart(mContext);
     }
     void EndPaint() { RenderFinish(mContext); }
@@ -60,13 +49,6 @@ public:
     NB::RectT<float> MeasureText(const NB::String& text, const NB::ConstRCPtr<NB::LFont>& font) override
     {
         return mMeasure.MeasureText(text, font);
-    }
-    int GetRendererType() const override { return kGdiPlus; }
-    HRESULT InitRenderContextInfo(const NB::RectT<long>& viewport, HWND window, int32_t offScreen,
-                                  NB::RCPtr<NB::LRenderContextInfo>& context) override
-    {
-        context = NB::RCPtr<NB::LRenderContextInfo>(new RecordingContext(viewport, window, offScreen));
-        return S_OK;
     }
     void DrawText(const NB::String& text, const NB::ConstRCPtr<NB::LFont>&, const NB::PointT<long>& position,
                   const NB::Color& color) override
@@ -86,35 +68,6 @@ public:
         call.bitmap = bitmap;
         call.resize = resize;
     }
-    void DrawRect(const NB::RectT<long>&, const NB::Color&, float) override {}
-    void FillAndFrameRect(const NB::RectT<long>&, const NB::Color&, const NB::Color&, float) override {}
-    void DrawColorRectList(const NB::ColorRectListT<float>&, const NB::PointT<double>&, bool) override {}
-    void DrawLine(const NB::PointT<float>&, const NB::PointT<float>&, const NB::Color&, float) override {}
-    void DrawLineSegments(const NB::PolylineT<float>&, const NB::Color&, const NB::PointT<float>&,
-                          const NB::PointT<float>&, bool) override
-    {
-    }
-    void DrawPolyline(const NB::PolylineT<float>&, const NB::Color&, const NB::PointT<float>&,
-                      const NB::PointT<float>&, bool) override
-    {
-    }
-    void DrawPolygon(const NB::PolylineT<float>&, const NB::Color&, const NB::PointT<float>&,
-                     const NB::PointT<float>&, bool) override
-    {
-    }
-    void FillPolygon(const NB::PolylineT<float>&, const NB::Color&, const NB::PointT<float>&,
-                     const NB::PointT<float>&, bool) override
-    {
-    }
-    HRESULT DrawSurfacePart(const NB::RCPtr<NB::LRenderContextInfo>&, const NB::PointT<long>&,
-                            const NB::RectT<long>&) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT ScrollSurface(const NB::RCPtr<NB::LRenderContextInfo>&, const NB::PointT<long>&) override
-    {
-        return E_NOTIMPL;
-    }
 
 private:
     RecordedCall& Record(const char* kind, const NB::RectT<long>& rect)
@@ -129,8 +82,8 @@ private:
             call.clip = state.mClipRect;
             call.alpha = state.mAlpha;
         }
-        mCalls.push_back(call);
-        return mCalls.back();
+        mDrawn.push_back(call);
+        return mDrawn.back();
     }
 
     NB::RCPtr<NB::LRenderContextInfo> mContext;

@@ -1,6 +1,7 @@
 #include "RecordingRenderer.h"
 
 #include "NBFramework/ControlBase/VisualPart.h"
+#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +72,9 @@ TEST(VisualPart, DrawsByTheResizeType)
     {
         RecordingRenderer renderer;
         EXPECT_EQ(c.part->Draw(renderer, c.size), S_OK);
-        ASSERT_EQ(renderer.mCalls.size(), 1u) << c.what;
-        EXPECT_EQ(renderer.mCalls[0].kind, c.kind) << c.what;
-        EXPECT_EQ(renderer.mCalls[0].rect, c.target) << c.what;
+        ASSERT_EQ(renderer.mDrawn.size(), 1u) << c.what;
+        EXPECT_EQ(renderer.mDrawn[0].kind, c.kind) << c.what;
+        EXPECT_EQ(renderer.mDrawn[0].rect, c.target) << c.what;
     }
 }
 
@@ -82,8 +83,8 @@ TEST(VisualPart, PassesTheResizeTypeToTheRenderer)
     RecordingRenderer renderer;
     LVisualPart::Create(L"", Filled(4, 4, 0xFF000000u), LVisualPartDescriptor::kTile, nullptr, 1, nullptr)
         ->Draw(renderer, {20, 20});
-    ASSERT_EQ(renderer.mCalls.size(), 1u);
-    EXPECT_EQ(renderer.mCalls[0].resize, ResizeType::Tile);
+    ASSERT_EQ(renderer.mDrawn.size(), 1u);
+    EXPECT_EQ(renderer.mDrawn[0].resize, ResizeType::Tile);
 }
 
 TEST(VisualPart, TransparentColourPartDrawsNothingAndHitsNothing)
@@ -91,7 +92,7 @@ TEST(VisualPart, TransparentColourPartDrawsNothingAndHitsNothing)
     const RCPtr<LVisualPart> part = ColourPart(0x80FF0000u, LVisualPartDescriptor::kStretch, 0.0f);
     RecordingRenderer renderer;
     part->Draw(renderer, {10, 10});
-    EXPECT_TRUE(renderer.mCalls.empty());
+    EXPECT_TRUE(renderer.mDrawn.empty());
     EXPECT_EQ(part->GetColorAtPoint(PointT<int32_t>{1, 1}) >> 24, 0u);
     EXPECT_EQ(ColourPart(0xFFFF0000u, LVisualPartDescriptor::kStretch, 0.5f)
                   ->GetColorAtPoint(PointT<int32_t>{1, 1}),
@@ -192,4 +193,28 @@ TEST(VisualPart, DescriptorCachesItsPartUntilNobodyElseHoldsIt)
     first.Reset();
     EXPECT_FALSE(descriptor->GetVisualPart()) << "the last outside release empties the cache";
     EXPECT_TRUE(descriptor->CreateVisualPart()) << "and the next use builds it again";
+}
+
+TEST(VisualPartDescriptor, ImageRectangleWithoutSizeReachesToTheImagesEdge)
+{
+    NBTest::TempFolder folder(L"VisualPart");
+    ASSERT_TRUE(folder.IsMade());
+    const std::wstring path = folder.PathOf(L"part.png");
+    // The PNG encoder of GDI+.
+    const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    {
+        const ConstRCPtr<LBitmap> image = Filled(8, 4, 0xFF336699u);
+        ASSERT_EQ(Gdip::GdipSaveImageToFile(image->GetRootImage(), path.c_str(), &png, nullptr), Gdiplus::Ok);
+    }
+    ImageReference reference;
+    reference.path = path.c_str();
+    reference.x = 2;
+    reference.y = 1;
+    const RCPtr<LVisualPartDescriptor> descriptor = LVisualPartDescriptor::CreateWithImage(
+        L"image", reference, LVisualPartDescriptor::kStretch, nullptr, 1, {});
+    const RCPtr<LVisualPart> part = descriptor->CreateVisualPart();
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->GetSize().width, 6);
+    EXPECT_EQ(part->GetSize().height, 3);
+    EXPECT_EQ(part->GetColorAtPoint(PointT<int32_t>{5, 2}), 0xFF336699u);
 }
