@@ -49,6 +49,17 @@ RCPtr<LLookDescriptor> LookDescriptor(const LDockedPart::Docking& client,
     return look;
 }
 
+// 100 x 40, a 6 x 6 frame part pinned to the top right corner over a client part filling it.
+RCPtr<LLook> CornerFramedLook()
+{
+    const RCPtr<LLook> look = LLook::Create(
+        LookDescriptor(Offsets(kAll, 0, 0, 0, 0),
+                       {Offsets(LDockedPart::kOffsetTop | LDockedPart::kOffsetRight, 0, 0, 0, 0)}),
+        false);
+    look->SetSize(100, 40);
+    return look;
+}
+
 RectRegion Region(std::initializer_list<RECT> rects)
 {
     RectRegion region;
@@ -122,11 +133,7 @@ TEST(Look, PlacesTheTextBoxFromItsRelativeAndAbsoluteEdges)
 
 TEST(Look, DrawsOnlyWhereTheDirtyRegionMeetsAPart)
 {
-    const RCPtr<LLook> look = LLook::Create(
-        LookDescriptor(Offsets(kAll, 0, 0, 0, 0),
-                       {Offsets(LDockedPart::kOffsetTop | LDockedPart::kOffsetRight, 0, 0, 0, 0)}),
-        false);
-    look->SetSize(100, 40);
+    const RCPtr<LLook> look = CornerFramedLook();
     struct Case
     {
         const char* what;
@@ -249,12 +256,12 @@ TEST(Look, RefusesABitmapTextForeground)
 
 TEST(Look, HitColourPrefersFramesThenOverlayThenClient)
 {
-    const RCPtr<LLook> look = LLook::Create(
-        LookDescriptor(Offsets(kAll, 0, 0, 0, 0),
-                       {Offsets(LDockedPart::kOffsetTop | LDockedPart::kOffsetRight, 0, 0, 0, 0)}),
-        false);
-    look->SetSize(100, 40);
+    const RCPtr<LLook> look = CornerFramedLook();
     EXPECT_EQ(look->GetColorAt(95, 2), kFrameColour);
     EXPECT_EQ(look->GetColorAt(10, 20), kClientColour);
     EXPECT_EQ(look->GetColorAt(150, 20), LVisualPart::kNoColor);
+    look->SetOverlayBitmap(LBitmap::CreateFilledBitmap({4, 4}, Color{0, 0, 0, 1}),
+                           LVisualPartDescriptor::kStretch, false);
+    EXPECT_EQ(look->GetColorAt(10, 20), 0xFF000000u) << "the overlay lies over the client part";
+    EXPECT_EQ(look->GetColorAt(95, 2), kFrameColour);
 }
