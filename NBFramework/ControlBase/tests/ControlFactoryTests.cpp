@@ -140,17 +140,18 @@ TEST_F(ControlFactoryTest, TheLastTopLevelTemplateOfANameWins)
 TEST_F(ControlFactoryTest, CreatesTopLevelControlsVisibleAndAttachedToTheirWindow)
 {
     NBTest::CallLog log;
-    NBTest::FakeRootWindow window(&log, L"main");
+    // The control holds its window counted, so the window lives on the heap.
+    const RCPtr<NBTest::FakeRootWindow> window(new NBTest::FakeRootWindow(&log, L"main"));
     const RCPtr<LControlDescriptor>& toolTip = mFactory->FindSkinSubControl(L"toolTip");
     toolTip->GetLayout()->SetVisible(false);
     RCPtr<LControl> control;
-    mFactory->CreateControlByName(control, L"toolTip", &window);
+    mFactory->CreateControlByName(control, L"toolTip", window.Get());
     ASSERT_TRUE(AsTest(control));
     EXPECT_TRUE(toolTip->GetLayout()->IsVisible());
-    EXPECT_EQ(control->GetRootWindow(), &window);
+    EXPECT_EQ(control->GetRootWindow(), window.Get());
 
     RCPtr<LControl> none;
-    mFactory->CreateControlByName(none, L"nothing", &window);
+    mFactory->CreateControlByName(none, L"nothing", window.Get());
     EXPECT_FALSE(none);
 }
 
