@@ -239,4 +239,159 @@ TEST_F(ControlTest, InvalidationIsClippedToTheParentUnlessAskedNotTo)
     EXPECT_TRUE(mLog.empty());
 }
 
+TEST_F(ControlTest, DrawShowsEveryWeightedLookAndLeavesFloatingControlsToTheRoot)
+{
+    DrawLog draws;
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    AddRecordingLook(*top, &draws, "top0", 0.5f);
+    AddRecordingLook(*top, &draws, "top1", 0.5f);
+    const RCPtr<CountedControl> child =
+        MakeControl(top.Get(), L"child", {.x = 10, .y = 10, .width = 50, .height = 50});
+    AddRecordingLook(*child, &draws, "child");
+    const RCPtr<CountedControl> f5 =
+        MakeControl(top.Get(), L"f5", {.x = 100, .width = 20, .height = 20, .clip = false, .zOrder = 5});
+    const RCPtr<CountedControl> f2 =
+        MakeControl(top.Get(), L"f2", {.x = 130, .width = 20, .height = 20, .clip = false, .zOrder = 2});
+    AddRecordingLook(*f5, &draws, "f5");
+    AddRecordingLook(*f2, &draws, "f2");
+    const RCPtr<CountedControl> hidden = MakeControl(top.Get(), L"hidden", {.width = 20, .height = 20});
+    hidden->GetLayout()->SetVisible(false);
+    AddRecordingLook(*hidden, &draws, "hidden");
+
+    const RCPtr<FakeRenderer> renderer(new FakeRenderer);
+    const RCPtr<LRenderContextInfo> context = MakeContext({0, 0, 300, 200});
+    ASSERT_EQ(renderer->RenderStart(context), S_OK);
+    RectRegion region;
+    region.AddRect(RECT{0, 0, 300, 200});
+    std::vector<RCPtr<LControl>> floating;
+    EXPECT_EQ(f5->Draw(renderer, region, floating, false), E_INVALIDARG)
+        << "a floating control is drawn as a root";
+    EXPECT_EQ(top->Draw(renderer, region, floating, false), 0);
+    const std::vector<RCPtr<LControl>> later = floating;
+    for (const RCPtr<LControl>& control : later)
+    {
+        renderer->PushState();
+        control->Draw(renderer, region, floating, true);
+        renderer->PopState();
+    }
+    renderer->RenderFinish(context);
+
+    const DrawLog expected = {
+        "top0 client 0.50", "top1 client 0.50",  "top0 frame 0.50",
+        "top1 frame 0.50", // both looks at half
+        "top0 label 0.50",  "child client 0.50", "child frame 0.50",
+        "child label 0.50", // children under look 0
+        "top1 label 0.50",  "child client 0.50", "child frame 0.50",
+        "child label 0.50",                                       // and again under look 1
+        "f2 client 1.00",   "f2 frame 1.00",     "f2 label 1.00", // floating, by Z order
+        "f5 client 1.00",   "f5 frame 1.00",     "f5 label 1.00",
+    };
+    EXPECT_EQ(draws, expected);
+}
+
+TEST_F(ControlTest, ChildrenBoundsCoverOnlyUndockedChildren)
+{
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    const RCPtr<CountedControl> parent = MakeControl(top.Get(), L"parent", {.width = 200, .height = 100});
+    auto bounds = [&]
+    {
+        const RectT<double> r = parent->GetChildrenBounds();
+        return std::vector<double>{r.x, r.y, r.width, r.height};
+    };
+    EXPECT_EQ(bounds(), (std::vector<double>{0, 0, 0, 0})) << "no child";
+    MakeControl(parent.Get(), L"docked", {.x = 5, .y = 5, .width = 40, .height = 40, .dockedX = true});
+    EXPECT_EQ(bounds(), (std::vector<double>{0, 0, 0, 0})) << "only a docked child";
+    MakeControl(parent.Get(), L"a", {.x = 10, .y = 10, .width = 20, .height = 20});
+    MakeControl(parent.Get(), L"b", {.x = 50, .y = 0, .width = 10, .height = 5});
+    EXPECT_EQ(bounds(), (std::vector<double>{10, 0, 50, 30}));
+}
+
+TEST_F(ControlTest, PreferredSizeIsWhatTheMinimaGiveAndTheFrameIsRestored)
+{
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    const RCPtr<CountedControl> control = MakeControl(top.Get(), L"c", {.x = 7, .width = 100, .height = 50});
+    LLayoutDescriptor::SizeLimitSpec minimum;
+    LLayoutDescriptor::SizeLimitSpec none;
+    minimum.absolute = 30;
+    control->SetAxisSizeLimits(0, minimum, none);
+    minimum.absolute = 12;
+    control->SetAxisSizeLimits(1, minimum, none);
+    control->mSizeChanges = 0;
+
+    const PointT<double> preferred = control->GetPreferredSize();
+    EXPECT_EQ(preferred.x, 30);
+    EXPECT_EQ(preferred.y, 12);
+    EXPECT_EQ(control->GetFrame().x, 7);
+    EXPECT_EQ(control->GetFrame().width, 100);
+    EXPECT_EQ(control->GetFrame().height, 50);
+    EXPECT_EQ(control->mSizeChanges, 2) << "one pass to measure, one to restore";
+}
+
+TEST_F(ControlTest, PlacementSettersLayOutAndSayWhetherTheRecordDiffers)
+{
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    const RCPtr<CountedControl> c = MakeControl(top.Get(), L"c", {.width = 100, .height = 50});
+    LLayoutDescriptor::PositionSpec x;
+    x.absolute = 40;
+    LLayoutDescriptor::SizeSpec width;
+    width.kind = LLayoutDescriptor::kSizeClient;
+    width.relative = 1;
+    EXPECT_FALSE(c->SetAxisPlacement(0, x, width));
+    EXPECT_EQ(c->GetFrame().x, 40);
+    EXPECT_EQ(c->GetFrame().width, 260) << "stretched to the client's right edge";
+    EXPECT_EQ(c->SetFrame(c->GetFrame()), 1);
+
+    LLayoutDescriptor::PositionSpec docked = x;
+    docked.docked = true;
+    const RCPtr<CountedControl> d = MakeControl(top.Get(), L"d", {});
+    EXPECT_EQ(Names(*top, kDraw), L"c d ");
+    c->SetAxisPlacement(0, docked, width);
+    EXPECT_EQ(Names(*top, kDraw), L"d c ") << "docking moves the control into a later draw run";
+}
+
+TEST_F(ControlTest, RenamingAChildUpdatesTheReferencesOfLaterSiblings)
+{
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    const RCPtr<CountedControl> a = MakeControl(top.Get(), L"a", {.x = 20, .width = 30});
+    const RCPtr<CountedControl> b = MakeControl(top.Get(), L"b", {});
+    LLayoutDescriptor::PositionSpec toA;
+    toA.kind = LLayoutDescriptor::kPositionSibling;
+    toA.name = L"a";
+    toA.relative = 1;
+    b->SetAxisPlacement(0, toA, b->GetLayout()->GetSize(0));
+    EXPECT_EQ(b->GetFrame().x, 50) << "right of a";
+
+    const RCPtr<CountedControl> stranger = MakeControl(nullptr, L"stranger", {});
+    struct Case
+    {
+        LControl* child;
+        const wchar_t* name;
+        HRESULT result;
+    };
+    const Case cases[] = {{a.Get(), L"a", 1},
+                          {a.Get(), L"b", E_FAIL},
+                          {stranger.Get(), L"x", E_INVALIDARG},
+                          {a.Get(), L"left", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(top->RenameSubControl(c.child, c.name), c.result);
+    EXPECT_EQ(top->GetSubControl(L"left"), a);
+    EXPECT_TRUE(b->GetLayout()->GetPosition(0).name == L"left");
+}
+
+TEST_F(ControlTest, DeferCreateIsTrueOnlyForTrueInAnyCaseAndSpacing)
+{
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L" TRUE ", true}, {L"true\r\n", true}, {L"yes", false}, {L"1", false}};
+    for (const auto& [value, deferred] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "\"" << String(value).ToUtf8().GetData() << "\"");
+        const RCPtr<LControlDescriptor> descriptor = MakeDescriptor(L"c", {});
+        const RCPtr<LStringTable> params = LStringTable::Create();
+        params->SetString(L"DEFER_CREATE", value);
+        descriptor->SetCreateParams(params);
+        EXPECT_EQ(LControl::IsDeferred(descriptor), deferred);
+    }
+    EXPECT_FALSE(LControl::IsDeferred(MakeDescriptor(L"c", {}))) << "no create parameters";
+}
+
 } // namespace
