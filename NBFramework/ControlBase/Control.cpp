@@ -546,7 +546,7 @@ HRESULT LControl::Draw(const RCPtr<LRenderer>& renderer, const RectRegion& regio
                 CollectFloatingDescendants(floating, true, false);
             return 0;
         }
-        using LookPass = HRESULT (LLook::*)(const RCPtr<LRenderer>&, const RectRegion&);
+        using LookPass = HRESULT (LLook::*)(LRenderer&, const RectRegion&);
         for (LookPass pass : {static_cast<LookPass>(&LLook::DrawClient), static_cast<LookPass>(&LLook::Draw)})
         {
             for (size_t i = 0; i < mLooks.size(); ++i)
@@ -555,7 +555,7 @@ HRESULT LControl::Draw(const RCPtr<LRenderer>& renderer, const RectRegion& regio
                     continue;
                 CAutoClip look(renderer, CAutoClip::Description{});
                 renderer->GetCurrentRenderState().mAlpha *= mLookWeights[i];
-                (mLooks[i].Get()->*pass)(renderer, region);
+                (mLooks[i].Get()->*pass)(*renderer, region);
             }
         }
         DrawHookPieces(renderer, region, false);
@@ -566,7 +566,7 @@ HRESULT LControl::Draw(const RCPtr<LRenderer>& renderer, const RectRegion& regio
             CAutoClip look(renderer, CAutoClip::Description{});
             renderer->GetCurrentRenderState().mAlpha *= mLookWeights[i];
             const PointT<double> offset = mLooksFollowScroll ? mScrollOffset : PointT<double>{};
-            mLooks[i]->DrawLabelText(renderer, region, offset.x, offset.y);
+            mLooks[i]->DrawLabelText(*renderer, region, offset);
             if (mChildren.GetCount() > 0)
                 DrawChildren(renderer, region, floating, static_cast<int>(i));
         }
@@ -933,7 +933,7 @@ HRESULT LControl::UpdateLayout()
     RectT<double> frame;
     if (mParent != nullptr)
     {
-        ComputeControlFrame(mLayout.Get(), mParent.Get(), {}, {}, {}, frame);
+        ComputeControlFrame(mLayout.Get(), mParent.Get(), TopLevelReferences{}, frame);
     }
     else
     {
@@ -941,10 +941,10 @@ HRESULT LControl::UpdateLayout()
             return E_FAIL;
         const RectT<long> screen = mRootWindow->GetScreenRect();
         const PointT<double> client{static_cast<double>(screen.width), static_cast<double>(screen.height)};
-        ComputeControlFrame(
-            mLayout.Get(), nullptr,
-            {-static_cast<double>(screen.x), -static_cast<double>(screen.y), client.x, client.y}, client, {},
-            frame);
+        // The desktop stands in for the parent area, the window's client area for the client.
+        const TopLevelReferences references{
+            {-static_cast<double>(screen.x), -static_cast<double>(screen.y), client.x, client.y}, client, {}};
+        ComputeControlFrame(mLayout.Get(), nullptr, references, frame);
     }
     PointT<double> position{frame.x, frame.y};
     PointT<double> size{frame.width, frame.height};
@@ -960,6 +960,24 @@ HRESULT LControl::OnFrameChanged(LControl* child)
     if (!mLayingOutChildren)
         UpdateLayout();
     return OnChildPlacementChanged(child);
+}
+
+ILayoutNode* LControl::GetLayoutChildAt(int index) const
+{
+    return mChildren.GetAt(index, ChildControlList::kInsertionOrder);
+}
+
+LFontText* LControl::GetShownLabelText() const
+{
+    const LLook* look = GetLook(-1);
+    return look != nullptr ? look->GetLabelText().Get() : nullptr;
+}
+
+const LLookDescriptor::TextProperties* LControl::GetShownTextProperties() const
+{
+    const LLook* look = GetLook(-1);
+    return look != nullptr && look->GetDescriptor() != nullptr ? &look->GetDescriptor()->GetTextProperties()
+                                                               : nullptr;
 }
 
 // --- Placement -------------------------------------------------------------------------------

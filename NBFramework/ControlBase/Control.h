@@ -10,6 +10,7 @@
 #include "NBFramework/Application/RootWindow.h"
 #include "NBFramework/ControlBase/ControlDescriptor.h"
 #include "NBFramework/ControlBase/LayoutDescriptor.h"
+#include "NBFramework/ControlBase/LayoutEngine.h"
 #include "NBFramework/ControlBase/Look.h"
 #include "NBFramework/Notification/NotificationClient.h"
 #include "NBFramework/Notification/NotificationDistributor.h"
@@ -33,7 +34,8 @@ class LStringTable;
 
 class LControl : public virtual LNotificationClient,
                  public virtual LNotificationDistributor,
-                 public virtual LTaggableObject
+                 public virtual LTaggableObject,
+                 public ILayoutNode
 {
 public:
     // The children of one control with their two sorted orders, rebuilt lazily when a change
@@ -154,10 +156,11 @@ public:
     RectT<double> GetParentClipRect() const;
 
     // --- Geometry ----------------------------------------------------------------------------
-    const RectT<double>& GetFrame() const { return mFrame; }
-    const PointT<double>& GetScrollOffset() const { return mScrollOffset; }
+    RectT<double> GetFrame() const override { return mFrame; }
+    PointT<double> GetScrollOffset() const override { return mScrollOffset; }
     // The client rectangle of that look, or the own rectangle without it.
     RectT<double> GetLookRect(int index) const;
+    RectT<double> GetLookRect() const override { return GetLookRect(-1); }
     virtual RectT<double> GetClientRect() const;
     virtual RectT<double> GetContentBounds() const;
     PointT<double> GetPositionInParent() const;
@@ -199,6 +202,14 @@ public:
     HRESULT SetFrame(const RectT<double>& frame);
 
     ~LControl() override;
+
+    // What the layout engine reads.
+    const LLayoutDescriptor* GetLayoutDescriptor() const override { return mLayout.Get(); }
+    ILayoutNode* GetLayoutChild(const String& name) const override { return GetSubControl(name).Get(); }
+    int GetLayoutChildCount() const override { return mChildren.GetCount(); }
+    ILayoutNode* GetLayoutChildAt(int index) const override;
+    LFontText* GetShownLabelText() const override;
+    const LLookDescriptor::TextProperties* GetShownTextProperties() const override;
 
 protected:
     virtual HRESULT OnSizeChanging() { return 0; }

@@ -164,11 +164,11 @@ void LSkinDocumentReader::StartColorizer(const LXmlAttributes& attributes)
     if (!HasAll(attributes, {L"Name", L"ColorType", L"Color"}))
         return;
     const String& name = *attributes.Find(L"Name");
-    int32_t type = KeywordToValue(kColorTypes, *attributes.Find(L"ColorType"), LColorizer::kSolidFill);
+    int32_t type = KeywordToValue(kColorTypes, *attributes.Find(L"ColorType"), LColorizer::kSolid);
     const Color color = LXmlAttributes::ReadColor(*attributes.Find(L"Color"));
     Color endColor;
     float startX = 0, startY = 0, endX = 0, endY = 0;
-    if (type != LColorizer::kSolidFill)
+    if (type != LColorizer::kSolid)
     {
         int present = attributes.GetColor(L"GradientEndColor", endColor);
         present += attributes.GetReal(L"GradientStartX", startX);
@@ -178,12 +178,12 @@ void LSkinDocumentReader::StartColorizer(const LXmlAttributes& attributes)
         // A gradient needs all five; without them it is a solid fill of Color.
         if (present != 5)
         {
-            type = LColorizer::kSolidFill;
+            type = LColorizer::kSolid;
             endColor = Color();
         }
     }
     SkinCatalog::Add(mCatalog.colorizers, name,
-                     LColorizer::Create(name, type, color, endColor, startX, startY, endX, endY));
+                     CreateSkinColorizer(type, color, endColor, startX, startY, endX, endY));
 }
 
 void LSkinDocumentReader::StartPart(const LXmlAttributes& attributes)

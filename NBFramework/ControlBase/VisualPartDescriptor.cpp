@@ -3,19 +3,15 @@
 namespace NB
 {
 
-RCPtr<LColorizer> LColorizer::Create(const String& name, int32_t type, const Color& color,
-                                     const Color& endColor, float startX, float startY, float endX,
-                                     float endY)
+RCPtr<LColorizer> CreateSkinColorizer(int32_t type, const Color& color, const Color& endColor, float startX,
+                                      float startY, float endX, float endY)
 {
     RCPtr<LColorizer> colorizer(new LColorizer);
-    colorizer->mName = name;
     colorizer->mColorType = type;
     colorizer->mColor = color;
     colorizer->mGradientEndColor = endColor;
-    colorizer->mGradientStartX = startX;
-    colorizer->mGradientStartY = startY;
-    colorizer->mGradientEndX = endX;
-    colorizer->mGradientEndY = endY;
+    colorizer->mGradientStart = PointT<float>{startX, startY};
+    colorizer->mGradientEnd = PointT<float>{endX, endY};
     return colorizer;
 }
 

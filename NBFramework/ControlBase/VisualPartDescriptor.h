@@ -1,12 +1,13 @@
 #pragma once
-// The drawing records of a skin: NB::LColorizer (one Colorizer: a solid fill or a gradient) and
-// NB::LVisualPartDescriptor (one Part: an image rectangle and/or a colorizer, with its resize rule
+// The drawing records of a skin: the colorizers (NB::LColorizer of the bitmaps, one per Colorizer)
+// and NB::LVisualPartDescriptor (one Part: an image rectangle and/or a colorizer, with its resize rule
 // and an optional colorizer mask). Shared read-only by every look that names them once loaded.
 //
 // Threads: UI thread only.
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
 #include "NBFramework/Renderer/Color.h"
+#include "NBFramework/Utilities/Graphics/Colorizer.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 
 #include <cstdint>
@@ -14,42 +15,12 @@
 namespace NB
 {
 
-class LColorizer : public virtual LRefCountedObject
-{
-public:
-    enum Type : int32_t
-    {
-        kSolidFill = 0,
-        kLinearGradient = 1,
-        kRadialGradient = 2
-    };
+class LVisualPart;
 
-    static RCPtr<LColorizer> Create(const String& name, int32_t type, const Color& color,
-                                    const Color& endColor, float startX, float startY, float endX,
-                                    float endY);
-
-    const String& GetName() const { return mName; }
-    int32_t GetColorType() const { return mColorType; }
-    const Color& GetColor() const { return mColor; }
-    // All zero for a solid fill.
-    const Color& GetGradientEndColor() const { return mGradientEndColor; }
-    float GetGradientStartX() const { return mGradientStartX; }
-    float GetGradientStartY() const { return mGradientStartY; }
-    float GetGradientEndX() const { return mGradientEndX; }
-    float GetGradientEndY() const { return mGradientEndY; }
-
-private:
-    LColorizer() = default;
-
-    String mName;
-    int32_t mColorType = kSolidFill;
-    Color mColor;
-    Color mGradientEndColor;
-    float mGradientStartX = 0;
-    float mGradientStartY = 0;
-    float mGradientEndX = 0;
-    float mGradientEndY = 0;
-};
+// The skin's colorizer record is the bitmaps' own, so a part hands it to LBitmap unchanged.
+// A new colorizer of the type; the gradient fields are left zero for a solid fill.
+RCPtr<LColorizer> CreateSkinColorizer(int32_t type, const Color& color, const Color& endColor, float startX,
+                                      float startY, float endX, float endY);
 
 // An image named by resource ("::name") or file path, and the rectangle taken from it.
 struct ImageReference
@@ -92,6 +63,9 @@ public:
     float GetColorizerAlphaMod() const { return mColorizerAlphaMod; }
     const ImageReference& GetMask() const { return mMask; }
 
+    // The part of this record: built on the first call (null when its image cannot be loaded),
+    // then the cached one.
+    RCPtr<LVisualPart> CreateVisualPart() const;
     // The drawable part built from this record on first use; empty after loading. The drawing
     // code owns what it keeps here.
     const ConstRCPtr<LRefCountedObject>& GetVisualPart() const { return mVisualPart; }

@@ -7,6 +7,7 @@
 #include "NBFramework/ControlBase/Control.h"
 #include "NBFramework/ControlBase/ControlDescriptor.h"
 #include "NBFramework/ControlBase/Look.h"
+#include "NBFramework/ControlBase/VisualPartDescriptor.h"
 #include "NBFramework/Renderer/tests/RendererTestSupport.h"
 
 #include <cstdio>
@@ -34,31 +35,48 @@ public:
     static inline int sAlive = 0;
 };
 
+// A look whose client part is opaque all over, so that hit tests meet it everywhere.
+inline NB::ConstRCPtr<NB::LLookDescriptor> OpaqueLookDescriptor()
+{
+    NB::Color black;
+    black.SetARGB(0xFF000000u);
+    const NB::RCPtr<NB::LVisualPartDescriptor> part = NB::LVisualPartDescriptor::CreateWithColorizer(
+        L"part", 1, 1, NB::LVisualPartDescriptor::kStretch,
+        NB::CreateSkinColorizer(NB::LColorizer::kSolid, black, NB::Color(), 0, 0, 0, 0), 1, {});
+    NB::LDockedPart::Docking whole;
+    whole.offsetMask = NB::LDockedPart::kAllOffsets;
+    const NB::RCPtr<NB::LLookDescriptor> look = NB::LLookDescriptor::Create(L"look");
+    look->SetClientPart(NB::LDockedPart::Create(part, whole));
+    return look;
+}
+
 // Logs "<owner> <pass> <alpha>" for every pass, alpha as the renderer's state had it.
 class RecordingLook : public NB::LLook
 {
 public:
-    RecordingLook(DrawLog* log, std::string owner) : mLog(log), mOwner(std::move(owner)) {}
+    RecordingLook(DrawLog* log, std::string owner) : mLog(log), mOwner(std::move(owner))
+    {
+        SetDescriptor(OpaqueLookDescriptor(), false);
+    }
 
-    HRESULT Draw(const NB::RCPtr<NB::LRenderer>& renderer, const NB::RectRegion&) override
+    HRESULT Draw(NB::LRenderer& renderer, const NB::RectRegion&) override
     {
         return Record(renderer, "frame");
     }
-    HRESULT DrawClient(const NB::RCPtr<NB::LRenderer>& renderer, const NB::RectRegion&) override
+    HRESULT DrawClient(NB::LRenderer& renderer, const NB::RectRegion&) override
     {
         return Record(renderer, "client");
     }
-    HRESULT DrawLabelText(const NB::RCPtr<NB::LRenderer>& renderer, const NB::RectRegion&, double,
-                          double) override
+    HRESULT DrawLabelText(NB::LRenderer& renderer, const NB::RectRegion&, const NB::PointT<double>&) override
     {
         return Record(renderer, "label");
     }
 
 private:
-    HRESULT Record(const NB::RCPtr<NB::LRenderer>& renderer, const char* pass)
+    HRESULT Record(NB::LRenderer& renderer, const char* pass)
     {
         char alpha[16];
-        std::snprintf(alpha, sizeof alpha, "%.2f", renderer->GetCurrentRenderState().mAlpha);
+        std::snprintf(alpha, sizeof alpha, "%.2f", renderer.GetCurrentRenderState().mAlpha);
         mLog->push_back(mOwner + " " + pass + " " + alpha);
         return 0;
     }

@@ -87,8 +87,7 @@ TEST(LookList, EntriesNotAssignedStayNull)
 
 TEST(DockedPart, WidthAndHeightCountOnlyAboveZero)
 {
-    const RCPtr<LColorizer> fill =
-        LColorizer::Create(L"fill", LColorizer::kSolidFill, Color(), Color(), 0, 0, 0, 0);
+    const RCPtr<LColorizer> fill = CreateSkinColorizer(LColorizer::kSolid, Color(), Color(), 0, 0, 0, 0);
     const RCPtr<LVisualPartDescriptor> part =
         LVisualPartDescriptor::CreateWithColorizer(L"back", 4, 4, LVisualPartDescriptor::kTile, fill, 1, {});
     LDockedPart::Docking docking;

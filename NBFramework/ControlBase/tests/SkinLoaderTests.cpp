@@ -144,14 +144,14 @@ TEST(SkinLoader, ReadsColorizersPartsLooksAndLookLists)
 
     const RCPtr<LColorizer> ramp = SkinCatalog::Find(catalog.colorizers, L"ramp");
     ASSERT_TRUE(ramp);
-    EXPECT_EQ(ramp->GetColorType(), LColorizer::kLinearGradient);
-    EXPECT_EQ(ramp->GetGradientEndColor().ToARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(ramp->mColorType, LColorizer::kLinearGradient);
+    EXPECT_EQ(ramp->mGradientEndColor.ToARGB(), 0xFFFFFFFFu);
     const RCPtr<LColorizer> halfRamp = SkinCatalog::Find(catalog.colorizers, L"halfRamp");
     ASSERT_TRUE(halfRamp);
-    EXPECT_EQ(halfRamp->GetColorType(), LColorizer::kSolidFill) << "a gradient without GradientEndY is solid";
-    EXPECT_EQ(halfRamp->GetGradientEndColor().ToARGB(), 0u);
-    EXPECT_EQ(halfRamp->GetGradientStartX(), 0.5f);
-    EXPECT_EQ(SkinCatalog::Find(catalog.colorizers, L"clear")->GetColor().a, 0) << "six digits leave alpha 0";
+    EXPECT_EQ(halfRamp->mColorType, LColorizer::kSolid) << "a gradient without GradientEndY is solid";
+    EXPECT_EQ(halfRamp->mGradientEndColor.ToARGB(), 0u);
+    EXPECT_EQ(halfRamp->mGradientStart.x, 0.5f);
+    EXPECT_EQ(SkinCatalog::Find(catalog.colorizers, L"clear")->mColor.a, 0) << "six digits leave alpha 0";
 
     const RCPtr<LVisualPartDescriptor> fill = SkinCatalog::Find(catalog.parts, L"fill");
     ASSERT_TRUE(fill);
