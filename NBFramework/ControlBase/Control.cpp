@@ -71,6 +71,15 @@ int DockedAxes(const LControl& control)
                                        "ControlBase\\Control", line);
 }
 
+// The application's control factory; null outside an application (headless tests).
+RCPtr<LControlFactory> ApplicationControlFactory()
+{
+    LFrameworkApp* app = LFrameworkApp::GetApplication();
+    if (app == nullptr)
+        return nullptr;
+    return RCPtr<LControlFactory>::CastFrom(RCPtr<IControlFactory>(app->GetControlFactory().Get()));
+}
+
 } // namespace
 
 // --- ChildControlList ------------------------------------------------------------------------
@@ -184,11 +193,7 @@ LControl::LControl(LControl* parent, const String& name) : mName(name)
 {
     if (parent != nullptr)
         SetParent(parent);
-    LFrameworkApp* app = LFrameworkApp::GetApplication();
-    const RCPtr<LControlFactory> factory =
-        app != nullptr
-            ? RCPtr<LControlFactory>::CastFrom(RCPtr<IControlFactory>(app->GetControlFactory().Get()))
-            : nullptr;
+    const RCPtr<LControlFactory> factory = ApplicationControlFactory();
     if (factory != nullptr)
         mStringTable = factory->GetControlStringTable(parent, name);
 }
@@ -380,8 +385,19 @@ HRESULT LControl::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
         AddLook(look != nullptr ? LLook::Create(look, wrap) : nullptr);
     }
 
+    if (skin != nullptr)
+    {
+        mFontInheritsFromParent = skin->GetFontInheritsFromParent();
+        mFontSizeIsRelative = skin->GetFontSizeIsRelative();
+        SetFont(skin->GetFontName(), skin->GetFontSize(), skin->GetFontStyle(),
+                skin->GetFontSizeIsRelative());
+    }
+
     if (!rebuild && mStringTable != nullptr)
         mStringTable->Lookup(L"LABEL", mText);
+    for (const RCPtr<LLook>& look : mLooks)
+        if (look != nullptr)
+            look->SetLabelText(mText);
 
     if (!GetClipToParent() && mParent != nullptr)
         mParent->IncrementFloatingCount();
@@ -427,11 +443,7 @@ bool LControl::IsDeferred(const RCPtr<LControlDescriptor>& descriptor)
 HRESULT LControl::CreateSubControls(const RCPtr<LControlDescriptor>& descriptor)
 {
     mChildren.Clear();
-    LFrameworkApp* app = LFrameworkApp::GetApplication();
-    const RCPtr<LControlFactory> factory =
-        app != nullptr
-            ? RCPtr<LControlFactory>::CastFrom(RCPtr<IControlFactory>(app->GetControlFactory().Get()))
-            : nullptr;
+    const RCPtr<LControlFactory> factory = ApplicationControlFactory();
     for (const RCPtr<LControlDescriptor>& sub : descriptor->GetSubControls())
     {
         if (IsDeferred(sub) || factory == nullptr)
@@ -466,6 +478,77 @@ HRESULT LControl::ApplyCreateParams()
     if (params != nullptr && params->Lookup(L"WANTS_TAB", value))
         mWantsTab = IsTrue(value);
     return 0;
+}
+
+// --- Fonts ----------------------------------------------------------------------------------
+
+HRESULT LControl::SetFont(const String& face, float size, int32_t style, bool sizeIsRelative)
+{
+    ConstRCPtr<LFont> base;
+    if (mFontInheritsFromParent && mParent != nullptr)
+        base = mParent->mFont;
+    LFrameworkApp* app = LFrameworkApp::GetApplication();
+    if (base == nullptr && app != nullptr)
+    {
+        const FontDescription& font = app->GetDefaultFont();
+        base = LFont::FindOrCreate(font.face, static_cast<float>(font.size), font.style);
+    }
+    const bool nameInherited = face.IsEmpty();
+    const bool sizeInherited = size <= 0 || mFontSizeIsRelative;
+    const bool styleInherited = style == -1;
+    if (base == nullptr && (nameInherited || sizeInherited || styleInherited))
+        return E_FAIL;
+    const float factor = sizeIsRelative && size > 0 ? size : 1.0f;
+    const String resolvedFace = nameInherited ? base->GetFace() : face;
+    const float resolvedSize = sizeInherited ? base->GetSize() * factor : size;
+    const int32_t resolvedStyle = styleInherited ? base->GetStyle() : style;
+    const bool sameAsBase = base != nullptr && resolvedFace == base->GetFace() &&
+                            resolvedSize == base->GetSize() && resolvedStyle == base->GetStyle();
+    const ConstRCPtr<LFont> font =
+        sameAsBase ? base : LFont::FindOrCreate(resolvedFace, resolvedSize, resolvedStyle);
+    if (font == nullptr)
+        return E_FAIL;
+    if (SetFontObject(font) < 0)
+        return 0;
+    mFontNameInherited = nameInherited;
+    mFontSizeInherited = sizeInherited;
+    mFontStyleInherited = styleInherited;
+    mFontSizeIsRelative = sizeIsRelative;
+    mFontSizeFactor = factor;
+    return 0;
+}
+
+HRESULT LControl::SetFontObject(const ConstRCPtr<LFont>& font)
+{
+    if (font == nullptr)
+        return E_INVALIDARG;
+    if (mFont != nullptr &&
+        (mFont == font || (mFont->GetFace() == font->GetFace() && mFont->GetSize() == font->GetSize() &&
+                           mFont->GetStyle() == font->GetStyle())))
+        return 1;
+    for (const RCPtr<LLook>& look : mLooks)
+        if (look != nullptr)
+            look->SetFont(font);
+    mFont = font;
+    mFontNameInherited = mFontSizeInherited = mFontStyleInherited = false;
+    OnFontChanged();
+    for (int i = 0; i < mChildren.GetCount(); ++i)
+        mChildren.GetAt(i, ChildControlList::kInsertionOrder)->RefreshFont();
+    UpdateLayout();
+    InvalidateFrame();
+    return 0;
+}
+
+HRESULT LControl::RefreshFont()
+{
+    if (!mFontInheritsFromParent || !(mFontNameInherited || mFontSizeInherited || mFontStyleInherited) ||
+        mFont == nullptr)
+        return 0;
+    const String face = mFontNameInherited ? String() : mFont->GetFace();
+    const int32_t style = mFontStyleInherited ? -1 : mFont->GetStyle();
+    if (!mFontSizeInherited)
+        return SetFont(face, mFont->GetSize(), style, false);
+    return mFontSizeIsRelative ? SetFont(face, mFontSizeFactor, style, true) : SetFont(face, 0, style, false);
 }
 
 // --- Looks and drawing -----------------------------------------------------------------------
@@ -668,6 +751,20 @@ int LControl::CollectFloatingDescendants(std::vector<RCPtr<LControl>>& out, bool
 }
 
 void LControl::InvalidateFrame() { Invalidate({0, 0, mFrame.width, mFrame.height}, GetClipToParent()); }
+
+void LControl::InvalidateFloatingDescendants()
+{
+    if (mFloatingDescendantCount < 1)
+    {
+        if (!GetClipToParent())
+            Invalidate({0, 0, mFrame.width, mFrame.height}, false);
+        return;
+    }
+    std::vector<RCPtr<LControl>> floating;
+    CollectFloatingDescendants(floating, true, true);
+    for (auto it = floating.rbegin(); it != floating.rend(); ++it)
+        (*it)->Invalidate({0, 0, (*it)->mFrame.width, (*it)->mFrame.height}, (*it)->GetClipToParent());
+}
 
 HRESULT LControl::Invalidate(const RectT<double>& rect, bool clip)
 {
@@ -1087,6 +1184,7 @@ HRESULT LControl::SetFrame(const RectT<double>& frame)
     const bool sizeChanged = std::fabs(frame.width - mFrame.width) >= kSizeTolerance ||
                              std::fabs(frame.height - mFrame.height) >= kSizeTolerance;
     InvalidateFrame();
+    InvalidateFloatingDescendants();
     mFrame = frame;
     LayOutLooks();
     if (sizeChanged && !mLayingOutChildren)
@@ -1106,6 +1204,7 @@ HRESULT LControl::SetFrame(const RectT<double>& frame)
         mParent->OnFrameChanged(this);
     }
     InvalidateFrame();
+    InvalidateFloatingDescendants();
     OnSizeChanged();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "NBFramework/ControlBase/Look.h"
 #include "NBFramework/Notification/NotificationClient.h"
 #include "NBFramework/Notification/NotificationDistributor.h"
+#include "NBFramework/Renderer/Font.h"
 #include "NBFramework/Renderer/PointT.h"
 #include "NBFramework/Renderer/RectRegion.h"
 #include "NBFramework/Renderer/RectT.h"
@@ -130,6 +131,19 @@ public:
     bool GetClipToParent() const { return mLayout == nullptr || mLayout->GetClipToParent(); }
     bool IsDocked(int axis) const { return mLayout != nullptr && mLayout->IsDocked(axis); }
 
+    // --- Fonts -------------------------------------------------------------------------------
+    // An empty face, a size of 0 or less (or any size when relative) and style -1 are taken from
+    // the base font: the parent's when the font inherits from it, else the application's. A
+    // relative size above 0 is a factor on the base size. E_FAIL when no font results.
+    HRESULT SetFont(const String& face, float size, int32_t style, bool sizeIsRelative);
+    // E_INVALIDARG for null, 1 when the control already has an equal font; else gives the looks
+    // the font and refreshes the children's inherited fonts.
+    HRESULT SetFontObject(const ConstRCPtr<LFont>& font);
+    // Re-resolves what the font takes from the parent.
+    virtual HRESULT RefreshFont();
+    virtual HRESULT OnFontChanged() { return 0; }
+    const ConstRCPtr<LFont>& GetFont() const { return mFont; }
+
     // --- Looks and drawing -------------------------------------------------------------------
     // The index of the new look; its weight starts at 0.
     virtual int AddLook(const RCPtr<LLook>& look);
@@ -230,6 +244,8 @@ private:
     void MarkParentOrderChanged(const LLayoutDescriptor::PositionSpec& x,
                                 const LLayoutDescriptor::PositionSpec& y);
     void InvalidateFrame();
+    // Invalidates every visible floating descendant, and the control itself when it floats.
+    void InvalidateFloatingDescendants();
 
     String mName;
     RCPtr<LControlDescriptor> mControlDescriptor;
@@ -251,6 +267,13 @@ private:
     bool mWantsTab = false;
     bool mNotFocusable = true;
     bool mUseParentToolTip = false;
+    bool mFontInheritsFromParent = false;
+    bool mFontNameInherited = false;
+    bool mFontSizeInherited = false;
+    bool mFontStyleInherited = false;
+    bool mFontSizeIsRelative = false;
+    float mFontSizeFactor = 1.0f;
+    ConstRCPtr<LFont> mFont;
     String mText;
     String mToolTipText;
     bool mCreated = false;

@@ -394,4 +394,32 @@ TEST_F(ControlTest, DeferCreateIsTrueOnlyForTrueInAnyCaseAndSpacing)
     EXPECT_FALSE(LControl::IsDeferred(MakeDescriptor(L"c", {}))) << "no create parameters";
 }
 
+TEST_F(ControlTest, RelativeFontSizesFollowTheParentsFont)
+{
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    const RCPtr<LControlDescriptor> parentTemplate = MakeDescriptor(L"parent", {});
+    const RCPtr<LSkinDescriptor> parentSkin = LSkinDescriptor::Create(L"parent");
+    parentSkin->SetFont(L"DejaVu Sans", 10, 1, false, false);
+    parentTemplate->SetSkin(parentSkin);
+    const RCPtr<CountedControl> parent(new CountedControl(top.Get(), L"parent"));
+    parent->BuildFromSkin(parentTemplate);
+
+    const RCPtr<LControlDescriptor> childTemplate = MakeDescriptor(L"child", {});
+    const RCPtr<LSkinDescriptor> childSkin = LSkinDescriptor::Create(L"child");
+    childSkin->SetFont(L"", 1.5f, -1, true, true);
+    childTemplate->SetSkin(childSkin);
+    const RCPtr<CountedControl> child(new CountedControl(parent.Get(), L"child"));
+    child->BuildFromSkin(childTemplate);
+
+    ASSERT_NE(child->GetFont(), nullptr);
+    EXPECT_EQ(child->GetFont()->GetSize(), 15.0f);
+    EXPECT_TRUE(child->GetFont()->GetFace() == L"DejaVu Sans") << "an empty face is the parent's";
+    EXPECT_EQ(child->GetFont()->GetStyle(), 1) << "style -1 is the parent's";
+
+    EXPECT_EQ(parent->SetFont(L"DejaVu Sans", 12, 1, false), 0);
+    EXPECT_EQ(child->GetFont()->GetSize(), 18.0f) << "the child refreshed its relative size";
+    EXPECT_EQ(parent->SetFontObject(parent->GetFont()), 1);
+    EXPECT_EQ(parent->SetFontObject(nullptr), E_INVALIDARG);
+}
+
 } // namespace
