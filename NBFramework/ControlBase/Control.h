@@ -95,6 +95,7 @@ public:
     RCPtr<LControl> GetSubControl(const String& name) const;
     int FindChildIndex(const LControl* child, int order) const { return mChildren.FindIndex(child, order); }
     const ChildControlList& GetChildren() const { return mChildren; }
+    ChildControlList& GetChildren() { return mChildren; }
     // Appends every descendant, depth first in insertion order; the array's count.
     int GetDescendants(std::vector<RCPtr<LControl>>& out) const;
     RCPtr<LControl> GetTopLevelControl();

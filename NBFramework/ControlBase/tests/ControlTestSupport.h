@@ -31,7 +31,14 @@ public:
         return 0;
     }
 
+    HRESULT OnChildRemoved(NB::LControl*, int index) override
+    {
+        mRemovedIndexes.push_back(index);
+        return 0;
+    }
+
     int mSizeChanges = 0;
+    std::vector<int> mRemovedIndexes;
     static inline int sAlive = 0;
 };
 

@@ -422,4 +422,40 @@ TEST_F(ControlTest, RelativeFontSizesFollowTheParentsFont)
     EXPECT_EQ(parent->SetFontObject(nullptr), E_INVALIDARG);
 }
 
+TEST_F(ControlTest, DestroyAndClearReportTheIndexesChildrenHad)
+{
+    const RCPtr<CountedControl> parent = MakeControl(nullptr, L"parent", {});
+    const RCPtr<CountedControl> a = MakeControl(parent.Get(), L"a", {});
+    MakeControl(parent.Get(), L"b", {});
+    MakeControl(parent.Get(), L"c", {});
+    MakeControl(parent.Get(), L"d", {});
+    EXPECT_EQ(a->Destroy(), 0);
+    EXPECT_EQ(a->GetParent(), nullptr);
+    EXPECT_EQ(parent->mRemovedIndexes, std::vector<int>{0});
+
+    parent->mRemovedIndexes.clear();
+    LControl::ChildControlList& children = parent->GetChildren();
+    EXPECT_EQ(children.Clear(), 0);
+    EXPECT_EQ(parent->mRemovedIndexes, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(children.Clear(), 1) << "an empty list";
+    EXPECT_EQ(CountedControl::sAlive, 2) << "the removed children were released";
+}
+
+TEST_F(ControlTest, RebuildReattachesChildrenByNameAndDropsTheRest)
+{
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    const RCPtr<CountedControl> a = MakeControl(top.Get(), L"a", {});
+    MakeControl(top.Get(), L"b", {});
+    top->SetCreated();
+
+    const RCPtr<LControlDescriptor> skin = MakeDescriptor(L"top", {.width = 300, .height = 200});
+    skin->AddSubControl(MakeDescriptor(L"a", {.x = 40, .width = 20}));
+    skin->AddSubControl(MakeDescriptor(L"renamed", {}));
+    EXPECT_EQ(top->BuildFromSkin(skin), 0);
+
+    EXPECT_EQ(Names(*top, kInsertion), L"a ");
+    EXPECT_EQ(a->GetFrame().x, 40) << "the kept child was rebuilt from its new template";
+    EXPECT_EQ(CountedControl::sAlive, 2) << "the child the new skin lacks was released";
+}
+
 } // namespace
