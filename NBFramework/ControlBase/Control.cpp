@@ -365,6 +365,8 @@ HRESULT LControl::ReleaseInternalReferences()
 HRESULT LControl::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
 {
     const bool rebuild = mCreated;
+    const bool wasVisible = IsVisible();
+    const bool wasEnabled = mLayout == nullptr || mLayout->IsEnabled();
     if (rebuild)
         SetClipToParent(true);
     mControlDescriptor = descriptor;
@@ -372,6 +374,20 @@ HRESULT LControl::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
                                                                           : LLayoutDescriptor::Create();
     if (mRootWindow != nullptr)
         mLayout->SetVisible(true);
+    if (rebuild)
+    {
+        // A new skin does not switch a control the program has enabled or disabled; a change of
+        // visibility repaints the area the control leaves or takes.
+        mLayout->SetEnabled(wasEnabled);
+        if (mLayout->IsVisible() != wasVisible)
+        {
+            const bool visible = mLayout->IsVisible();
+            mLayout->SetVisible(wasVisible);
+            InvalidateFrame();
+            mLayout->SetVisible(visible);
+        }
+        ApplyNotFocusable();
+    }
 
     mLooks.clear();
     mLookWeights.clear();
@@ -463,16 +479,25 @@ HRESULT LControl::Initialize()
     return 0;
 }
 
+void LControl::ApplyNotFocusable()
+{
+    const ConstRCPtr<LStringTable> params =
+        mControlDescriptor != nullptr ? mControlDescriptor->GetCreateParams() : nullptr;
+    String value;
+    if (params != nullptr && params->Lookup(L"NOT_FOCUSABLE", value))
+        mNotFocusable = IsTrue(value);
+    else
+        mNotFocusable = mLayout != nullptr && mLayout->GetTabStop() < 0;
+}
+
 HRESULT LControl::ApplyCreateParams()
 {
     const ConstRCPtr<LStringTable> params =
         mControlDescriptor != nullptr ? mControlDescriptor->GetCreateParams() : nullptr;
-    const bool negativeTabStop = mLayout != nullptr && mLayout->GetTabStop() < 0;
     String value;
     if (params != nullptr && params->Lookup(L"INITIAL_VALUE", value))
         mNormalizedValue = std::clamp(_wtof(value.GetData()), 0.0, 1.0);
-    mNotFocusable =
-        params != nullptr && params->Lookup(L"NOT_FOCUSABLE", value) ? IsTrue(value) : negativeTabStop;
+    ApplyNotFocusable();
     if (params != nullptr && params->Lookup(L"USE_PARENT_TOOLTIP", value))
         mUseParentToolTip = IsTrue(value);
     if (params != nullptr && params->Lookup(L"WANTS_TAB", value))

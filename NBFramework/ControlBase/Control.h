@@ -125,6 +125,9 @@ public:
     // Whether a SubControl template asks to be left to its parent class.
     static bool IsDeferred(const RCPtr<LControlDescriptor>& descriptor);
     bool IsCreated() const { return mCreated; }
+    bool IsNotFocusable() const { return mNotFocusable; }
+    // The normalized value, 0..1.
+    double GetValue() const { return mNormalizedValue; }
     void SetCreated() { mCreated = true; }
     const RCPtr<LStringTable>& GetStringTable() const { return mStringTable; }
     const RCPtr<LLayoutDescriptor>& GetLayout() const { return mLayout; }
@@ -245,6 +248,8 @@ private:
     void MarkParentOrderChanged(const LLayoutDescriptor::PositionSpec& x,
                                 const LLayoutDescriptor::PositionSpec& y);
     void InvalidateFrame();
+    // NOT_FOCUSABLE when the template has it, else a negative TabStop.
+    void ApplyNotFocusable();
     // Invalidates every visible floating descendant, and the control itself when it floats.
     void InvalidateFloatingDescendants();
 

@@ -458,4 +458,40 @@ TEST_F(ControlTest, RebuildReattachesChildrenByNameAndDropsTheRest)
     EXPECT_EQ(CountedControl::sAlive, 2) << "the child the new skin lacks was released";
 }
 
+TEST_F(ControlTest, CreateParamsSetValueAndFocusability)
+{
+    struct Case
+    {
+        int32_t tabStop;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> params;
+        double value;
+        bool notFocusable;
+    };
+    const Case cases[] = {
+        {-1, {}, 0, true},
+        {0, {}, 0, false},
+        {-1, {{L"NOT_FOCUSABLE", L"false"}}, 0, false},
+        {0, {{L"NOT_FOCUSABLE", L" True"}}, 0, true},
+        {0, {{L"INITIAL_VALUE", L"0.5"}}, 0.5, false},
+        {0, {{L"INITIAL_VALUE", L"2"}}, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "tab stop " << c.tabStop << ", " << c.params.size() << " params");
+        const RCPtr<LControlDescriptor> descriptor = MakeDescriptor(L"c", {.tabStop = c.tabStop});
+        if (!c.params.empty())
+        {
+            const RCPtr<LStringTable> params = LStringTable::Create();
+            for (const auto& [id, text] : c.params)
+                params->SetString(id, text);
+            descriptor->SetCreateParams(params);
+        }
+        const RCPtr<CountedControl> control(new CountedControl(nullptr, L"c"));
+        control->BuildFromSkin(descriptor);
+        control->Initialize();
+        EXPECT_EQ(control->GetValue(), c.value);
+        EXPECT_EQ(control->IsNotFocusable(), c.notFocusable);
+    }
+}
+
 } // namespace
