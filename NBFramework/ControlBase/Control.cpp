@@ -678,6 +678,9 @@ HRESULT LControl::Draw(const RCPtr<LRenderer>& renderer, const RectRegion& regio
             if (mChildren.GetCount() > 0)
                 DrawChildren(renderer, region, floating, static_cast<int>(i));
         }
+        // Without a shown look the children are still drawn, once, in the control's own rectangle.
+        if (GetShownLookIndex() < 0 && mChildren.GetCount() > 0)
+            DrawChildren(renderer, region, floating, -1);
         DrawHookPieces(renderer, region, true);
     }
     for (int i = 0; i < mChildren.GetCount(); ++i)

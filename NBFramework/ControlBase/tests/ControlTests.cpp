@@ -494,4 +494,33 @@ TEST_F(ControlTest, CreateParamsSetValueAndFocusability)
     }
 }
 
+TEST_F(ControlTest, AChildOutsideItsParentIsNotDrawnButItsFloatingChildIs)
+{
+    DrawLog draws;
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    const RCPtr<CountedControl> panel =
+        MakeControl(top.Get(), L"panel", {.x = 10, .y = 10, .width = 50, .height = 50});
+    const RCPtr<CountedControl> away =
+        MakeControl(panel.Get(), L"away", {.x = 100, .width = 20, .height = 20});
+    const RCPtr<CountedControl> floating =
+        MakeControl(away.Get(), L"floating", {.width = 5, .height = 5, .clip = false});
+    for (const auto& [control, name] :
+         {std::pair{panel.Get(), "panel"}, {away.Get(), "away"}, {floating.Get(), "floating"}})
+        AddRecordingLook(*control, &draws, name);
+
+    const RCPtr<FakeRenderer> renderer(new FakeRenderer);
+    const RCPtr<LRenderContextInfo> context = MakeContext({0, 0, 300, 200});
+    ASSERT_EQ(renderer->RenderStart(context), S_OK);
+    RectRegion region;
+    region.AddRect(RECT{0, 0, 300, 200});
+    std::vector<RCPtr<LControl>> later;
+    EXPECT_EQ(top->Draw(renderer, region, later, false), 0);
+    renderer->RenderFinish(context);
+
+    const DrawLog expected = {"panel client 1.00", "panel frame 1.00", "panel label 1.00"};
+    EXPECT_EQ(draws, expected);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0], floating) << "collected through the clipped-away parent";
+}
+
 } // namespace
