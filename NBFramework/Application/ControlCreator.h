@@ -33,7 +33,7 @@ RCPtr<Control>& CreateControl(RCPtr<Control>& out, Control* parent, const RCPtr<
     control->CreateSubControls(descriptor);
     control->Initialize();
     control->OnInitialized();
-    control->mCreated = true;
+    control->SetCreated();
     out = control;
     return out;
 }

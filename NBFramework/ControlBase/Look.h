@@ -76,9 +76,11 @@ public:
     int32_t GetWidth() const { return mWidth; }
     int32_t GetHeight() const { return mHeight; }
 
-private:
+protected:
+    // For looks that draw differently (the passes are virtual); Create builds the plain one.
     LLook() = default;
 
+private:
     // The dirty rectangles of a paint in look coordinates, limited to the look's region.
     std::vector<RectT<double>> GetEffectiveRects(LRenderer& renderer, const RectRegion& dirty) const;
     // The part of target inside dirty when it has area and meets the current clip.

@@ -33,6 +33,7 @@ public:
     void CreateSubControls(const RCPtr<Descriptor>&) { Step("CreateSubControls"); }
     void Initialize() { Step("Initialize"); }
     void OnInitialized() { Step("OnInitialized"); }
+    void SetCreated() { mCreated = true; }
 
     void Step(const char* name)
     {

@@ -20,32 +20,17 @@ namespace
 class TestControl : public LControl
 {
 public:
-    TestControl(LControl* parent, const String& name) : mParent(parent), mName(name) {}
+    using LControl::LControl;
 
-    String GetName() const override { return mName; }
-    RCPtr<LControlDescriptor> GetDescriptor() const override { return mDescriptor; }
     HRESULT BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor) override
     {
-        mDescriptor = descriptor;
         ++mBuilds;
+        LControl::BuildFromSkin(descriptor);
         return mBuildResult;
     }
-    HRESULT SetRootWindow(IRootWindow* rootWindow) override
-    {
-        mRootWindow = rootWindow;
-        return 0;
-    }
-    void CreateSubControls(const RCPtr<LControlDescriptor>&) {}
-    void Initialize() {}
-    void OnInitialized() {}
 
-    LControl* mParent;
-    String mName;
-    RCPtr<LControlDescriptor> mDescriptor;
-    IRootWindow* mRootWindow = nullptr;
     int mBuilds = 0;
     HRESULT mBuildResult = 0;
-    bool mCreated = false;
 };
 
 // Another creator, told apart from the first by the controls it makes.
@@ -131,7 +116,7 @@ TEST_F(ControlFactoryTest, CreatesFromATemplateAndCachesItsFunction)
     ASSERT_TRUE(AsTest(first));
     EXPECT_TRUE(first->GetName() == L"mainControl");
     EXPECT_EQ(first->GetDescriptor().Get(), main.Get());
-    EXPECT_TRUE(AsTest(first)->mCreated);
+    EXPECT_TRUE(first->IsCreated());
     EXPECT_EQ(main->GetCreateFunction(), kCreateTest);
 
     // A factory that knows no types still creates from the template: the function is not looked up again.
@@ -140,7 +125,7 @@ TEST_F(ControlFactoryTest, CreatesFromATemplateAndCachesItsFunction)
     ASSERT_TRUE(AsTest(second));
     EXPECT_NE(second.Get(), first.Get());
     EXPECT_EQ(second->GetDescriptor().Get(), first->GetDescriptor().Get()) << "controls share their template";
-    EXPECT_EQ(AsTest(second)->mParent, first.Get());
+    EXPECT_EQ(second->GetParent(), first.Get());
 }
 
 TEST_F(ControlFactoryTest, TheLastTopLevelTemplateOfANameWins)
@@ -155,17 +140,18 @@ TEST_F(ControlFactoryTest, TheLastTopLevelTemplateOfANameWins)
 TEST_F(ControlFactoryTest, CreatesTopLevelControlsVisibleAndAttachedToTheirWindow)
 {
     NBTest::CallLog log;
-    NBTest::FakeRootWindow window(&log, L"main");
+    // The control holds its window counted, so the window lives on the heap.
+    const RCPtr<NBTest::FakeRootWindow> window(new NBTest::FakeRootWindow(&log, L"main"));
     const RCPtr<LControlDescriptor>& toolTip = mFactory->FindSkinSubControl(L"toolTip");
     toolTip->GetLayout()->SetVisible(false);
     RCPtr<LControl> control;
-    mFactory->CreateControlByName(control, L"toolTip", &window);
+    mFactory->CreateControlByName(control, L"toolTip", window.Get());
     ASSERT_TRUE(AsTest(control));
     EXPECT_TRUE(toolTip->GetLayout()->IsVisible());
-    EXPECT_EQ(AsTest(control)->mRootWindow, &window);
+    EXPECT_EQ(control->GetRootWindow(), window.Get());
 
     RCPtr<LControl> none;
-    mFactory->CreateControlByName(none, L"nothing", &window);
+    mFactory->CreateControlByName(none, L"nothing", window.Get());
     EXPECT_FALSE(none);
 }
 
@@ -199,7 +185,7 @@ TEST_F(ControlFactoryTest, ReappliesTheCurrentSkinsTemplate)
     TestControl control(nullptr, L"mainControl");
     control.mBuildResult = 1;
     EXPECT_EQ(mFactory->ReapplySkin(&control), 1);
-    EXPECT_EQ(control.mDescriptor.Get(), mFactory->FindSkinSubControl(L"mainControl").Get());
+    EXPECT_EQ(control.GetDescriptor().Get(), mFactory->FindSkinSubControl(L"mainControl").Get());
     EXPECT_EQ(mFactory->ReapplySkin(nullptr), E_FAIL);
     TestControl stranger(nullptr, L"stranger");
     EXPECT_EQ(mFactory->ReapplySkin(&stranger), E_FAIL);
