@@ -1,7 +1,7 @@
 #include "RecordingRenderer.h"
 
 #include "NBFramework/ControlBase/VisualPart.h"
-#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
+#include "NBFramework/TestSupport/FileTestFolder.h"
 
 #include <gtest/gtest.h>
 
