@@ -1,0 +1,298 @@
+#include "NBFramework/Renderer/OpenGL/GLRenderer.h"
+
+#include "NBFramework/ObjectBase/Exception.h"
+
+#include "GLTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace NB
+{
+namespace
+{
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kGreen = 0x00FF00;
+constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kYellow = 0xFFFF00;
+
+Color ColorOf(uint32_t rgb)
+{
+    Color color;
+    color.SetARGB(0xFF000000 | rgb);
+    return color;
+}
+
+// The screen's pixels under the window, 0xRRGGBB, top-down rows: what the user would see.
+std::vector<uint32_t> Screenshot()
+{
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, kWidth, kHeight, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits),
+                                 static_cast<const uint32_t*>(bits) + kWidth * kHeight);
+    for (uint32_t& pixel : pixels)
+        pixel &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The back buffer's pixel inside a pass, 0xRRGGBB.
+uint32_t BackBufferPixel(int x, int y)
+{
+    glFinish();
+    uint8_t rgba[4] = {};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return (uint32_t(rgba[0]) << 16) | (uint32_t(rgba[1]) << 8) | rgba[2];
+}
+
+// GL display lists alive in the current context among the first names handed out.
+int CountLiveLists()
+{
+    int count = 0;
+    for (GLuint name = 1; name < 1024; ++name)
+        count += glIsList(name) == GL_TRUE ? 1 : 0;
+    return count;
+}
+
+class GLRendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, mWindow);
+        mRenderer = RCPtr<LGLRenderer>(new LGLRenderer(mWindow, &mReporter));
+        ASSERT_EQ(S_OK, mRenderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, mWindow, 0, mContext));
+    }
+    void TearDown() override
+    {
+        mContext = nullptr;
+        mRenderer = nullptr;
+        DestroyWindow(mWindow);
+    }
+
+    void Start()
+    {
+        mRenderer->RenderStart(mContext);
+        mRenderer->FillRect({0, 0, kWidth, kHeight}, ColorOf(kWhite), true);
+    }
+
+    HWND mWindow = NBTest::MakeTestWindow(kWidth, kHeight);
+    NBTest::RecordingReporter mReporter;
+    RCPtr<LGLRenderer> mRenderer;
+    RCPtr<LRenderContextInfo> mContext;
+};
+
+TEST_F(GLRendererTest, SetsUpWithoutReportingAnything)
+{
+    EXPECT_TRUE(mReporter.mTexts.empty());
+    EXPECT_EQ(LRenderer::kOpenGL, mRenderer->GetRendererType());
+    int32_t width = 0;
+    int32_t height = 0;
+    mContext->GetMaxSurfaceSize(width, height);
+    EXPECT_GE(width, kWidth);
+    EXPECT_GE(height, kHeight);
+}
+
+// A scene of rectangles, a clip, a polygon and a colour-rectangle list, presented and read back
+// from the screen at known points.
+TEST_F(GLRendererTest, PresentsTheSceneOnTheWindow)
+{
+    Start();
+    mRenderer->FillRect({10, 10, 40, 30}, ColorOf(kRed), true);
+    mRenderer->DrawRect({60, 10, 40, 30}, ColorOf(kGreen), 4);
+    mRenderer->FillRect({110, 10, 40, 30}, ColorOf(kYellow), false);
+    mRenderer->PushClip({10, 50, 40, 30}, {10, 50, 40, 30}, ConstRCPtr<LStencil>(), true);
+    mRenderer->FillRect({-100, -100, 400, 400}, ColorOf(kYellow), true);
+    mRenderer->PopState();
+    PolylineT<float> triangle;
+    for (const PointT<float>& point : {PointT<float>{60, 50}, PointT<float>{100, 50}, PointT<float>{60, 90}})
+        triangle.Append(point);
+    mRenderer->FillPolygon(triangle, ColorOf(kBlue), {0, 0}, {1, 1}, true);
+    ColorRectListT<float> bars;
+    bars.Append({0, 0, 10, 10}, 0xFF00FF00);
+    bars.Append({10, 0, 10, 10}, 0xFFFF0000);
+    bars.SetScale(2, 2);
+    mRenderer->DrawColorRectList(bars, {110, 50}, true);
+    mRenderer->RenderFinish(mContext);
+
+    const struct
+    {
+        int x, y;
+        uint32_t expected;
+        const char* what;
+    } points[] = {
+        {30, 25, kRed, "filled rectangle"},
+        {5, 5, kWhite, "background"},
+        {60, 25, kGreen, "frame's left edge"},
+        {80, 25, kWhite, "inside the frame"},
+        {130, 25, kBlack, "unblended fill clears to transparent black"},
+        {30, 65, kYellow, "inside the clip"},
+        {5, 65, kWhite, "left of the clip"},
+        {55, 65, kWhite, "right of the clip"},
+        {30, 85, kWhite, "below the clip"},
+        {65, 55, kBlue, "inside the triangle"},
+        {95, 85, kWhite, "outside the triangle's slope"},
+        {115, 55, kGreen, "first bar, scaled"},
+        {135, 65, kRed, "second bar, scaled"},
+        {155, 55, kWhite, "past the scaled bars"},
+    };
+    // The swap reaches the screen through the X server: wait (bounded) for the scene's first mark.
+    std::vector<uint32_t> screen;
+    const DWORD start = GetTickCount();
+    do
+        screen = Screenshot();
+    while (screen[25 * kWidth + 30] != kRed && GetTickCount() - start < 10000);
+    for (const auto& p : points)
+        EXPECT_EQ(p.expected, screen[p.y * kWidth + p.x]) << p.what << " at " << p.x << "," << p.y;
+}
+
+TEST_F(GLRendererTest, AClipBelowOnePixelLetsNothingThrough)
+{
+    Start();
+    mRenderer->PushClip({20, 20, 0.4, 30}, {0, 0, 0.4, 30}, ConstRCPtr<LStencil>(), true);
+    mRenderer->FillRect({-100, -100, 400, 400}, ColorOf(kRed), true);
+    mRenderer->PopState();
+    EXPECT_EQ(kWhite, BackBufferPixel(20, 30));
+    EXPECT_EQ(kWhite, BackBufferPixel(kWidth - 1, 0));
+    mRenderer->RenderFinish(mContext);
+}
+
+// A cached polyline is replayed from its display list until it reports a change; an uncached
+// draw leaves no list behind.
+TEST_F(GLRendererTest, CachesPolylinesUntilTheyChange)
+{
+    Start();
+    PolylineT<float> square;
+    for (const PointT<float>& point :
+         {PointT<float>{0, 0}, PointT<float>{20, 0}, PointT<float>{20, 20}, PointT<float>{0, 20}})
+        square.Append(point);
+    mRenderer->FillPolygon(square, ColorOf(kRed), {10, 10}, {1, 1}, true);
+    EXPECT_EQ(kRed, BackBufferPixel(20, 20));
+    EXPECT_EQ(1, CountLiveLists());
+    EXPECT_FALSE(square.IsChanged());
+
+    // Moved, but the change not reported: the old list is replayed.
+    for (int index = 0; index < 4; ++index)
+        square.SetPoint(index, {square.GetPoint(index).x + 100, square.GetPoint(index).y});
+    square.SetChanged(false);
+    mRenderer->FillPolygon(square, ColorOf(kBlue), {10, 10}, {1, 1}, true);
+    EXPECT_EQ(kBlue, BackBufferPixel(20, 20));
+    EXPECT_EQ(kWhite, BackBufferPixel(120, 20));
+
+    // Reported: rebuilt once, at the new place.
+    square.SetChanged(true);
+    mRenderer->FillPolygon(square, ColorOf(kGreen), {10, 10}, {1, 1}, true);
+    EXPECT_EQ(kGreen, BackBufferPixel(120, 20));
+    EXPECT_EQ(kBlue, BackBufferPixel(20, 20));
+    EXPECT_EQ(1, CountLiveLists());
+
+    mRenderer->FillPolygon(square, ColorOf(kRed), {10, 10}, {1, 1}, false);
+    EXPECT_EQ(kRed, BackBufferPixel(120, 20));
+    EXPECT_EQ(0, CountLiveLists());
+    mRenderer->RenderFinish(mContext);
+}
+
+uint32_t gFakeNow = 0;
+uint32_t FakeClock() { return gFakeNow; }
+
+// A purge comes only when the outermost pass ends 300 s after the last one, drops what was not
+// drawn since the previous purge, and frees the GL lists then (their context is still current).
+TEST_F(GLRendererTest, PurgesListsUnusedSinceThePreviousPurge)
+{
+    gFakeNow = 1000;
+    mRenderer->SetClock(&FakeClock);
+    PolylineT<float> once;
+    once.Append({0, 0});
+    once.Append({10, 10});
+    PolylineT<float> always = once;
+    auto pass = [&](bool drawOnce)
+    {
+        Start();
+        if (drawOnce)
+            mRenderer->DrawPolyline(once, ColorOf(kRed), {0, 0}, {1, 1}, true);
+        mRenderer->DrawPolyline(always, ColorOf(kRed), {0, 0}, {1, 1}, true);
+        mRenderer->RenderFinish(mContext);
+    };
+    auto liveLists = [&]
+    {
+        mRenderer->RenderStart(mContext);
+        const int count = CountLiveLists();
+        mRenderer->RenderFinish(mContext);
+        return count;
+    };
+
+    pass(true);
+    gFakeNow += LGLRenderer::kPurgeIntervalMs + 1; // purge 1: both drawn since the start
+    pass(false);
+    EXPECT_EQ(2, liveLists());
+    gFakeNow += LGLRenderer::kPurgeIntervalMs; // not yet due
+    pass(false);
+    EXPECT_EQ(2, liveLists());
+    gFakeNow += 2; // purge 2: one of them not drawn since purge 1
+    pass(false);
+    EXPECT_EQ(1, liveLists());
+}
+
+TEST_F(GLRendererTest, APolygonOutlineStaysOpen)
+{
+    Start();
+    PolylineT<float> corner;
+    corner.SetLineWidth(3);
+    for (const PointT<float>& point : {PointT<float>{10, 10}, PointT<float>{60, 10}, PointT<float>{60, 60}})
+        corner.Append(point);
+    mRenderer->DrawPolygon(corner, ColorOf(kBlue), {0, 0}, {1, 1}, true);
+    EXPECT_EQ(kBlue, BackBufferPixel(35, 10));
+    EXPECT_EQ(kBlue, BackBufferPixel(60, 35));
+    EXPECT_EQ(kWhite, BackBufferPixel(35, 35)); // the closing diagonal is not drawn
+    mRenderer->RenderFinish(mContext);
+}
+
+TEST_F(GLRendererTest, SurfaceOperationsRefuseWindowContexts)
+{
+    EXPECT_EQ(E_INVALIDARG, mRenderer->DrawSurfacePart(mContext, {0, 0}, {0, 0, 10, 10}));
+    EXPECT_EQ(E_INVALIDARG, mRenderer->ScrollSurface(mContext, {1, 1}));
+    EXPECT_EQ(E_INVALIDARG, mRenderer->DrawSurfacePart(RCPtr<LRenderContextInfo>(), {0, 0}, {0, 0, 10, 10}));
+}
+
+TEST_F(GLRendererTest, AnOffScreenPassInsideAWindowPassRestoresItsViewport)
+{
+    Start();
+    RCPtr<LRenderContextInfo> offScreen;
+    ASSERT_EQ(S_OK, mRenderer->InitRenderContextInfo({0, 0, 32, 16}, mWindow, 1, offScreen));
+    mRenderer->RenderStart(offScreen);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(32, viewport[2]);
+    mRenderer->RenderFinish(offScreen);
+    EXPECT_NE(nullptr, wglGetCurrentContext());
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(kWidth, viewport[2]);
+    EXPECT_EQ(kHeight, viewport[3]);
+    mRenderer->RenderFinish(mContext);
+}
+
+} // namespace
+} // namespace NB
