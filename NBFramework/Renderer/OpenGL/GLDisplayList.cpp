@@ -20,7 +20,10 @@ LGLDisplayList::~LGLDisplayList()
     mBase = kNoNames;
 }
 
-bool LGLDisplayList::HasNames() const { return mBase != kNoNames && glIsList(mBase) == GL_TRUE; }
+bool LGLDisplayList::HasNames() const
+{
+    return mBase != kNoNames && mContext == wglGetCurrentContext() && glIsList(mBase) == GL_TRUE;
+}
 
 HRESULT LGLDisplayList::BeginCompile(int32_t index)
 {
@@ -28,7 +31,10 @@ HRESULT LGLDisplayList::BeginCompile(int32_t index)
     {
         const GLuint base = glGenLists(mCount);
         if (base != 0)
+        {
             mBase = base;
+            mContext = wglGetCurrentContext();
+        }
     }
     if (!HasNames())
         return E_FAIL;
@@ -48,7 +54,7 @@ HRESULT LGLDisplayList::EndCompile()
 
 HRESULT LGLDisplayList::Call(int32_t first, int32_t count)
 {
-    if (mBase == kNoNames)
+    if (mBase == kNoNames || mContext != wglGetCurrentContext())
         return E_FAIL;
     if (first < 0 || count < 0 || first + count > mCount)
         return E_INVALIDARG;

@@ -2,7 +2,9 @@
 // NB::LGLDisplayList: a block of GL display lists holding compiled geometry; the OpenGL renderer
 // caches one per polyline and colour-rectangle list, keyed by the object's identity.
 //
-// The names are reserved on the first BeginCompile and freed with the object.
+// The names are reserved on the first BeginCompile and freed with the object, when the context they
+// were made in is current; otherwise they die with that context (another window's context may use
+// the same names for lists of its own).
 // Threads: the thread whose GL context is current (the UI thread).
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
@@ -32,7 +34,7 @@ public:
     HRESULT Call(int32_t first, int32_t count);
 
     int32_t GetCount() const { return mCount; }
-    // Whether the block holds names the current context knows.
+    // Whether the block holds names made in, and still known to, the current context.
     bool HasNames() const;
 
 private:
@@ -42,6 +44,7 @@ private:
 
     GLuint mBase = kNoNames;
     int32_t mCount = 0;
+    HGLRC mContext = nullptr;
 };
 
 } // namespace NB

@@ -1,6 +1,9 @@
 #include "NBFramework/Renderer/OpenGL/GLRenderer.h"
 
 #include "NBFramework/ObjectBase/Exception.h"
+#include "NBFramework/Renderer/FontRenderer/FreetypeFontRenderer.h"
+#include "NBFramework/Renderer/FontRenderer/GLGlyphRenderer.h"
+#include "NBFramework/Renderer/OpenGL/GLAtlasTexture.h"
 #include "NBFramework/Renderer/OpenGL/GLPolygon.h"
 
 #include <cmath>
@@ -42,8 +45,8 @@ RectT<double> NormalizedRect(const RectT<long>& rect)
 
 } // namespace
 
-LGLRenderer::LGLRenderer(HWND window, IGLSetupReporter* reporter)
-    : mOwnReporter(reporter == nullptr ? new LGLMessageBoxReporter : nullptr),
+LGLRenderer::LGLRenderer(const RCPtr<LFontRenderer>& fontRenderer, HWND window, IGLSetupReporter* reporter)
+    : mFontRenderer(fontRenderer), mOwnReporter(reporter == nullptr ? new LGLMessageBoxReporter : nullptr),
       mReporter(reporter != nullptr ? reporter : mOwnReporter.get()), mWindow(window), mClock(&TickClock)
 {
     mPixelFormat.reset(new LGLPixelFormat(window, *mReporter));
@@ -57,12 +60,31 @@ LGLRenderer::~LGLRenderer()
     mPixelFormat.reset();
 }
 
-HRESULT LGLRenderer::GetFontMetrics(const ConstRCPtr<LFont>&, int32_t&, int32_t&, int32_t&)
+void LGLRenderer::Register() { SetCreator(kOpenGL, &CreateWithFreetype); }
+
+RCPtr<LRenderer> LGLRenderer::CreateWithFreetype(const RectT<long>&, HWND window)
 {
-    return E_NOTIMPL;
+    // One glyph renderer both draws and measures, so a measured text's glyphs are already cached
+    // when it is drawn.
+    RCPtr<LGlyphProcessor> glyphs(new LGLGlyphRenderer(&LGLAtlasTexture::Create));
+    RCPtr<LFontRenderer> fontRenderer(new LFreetypeFontRenderer(glyphs, glyphs));
+    return RCPtr<LRenderer>(new LGLRenderer(fontRenderer, window));
 }
 
-RectT<float> LGLRenderer::MeasureText(const String&, const ConstRCPtr<LFont>&) { return {}; }
+HRESULT LGLRenderer::GetFontMetrics(const ConstRCPtr<LFont>& font, int32_t& height, int32_t& ascent,
+                                    int32_t& descent)
+{
+    if (!mFontRenderer)
+        return E_FAIL;
+    return mFontRenderer->GetFontMetrics(font, height, ascent, descent);
+}
+
+RectT<float> LGLRenderer::MeasureText(const String& text, const ConstRCPtr<LFont>& font)
+{
+    if (!mFontRenderer)
+        return {};
+    return mFontRenderer->MeasureText(text, font);
+}
 
 int LGLRenderer::GetRendererType() const { return kOpenGL; }
 
@@ -268,7 +290,18 @@ void LGLRenderer::Translate(const PointT<double>& offset)
     glTranslatef(static_cast<float>(offset.x), static_cast<float>(offset.y), 0);
 }
 
-void LGLRenderer::DrawText(const String&, const ConstRCPtr<LFont>&, const PointT<long>&, const Color&) {}
+void LGLRenderer::DrawText(const String& text, const ConstRCPtr<LFont>& font, const PointT<long>& position,
+                           const Color& color)
+{
+    if (!mFontRenderer || text.GetLength() == 0 || text.GetData()[0] == 0)
+        return;
+    SetColor(color);
+    const PointT<double> offset{static_cast<double>(position.x), static_cast<double>(position.y)};
+    Translate(offset);
+    mFontRenderer->RenderText(text, font, mFontRenderer->GetMeasuringProcessor(), 0, 0.0f,
+                              LGlyphProcessor::kDrawMode);
+    Translate({-offset.x, -offset.y});
+}
 
 void LGLRenderer::DrawLine(const PointT<float>& from, const PointT<float>& to, const Color& color,
                            float lineWidth)

@@ -18,6 +18,7 @@
 // Threads: UI thread only; no lock.
 
 #include "NBFramework/Renderer/ColorRectListT.h"
+#include "NBFramework/Renderer/FontRenderer/FontRenderer.h"
 #include "NBFramework/Renderer/OpenGL/GLDisplayList.h"
 #include "NBFramework/Renderer/OpenGL/GLPixelFormat.h"
 #include "NBFramework/Renderer/OpenGL/GLRenderContextInfo.h"
@@ -41,13 +42,22 @@ public:
     // Least time between two purges of the caches.
     static constexpr uint32_t kPurgeIntervalMs = 300000;
 
-    // Chooses the pixel format for window and makes the WGL context; reporter (null: the warning box)
-    // shows set-up failures before they are thrown and must outlive the renderer.
-    explicit LGLRenderer(HWND window, IGLSetupReporter* reporter = nullptr);
+    // Chooses the pixel format for window and makes the WGL context. fontRenderer draws and
+    // measures the text (null: no text). reporter (null: the warning box) shows set-up failures
+    // before they are thrown and must outlive the renderer.
+    LGLRenderer(const RCPtr<LFontRenderer>& fontRenderer, HWND window, IGLSetupReporter* reporter = nullptr);
     ~LGLRenderer() override;
 
+    // Puts the factory's creator in the OpenGL slot: a renderer with a FreeType font renderer that
+    // draws through a glyph cache of this renderer's textures.
+    static void Register();
+    // What that creator makes.
+    static RCPtr<LRenderer> CreateWithFreetype(const RectT<long>& clientRect, HWND window);
+
+    // The font renderer's; E_FAIL (nothing written) without one.
     HRESULT GetFontMetrics(const ConstRCPtr<LFont>& font, int32_t& height, int32_t& ascent,
                            int32_t& descent) override;
+    // The font renderer's; all 0 without one.
     RectT<float> MeasureText(const String& text, const ConstRCPtr<LFont>& font) override;
     // 0.
     int GetRendererType() const override;
@@ -146,6 +156,7 @@ private:
     RCPtr<LGLDisplayList> CallOrBeginCachedList(Cache& cache, const Source& source, bool changed,
                                                 bool& called);
 
+    RCPtr<LFontRenderer> mFontRenderer;
     std::unique_ptr<IGLSetupReporter> mOwnReporter;
     IGLSetupReporter* mReporter = nullptr;
     std::unique_ptr<LGLPixelFormat> mPixelFormat;

@@ -34,12 +34,18 @@ LGLTexture::~LGLTexture()
     mName = kNoName;
 }
 
-bool LGLTexture::IsLive() const { return mName != kNoName && glIsTexture(mName) == GL_TRUE; }
+bool LGLTexture::IsLive() const
+{
+    return mName != kNoName && mContext == wglGetCurrentContext() && glIsTexture(mName) == GL_TRUE;
+}
 
 void LGLTexture::BindName()
 {
     if (!IsLive())
+    {
         glGenTextures(1, &mName);
+        mContext = wglGetCurrentContext();
+    }
     glBindTexture(mTarget, mName);
 }
 

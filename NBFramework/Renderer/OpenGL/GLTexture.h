@@ -8,7 +8,8 @@
 // callers never need to know whether a rescale happened.
 //
 // Threads: the thread whose GL context is current (the UI thread). A texture's GL name belongs to
-// the context current at its first Upload.
+// the context current at its first Upload; released while another context (or none) is current,
+// it leaves the name to die with its own context.
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
 #include "NBFramework/Renderer/OpenGL/GLHeaders.h"
@@ -59,7 +60,7 @@ public:
     float GetT(float y) const;
 
     GLuint GetName() const { return mName; }
-    // Whether the texture has a GL name that the current context still knows.
+    // Whether the texture has a GL name, made in the current context, that the context still knows.
     bool IsLive() const;
     float GetTextureWidth() const { return mTextureWidth; }
     float GetTextureHeight() const { return mTextureHeight; }
@@ -78,6 +79,9 @@ private:
 
     GLenum mTarget = GL_TEXTURE_2D;
     GLuint mName = kNoName;
+    // The context the name was made in: another window's context may use the same name for a
+    // texture of its own, which must never be taken for (or deleted as) this one.
+    HGLRC mContext = nullptr;
     float mTextureWidth = 0;
     float mTextureHeight = 0;
     float mImageWidth = 0;

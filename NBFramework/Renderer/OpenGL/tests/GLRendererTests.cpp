@@ -1,6 +1,9 @@
 #include "NBFramework/Renderer/OpenGL/GLRenderer.h"
 
 #include "NBFramework/ObjectBase/Exception.h"
+#include "NBFramework/Renderer/Font.h"
+
+#include <shlobj.h>
 
 #include "GLTestSupport.h"
 
@@ -83,7 +86,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(nullptr, mWindow);
-        mRenderer = RCPtr<LGLRenderer>(new LGLRenderer(mWindow, &mReporter));
+        mRenderer = RCPtr<LGLRenderer>(new LGLRenderer(RCPtr<LFontRenderer>(), mWindow, &mReporter));
         ASSERT_EQ(S_OK, mRenderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, mWindow, 0, mContext));
     }
     void TearDown() override
@@ -292,6 +295,93 @@ TEST_F(GLRendererTest, AnOffScreenPassInsideAWindowPassRestoresItsViewport)
     EXPECT_EQ(kWidth, viewport[2]);
     EXPECT_EQ(kHeight, viewport[3]);
     mRenderer->RenderFinish(mContext);
+}
+
+// The renderer made by the factory's creator, with FreeType text in DejaVu Sans (copied into the
+// prefix's fonts folder, where the font catalogue looks).
+class GLTextTest : public ::testing::Test
+{
+protected:
+    static RCPtr<LMeasurementRenderer> MeasureWithTheTestRenderer() { return sMeasurer; }
+
+    void SetUp() override
+    {
+        wchar_t fonts[MAX_PATH] = {};
+        ASSERT_EQ(S_OK, SHGetFolderPathW(nullptr, CSIDL_FONTS, nullptr, 0, fonts));
+        const std::wstring target = std::wstring(fonts) + L"\\DejaVuSans.ttf";
+        if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES)
+            ASSERT_TRUE(
+                CopyFileW(L"Z:\\usr\\share\\fonts\\truetype\\dejavu\\DejaVuSans.ttf", target.c_str(), TRUE));
+        ASSERT_NE(nullptr, mWindow);
+        mPreviousCreator = LRenderer::SetCreator(LRenderer::kOpenGL, nullptr);
+        LGLRenderer::Register();
+        mRenderer = LRenderer::Create(LRenderer::kOpenGL, {0, 0, kWidth, kHeight}, mWindow);
+        sMeasurer = mRenderer;
+        mPreviousSource = LFont::SetMeasurementRendererSource(&MeasureWithTheTestRenderer);
+        ASSERT_EQ(S_OK, mRenderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, mWindow, 0, mContext));
+    }
+    void TearDown() override
+    {
+        LFont::SetMeasurementRendererSource(mPreviousSource);
+        LRenderer::SetCreator(LRenderer::kOpenGL, mPreviousCreator);
+        sMeasurer = nullptr;
+        mContext = nullptr;
+        mRenderer = nullptr;
+        DestroyWindow(mWindow);
+    }
+
+    static RCPtr<LMeasurementRenderer> sMeasurer;
+    HWND mWindow = NBTest::MakeTestWindow(kWidth, kHeight);
+    LRenderer::Creator mPreviousCreator = nullptr;
+    LFont::MeasurementRendererSource mPreviousSource = nullptr;
+    RCPtr<LRenderer> mRenderer;
+    RCPtr<LRenderContextInfo> mContext;
+};
+
+RCPtr<LMeasurementRenderer> GLTextTest::sMeasurer;
+
+// Blue text on white: ink inside the measured box, none outside it, the text's colour where the
+// glyphs are solid; an empty text draws nothing.
+TEST_F(GLTextTest, DrawsTextInsideItsMeasuredBox)
+{
+    const ConstRCPtr<LFont> font = LFont::FindOrCreate(L"DejaVu Sans", 24, 0);
+    const String text(L"HIH");
+    const RectT<float> box = mRenderer->MeasureText(text, font);
+    ASSERT_GT(box.width, 20);
+    ASSERT_GT(box.height, 10);
+
+    mRenderer->RenderStart(mContext);
+    mRenderer->FillRect({0, 0, kWidth, kHeight}, ColorOf(kWhite), true);
+    const PointT<long> at{20, 30};
+    mRenderer->DrawText(text, font, at, ColorOf(kBlue));
+    mRenderer->DrawText(String(L""), font, {0, 0}, ColorOf(kRed));
+    // The measured box is relative to the baseline; the position is the line's top left, the
+    // baseline lying -ascent below it.
+    const float left = at.x + box.x;
+    const float top = at.y + box.y - font->GetAscent();
+    int inkInside = 0;
+    int solid = 0;
+    int inkOutside = 0;
+    for (int y = 0; y < kHeight; y += 1)
+    {
+        for (int x = 0; x < kWidth; x += 1)
+        {
+            const uint32_t pixel = BackBufferPixel(x, y);
+            const bool ink = pixel != kWhite;
+            const bool inside =
+                x >= left - 1 && x <= left + box.width + 1 && y >= top - 1 && y <= top + box.height + 1;
+            if (ink && inside)
+                ++inkInside;
+            if (ink && !inside)
+                ++inkOutside;
+            if (pixel == kBlue)
+                ++solid;
+        }
+    }
+    mRenderer->RenderFinish(mContext);
+    EXPECT_GT(inkInside, 100);
+    EXPECT_GT(solid, 50); // the stems of H and I are fully covered
+    EXPECT_EQ(0, inkOutside);
 }
 
 } // namespace
