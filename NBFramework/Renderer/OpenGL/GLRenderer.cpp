@@ -533,6 +533,43 @@ void LGLRenderer::DrawColorRectList(const ColorRectListT<float>& list, const Poi
     glPopMatrix();
 }
 
+std::vector<LGLRenderer::BitmapQuad> LGLRenderer::LayOutBitmap(const RectT<long>& source,
+                                                               const RectT<long>& target, ResizeType resize)
+{
+    const RectT<float> whole{static_cast<float>(source.x), static_cast<float>(source.y),
+                             static_cast<float>(source.width), static_cast<float>(source.height)};
+    if (source.width == target.width && source.height == target.height)
+        resize = ResizeType::Stretch;
+    switch (resize)
+    {
+    case ResizeType::Stretch:
+        return {{whole,
+                 {static_cast<float>(target.x), static_cast<float>(target.y),
+                  static_cast<float>(target.width), static_cast<float>(target.height)}}};
+    case ResizeType::Center:
+    {
+        const long x = target.x + (target.width - source.width) / 2;
+        const long y = target.y + (target.height - source.height) / 2;
+        return {{whole, {static_cast<float>(x), static_cast<float>(y), whole.width, whole.height}}};
+    }
+    case ResizeType::Tile:
+    {
+        // A source of no size would step nowhere and tile for ever.
+        std::vector<BitmapQuad> tiles;
+        if (target.width <= 0 || source.width <= 0 || source.height <= 0)
+            return tiles;
+        for (long x = target.x; x < target.x + target.width; x += source.width)
+        {
+            for (long y = target.y; y < target.y + target.height; y += source.height)
+                tiles.push_back(
+                    {whole, {static_cast<float>(x), static_cast<float>(y), whole.width, whole.height}});
+        }
+        return tiles;
+    }
+    }
+    NB_THROW_LOGIC("Invalid ResizeType passed to DrawBitmap!");
+}
+
 void LGLRenderer::DrawBitmap(const ConstRCPtr<LBitmap>&, const RectT<long>&, ResizeType) {}
 
 HRESULT LGLRenderer::DrawSurfacePart(const RCPtr<LRenderContextInfo>& source, const PointT<long>& position,

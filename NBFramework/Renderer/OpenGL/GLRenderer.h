@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace NB
 {
@@ -107,6 +108,19 @@ public:
 
     // Drops the cached objects not used since the previous purge.
     void PurgeCaches();
+
+    // One textured quad of a bitmap draw: a rectangle of the root image onto a local one.
+    struct BitmapQuad
+    {
+        RectT<float> mSource;
+        RectT<float> mTarget;
+    };
+    // The quads that draw source (the bitmap's rectangle in its root image) into target. A source
+    // of target's size is stretched whatever resize says; tiles run past the right and bottom edges
+    // (the clip cuts them); an empty source or target tiles nothing. Throws the logic error for a
+    // resize type that is none of the three.
+    static std::vector<BitmapQuad> LayOutBitmap(const RectT<long>& source, const RectT<long>& target,
+                                                ResizeType resize);
 
     // The millisecond clock purges are timed by (GetTickCount by default); the next purge is due
     // an interval after the clock's present time.

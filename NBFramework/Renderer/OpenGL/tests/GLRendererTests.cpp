@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <stdexcept>
 #include <vector>
 
 namespace NB
@@ -382,6 +384,72 @@ TEST_F(GLTextTest, DrawsTextInsideItsMeasuredBox)
     EXPECT_GT(inkInside, 100);
     EXPECT_GT(solid, 50); // the stems of H and I are fully covered
     EXPECT_EQ(0, inkOutside);
+}
+
+} // namespace
+} // namespace NB
+
+namespace NB
+{
+namespace
+{
+
+TEST(LayOutBitmapTest, PlacesStretchedCentredAndTiledQuads)
+{
+    using Quads = std::vector<std::array<float, 8>>;
+    const struct
+    {
+        const char* what;
+        RectT<long> source;
+        RectT<long> target;
+        ResizeType resize;
+        Quads expected; // source x, y, w, h, target x, y, w, h
+    } cases[] = {
+        {"stretch", {4, 2, 10, 10}, {0, 0, 30, 20}, ResizeType::Stretch, {{4, 2, 10, 10, 0, 0, 30, 20}}},
+        {"centre", {0, 0, 10, 4}, {5, 5, 21, 9}, ResizeType::Center, {{0, 0, 10, 4, 10, 7, 10, 4}}},
+        {"centre, source larger: truncating toward zero",
+         {0, 0, 11, 11},
+         {0, 0, 4, 4},
+         ResizeType::Center,
+         {{0, 0, 11, 11, -3, -3, 11, 11}}},
+        {"tile overhangs right and bottom",
+         {1, 1, 10, 8},
+         {0, 0, 15, 9},
+         ResizeType::Tile,
+         {{1, 1, 10, 8, 0, 0, 10, 8},
+          {1, 1, 10, 8, 0, 8, 10, 8},
+          {1, 1, 10, 8, 10, 0, 10, 8},
+          {1, 1, 10, 8, 10, 8, 10, 8}}},
+        {"tile of no width", {0, 0, 10, 8}, {0, 0, 0, 9}, ResizeType::Tile, {}},
+        {"tile of an empty source", {0, 0, 0, 8}, {0, 0, 30, 9}, ResizeType::Tile, {}},
+        {"same size: stretch whatever was asked",
+         {0, 0, 10, 8},
+         {3, 4, 10, 8},
+         ResizeType::Tile,
+         {{0, 0, 10, 8, 3, 4, 10, 8}}},
+        {"same size, invalid type: no error",
+         {0, 0, 10, 8},
+         {3, 4, 10, 8},
+         static_cast<ResizeType>(7),
+         {{0, 0, 10, 8, 3, 4, 10, 8}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<LGLRenderer::BitmapQuad> quads =
+            LGLRenderer::LayOutBitmap(c.source, c.target, c.resize);
+        Quads actual;
+        for (const auto& q : quads)
+            actual.push_back({q.mSource.x, q.mSource.y, q.mSource.width, q.mSource.height, q.mTarget.x,
+                              q.mTarget.y, q.mTarget.width, q.mTarget.height});
+        EXPECT_EQ(c.expected, actual);
+    }
+}
+
+TEST(LayOutBitmapTest, RefusesAnUnknownResizeType)
+{
+    EXPECT_THROW(LGLRenderer::LayOutBitmap({0, 0, 10, 8}, {0, 0, 20, 8}, static_cast<ResizeType>(7)),
+                 std::logic_error);
 }
 
 } // namespace
