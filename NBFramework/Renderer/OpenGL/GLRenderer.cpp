@@ -585,21 +585,12 @@ HRESULT LGLRenderer::DrawSurfacePart(const RCPtr<LRenderContextInfo>& source, co
     const float s1 = (sourceRect.x + sourceRect.width) / width;
     const float t0 = (height - sourceRect.y) / height;
     const float t1 = (height - sourceRect.y - sourceRect.height) / height;
-    const float px = static_cast<float>(position.x);
-    const float py = static_cast<float>(position.y);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     glColor4f(1, 1, 1, 1);
-    glBegin(GL_QUADS);
-    glTexCoord2f(s0, t0);
-    glVertex2f(px, py);
-    glTexCoord2f(s0, t1);
-    glVertex2f(px, py + sourceRect.height);
-    glTexCoord2f(s1, t1);
-    glVertex2f(px + sourceRect.width, py + sourceRect.height);
-    glTexCoord2f(s1, t0);
-    glVertex2f(px + sourceRect.width, py);
-    glEnd();
+    DrawTexturedQuad(s0, t0, s1, t1,
+                     {static_cast<float>(position.x), static_cast<float>(position.y),
+                      static_cast<float>(sourceRect.width), static_cast<float>(sourceRect.height)});
     return S_OK;
 }
 
@@ -617,22 +608,12 @@ HRESULT LGLRenderer::ScrollSurface(const RCPtr<LRenderContextInfo>& context, con
     glBindTexture(GL_TEXTURE_2D, 0);
     glColor4f(1, 1, 1, 1);
     glBlendFunc(GL_ONE, GL_ZERO);
-    const float x = static_cast<float>(offset.x);
-    const float y = static_cast<float>(offset.y);
     const float width = static_cast<float>(viewport.width);
-    const float height = static_cast<float>(viewport.height);
     const float s0 = viewport.x / width;
     const float s1 = (viewport.x + width) / width;
-    glBegin(GL_QUADS);
-    glTexCoord2f(s0, 1);
-    glVertex2f(x, y);
-    glTexCoord2f(s0, 0);
-    glVertex2f(x, y + height);
-    glTexCoord2f(s1, 0);
-    glVertex2f(x + width, y + height);
-    glTexCoord2f(s1, 1);
-    glVertex2f(x + width, y);
-    glEnd();
+    DrawTexturedQuad(s0, 1, s1, 0,
+                     {static_cast<float>(offset.x), static_cast<float>(offset.y), width,
+                      static_cast<float>(viewport.height)});
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     PopState();
     RenderFinish(context);

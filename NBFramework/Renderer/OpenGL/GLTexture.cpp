@@ -27,6 +27,22 @@ int32_t PowerOfTwoAtLeast(int32_t n)
     return n < b - b / 2 ? b / 2 : b;
 }
 
+void DrawTexturedQuad(float s0, float t0, float s1, float t1, const RectT<float>& target)
+{
+    const float right = target.x + target.width;
+    const float bottom = target.y + target.height;
+    glBegin(GL_QUADS);
+    glTexCoord2f(s0, t0);
+    glVertex2f(target.x, target.y);
+    glTexCoord2f(s0, t1);
+    glVertex2f(target.x, bottom);
+    glTexCoord2f(s1, t1);
+    glVertex2f(right, bottom);
+    glTexCoord2f(s1, t0);
+    glVertex2f(right, target.y);
+    glEnd();
+}
+
 LGLTexture::~LGLTexture()
 {
     if (IsLive())
@@ -169,20 +185,7 @@ void LGLTexture::Draw(const RectT<float>& source, const RectT<float>& destinatio
     const float s1 = GetS(source.x + source.width);
     const float t0 = GetT(source.y);
     const float t1 = GetT(source.y + source.height);
-    const float left = destination.x;
-    const float top = destination.y;
-    const float right = destination.x + destination.width;
-    const float bottom = destination.y + destination.height;
-    glBegin(GL_QUADS);
-    glTexCoord2f(s0, t0);
-    glVertex2f(left, top);
-    glTexCoord2f(s0, t1);
-    glVertex2f(left, bottom);
-    glTexCoord2f(s1, t1);
-    glVertex2f(right, bottom);
-    glTexCoord2f(s1, t0);
-    glVertex2f(right, top);
-    glEnd();
+    DrawTexturedQuad(s0, t0, s1, t1, destination);
     glDisable(mTarget);
 }
 

@@ -27,6 +27,10 @@ constexpr int32_t kMaxTextureSize = 0x4000;
 // The smallest power of two not below n, capped at kMaxTextureSize; 0 for n <= 0.
 int32_t PowerOfTwoAtLeast(int32_t n);
 
+// One GL_QUADS over target with texture coordinates s0 .. s1 left to right and t0 .. t1 top to
+// bottom, in the current colour and with whatever texture is bound.
+void DrawTexturedQuad(float s0, float t0, float s1, float t1, const RectT<float>& target);
+
 class LGLTexture : public LRefCountedObject
 {
 public:

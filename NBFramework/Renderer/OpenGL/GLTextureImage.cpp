@@ -86,17 +86,8 @@ void CGLTextureImage::ConvertToAlpha()
             alpha[static_cast<size_t>(y) * stride + x] = AlphaOf(word);
         }
     }
-    const int32_t width = mWidth;
-    const int32_t height = mHeight;
-    Clear();
-    mFormat = GL_ALPHA;
-    mType = GL_UNSIGNED_BYTE;
+    Set(alpha, stride, 1, mWidth, mHeight, GL_ALPHA, GL_UNSIGNED_BYTE);
     mOwnsData = true;
-    mData = alpha;
-    mWidth = width;
-    mHeight = height;
-    mStride = stride;
-    mBytesPerPixel = 1;
 }
 
 void CGLTextureImage::SetUnpackLayout() const

@@ -312,8 +312,10 @@ protected:
         ASSERT_EQ(S_OK, SHGetFolderPathW(nullptr, CSIDL_FONTS, nullptr, 0, fonts));
         const std::wstring target = std::wstring(fonts) + L"\\DejaVuSans.ttf";
         if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES)
+        {
             ASSERT_TRUE(
                 CopyFileW(L"Z:\\usr\\share\\fonts\\truetype\\dejavu\\DejaVuSans.ttf", target.c_str(), TRUE));
+        }
         ASSERT_NE(nullptr, mWindow);
         mPreviousCreator = LRenderer::SetCreator(LRenderer::kOpenGL, nullptr);
         LGLRenderer::Register();
