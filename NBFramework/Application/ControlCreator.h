@@ -28,7 +28,7 @@ template <class T, class Control, class Descriptor>
 RCPtr<Control>& CreateControl(RCPtr<Control>& out, Control* parent, const RCPtr<Descriptor>& descriptor)
 {
     // From here the control lives by this reference; a throw below releases it.
-    RCPtr<T> control(new T(parent, descriptor->Name));
+    RCPtr<T> control(new T(parent, descriptor->GetName()));
     control->BuildFromSkin(descriptor);
     control->CreateSubControls(descriptor);
     control->Initialize();

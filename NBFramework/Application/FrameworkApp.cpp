@@ -3,12 +3,21 @@
 #include "NBFramework/Application/FrameworkControlTypes.h"
 #include "NBFramework/Notification/AutoWaitCursor.h"
 #include "NBFramework/Notification/NotificationCenter.h"
+#include "NBFramework/Renderer/Font.h"
+#include "NBFramework/Renderer/Gdi/GDIRenderer.h"
 
 namespace NB
 {
 
 namespace
 {
+
+// Fonts measure through the main window's renderer (a stand-alone one while there is none).
+RCPtr<LMeasurementRenderer> ApplicationMeasurementRenderer()
+{
+    LFrameworkApp* application = LFrameworkApp::GetApplication();
+    return application != nullptr ? application->GetMeasurementRenderer() : nullptr;
+}
 
 LFrameworkApp* sApplication = nullptr;
 
@@ -220,6 +229,8 @@ HRESULT LFrameworkApp::RunApplicationStartup()
     try
     {
         LNotification::EnableRecycling(true);
+        LGDIRenderer::Register();
+        LFont::SetMeasurementRendererSource(&ApplicationMeasurementRenderer);
         if (!mControlFactory)
             NB_THROW_LOGIC("No control factory.");
         for (const ControlTypeRegistration& type : FrameworkControlTypes)
@@ -244,6 +255,7 @@ void LFrameworkApp::OnBeforeMessageLoop() {}
 
 HRESULT LFrameworkApp::RunApplicationShutdown()
 {
+    LFont::SetMeasurementRendererSource(nullptr);
     mControlFactory.Reset();
     mHotKeyManager.Reset();
     mClipboard.Reset();

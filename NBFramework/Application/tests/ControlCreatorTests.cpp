@@ -17,7 +17,10 @@ namespace
 class Descriptor : public virtual LRefCountedObject
 {
 public:
-    String Name = L"okButton";
+    const String& GetName() const { return mName; }
+
+private:
+    String mName = L"okButton";
 };
 
 class Widget : public virtual LRefCountedObject

@@ -1,0 +1,52 @@
+#pragma once
+// NB::LGDIRendererOffscreenSurface: one off-screen drawing surface of the GDI+ renderer: a GDI+
+// bitmap of a window's display format and a graphics object that draws into it. Render contexts
+// own two (front and back, see LGDIRenderContextInfo).
+//
+// A surface of a window takes the window's pixel format and resolution; a surface without one is
+// 32-bit premultiplied ARGB at the screen's resolution. A failed GDI+ call leaves the surface
+// without bitmap and graphics; GetSize then reports (0, 0) so the context remakes it next paint.
+//
+// Threads: UI thread.
+
+#include "NBFramework/ObjectBase/RefCountedObject.h"
+#include "NBFramework/Renderer/PointT.h"
+#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/GdiPlus.h"
+
+#include <cstdint>
+
+namespace NB
+{
+
+class LGDIRendererOffscreenSurface : public virtual LRefCountedObject
+{
+public:
+    // A surface for window (may be null) of size width x height.
+    static RCPtr<LGDIRendererOffscreenSurface> Create(int32_t width, int32_t height, HWND window);
+    ~LGDIRendererOffscreenSurface() override;
+    LGDIRendererOffscreenSurface(const LGDIRendererOffscreenSurface&) = delete;
+    LGDIRendererOffscreenSurface& operator=(const LGDIRendererOffscreenSurface&) = delete;
+
+    // Remakes the bitmap (all transparent black) and graphics; a size of 0 or less is taken as 1.
+    // The old content is gone. 0.
+    HRESULT Resize(int32_t width, int32_t height);
+
+    Gdiplus::GpGraphics* GetGraphics() const { return mGraphics; }
+    Gdiplus::GpBitmap* GetBitmap() const { return mBitmap; }
+    // The bitmap's size; (0, 0) without one.
+    void GetSize(int32_t& width, int32_t& height) const;
+    // Copies sourceRect of the surface to position of target; the GDI+ status.
+    Gdiplus::GpStatus DrawPart(Gdiplus::GpGraphics* target, const PointT<long>& position,
+                               const RectT<long>& sourceRect) const;
+
+private:
+    explicit LGDIRendererOffscreenSurface(HWND window) : mWindow(window) {}
+    void Dispose();
+
+    HWND mWindow = nullptr;
+    Gdiplus::GpGraphics* mGraphics = nullptr;
+    Gdiplus::GpBitmap* mBitmap = nullptr;
+};
+
+} // namespace NB
