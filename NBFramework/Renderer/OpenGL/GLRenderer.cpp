@@ -33,6 +33,13 @@ int32_t RoundToInt(double value)
     return static_cast<int32_t>(rounded);
 }
 
+template <class Cache>
+void PurgeUnusedSinceLastPurge(Cache& cache)
+{
+    cache.Purge(cache.GetPurgeMark());
+    cache.SetPurgeMark(cache.GetUseClock());
+}
+
 void SetColor(const Color& color) { glColor4f(color.r, color.g, color.b, color.a); }
 
 RectT<double> NormalizedRect(const RectT<long>& rect)
@@ -570,7 +577,26 @@ std::vector<LGLRenderer::BitmapQuad> LGLRenderer::LayOutBitmap(const RectT<long>
     NB_THROW_LOGIC("Invalid ResizeType passed to DrawBitmap!");
 }
 
-void LGLRenderer::DrawBitmap(const ConstRCPtr<LBitmap>&, const RectT<long>&, ResizeType) {}
+void LGLRenderer::DrawBitmap(const ConstRCPtr<LBitmap>& bitmap, const RectT<long>& target, ResizeType resize)
+{
+    if (!bitmap)
+        NB_THROW_IF_FAILED(E_INVALIDARG);
+    const RectT<int32_t>& rect = bitmap->GetRect();
+    const std::vector<BitmapQuad> quads =
+        LayOutBitmap({rect.x, rect.y, rect.width, rect.height}, target, resize);
+    RCPtr<LGLTexture>& texture = mTextureCache.Lookup(bitmap);
+    if (!texture || !texture->IsLive())
+    {
+        RCPtr<LGLTexture> loaded(new LGLTexture);
+        loaded->LoadBitmap(bitmap);
+        texture = loaded;
+    }
+    if (!texture->IsLive())
+        return;
+    glColor4f(1, 1, 1, 1);
+    for (const BitmapQuad& quad : quads)
+        texture->Draw(quad.mSource, quad.mTarget);
+}
 
 HRESULT LGLRenderer::DrawSurfacePart(const RCPtr<LRenderContextInfo>& source, const PointT<long>& position,
                                      const RectT<long>& sourceRect)
@@ -622,14 +648,12 @@ HRESULT LGLRenderer::ScrollSurface(const RCPtr<LRenderContextInfo>& context, con
 
 void LGLRenderer::PurgeCaches()
 {
-    PolylineCache* const lists[] = {&mFillCache, &mOutlineCache, &mSegmentsCache, &mStripCache};
-    for (PolylineCache* cache : lists)
-    {
-        cache->Purge(cache->GetPurgeMark());
-        cache->SetPurgeMark(cache->GetUseClock());
-    }
-    mRectListCache.Purge(mRectListCache.GetPurgeMark());
-    mRectListCache.SetPurgeMark(mRectListCache.GetUseClock());
+    PurgeUnusedSinceLastPurge(mTextureCache);
+    PurgeUnusedSinceLastPurge(mFillCache);
+    PurgeUnusedSinceLastPurge(mOutlineCache);
+    PurgeUnusedSinceLastPurge(mSegmentsCache);
+    PurgeUnusedSinceLastPurge(mStripCache);
+    PurgeUnusedSinceLastPurge(mRectListCache);
 }
 
 } // namespace NB

@@ -95,6 +95,8 @@ public:
                      const PointT<float>& scale, bool keepCached) override;
     void FillPolygon(const PolylineT<float>& polyline, const Color& color, const PointT<float>& offset,
                      const PointT<float>& scale, bool keepCached) override;
+    // Quads textured from the bitmap's root image, uploaded once into the texture cache. A null
+    // bitmap throws the failed result E_INVALIDARG; an unknown resize type the logic error.
     void DrawBitmap(const ConstRCPtr<LBitmap>& bitmap, const RectT<long>& target, ResizeType resize) override;
     // E_INVALIDARG unless source is an off-screen context of this kind.
     HRESULT DrawSurfacePart(const RCPtr<LRenderContextInfo>& source, const PointT<long>& position,
@@ -141,6 +143,9 @@ private:
 
     using PolylineCache = PurgableObjectCache<LGLDisplayList, PolylineT<float>, uint64_t,
                                               &LGLRenderer::PolylineKey, 8, &LGLRenderer::KeyBucket>;
+    static uint32_t BitmapBucket(const uintptr_t& key) { return GetBits<8, 4, uintptr_t>(key); }
+    using TextureCache = PurgableObjectCache<LGLTexture, ConstRCPtr<LBitmap>, uintptr_t, &LBitmap::GetHandle,
+                                             8, &LGLRenderer::BitmapBucket>;
     using RectListCache = PurgableObjectCache<LGLDisplayList, ColorRectListT<float>, uint64_t,
                                               &LGLRenderer::RectListKey, 8, &LGLRenderer::KeyBucket>;
 
@@ -182,6 +187,7 @@ private:
     PolylineCache mSegmentsCache{kListCacheCapacity};
     PolylineCache mStripCache{kListCacheCapacity};
     RectListCache mRectListCache{kListCacheCapacity};
+    TextureCache mTextureCache{kTextureCacheCapacity};
 };
 
 } // namespace NB

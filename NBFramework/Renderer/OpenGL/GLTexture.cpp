@@ -1,5 +1,7 @@
 #include "NBFramework/Renderer/OpenGL/GLTexture.h"
 
+#include "NBFramework/Utilities/Graphics/BitmapData.h"
+
 namespace NB
 {
 
@@ -63,6 +65,21 @@ void LGLTexture::BindName()
         mContext = wglGetCurrentContext();
     }
     glBindTexture(mTarget, mName);
+}
+
+void LGLTexture::LoadBitmap(const ConstRCPtr<LBitmap>& bitmap)
+{
+    mBitmap = bitmap;
+    if (!bitmap)
+        return;
+    const ConstRCPtr<LBitmapData> data = bitmap->GetBitmapData();
+    if (!data || !data->IsLocked())
+        return;
+    CGLTextureImage image;
+    image.Set(const_cast<long*>(data->GetPixelAddress(0, 0)), data->GetStride(), 4,
+              static_cast<int32_t>(data->GetWidth()), static_cast<int32_t>(data->GetHeight()), GL_BGRA,
+              GL_UNSIGNED_BYTE);
+    Upload(image, GL_RGBA8, 0);
 }
 
 void LGLTexture::Upload(CGLTextureImage& image, GLint internalFormat, int flags)

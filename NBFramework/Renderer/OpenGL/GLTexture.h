@@ -15,6 +15,7 @@
 #include "NBFramework/Renderer/OpenGL/GLHeaders.h"
 #include "NBFramework/Renderer/OpenGL/GLTextureImage.h"
 #include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/Bitmap.h"
 
 #include <cstdint>
 
@@ -47,6 +48,10 @@ public:
     LGLTexture(const LGLTexture&) = delete;
     LGLTexture& operator=(const LGLTexture&) = delete;
 
+    // Keeps bitmap and uploads the whole of its root image (a sub-bitmap shares its root's texture).
+    // Nothing goes up while the image can't be locked (another lock of it is alive): the texture
+    // then stays without a name, and the renderer tries again at the next draw.
+    void LoadBitmap(const ConstRCPtr<LBitmap>& bitmap);
     // Allocates the texture anew at the power-of-two size of image and fills it. image may be
     // converted or rescaled on the way (its record then owns the new pixels).
     void Upload(CGLTextureImage& image, GLint internalFormat, int flags);
@@ -92,6 +97,8 @@ private:
     float mImageHeight = 0;
     float mSourceWidth = 0;
     float mSourceHeight = 0;
+    // Held so the root image, whose identity keys the renderer's cache, lives as long as the texture.
+    ConstRCPtr<LBitmap> mBitmap;
     // Of the last Upload, for UploadPart's whole-upload fallback.
     GLint mInternalFormat = 0;
     int mFlags = 0;
