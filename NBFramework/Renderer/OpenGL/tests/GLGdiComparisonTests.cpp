@@ -1,7 +1,9 @@
 // The OpenGL and GDI+ renderers must agree on what the editor shows: one scene of rectangles, a
-// blend, a clip and bitmaps, drawn by each, read back (the OpenGL one from the screen) and compared
-// at the middle of every flat area. (Text is not compared: the two font engines rasterise apart.)
+// blend, a clip, bitmaps and text, drawn by each, read back (the OpenGL one from the screen) and
+// compared at the middle of every flat area; the text's ink must cover the same box within a few
+// pixels (the two font engines rasterise and hint apart).
 
+#include "NBFramework/Renderer/Font.h"
 #include "NBFramework/Renderer/Gdi/GDIRenderContextInfo.h"
 #include "NBFramework/Renderer/Gdi/GDIRenderer.h"
 #include "NBFramework/Renderer/Gdi/GDIRendererOffscreenSurface.h"
@@ -13,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,14 +34,11 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 // Per channel: the two rasterisers may round a blend differently.
 constexpr int kTolerance = 8;
+// Where the text's ink may lie apart, in pixels.
+constexpr int kTextTolerance = 3;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-Color ColorOf(uint32_t argb)
-{
-    Color color;
-    color.SetARGB(argb);
-    return color;
-}
+using NBTest::ColorOf;
 
 // Pixels 0xRRGGBB, top-down rows of kWidth.
 using Image = std::vector<uint32_t>;
@@ -51,9 +53,13 @@ ConstRCPtr<LBitmap> MakeQuarteredBitmap()
     return bitmap;
 }
 
-void DrawScene(LRenderer& renderer, const ConstRCPtr<LBitmap>& bitmap)
+const wchar_t kText[] = L"Kestro";
+
+void DrawScene(LRenderer& renderer, const ConstRCPtr<LFont>& font, const ConstRCPtr<LBitmap>& bitmap)
 {
     renderer.FillRect({0, 0, kWidth, kHeight}, ColorOf(0xFFFFFFFF), true);
+    // Text first: the GDI+ renderer draws no text once a clip has been pushed and popped.
+    renderer.DrawText(String(kText), font, {10, 60}, ColorOf(0xFF000000));
     renderer.FillRect({10, 10, 40, 30}, ColorOf(0xFFFF0000), true);
     renderer.FillRect({20, 20, 40, 30}, ColorOf(0x8000FF00), true); // half-transparent over the red
     renderer.PushClip({70, 10, 30, 30}, {70, 10, 30, 30}, ConstRCPtr<LStencil>(), true);
@@ -96,6 +102,25 @@ int ChannelDistance(uint32_t a, uint32_t b)
     return most;
 }
 
+// The box of the pixels that are not white in rows y0 and below: left, top, right, bottom.
+std::vector<int> InkBox(const Image& image, int y0)
+{
+    std::vector<int> box{kWidth, kHeight, -1, -1};
+    for (int y = y0; y < kHeight; ++y)
+    {
+        for (int x = 0; x < kWidth; ++x)
+        {
+            if (ChannelDistance(image[y * kWidth + x], kWhite) < 64)
+                continue;
+            box[0] = std::min(box[0], x);
+            box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x);
+            box[3] = std::max(box[3], y);
+        }
+    }
+    return box;
+}
+
 // Kept in the working folder (the build folder) so that a failure can be looked at.
 void WritePpm(const Image& image, const char* path)
 {
@@ -113,48 +138,45 @@ void WritePpm(const Image& image, const char* path)
     std::fclose(file);
 }
 
-Image ScreenImage()
-{
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, kWidth, kHeight, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    Image pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + kWidth * kHeight);
-    for (uint32_t& pixel : pixels)
-        pixel &= 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
 class GLGdiComparisonTest : public ::testing::Test
 {
 protected:
-    static Image DrawWithOpenGL(const ConstRCPtr<LBitmap>& bitmap)
+    // Fonts measure as the editor measures them, with the GDI+ renderer; the OpenGL side finds
+    // Liberation Sans (the family GDI+ draws with in a Wine prefix) in the system fonts folder.
+    void SetUp() override
+    {
+        wchar_t fonts[MAX_PATH] = {};
+        ASSERT_EQ(S_OK, SHGetFolderPathW(nullptr, CSIDL_FONTS, nullptr, 0, fonts));
+        const std::wstring target = std::wstring(fonts) + L"\\LiberationSans-Regular.ttf";
+        if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES)
+        {
+            ASSERT_TRUE(CopyFileW(L"Z:\\usr\\share\\fonts\\truetype\\liberation\\LiberationSans-Regular.ttf",
+                                  target.c_str(), TRUE));
+        }
+        mPreviousCreator = LRenderer::SetCreator(LRenderer::kGdiPlus, nullptr);
+        LGDIRenderer::Register();
+        mPreviousSource = LFont::SetMeasurementRendererSource(nullptr);
+    }
+    void TearDown() override
+    {
+        LFont::SetMeasurementRendererSource(mPreviousSource);
+        LRenderer::SetCreator(LRenderer::kGdiPlus, mPreviousCreator);
+    }
+
+    static Image DrawWithOpenGL(const ConstRCPtr<LFont>& font, const ConstRCPtr<LBitmap>& bitmap)
     {
         HWND window = NBTest::MakeTestWindow(kWidth, kHeight);
         RCPtr<LRenderer> renderer = LGLRenderer::CreateWithFreetype({0, 0, kWidth, kHeight}, window);
         RCPtr<LRenderContextInfo> context;
         EXPECT_EQ(S_OK, renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, window, 0, context));
         renderer->RenderStart(context);
-        DrawScene(*renderer, bitmap);
+        DrawScene(*renderer, font, bitmap);
         renderer->RenderFinish(context);
         // The picture reaches the screen through the X server: wait (bounded) for its red corner.
         Image image;
         const DWORD start = GetTickCount();
         do
-            image = ScreenImage();
+            image = NBTest::Screenshot(kWidth, kHeight);
         while (image[15 * kWidth + 15] != 0xFF0000 && GetTickCount() - start < 10000);
         context = nullptr;
         renderer = nullptr;
@@ -162,13 +184,13 @@ protected:
         return image;
     }
 
-    static Image DrawWithGdiPlus(const ConstRCPtr<LBitmap>& bitmap)
+    static Image DrawWithGdiPlus(const ConstRCPtr<LFont>& font, const ConstRCPtr<LBitmap>& bitmap)
     {
         RCPtr<LGDIRenderer> renderer(new LGDIRenderer);
         RCPtr<LRenderContextInfo> context;
         EXPECT_EQ(S_OK, renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, nullptr, 1, context));
         renderer->RenderStart(context);
-        DrawScene(*renderer, bitmap);
+        DrawScene(*renderer, font, bitmap);
         renderer->RenderFinish(context);
         Gdiplus::GpBitmap* surface =
             static_cast<LGDIRenderContextInfo&>(*context.GetMutable_()).GetFrontSurface()->GetBitmap();
@@ -184,13 +206,17 @@ protected:
         }
         return image;
     }
+
+    LRenderer::Creator mPreviousCreator = nullptr;
+    LFont::MeasurementRendererSource mPreviousSource = nullptr;
 };
 
 TEST_F(GLGdiComparisonTest, BothRenderersDrawTheSameScene)
 {
+    const ConstRCPtr<LFont> font = LFont::FindOrCreate(L"Liberation Sans", 16, 0);
     const ConstRCPtr<LBitmap> bitmap = MakeQuarteredBitmap();
-    const Image gl = DrawWithOpenGL(bitmap);
-    const Image gdi = DrawWithGdiPlus(bitmap);
+    const Image gl = DrawWithOpenGL(font, bitmap);
+    const Image gdi = DrawWithGdiPlus(font, bitmap);
     WritePpm(gl, "opengl-scene.ppm");
     WritePpm(gdi, "gdiplus-scene.ppm");
 
@@ -206,6 +232,21 @@ TEST_F(GLGdiComparisonTest, BothRenderersDrawTheSameScene)
     EXPECT_EQ(0xFF0000u, gl[14 * kWidth + 114]);
     EXPECT_EQ(0x0000FFu, gl[25 * kWidth + 125]);
     EXPECT_EQ(0xFFFF00u, gl[25 * kWidth + 85]);
+
+    const std::vector<int> glText = InkBox(gl, 55);
+    const std::vector<int> gdiText = InkBox(gdi, 55);
+    ASSERT_GE(glText[2], glText[0]) << "no OpenGL text";
+    ASSERT_GE(gdiText[2], gdiText[0]) << "no GDI+ text";
+    // GDI+ lays a string out with a leading pad of about a sixth of an em, so its ink starts that
+    // much further right; the text's width and its rows must agree.
+    const int pad = static_cast<int>(font->GetSize() * 96 / 72 / 6 + 0.5f);
+    EXPECT_LE(std::abs(glText[0] + pad - gdiText[0]), kTextTolerance)
+        << "left: OpenGL " << glText[0] << ", GDI+ " << gdiText[0];
+    EXPECT_LE(std::abs((glText[2] - glText[0]) - (gdiText[2] - gdiText[0])), kTextTolerance) << "width";
+    EXPECT_LE(std::abs(glText[1] - gdiText[1]), kTextTolerance)
+        << "top: OpenGL " << glText[1] << ", GDI+ " << gdiText[1];
+    EXPECT_LE(std::abs(glText[3] - gdiText[3]), kTextTolerance)
+        << "bottom: OpenGL " << glText[3] << ", GDI+ " << gdiText[3];
 }
 
 } // namespace

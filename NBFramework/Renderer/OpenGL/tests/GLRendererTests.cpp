@@ -28,39 +28,9 @@ constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint32_t kBlue = 0x0000FF;
 constexpr uint32_t kYellow = 0xFFFF00;
 
-Color ColorOf(uint32_t rgb)
-{
-    Color color;
-    color.SetARGB(0xFF000000 | rgb);
-    return color;
-}
+Color ColorOf(uint32_t rgb) { return NBTest::ColorOf(0xFF000000 | rgb); }
 
-// The screen's pixels under the window, 0xRRGGBB, top-down rows: what the user would see.
-std::vector<uint32_t> Screenshot()
-{
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, kWidth, kHeight, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits),
-                                 static_cast<const uint32_t*>(bits) + kWidth * kHeight);
-    for (uint32_t& pixel : pixels)
-        pixel &= 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
+std::vector<uint32_t> Screenshot() { return NBTest::Screenshot(kWidth, kHeight); }
 
 // The back buffer's pixel inside a pass, 0xRRGGBB.
 uint32_t BackBufferPixel(int x, int y)

@@ -4,6 +4,7 @@
 // Coordinates are window pixels, origin top left.
 
 #include "NBFramework/Renderer/OpenGL/GLHeaders.h"
+#include "NBFramework/Renderer/Color.h"
 #include "NBFramework/Renderer/OpenGL/GLPixelFormat.h"
 
 #include <cstdint>
@@ -24,6 +25,41 @@ public:
     std::vector<NB::String> mTexts;
     std::vector<UINT> mStyles;
 };
+
+inline NB::Color ColorOf(uint32_t argb)
+{
+    NB::Color color;
+    color.SetARGB(argb);
+    return color;
+}
+
+// The screen's pixels at (0, 0, width, height), 0xRRGGBB in top-down rows: what the user sees of a
+// test window at the screen's corner.
+inline std::vector<uint32_t> Screenshot(int width, int height)
+{
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const uint32_t* first = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> pixels(first, first + width * height);
+    for (uint32_t& pixel : pixels)
+        pixel &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
 
 // A popup window of the given client size at the screen's corner.
 inline HWND MakeTestWindow(int width, int height)
