@@ -231,6 +231,38 @@ TEST_F(GLRendererTest, PurgesListsUnusedSinceThePreviousPurge)
     EXPECT_EQ(1, liveLists());
 }
 
+// GL textures alive in the current context among the first names handed out.
+int CountLiveTextures()
+{
+    int count = 0;
+    for (GLuint name = 1; name < 1024; ++name)
+        count += glIsTexture(name) == GL_TRUE ? 1 : 0;
+    return count;
+}
+
+// (GDI+ runs for the whole program: the comparison tests start it.)
+TEST_F(GLRendererTest, The65thImageEvictsTheLeastRecentlyUsedTexture)
+{
+    std::vector<ConstRCPtr<LBitmap>> bitmaps;
+    for (int index = 0; index <= LGLRenderer::kTextureCacheCapacity; ++index)
+        bitmaps.push_back(LBitmap::CreateFilledBitmap({4, 4}, ColorOf(index == 0 ? kRed : kGreen)));
+    Start();
+    for (const ConstRCPtr<LBitmap>& bitmap : bitmaps)
+        mRenderer->DrawBitmap(bitmap, {0, 0, 4, 4}, ResizeType::Stretch);
+    EXPECT_EQ(LGLRenderer::kTextureCacheCapacity, CountLiveTextures());
+    // The first image's texture went; drawing it again uploads it anew (evicting the next).
+    mRenderer->DrawBitmap(bitmaps[0], {10, 10, 8, 8}, ResizeType::Stretch);
+    EXPECT_EQ(LGLRenderer::kTextureCacheCapacity, CountLiveTextures());
+    EXPECT_EQ(kRed, BackBufferPixel(14, 14));
+    // A sub-bitmap shares its root's texture.
+    mRenderer->DrawBitmap(bitmaps[0]->CreateSubBitmap(0, 0, 2, 2), {30, 30, 8, 8}, ResizeType::Stretch);
+    EXPECT_EQ(LGLRenderer::kTextureCacheCapacity, CountLiveTextures());
+    EXPECT_EQ(kRed, BackBufferPixel(34, 34));
+    EXPECT_THROW(mRenderer->DrawBitmap(ConstRCPtr<LBitmap>(), {0, 0, 4, 4}, ResizeType::Stretch),
+                 std::exception);
+    mRenderer->RenderFinish(mContext);
+}
+
 TEST_F(GLRendererTest, APolygonOutlineStaysOpen)
 {
     Start();
