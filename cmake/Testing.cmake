@@ -4,18 +4,24 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# One test program per area (a Wine start costs far more than a test case).
-#   nb_add_test_suite(<name> SOURCES <files...> LIBS <libraries...> [DISPLAY] [AUDIO_OUTPUT])
+# One test program per area (a Wine start costs far more than a test case). Every one links the
+# test-support library (NBFramework/TestSupport: bounded waits, temporary folders).
+#   nb_add_test_suite(<name> SOURCES <files...> LIBS <libraries...> [DISPLAY] [AUDIO_OUTPUT] [STAND_IN])
 # AUDIO_OUTPUT: the program plays into the test sink and records it back, so no two such programs
 # may run at once (their sound would mix in the recording).
+# STAND_IN: the program loads the stand-in Pomarch.dll, which is built beside it in bin/.
 function(nb_add_test_suite name)
-  cmake_parse_arguments(ARG "DISPLAY;AUDIO_OUTPUT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;AUDIO_OUTPUT;STAND_IN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} NBTestSupport GTest::gtest_main GTest::gmock)
+  if(ARG_STAND_IN)
+    add_dependencies(${name} Pomarch)
+  endif()
   if(ARG_DISPLAY)
-    # A prefix of their own: Wine's desktop belongs to the prefix's first program, and one started
-    # by a test without a display can make no windows for any other.
-    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-run --prefix ${CMAKE_BINARY_DIR}/wineprefix-display --display $<TARGET_FILE:${name}>)
+    # A prefix of each program's own: Wine's desktop belongs to the display of the prefix's first
+    # program, and a program without one, or one whose display has ended, leaves no desktop for
+    # any other window program running beside it.
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-run --prefix ${CMAKE_BINARY_DIR}/wineprefix-display-${name} --display $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
@@ -48,10 +54,12 @@ function(nb_add_area_library name)
   endif()
 endfunction()
 
-# The test program of one area folder, from <folder>/tests/*.cpp, when there are any.
+# The test program of one area folder, from <folder>/tests/*.cpp; a folder without tests fails the
+# configuration, so tests that moved away cannot drop out of the suite unseen.
 function(nb_add_area_tests name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
-  if(sources)
-    nb_add_test_suite(${name} SOURCES ${sources} ${ARGN})
+  if(NOT sources)
+    message(FATAL_ERROR "nb_add_area_tests(${name}): no tests in ${dir}/tests")
   endif()
+  nb_add_test_suite(${name} SOURCES ${sources} ${ARGN})
 endfunction()

@@ -1,4 +1,5 @@
 #include "NBFramework/MidiAndAudio/Audio/AudioDevice.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 
 #include "FakeAudioBackEnd.h"
 
@@ -12,7 +13,7 @@ using FakeAudio::Driver;
 namespace
 {
 
-constexpr DWORD kWaitMs = 10000;
+using NBTest::kWaitMs;
 
 // Records what the device asks and tells, and queues what it is given to queue.
 class Receiver : public NB::LAudioDeviceCallbackReceiver

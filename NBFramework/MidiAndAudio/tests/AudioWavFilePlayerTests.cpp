@@ -1,4 +1,5 @@
 #include "NBFramework/MidiAndAudio/Audio/AudioWavFilePlayer.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 
 #include "FakeAudioBackEnd.h"
 #include "PlaybackReports.h"
@@ -16,7 +17,7 @@ using namespace WaveFixtures;
 namespace
 {
 
-constexpr DWORD kWaitMs = 10000;
+using NBTest::kWaitMs;
 constexpr uint32_t kBlock = NB::LAudioWavFilePlayer::kBlockFrames;
 
 // Mono 16-bit samples 0, 1, 2, ... (wrapping at the 16-bit range).

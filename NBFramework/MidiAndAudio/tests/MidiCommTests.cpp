@@ -1,4 +1,5 @@
 #include "NBFramework/MidiAndAudio/Midi/MidiComm.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 #include "NBFramework/MidiAndAudio/Midi/MidiPorts.h"
 #include "NBFramework/MidiAndAudio/tests/FakeMidiDriver.h"
 #include "NBFramework/Notification/NotificationClient.h"
@@ -14,7 +15,7 @@ using namespace NB;
 namespace
 {
 
-constexpr DWORD kWaitMs = 5000;
+using NBTest::kWaitMs;
 
 Array<uint8_t> Bytes(std::initializer_list<uint8_t> values)
 {

@@ -3,6 +3,7 @@
 // on, and signals each one.
 
 #include "NBFramework/MidiAndAudio/Audio/AudioWavFilePlayer.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 
 #include <windows.h>
 
@@ -42,19 +43,9 @@ public:
     }
 
     // Waits until at least n reports have come; false after the time-out.
-    bool WaitFor(size_t n, DWORD timeoutMs = 10000)
+    bool WaitFor(size_t n, DWORD timeoutMs = NBTest::kWaitMs)
     {
-        const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-        while (Count() < n)
-        {
-            const ULONGLONG now = GetTickCount64();
-            if (now >= deadline)
-            {
-                return false;
-            }
-            mSignal.Wait(DWORD(deadline - now));
-        }
-        return true;
+        return NBTest::WaitUntil([&] { return Count() >= n; }, timeoutMs, mSignal.GetHandle());
     }
 
 private:

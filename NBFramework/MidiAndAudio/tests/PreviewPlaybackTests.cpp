@@ -2,6 +2,7 @@
 // tools/with-services starts) and compares what the sink received with the file.
 
 #include "NBFramework/MidiAndAudio/Audio/AudioWavFilePlayer.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 
 #include "PlaybackReports.h"
 #include "WaveFixtures.h"
@@ -22,7 +23,12 @@ constexpr uint32_t kFrames = kRate; // one second
 // The sine swells from the first to the last amplitude, so the level heard tells where in the file it was.
 constexpr double kFirstAmplitude = 0.1;
 constexpr double kLastAmplitude = 0.5;
-constexpr int kRecordSeconds = 8;
+// The recording's bound, which only a failing test reaches: it ends once the test has heard enough.
+constexpr int kRecordSeconds = 120;
+// What the recorder must have captured after the player reported the end, before the recording stops:
+// the last frames are still on their way through Wine's mixer and the sound server then, and on a
+// loaded machine they may come late. Counted in the recording's own frames, not in time passed.
+constexpr uint64_t kBytesAfterTheEnd = uint64_t(kRate) * 4 * 2; // two seconds of 16-bit stereo
 constexpr int kAttempts = 3;
 
 double Amplitude(double frame)
@@ -71,32 +77,28 @@ std::wstring WindowsPath(const std::string& unixPath)
     return result;
 }
 
-// Waits until the file exists with at least minimumBytes; polls, as the recorder is another program.
-bool WaitForFile(const std::wstring& path, uint64_t minimumBytes, DWORD timeoutMs)
+// The size of the file at path; -1 when it is not there.
+int64_t FileSize(const std::wstring& path)
 {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;)
-    {
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) &&
-            ((uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow) >= minimumBytes)
-        {
-            return true;
-        }
-        if (GetTickCount64() >= deadline)
-        {
-            return false;
-        }
-        Sleep(20);
-    }
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return int64_t((uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
 
-// What the recording holds of the sine. Drivers under load may leave short gaps of silence (the sound
-// then goes on late, nothing is lost); they count neither as sound nor into the level.
+// Waits until the file exists with at least minimumBytes; polls, as the recorder is another program.
+bool WaitForFile(const std::wstring& path, int64_t minimumBytes, DWORD timeoutMs = NBTest::kWaitMs)
+{
+    return NBTest::WaitUntil([&] { return FileSize(path) >= minimumBytes; }, timeoutMs);
+}
+
+// What the recording holds of the sine. Drivers under load may leave gaps of silence (the sound then
+// goes on late, nothing is lost); they count neither as sound nor into the level. How long those gaps
+// are depends on the machine's load alone (the player's own pacing is shown against a stand-in device
+// in AudioWavFilePlayerTests), so it is not held against the player here.
 struct Heard
 {
-    size_t mSpan = 0;   // from the first to the last loud frame
-    size_t mFrames = 0; // of that, the frames outside gaps
+    size_t mFrames = 0; // from the first to the last loud frame, outside gaps
     double mFirstLevel = 0;
     double mLastLevel = 0;
     double mPeak = 0;
@@ -128,7 +130,6 @@ Heard Analyse(const Bytes& raw)
     {
         return heard;
     }
-    heard.mSpan = last - first + 1;
     // A sine crosses zero for a sample or two; a gap is a run of silence longer than a quarter period.
     const size_t gapFrames = kRate / 440 / 4;
     const double silent = 0.002;
@@ -166,7 +167,7 @@ Heard Analyse(const Bytes& raw)
 
 bool HeardAll(const Heard& heard, double fileRms)
 {
-    return std::fabs(double(heard.mFrames) - kFrames) <= kFrames * 0.02 && heard.mSpan < kFrames * 1.10 &&
+    return std::fabs(double(heard.mFrames) - kFrames) <= kFrames * 0.02 &&
            std::fabs(heard.mFirstLevel - Amplitude(0)) <= 0.02 &&
            std::fabs(heard.mLastLevel - Amplitude(kFrames)) <= 0.02 &&
            std::fabs(heard.mPeak - kLastAmplitude) <= 0.02 &&
@@ -174,8 +175,8 @@ bool HeardAll(const Heard& heard, double fileRms)
 }
 
 // Records the test sink while the player plays the file to its end, and analyses the recording.
-// The recorder is a program of the machine Wine runs on: Wine starts it, but cannot wait for it, so its
-// progress shows in its file names.
+// The recorder is a program of the machine Wine runs on: Wine starts it, but can neither wait for it nor
+// signal it, so its progress shows in its file names and sizes, and a file of the test's stops it.
 Heard PlayAndRecord(NB::LAudioWavFilePlayer& player, PlaybackReports& reports,
                     const NB::RCPtr<NB::LWaveFile>& wave, const char* recorder, const char* recordings)
 {
@@ -197,15 +198,20 @@ Heard PlayAndRecord(NB::LAudioWavFilePlayer& player, PlaybackReports& reports,
         CloseHandle(process.hProcess);
     }
     const std::wstring recorded = WindowsPath(recording);
-    if (!WaitForFile(recorded + L".part", 1, 10000))
+    const std::wstring part = recorded + L".part";
+    if (!WaitForFile(part, 1))
     {
         ADD_FAILURE() << "the recorder did not start";
         return heard;
     }
     EXPECT_EQ(S_OK, player.Play(wave));
-    EXPECT_TRUE(reports.WaitFor(reports.Count() + 1, 15000)) << "no report of the end";
+    EXPECT_TRUE(reports.WaitFor(reports.Count() + 1)) << "no report of the end";
     EXPECT_FALSE(player.IsPlaying());
-    if (!WaitForFile(recorded, 0, (kRecordSeconds + 10) * 1000))
+    EXPECT_TRUE(WaitForFile(part, FileSize(part) + int64_t(kBytesAfterTheEnd)))
+        << "the recorder took nothing after the end";
+    CloseHandle(
+        CreateFileW((recorded + L".stop").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!WaitForFile(recorded, 0))
     {
         ADD_FAILURE() << "the recorder did not finish";
         return heard;
@@ -270,7 +276,6 @@ TEST(PreviewPlayback, PlaysAWaveFileThroughTheDefaultOutputAndReportsTheEndOnce)
 
     // All of the file was heard, from its start to its end, at its level, on both channels.
     EXPECT_NEAR(double(kFrames), double(heard.mFrames), kFrames * 0.02) << "sound heard, without gaps";
-    EXPECT_LT(double(heard.mSpan), kFrames * 1.10) << "sound with its gaps";
     EXPECT_NEAR(Amplitude(0), heard.mFirstLevel, 0.02) << "the start";
     EXPECT_NEAR(Amplitude(kFrames), heard.mLastLevel, 0.02) << "the end";
     EXPECT_NEAR(kLastAmplitude, heard.mPeak, 0.02);

@@ -2,7 +2,7 @@
 // Small RIFF and WAVE files built in code for the tests, and a temporary folder to put them in.
 
 #include "NBFramework/Utilities/Storage/StringT.h"
-#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
+#include "NBFramework/TestSupport/TempFolder.h"
 
 #include <windows.h>
 

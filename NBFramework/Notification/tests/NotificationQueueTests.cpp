@@ -3,6 +3,7 @@
 #include "NBFramework/Notification/RCPtrQueue.h"
 
 #include "NotificationTestSupport.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -358,7 +359,6 @@ TEST_F(QueueTest, WorkerThreadsPostAndTheOwningThreadDeliversEverything)
                 deliveredElsewhere = true;
         });
 
-    HANDLE allPosted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atomic<int> running{kWorkers};
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w)
@@ -368,17 +368,18 @@ TEST_F(QueueTest, WorkerThreadsPostAndTheOwningThreadDeliversEverything)
             {
                 for (int i = 0; i < kPostsEach; ++i)
                     EXPECT_EQ(center->CreateAndPost(kWork, Payload(w * kPostsEach + i)), 0);
-                if (--running == 0)
-                    SetEvent(allPosted);
+                --running;
             });
     }
     // Drain while the workers post, until they are done (bounded wait), then once more.
-    const DWORD deadline = GetTickCount() + 30000;
-    while (WaitForSingleObject(allPosted, 1) == WAIT_TIMEOUT && GetTickCount() < deadline)
-        LNotificationCenterManager::GetInstance()->ProcessQueues(false);
+    EXPECT_TRUE(NBTest::WaitUntil(
+        [&]
+        {
+            LNotificationCenterManager::GetInstance()->ProcessQueues(false);
+            return running == 0;
+        }));
     for (std::thread& worker : workers)
         worker.join();
-    CloseHandle(allPosted);
     while (LNotificationCenterManager::GetInstance()->ProcessQueues(false))
     {
     }
@@ -407,7 +408,6 @@ TEST_F(QueueTest, LatestOnlyClientEndsWithTheLastNotificationWorkersQueued)
     statusBar->Subscribe(mDistributor, kStatus, NotificationMaskLatestOnly);
     every->Subscribe(mDistributor, kStatus);
 
-    HANDLE allPosted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atomic<int> running{kWorkers};
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w)
@@ -417,16 +417,17 @@ TEST_F(QueueTest, LatestOnlyClientEndsWithTheLastNotificationWorkersQueued)
             {
                 for (int i = 0; i < kPostsEach; ++i)
                     mQueue->CreateAndPost(kStatus, Payload(w * kPostsEach + i));
-                if (--running == 0)
-                    SetEvent(allPosted);
+                --running;
             });
     }
-    const DWORD deadline = GetTickCount() + 30000;
-    while (WaitForSingleObject(allPosted, 1) == WAIT_TIMEOUT && GetTickCount() < deadline)
-        mQueue->ProcessQueue(false);
+    EXPECT_TRUE(NBTest::WaitUntil(
+        [&]
+        {
+            mQueue->ProcessQueue(false);
+            return running == 0;
+        }));
     for (std::thread& worker : workers)
         worker.join();
-    CloseHandle(allPosted);
     while (mQueue->ProcessQueue(false))
     {
     }

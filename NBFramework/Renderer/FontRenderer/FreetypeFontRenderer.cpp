@@ -17,10 +17,19 @@ namespace
 
 constexpr int kFixedShift = 6; // 26.6 fixed point
 
-// The top row's address and the step to the next row, for either row order.
-const uint8_t* TopRow(const uint8_t* bytes, int32_t rows, int32_t pitch)
+// A width x rows coverage buffer (stride width) made row by row from FreeType's rows, which lie pitch
+// bytes apart, top row first for a positive pitch and last for a negative one.
+template <class ConvertRow>
+RCPtr<LGlyphBitmap> ConvertRows(const uint8_t* bytes, int32_t width, int32_t rows, int32_t pitch,
+                                ConvertRow convert)
 {
-    return pitch < 0 ? bytes + int64_t(rows - 1) * -int64_t(pitch) : bytes;
+    RCPtr<LGlyphBitmap> coverage = LGlyphBitmap::Create(width, rows, width);
+    if (bytes == nullptr || width <= 0 || rows <= 0)
+        return coverage;
+    const uint8_t* source = pitch < 0 ? bytes + int64_t(rows - 1) * -int64_t(pitch) : bytes;
+    for (int32_t row = 0; row < rows; ++row, source += pitch)
+        convert(source, coverage->GetPixelAddress(0, row));
+    return coverage;
 }
 
 // The glyph's box as the record carries it; false when a value does not fit.
@@ -190,29 +199,20 @@ int LFreetypeFontRenderer::RenderText(const String& text, const ConstRCPtr<LFont
 RCPtr<LGlyphBitmap> LFreetypeFontRenderer::ExpandMonoBitmap(const uint8_t* bits, int32_t width, int32_t rows,
                                                             int32_t pitch)
 {
-    RCPtr<LGlyphBitmap> coverage = LGlyphBitmap::Create(width, rows, width);
-    if (bits == nullptr || width <= 0 || rows <= 0)
-        return coverage;
-    const uint8_t* source = TopRow(bits, rows, pitch);
-    for (int32_t row = 0; row < rows; ++row, source += pitch)
-    {
-        unsigned char* target = coverage->GetPixelAddress(0, row);
-        for (int32_t x = 0; x < width; ++x)
-            target[x] = (source[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0;
-    }
-    return coverage;
+    return ConvertRows(bits, width, rows, pitch,
+                       [width](const uint8_t* source, unsigned char* target)
+                       {
+                           for (int32_t x = 0; x < width; ++x)
+                               target[x] = (source[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0;
+                       });
 }
 
 RCPtr<LGlyphBitmap> LFreetypeFontRenderer::CopyGrayBitmap(const uint8_t* bytes, int32_t width, int32_t rows,
                                                           int32_t pitch)
 {
-    RCPtr<LGlyphBitmap> coverage = LGlyphBitmap::Create(width, rows, width);
-    if (bytes == nullptr || width <= 0 || rows <= 0)
-        return coverage;
-    const uint8_t* source = TopRow(bytes, rows, pitch);
-    for (int32_t row = 0; row < rows; ++row, source += pitch)
-        std::memcpy(coverage->GetPixelAddress(0, row), source, size_t(width));
-    return coverage;
+    return ConvertRows(bytes, width, rows, pitch,
+                       [width](const uint8_t* source, unsigned char* target)
+                       { std::memcpy(target, source, size_t(width)); });
 }
 
 } // namespace NB

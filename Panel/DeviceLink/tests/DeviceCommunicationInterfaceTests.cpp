@@ -4,6 +4,7 @@
 #include "LinkTestReceiver.h"
 #include "Panel/DeviceLink/DeviceCommunicationInterface.h"
 #include "Panel/DeviceLink/PomarchInterface.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 #include "SimulatorHandle.h"
 
 #include <gtest/gtest.h>
@@ -419,9 +420,7 @@ TEST_F(DeviceCommunicationInterfaceTest, DropsListsWhileDeliveryIsOff)
             turnedOff = true;
         });
     // The flag goes off at once; the call itself waits for the held delivery.
-    for (int spins = 0; spins < 100000 && mLink->IsDeliveryEnabled(); ++spins)
-        std::this_thread::yield();
-    ASSERT_FALSE(mLink->IsDeliveryEnabled());
+    ASSERT_TRUE(NBTest::WaitUntil([&] { return !mLink->IsDeliveryEnabled(); }));
     const bool returnedEarly = turnedOff;
     mReceiver.Release();
     stopper.join();

@@ -1,4 +1,5 @@
 #include "Panel/DeviceLink/DiskFinder.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 #include "Panel/DeviceLink/tests/StandInPorts.h"
 #include "Panel/DeviceLink/tests/TempDrive.h"
 
@@ -12,7 +13,7 @@
 namespace
 {
 
-constexpr DWORD kWaitMs = 5000;
+using NBTest::kWaitMs;
 const wchar_t kUnit0[] =
     L"\\\\?\\usbstor#disk&ven_quorel&prod_kestro&rev_1.00#0001&0#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}";
 const wchar_t kUnit1[] =
@@ -282,12 +283,15 @@ TEST(DiskFinder, ReleasingTheFinderEndsASearchInProgress)
 {
     NB::RCPtr<FakeDriveSystem> system(new FakeDriveSystem());
     NB::RCPtr<RecordingReceiver> receiver(new RecordingReceiver());
+    // A search that would run for ten minutes; the release must not wait for it to end. The bound is
+    // far above what a release takes even on a loaded machine, and far below the search's time.
+    constexpr DWORD kSearchMs = 600000;
     NB::RCPtr<LDiskFinder> finder(new LDiskFinder(
-        [receiver] { return NB::RCPtr<LDiskFinder::LReceiver>(receiver); }, Settings(system, 60000, 20)));
+        [receiver] { return NB::RCPtr<LDiskFinder::LReceiver>(receiver); }, Settings(system, kSearchMs, 20)));
     finder->Start();
-    DWORD start = GetTickCount();
+    const ULONGLONG start = GetTickCount64();
     finder.Reset();
-    EXPECT_LT(GetTickCount() - start, kWaitMs);
+    EXPECT_LT(GetTickCount64() - start, ULONGLONG(kWaitMs));
     EXPECT_EQ(0u, receiver->Count()); // a cancelled search reports nothing
 }
 

@@ -1,6 +1,7 @@
 #include "Panel/DeviceLink/DiskMonitor.h"
 #include "Panel/DeviceLink/tests/TempDrive.h"
-#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
+#include "NBFramework/TestSupport/TempFolder.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Notification/NotificationClient.h"
@@ -10,12 +11,11 @@
 #include <vector>
 
 using namespace NB;
+using NBTest::WaitUntil;
 namespace FileTree = NB::FileSystemTreeNodeUtils;
 
 namespace
 {
-
-constexpr DWORD kWaitMs = 5000;
 
 // Hears the monitors' reports at the "application" centre, as the engine does.
 class ChangeRecorder : public LNotificationClient
@@ -50,21 +50,11 @@ struct Fixture
         center->ProcessQueue(false);
         return recorder->mChanges.size();
     }
-    // Drains until count reports have been heard or the wait is over.
+    // Drains until count reports have been heard or the wait is over; the monitor posts without
+    // waking anyone.
     bool WaitForChanges(size_t count)
     {
         return WaitUntil([&] { return Drain() >= count; });
-    }
-    // The monitor posts without waking anyone: look again shortly, up to the wait.
-    template <class Condition>
-    static bool WaitUntil(Condition condition)
-    {
-        for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(5))
-        {
-            if (condition())
-                return true;
-        }
-        return condition();
     }
     static RCPtr<LDiskMonitor> MakeMonitor(const std::wstring& folder, int periodMs = 60000)
     {
@@ -186,7 +176,7 @@ TEST(DiskMonitor, WhileStartedItSnapshotsEveryPeriodAndAfterARestartComparesWith
 
     // Started again with the folder unchanged: the kept snapshot matches, nothing is reported.
     ASSERT_EQ(0, monitor->Start());
-    ASSERT_TRUE(Fixture::WaitUntil([&] { return monitor->GetRunCount() >= runs + 2; })); // two more snapshots
+    ASSERT_TRUE(WaitUntil([&] { return monitor->GetRunCount() >= runs + 2; })); // two more snapshots
     ASSERT_EQ(0, monitor->Stop());
     EXPECT_EQ(2u, fixture.Drain());
 }

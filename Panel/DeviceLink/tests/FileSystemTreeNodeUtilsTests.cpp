@@ -1,5 +1,5 @@
 #include "Panel/DeviceLink/FileSystemTreeNodeUtils.h"
-#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
+#include "NBFramework/TestSupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "Panel/DeviceLink/KeepAliveSender.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 #include "Panel/DeviceLink/tests/StandInPorts.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 namespace
 {
 
-constexpr uint32_t kWaitMs = 5000;
+using NBTest::kWaitMs;
 const std::vector<uint8_t> kKeepAlive = {0xF0, 0x00, 0x00, 0x0E, 0x48, 0x0E, 0xF7};
 
 // A sender over a module device opened on the simulated module's port.

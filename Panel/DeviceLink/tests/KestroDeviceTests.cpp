@@ -1,4 +1,5 @@
 #include "Panel/DeviceLink/KestroDevice.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 #include "Panel/DeviceLink/tests/StandInPorts.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 namespace
 {
 
-constexpr uint32_t kWaitMs = 5000;
+using NBTest::kWaitMs;
 
 std::vector<uint8_t> ToVector(const NB::Array<uint8_t>& bytes)
 {

@@ -3,7 +3,7 @@
 // the folder is mapped to a free drive letter through Wine's mount manager, which links the letter in
 // the prefix's dosdevices folder; the mapping and the folder go when the object does.
 
-#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
+#include "NBFramework/TestSupport/TempFolder.h"
 
 #include <windows.h>
 #include <winioctl.h>

@@ -196,13 +196,13 @@ TEST_F(ContentImportTest, RunsOnTheImportThreadRefusesASecondStartAndPostsTheRes
     mEngine->mPause = [&]
     {
         SetEvent(paused);
-        WaitForSingleObject(resume, 10000);
+        WaitForSingleObject(resume, NBTest::kWaitMs);
     };
     SetSearches({{L"driveA\\", S_OK}, {L"driveA\\", S_OK}});
     const NB::String package = WritePackage(PackageBuilder().AddFile("KITS/New.kkt", "new").End().Bytes());
 
     ASSERT_EQ(mEngine->StartDriveContentImport(package), S_OK);
-    ASSERT_EQ(WaitForSingleObject(paused, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(paused, NBTest::kWaitMs), WAIT_OBJECT_0);
     EXPECT_FALSE(mEngine->CanExit());
     EXPECT_EQ(mEngine->StartDriveContentImport(package), E_FAIL);
     SetEvent(resume);

@@ -4,7 +4,7 @@
 // changed, inside a root or beside it, and to make bytes that do not compress away.
 
 #include "NBFramework/Utilities/Storage/StringT.h"
-#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
+#include "NBFramework/TestSupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

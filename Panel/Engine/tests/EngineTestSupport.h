@@ -14,6 +14,7 @@
 #include "Panel/Engine/RootModuleEngine.h"
 
 #include "NBFramework/Notification/NotificationCenter.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 #include "NBFramework/Utilities/Storage/Wrapper.h"
@@ -127,19 +128,16 @@ public:
     void Drain() { NB::GetApplicationNotificationCenter()->ProcessQueue(false); }
 
     // Drains until condition holds or timeoutMs has passed; the condition's last answer. The queue
-    // is filled from other threads, so it is looked at again every few milliseconds.
-    bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000)
+    // is filled from other threads and wakes nobody, so it is looked at again every few milliseconds.
+    bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = NBTest::kWaitMs)
     {
-        const ULONGLONG end = GetTickCount64() + timeoutMs;
-        for (;;)
-        {
-            Drain();
-            if (condition())
-                return true;
-            if (GetTickCount64() >= end)
-                return false;
-            Sleep(2);
-        }
+        return NBTest::WaitUntil(
+            [&]
+            {
+                Drain();
+                return condition();
+            },
+            timeoutMs);
     }
 
     int Count(const wchar_t* id) const

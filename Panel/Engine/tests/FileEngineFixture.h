@@ -2,7 +2,7 @@
 // The engine's kit and instrument file operations against the stand-in module: an engine fixture with
 // a folder of its own for the files, and what the tests compare before and after an operation.
 
-#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
+#include "NBFramework/TestSupport/TempFolder.h"
 #include "Panel/Engine/tests/EngineTestSupport.h"
 #include "Panel/Engine/tests/FileTestModel.h"
 

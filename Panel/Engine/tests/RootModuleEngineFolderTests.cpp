@@ -203,16 +203,28 @@ TEST_F(RootModuleEngineFolderTest, TheModulesDrivesAreFoundAndAllSixFoldersScann
     ASSERT_EQ(S_OK, setRoots(driveA.Root().c_str(), driveB.Root().c_str()));
 
     Start();
-    const bool scanned = mRecorder->WaitUntil([&] { return mEngine->AllFoldersScanned(); }, 20000);
+    // The engine counts a folder when it handles the monitor's report and posts the new count for the
+    // next drain: the flag is set a drain before the last count is heard, so wait for the count.
+    const auto counts = [&]
+    { return mRecorder->Payloads<NB::LHolder<unsigned>>(NID_TOTAL_SCANNED_DISK_COUNT_CHANGE); };
+    const bool scanned = mRecorder->WaitUntil(
+        [&]
+        {
+            const auto heard = counts();
+            return !heard.empty() && heard.back() && heard.back()->GetValue() == 6u;
+        });
     setRoots(L"K:\\", L"L:\\");
     ASSERT_TRUE(scanned);
+    EXPECT_TRUE(mEngine->AllFoldersScanned());
     EXPECT_EQ(NB::String(driveA.Root().c_str()), mEngine->GetRootA());
     EXPECT_EQ(NB::String(driveB.Root().c_str()), mEngine->GetRootB());
     EXPECT_TRUE(mEngine->RootAExists());
     EXPECT_TRUE(mEngine->RootBExists());
-    const auto counts = mRecorder->Payloads<NB::LHolder<unsigned>>(NID_TOTAL_SCANNED_DISK_COUNT_CHANGE);
-    ASSERT_EQ(6u, counts.size());
-    EXPECT_EQ(6u, counts.back()->GetValue());
+    // One count for each folder, rising by one: no folder was counted twice or lost on the way.
+    const auto heard = counts();
+    ASSERT_EQ(6u, heard.size());
+    for (unsigned i = 0; i < heard.size(); ++i)
+        EXPECT_EQ(i + 1, heard[i]->GetValue());
     for (int32_t kind = 0; kind < LRootModuleEngine::kFolderKindCount; ++kind)
         EXPECT_TRUE(mEngine->GetFolderMonitor(Kind(kind))->IsStarted()) << kind;
     EXPECT_EQ(0, mRecorder->Count(NID_DEVICE_DISKS_NOT_FOUND));

@@ -105,8 +105,7 @@ TEST_F(RootModuleEnginePreviewTest, APreviewPlaysAndReportsItsEndOnce)
     if (FAILED(played))
         GTEST_SKIP() << "no audio output on this machine (" << std::hex << played << ")";
 
-    ASSERT_TRUE(
-        mRecorder->WaitUntil([&] { return mRecorder->Count(NID_WAV_FILE_PLAYBACK_STOPPED) == 1; }, 20000));
+    ASSERT_TRUE(mRecorder->WaitUntil([&] { return mRecorder->Count(NID_WAV_FILE_PLAYBACK_STOPPED) == 1; }));
     const auto files = mRecorder->Payloads<NB::LWaveFile>(NID_WAV_FILE_PLAYBACK_STOPPED);
     ASSERT_TRUE(files.front());
     EXPECT_EQ(tone.Path(), files.front()->GetFilePath());

@@ -139,7 +139,9 @@ TEST_F(RootModuleEngineTest, AnEditIsRefusedWhileUnplugged)
     EXPECT_EQ(Byte(90), mSimulator.Peek(kByteParam));
     EXPECT_FALSE(mEngine->IsModified());
     EXPECT_FALSE(mEngine->IsConnected());
-    mRecorder->Drain();
+    // The refusal or the loop, whichever saw the module gone first, announces it; the loop may have
+    // changed the state a moment before its notification is queued.
+    ASSERT_TRUE(WaitForState(State::NotConnected));
     EXPECT_FALSE(mRecorder->Announced(kByteParam, Byte(33)));
     EXPECT_EQ(std::vector<State>{State::NotConnected}, mRecorder->States());
 }
@@ -359,7 +361,7 @@ TEST_F(RootModuleEngineTest, ShutdownSendsTheFinalStateMessage)
     clear();
 
     EXPECT_LE(0, mEngine->Shutdown());
-    ASSERT_EQ(0, wait(1, 5000));
+    ASSERT_EQ(0, wait(1, NBTest::kWaitMs));
     // Flags 1 0 0 0 1 1 1 1: flag 2 off and flag 6 on.
     const uint8_t expected[] = {0xF0, 0x00, 0x00, 0x0E, 0x48, 0x0E, 0x31, 0x03, 0x01, 0xF7};
     uint8_t message[32] = {};
@@ -373,13 +375,10 @@ TEST_F(RootModuleEngineTest, CanExitOnlyWhileNoImportRuns)
     Start();
     RCPtr<LHeldWorker> worker(new LHeldWorker());
     ASSERT_EQ(S_OK, LRootModuleEngineTestAccess::ImportThreader(*mEngine).Trigger(worker, nullptr, 0));
-    ASSERT_EQ(WAIT_OBJECT_0, worker->mStarted.Wait(10000));
+    ASSERT_EQ(WAIT_OBJECT_0, worker->mStarted.Wait(NBTest::kWaitMs));
     EXPECT_FALSE(mEngine->CanExit());
     worker->mRelease.Set();
-    const ULONGLONG end = GetTickCount64() + 10000;
-    while (!mEngine->CanExit() && GetTickCount64() < end)
-        Sleep(1);
-    EXPECT_TRUE(mEngine->CanExit());
+    EXPECT_TRUE(NBTest::WaitUntil([&] { return mEngine->CanExit(); }));
 }
 
 TEST_F(RootModuleEngineTest, ReleaseDuringAnImportWaitsForItBeforeTheEngineGoes)
@@ -388,14 +387,12 @@ TEST_F(RootModuleEngineTest, ReleaseDuringAnImportWaitsForItBeforeTheEngineGoes)
     RCPtr<LHeldWorker> worker(new LHeldWorker());
     worker->mDestroyed = &mDestroyed;
     ASSERT_EQ(S_OK, LRootModuleEngineTestAccess::ImportThreader(*mEngine).Trigger(worker, nullptr, 0));
-    ASSERT_EQ(WAIT_OBJECT_0, worker->mStarted.Wait(10000));
+    ASSERT_EQ(WAIT_OBJECT_0, worker->mStarted.Wait(NBTest::kWaitMs));
 
     mEngine->Shutdown();
     std::thread releaser([engine = std::move(mEngine)]() mutable { engine.Reset(); });
     // The release has begun once the engine is no longer handed out.
-    const ULONGLONG end = GetTickCount64() + 10000;
-    while (LRootModuleEngine::GetInstance() && GetTickCount64() < end)
-        Sleep(1);
+    ASSERT_TRUE(NBTest::WaitUntil([] { return !LRootModuleEngine::GetInstance(); }));
     EXPECT_FALSE(mDestroyed.load());
     worker->mRelease.Set();
     releaser.join();

@@ -2,7 +2,7 @@
 #include "NBFramework/Utilities/Storage/Array.h"
 #include "NBFramework/Utilities/Storage/Pair.h"
 #include "NBFramework/Utilities/Storage/Wrapper.h"
-#include "NBFramework/Utilities/Storage/tests/GuardedBytes.h"
+#include "NBFramework/TestSupport/GuardedBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -16,6 +16,24 @@ using Names = std::vector<std::wstring>;
 namespace
 {
 
+// A hostile edit of a good file and the names still found after it.
+struct EditCase
+{
+    const char* mWhat;
+    std::function<void(std::vector<uint8_t>&)> mEdit;
+    Names mExpected;
+};
+
+void ExpectNamesAfterEdits(const std::vector<uint8_t>& good, const std::vector<EditCase>& cases)
+{
+    for (const EditCase& c : cases)
+    {
+        std::vector<uint8_t> bytes = good;
+        c.mEdit(bytes);
+        EXPECT_EQ(c.mExpected, ReadNames(bytes)) << c.mWhat;
+    }
+}
+
 std::vector<NameRecord> Plus(std::vector<NameRecord> records, const std::vector<NameRecord>& more)
 {
     records.insert(records.end(), more.begin(), more.end());
@@ -80,84 +98,64 @@ TEST(FontNameReaderTests, CutAndCorruptFilesNeverCrash)
 {
     const std::vector<uint8_t> font = BuildFont(WindowsNames(L"Good", L"Regular"));
     const Names good{L"Good/regular/0"};
-    using Edit = std::function<void(std::vector<uint8_t>&)>;
-    struct Case
-    {
-        const char* mWhat;
-        Edit mEdit;
-        Names mExpected;
-    } cases[] = {
-        {"intact", [](std::vector<uint8_t>&) {}, good},
-        {"empty file", [](std::vector<uint8_t>& b) { b.clear(); }, {}},
-        {"cut in the offset table", [](std::vector<uint8_t>& b) { b.resize(11); }, {}},
-        {"cut in the table records",
-         [](std::vector<uint8_t>& b) { b.resize(NBTest::kNameTableRecord + 8); },
-         {}},
-        {"cut in the naming header",
-         [](std::vector<uint8_t>& b) { b.resize(NBTest::kNameTableStart + 4); },
-         {}},
-        {"cut in the name records",
-         [](std::vector<uint8_t>& b) { b.resize(NBTest::kNameTableStart + 20); },
-         {}},
-        {"cut in the last string", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, {}},
-        {"table count far beyond the file", [](std::vector<uint8_t>& b) { NBTest::Write16(b, 4, 0xFFFF); },
-         good},
-        {"naming table offset beyond the file",
-         [](std::vector<uint8_t>& b) { NBTest::Write32(b, NBTest::kNameTableRecord + 8, 0xFFFFFFF0); },
-         {}},
-        {"name record count far beyond the file",
-         [](std::vector<uint8_t>& b) { NBTest::Write16(b, NBTest::kNameTableStart + 2, 0xFFFF); }, good},
-        {"string storage beyond the file",
-         [](std::vector<uint8_t>& b) { NBTest::Write16(b, NBTest::kNameTableStart + 4, 0xFFFF); },
-         {}},
-        {"string offset beyond the file",
-         [](std::vector<uint8_t>& b) { NBTest::Write16(b, NBTest::kNameTableStart + 6 + 10, 0xFFF0); },
-         {}},
-        {"string length beyond the file",
-         [](std::vector<uint8_t>& b) { NBTest::Write16(b, NBTest::kNameTableStart + 6 + 8, 0xFFFF); },
-         {}},
-        {"a NUL tag ends the table walk",
-         [](std::vector<uint8_t>& b) { b[NBTest::kFirstTableRecord] = 0; },
-         {}},
-        {"tags match in any case",
-         [](std::vector<uint8_t>& b) { std::copy_n("NAME", 4, b.begin() + NBTest::kNameTableRecord); }, good},
-    };
-    for (const Case& c : cases)
-    {
-        std::vector<uint8_t> bytes = font;
-        c.mEdit(bytes);
-        EXPECT_EQ(c.mExpected, ReadNames(bytes)) << c.mWhat;
-    }
+    ExpectNamesAfterEdits(
+        font,
+        {
+            {"intact", [](std::vector<uint8_t>&) {}, good},
+            {"empty file", [](std::vector<uint8_t>& b) { b.clear(); }, {}},
+            {"cut in the offset table", [](std::vector<uint8_t>& b) { b.resize(11); }, {}},
+            {"cut in the table records",
+             [](std::vector<uint8_t>& b) { b.resize(NBTest::kNameTableRecord + 8); },
+             {}},
+            {"cut in the naming header",
+             [](std::vector<uint8_t>& b) { b.resize(NBTest::kNameTableStart + 4); },
+             {}},
+            {"cut in the name records",
+             [](std::vector<uint8_t>& b) { b.resize(NBTest::kNameTableStart + 20); },
+             {}},
+            {"cut in the last string", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, {}},
+            {"table count far beyond the file",
+             [](std::vector<uint8_t>& b) { NBTest::Write16(b, 4, 0xFFFF); }, good},
+            {"naming table offset beyond the file",
+             [](std::vector<uint8_t>& b) { NBTest::Write32(b, NBTest::kNameTableRecord + 8, 0xFFFFFFF0); },
+             {}},
+            {"name record count far beyond the file",
+             [](std::vector<uint8_t>& b) { NBTest::Write16(b, NBTest::kNameTableStart + 2, 0xFFFF); }, good},
+            {"string storage beyond the file",
+             [](std::vector<uint8_t>& b) { NBTest::Write16(b, NBTest::kNameTableStart + 4, 0xFFFF); },
+             {}},
+            {"string offset beyond the file",
+             [](std::vector<uint8_t>& b) { NBTest::Write16(b, NBTest::kNameTableStart + 6 + 10, 0xFFF0); },
+             {}},
+            {"string length beyond the file",
+             [](std::vector<uint8_t>& b) { NBTest::Write16(b, NBTest::kNameTableStart + 6 + 8, 0xFFFF); },
+             {}},
+            {"a NUL tag ends the table walk",
+             [](std::vector<uint8_t>& b) { b[NBTest::kFirstTableRecord] = 0; },
+             {}},
+            {"tags match in any case",
+             [](std::vector<uint8_t>& b) { std::copy_n("NAME", 4, b.begin() + NBTest::kNameTableRecord); },
+             good},
+        });
 }
 
 TEST(FontNameReaderTests, CorruptCollectionsNeverCrash)
 {
     const std::vector<uint8_t> collection =
         BuildCollection({WindowsNames(L"First", L"Regular"), WindowsNames(L"Second", L"Bold")});
-    using Edit = std::function<void(std::vector<uint8_t>&)>;
-    struct Case
-    {
-        const char* mWhat;
-        Edit mEdit;
-        Names mExpected;
-    } cases[] = {
-        {"font count far beyond the file",
-         [](std::vector<uint8_t>& b) { NBTest::Write32(b, 8, 0xFFFFFFFF); },
-         {L"First/regular/0", L"Second/bold/1"}},
-        {"a face offset beyond the file",
-         [](std::vector<uint8_t>& b) { NBTest::Write32(b, 12, 0xFFFFFFF0); },
-         {L"Second/bold/1"}},
-        {"cut in the offsets", [](std::vector<uint8_t>& b) { b.resize(14); }, {}},
-        {"cut in the second face",
-         [](std::vector<uint8_t>& b) { b.resize(b.size() - 3); },
-         {L"First/regular/0"}},
-    };
-    for (const Case& c : cases)
-    {
-        std::vector<uint8_t> bytes = collection;
-        c.mEdit(bytes);
-        EXPECT_EQ(c.mExpected, ReadNames(bytes)) << c.mWhat;
-    }
+    ExpectNamesAfterEdits(collection,
+                          {
+                              {"font count far beyond the file",
+                               [](std::vector<uint8_t>& b) { NBTest::Write32(b, 8, 0xFFFFFFFF); },
+                               {L"First/regular/0", L"Second/bold/1"}},
+                              {"a face offset beyond the file",
+                               [](std::vector<uint8_t>& b) { NBTest::Write32(b, 12, 0xFFFFFFF0); },
+                               {L"Second/bold/1"}},
+                              {"cut in the offsets", [](std::vector<uint8_t>& b) { b.resize(14); }, {}},
+                              {"cut in the second face",
+                               [](std::vector<uint8_t>& b) { b.resize(b.size() - 3); },
+                               {L"First/regular/0"}},
+                          });
 }
 
 } // namespace

@@ -142,6 +142,18 @@ TEST_F(FreetypeFontRendererTests, SmallFontsRenderInMonochromeOthersWithCoverage
     }
 }
 
+TEST_F(FreetypeFontRendererTests, LargeGlyphsKeepTheirWholeBox)
+{
+    // At 150 points a 'W' reaches far more than 127 pixels from the pen.
+    NB::RCPtr<LFreetypeFontRenderer> renderer = MakeRenderer();
+    ASSERT_EQ(1, renderer->RenderText(L"W", DejaVu(150), mRecorder, 0, 0, LGlyphProcessor::kDrawMode));
+    const RecordingProcessor::Seen& w = mRecorder->mSeen.at(0);
+    EXPECT_GT(w.mBox.mRight - w.mBox.mLeft, 127);
+    EXPECT_LT(w.mBox.mTop, -127);
+    EXPECT_EQ(uint32_t(w.mBox.mRight - w.mBox.mLeft), w.mWidth);
+    EXPECT_EQ(w.mPixels.size(), size_t(w.mWidth) * (w.mBox.mBottom - w.mBox.mTop));
+}
+
 TEST_F(FreetypeFontRendererTests, EmptyTextOnlyBeginsAndEnds)
 {
     NB::RCPtr<LFreetypeFontRenderer> renderer = MakeRenderer();

@@ -1,5 +1,6 @@
 #include "NBFramework/Utilities/Storage/NBFile.h"
-#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
+#include "NBFramework/Utilities/Storage/PathUtils.h"
+#include "NBFramework/TestSupport/FileTestFolder.h"
 
 #include <gtest/gtest.h>
 

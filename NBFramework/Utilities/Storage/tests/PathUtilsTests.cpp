@@ -1,6 +1,7 @@
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 #include "NBFramework/Utilities/Storage/NBFile.h"
-#include "NBFramework/Utilities/Storage/tests/FileTestFolder.h"
+#include "NBFramework/TestSupport/FileTestFolder.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ bool IsLinkNow(const String& path)
 }
 
 // Runs a Unix tool under Wine and waits until path is (or is no longer) a link. The handle of a Unix
-// process may be signalled before the tool has run, so the link itself is watched, for at most 10 s.
+// process may be signalled before the tool has run, so the link itself is watched, with a bounded wait.
 bool RunUnixTool(const wchar_t* tool, const String& arguments, const String& path, bool wantLink)
 {
     STARTUPINFOW startup = {};
@@ -72,16 +73,10 @@ bool RunUnixTool(const wchar_t* tool, const String& arguments, const String& pat
     if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return false;
-    WaitForSingleObject(process.hProcess, 10000);
+    WaitForSingleObject(process.hProcess, NBTest::kWaitMs);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    for (int i = 0; i < 1000; ++i)
-    {
-        if (IsLinkNow(path) == wantLink)
-            return true;
-        WaitForSingleObject(GetCurrentProcess(), 10);
-    }
-    return false;
+    return NBTest::WaitUntil([&] { return IsLinkNow(path) == wantLink; });
 }
 
 String UnixNameOf(const String& path)

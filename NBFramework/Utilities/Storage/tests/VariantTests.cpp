@@ -1,5 +1,5 @@
 #include "NBFramework/Utilities/Storage/Variant.h"
-#include "NBFramework/Utilities/Storage/tests/GuardedBytes.h"
+#include "NBFramework/TestSupport/GuardedBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -5,16 +5,13 @@
 #include "NBFramework/Utilities/Threads/Mutex.h"
 #include "NBFramework/Utilities/Threads/ThreadWorker.h"
 
+#include "NBFramework/TestSupport/WaitUntil.h"
+
 #include <atomic>
 #include <vector>
 
 namespace NBTest
 {
-
-// Long enough for anything that should happen; a test that reaches it has failed.
-constexpr DWORD kWaitMs = 10000;
-// How long a test watches for something that must not happen.
-constexpr DWORD kQuietMs = 200;
 
 // Signals `started` when its Run begins, then waits (bounded) until the test opens `release`.
 // Records how many runs finished and signals `finished` after each; `destroyed` when freed.
