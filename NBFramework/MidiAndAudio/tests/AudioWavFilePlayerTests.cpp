@@ -66,6 +66,39 @@ struct Rig
     }
 };
 
+// The library's audio thread, calling back flat out into whichever back end the device holds at the time,
+// until stopped or destroyed (so an assertion that leaves the test early stops it too).
+class AudioThread
+{
+public:
+    explicit AudioThread(const Driver& driver)
+        : mThread(
+              [this, &driver]
+              {
+                  while (mRunning)
+                  {
+                      driver.Pump();
+                  }
+              })
+    {
+    }
+
+    ~AudioThread() { Stop(); }
+
+    void Stop()
+    {
+        mRunning = false;
+        if (mThread.joinable())
+        {
+            mThread.join();
+        }
+    }
+
+private:
+    std::atomic<bool> mRunning{true};
+    std::thread mThread;
+};
+
 } // namespace
 
 TEST(AudioWavFilePlayer, PlaysTheFileInBlocksThenTheTailThenReportsOnce)
@@ -287,17 +320,9 @@ TEST(AudioWavFilePlayer, ReportsEachPlaybackExactlyOnceWhenStopRacesTheEnd)
 {
     Rig rig;
     NB::RCPtr<NB::LWaveFile> file = rig.File(L"short.wav", Wave(1, 44100, 2, Counting(300)));
-    // The audio thread runs flat out, so the worker reaches the end of the tail within a few callbacks.
-    std::atomic<bool> pumping{true};
-    FakeAudio::Device* backEnd = &rig.mDriver.Current();
-    std::thread audio(
-        [&]
-        {
-            while (pumping)
-            {
-                backEnd->Pump();
-            }
-        });
+    // The audio thread runs flat out, so the worker reaches the end of the tail within a few callbacks. It
+    // runs while the first play opens the device, which re-creates the back end.
+    AudioThread audio(rig.mDriver);
     // How long a playback of the file takes to end by itself; the stops then come from well before
     // to well after that moment.
     LARGE_INTEGER frequency;
@@ -327,8 +352,7 @@ TEST(AudioWavFilePlayer, ReportsEachPlaybackExactlyOnceWhenStopRacesTheEnd)
         }
         ASSERT_TRUE(rig.mReports->WaitFor(size_t(round) + 1)) << "round " << round;
     }
-    pumping = false;
-    audio.join();
+    audio.Stop();
     ASSERT_TRUE(rig.mDevice->WaitUntilFilled(kWaitMs));
     EXPECT_EQ(size_t(rounds) + 1, rig.mReports->Count());
     // Both sides of the race were taken.

@@ -4,6 +4,7 @@
 
 #include "NBFramework/MidiAndAudio/Audio/AudioDevice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -45,11 +46,36 @@ struct Config
     int mStarts = 0;
 };
 
+class Device;
+
+// The devices alive, newest last. Like the library, whose audio thread never calls into a closed and
+// destroyed device: a device leaves the list when destroyed, and its destruction waits for a callback in
+// progress (mLock is held for the whole of a pump).
+struct LiveDevices
+{
+    std::mutex mLock;
+    std::vector<Device*> mDevices; // guarded by mLock
+};
+
 class Device : public NB::AudioIODevice
 {
 public:
-    explicit Device(std::shared_ptr<Config> config) : mConfig(std::move(config)) {}
-    ~Device() override { ++mConfig->mDevicesDestroyed; }
+    Device(std::shared_ptr<Config> config, std::shared_ptr<LiveDevices> live)
+        : mConfig(std::move(config)), mLive(std::move(live))
+    {
+        std::lock_guard<std::mutex> lock(mLive->mLock);
+        mLive->mDevices.push_back(this);
+    }
+
+    ~Device() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mLive->mLock);
+            auto& devices = mLive->mDevices;
+            devices.erase(std::find(devices.begin(), devices.end(), this));
+        }
+        ++mConfig->mDevicesDestroyed;
+    }
 
     NB::Array<NB::String> GetOutputChannelNames() override { return Names(mConfig->mOutputNames); }
     NB::Array<NB::String> GetInputChannelNames() override { return Names(mConfig->mInputNames); }
@@ -143,7 +169,8 @@ public:
 
     // One audio callback of a block with the given input, as the library's audio thread makes it while the
     // stream runs. Returns the output played (one vector per active output channel), or nothing when the
-    // stream is not running.
+    // stream is not running. Only on a device known to be alive: from any other thread than the one that
+    // destroys devices, use Driver::Pump.
     std::vector<std::vector<float>> Pump(const std::vector<std::vector<float>>& inputs = {})
     {
         std::lock_guard<std::mutex> lock(mStreamLock);
@@ -198,6 +225,7 @@ private:
     }
 
     std::shared_ptr<Config> mConfig;
+    std::shared_ptr<LiveDevices> mLive;
     bool mOpen = false;
     double mRate = 0;
     int mBlockSize = 0;
@@ -211,9 +239,9 @@ private:
 class DeviceType : public NB::AudioIODeviceType
 {
 public:
-    // Every device this kind creates is remembered in devices, so a test can drive the current one.
-    DeviceType(std::shared_ptr<Config> config, std::shared_ptr<std::vector<Device*>> devices)
-        : mConfig(std::move(config)), mDevices(std::move(devices))
+    // Every device this kind creates is listed in live while it exists, so a test can drive the current one.
+    DeviceType(std::shared_ptr<Config> config, std::shared_ptr<LiveDevices> live)
+        : mConfig(std::move(config)), mLive(std::move(live))
     {
     }
 
@@ -226,9 +254,7 @@ public:
     std::unique_ptr<NB::AudioIODevice> CreateDevice(const NB::String& outputName, const NB::String&) override
     {
         ++mConfig->mDevicesCreated;
-        auto device = std::make_unique<Device>(mConfig);
-        mDevices->push_back(device.get());
-        return device;
+        return std::make_unique<Device>(mConfig, mLive);
     }
 
     void GetDeviceIDs(NB::AudioType type, NB::Array<NB::AudioDeviceID>& result, NB::IOCapability) override
@@ -243,24 +269,41 @@ public:
 
 private:
     std::shared_ptr<Config> mConfig;
-    std::shared_ptr<std::vector<Device*>> mDevices;
+    std::shared_ptr<LiveDevices> mLive;
 };
 
 // A driver kind factory and the record of its devices, for LAudioDevice::Create.
 struct Driver
 {
     std::shared_ptr<Config> mConfig = std::make_shared<Config>();
-    std::shared_ptr<std::vector<Device*>> mDevices = std::make_shared<std::vector<Device*>>();
+    std::shared_ptr<LiveDevices> mLive = std::make_shared<LiveDevices>();
 
     NB::LAudioDevice::DeviceTypeFactory Factory() const
     {
         auto config = mConfig;
-        auto devices = mDevices;
-        return [config, devices]() { return std::make_unique<DeviceType>(config, devices); };
+        auto live = mLive;
+        return [config, live]() { return std::make_unique<DeviceType>(config, live); };
     }
 
-    // The back end the audio device holds now: the last one created.
-    Device& Current() const { return *mDevices->back(); }
+    // The back end the audio device holds now: the newest alive. Valid only until the audio device
+    // re-creates its back end, so on the thread that opens it.
+    Device& Current() const
+    {
+        std::lock_guard<std::mutex> lock(mLive->mLock);
+        return *mLive->mDevices.back();
+    }
+
+    // One audio callback on whichever back end the audio device holds at the time, as the library's audio
+    // thread makes it: safe while another thread re-creates or destroys back ends. Nothing when none exists.
+    std::vector<std::vector<float>> Pump(const std::vector<std::vector<float>>& inputs = {}) const
+    {
+        std::lock_guard<std::mutex> lock(mLive->mLock);
+        if (mLive->mDevices.empty())
+        {
+            return {};
+        }
+        return mLive->mDevices.back()->Pump(inputs);
+    }
 
     NB::RCPtr<NB::LAudioDevice> Create() const
     {
