@@ -325,10 +325,30 @@ void LGDIRenderer::SetClipRect(const RectT<double>& clip)
     Gdiplus::GpGraphics* graphics = GetGraphics();
     if (graphics == nullptr)
         return;
-    const RectT<double>& current = mCurrentContext->GetCurrentState().mClipRect;
-    Gdip::GdipSetClipRect(graphics, static_cast<float>(current.x), static_cast<float>(current.y),
-                          static_cast<float>(current.width), static_cast<float>(current.height),
-                          Gdiplus::CombineModeReplace);
+    // GDI+ draws text through a GDI region made from the clip in whole device pixels; the huge
+    // "unclipped" rectangle a pop restores overflows those integers and leaves a region that hides
+    // every glyph, while fills, clipped another way, still show. Limited to the surface, the clip
+    // stays in range and clips no differently.
+    RectT<double> surfaceClip;
+    if (!GetSurfaceClip(surfaceClip))
+        surfaceClip = {0, 0, 0, 0};
+    const PointT<double>& origin = mCurrentContext->GetCurrentState().mOrigin;
+    Gdip::GdipSetClipRect(graphics, static_cast<float>(surfaceClip.x - origin.x),
+                          static_cast<float>(surfaceClip.y - origin.y), static_cast<float>(surfaceClip.width),
+                          static_cast<float>(surfaceClip.height), Gdiplus::CombineModeReplace);
+}
+
+bool LGDIRenderer::GetSurfaceClip(RectT<double>& clip) const
+{
+    const RenderState& state = mCurrentContext->GetCurrentState();
+    int32_t surfaceWidth = 0;
+    int32_t surfaceHeight = 0;
+    mCurrentContext->GetFrontSurface()->GetSize(surfaceWidth, surfaceHeight);
+    return RectT<double>::Intersect(
+        clip,
+        RectT<double>{state.mClipRect.x + state.mOrigin.x, state.mClipRect.y + state.mOrigin.y,
+                      state.mClipRect.width, state.mClipRect.height},
+        RectT<double>{0, 0, static_cast<double>(surfaceWidth), static_cast<double>(surfaceHeight)});
 }
 
 void LGDIRenderer::Translate(const PointT<double>& offset)
@@ -589,15 +609,8 @@ void LGDIRenderer::CompositeCachedBitmap(const LCachedBitmap& cached, long x, lo
     const long originY = RoundToPixel(state.mOrigin.y);
     const RectT<long> placed{x + originX, y + originY, cached.mWidth, cached.mHeight};
     // The clip limited to the surface first, so its huge "unclipped" values never reach integers.
-    int32_t surfaceWidth = 0;
-    int32_t surfaceHeight = 0;
-    mCurrentContext->GetFrontSurface()->GetSize(surfaceWidth, surfaceHeight);
     RectT<double> clip;
-    if (!RectT<double>::Intersect(
-            clip,
-            RectT<double>{state.mClipRect.x + state.mOrigin.x, state.mClipRect.y + state.mOrigin.y,
-                          state.mClipRect.width, state.mClipRect.height},
-            RectT<double>{0, 0, static_cast<double>(surfaceWidth), static_cast<double>(surfaceHeight)}))
+    if (!GetSurfaceClip(clip))
         return;
     const long clipLeft = RoundToPixel(clip.x);
     const long clipTop = RoundToPixel(clip.y);

@@ -190,6 +190,9 @@ private:
     // The slot's path, rebuilt when missing or built from an older revision of the polyline.
     const LGraphicsPath* GetPath(const PolylineT<float>& polyline, PathShape shape);
     void FillSurfacePixels(const RectT<long>& rect, const Color& color);
+    // The current clip in surface coordinates, limited to the surface; false when nothing of the
+    // surface is left inside it.
+    bool GetSurfaceClip(RectT<double>& clip) const;
     // The cached bitmap of bitmap fitted to width x height as resize asks; null when GDI+ fails.
     RCPtr<LCachedBitmap> BuildCachedBitmap(const ConstRCPtr<LBitmap>& bitmap, int32_t width, int32_t height,
                                            ResizeType resize);

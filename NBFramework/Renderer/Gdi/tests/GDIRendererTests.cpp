@@ -1,5 +1,7 @@
 #include "GdiRendererTestSupport.h"
 
+#include "NBFramework/Renderer/AutoClip.h"
+
 #include <memory>
 
 namespace NBTest
@@ -391,6 +393,81 @@ TEST_F(GdiPaint, DrawTextDrawsTheTextFromItsTopLeft)
     EXPECT_GT(drawn, 20);
     EXPECT_GE(left, 4);
     EXPECT_LE(right, 4 + static_cast<int>(extent.width));
+}
+
+// The same text drawn with no clip ever set, into a context of its own: what the text must look
+// like wherever a clip leaves it alone.
+class GdiTextUnderClip : public GdiPaint
+{
+protected:
+    static constexpr wchar_t kText[] = L"HHHH";
+    static constexpr NB::PointT<long> kAt{2, 6};
+
+    void SetUp() override
+    {
+        GdiPaint::SetUp();
+        ASSERT_EQ(mRenderer->InitRenderContextInfo({0, 0, kSize, kSize}, nullptr, 1, mReference), S_OK);
+        mRenderer->RenderStart(mReference);
+        mRenderer->DrawText(kText, mFont, kAt, ColorOf(kRed));
+        mRenderer->RenderFinish(mReference);
+    }
+
+    void DrawTheText() { mRenderer->DrawText(kText, mFont, kAt, ColorOf(kRed)); }
+
+    // Pixels in (x, y, width, height) that differ from the reference; the inked ones counted too.
+    void Compare(const NB::RectT<int>& area, int& differing, int& inked)
+    {
+        differing = 0;
+        inked = 0;
+        for (int y = area.y; y < area.y + area.height; ++y)
+        {
+            for (int x = area.x; x < area.x + area.width; ++x)
+            {
+                const uint32_t drawn = Pixel(x, y);
+                differing += drawn != PixelOf(*mReference, x, y) ? 1 : 0;
+                inked += drawn != kClear ? 1 : 0;
+            }
+        }
+    }
+
+    const NB::ConstRCPtr<NB::LFont> mFont = NB::LFont::FindOrCreate(kFace, 12, 1);
+    NB::RCPtr<NB::LRenderContextInfo> mReference;
+};
+
+TEST_F(GdiTextUnderClip, TextAfterAClipIsPoppedDrawsInFull)
+{
+    Begin();
+    mRenderer->PushClip({0, 0, kSize, kSize}, {0, 0, 3, 3}, nullptr, true);
+    mRenderer->FillRect({30, 30, 5, 5}, ColorOf(kBlue), true);
+    mRenderer->PopState();
+    DrawTheText();
+    End();
+    int differing = 0;
+    int inked = 0;
+    Compare({0, 0, kSize, kSize}, differing, inked);
+    EXPECT_GT(inked, 40);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Pixel(32, 32), kClear) << "the fill kept to its clip";
+}
+
+TEST_F(GdiTextUnderClip, TextInsideAClipKeepsToIt)
+{
+    constexpr int kClipRight = 14;
+    Begin();
+    {
+        const NB::CAutoClip clip(mRenderer, {0, 0, kSize, kSize}, {0, 0, kClipRight, kSize}, nullptr);
+        DrawTheText();
+    }
+    End();
+    int differing = 0;
+    int inked = 0;
+    Compare({0, 0, kClipRight, kSize}, differing, inked);
+    EXPECT_GT(inked, 20) << "inside the clip";
+    EXPECT_EQ(differing, 0) << "inside the clip";
+    EXPECT_EQ(CountPixels({kClipRight, 0, kSize - kClipRight, kSize}, kClear), (kSize - kClipRight) * kSize)
+        << "outside the clip";
+    Compare({kClipRight, 0, kSize - kClipRight, kSize}, differing, inked);
+    EXPECT_GT(differing, 20) << "the reference has text there";
 }
 
 TEST(GdiRendererTest, WithoutAContextNothingIsDrawnAndNothingFails)
