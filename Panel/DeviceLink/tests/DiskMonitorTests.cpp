@@ -38,7 +38,13 @@ struct Fixture
     RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter();
     RCPtr<ChangeRecorder> recorder{new ChangeRecorder()};
 
-    Fixture() { recorder->Subscribe(center, NID_DISK_MONITOR_STATE_CHANGE); }
+    Fixture()
+    {
+        // A monitor of an earlier test may have posted its last report after that test ended: it is
+        // delivered before this test starts listening, so the counts below are this test's own.
+        center->ProcessQueue(false);
+        recorder->Subscribe(center, NID_DISK_MONITOR_STATE_CHANGE);
+    }
     ~Fixture()
     {
         center->ProcessQueue(false);
