@@ -20,7 +20,7 @@ struct MessageCase
     const char* what;
     UINT message;
     WPARAM wParam;
-    LPARAM lParam;
+    uint32_t lParam; // the message's 32 bits of key data, as in a 32-bit LPARAM
     uint32_t modifiers;
     uint32_t code;
     uint32_t sideMask;

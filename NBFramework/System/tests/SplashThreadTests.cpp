@@ -39,26 +39,29 @@ bool WaitUntil(const std::function<bool()>& condition)
     return true;
 }
 
+struct WindowSearch
+{
+    const wchar_t* className;
+    HWND found;
+};
+
+// A window procedure's calling convention: a lambda converts only to the default one, which differs
+// from CALLBACK on 32-bit Windows.
+BOOL CALLBACK MatchWindowClass(HWND window, LPARAM parameter)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (lstrcmpW(name, search->className) != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
 HWND FindThreadWindow(DWORD threadId, const wchar_t* className)
 {
-    struct Search
-    {
-        const wchar_t* className;
-        HWND found;
-    } search = {className, nullptr};
-    EnumThreadWindows(
-        threadId,
-        [](HWND window, LPARAM parameter) -> BOOL
-        {
-            auto* s = reinterpret_cast<Search*>(parameter);
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (lstrcmpW(name, s->className) != 0)
-                return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search = {className, nullptr};
+    EnumThreadWindows(threadId, &MatchWindowClass, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
