@@ -204,7 +204,7 @@ public:
     virtual HRESULT OnChildPlacementChanged(LControl*) { return 0; }
 
     // --- Placement ---------------------------------------------------------------------------
-    // Each setter stores the specifications, lays the control out, and answers true when the
+    // Each setter stores the position and size records, lays the control out, and answers true when the
     // layout then holds something other than what was given.
     bool SetPlacement(const LLayoutDescriptor::PositionSpec& x, const LLayoutDescriptor::SizeSpec& width,
                       const LLayoutDescriptor::PositionSpec& y, const LLayoutDescriptor::SizeSpec& height);
