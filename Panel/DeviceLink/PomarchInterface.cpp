@@ -1,6 +1,6 @@
 #include "Panel/DeviceLink/PomarchInterface.h"
 
-#include <string>
+#include "NBFramework/Utilities/Storage/PathUtils.h"
 
 namespace NB
 {
@@ -20,43 +20,11 @@ const char* const kEntryPointNames[] = {
 };
 // clang-format on
 
-// The longest path Windows accepts, in characters.
-const DWORD kMaxPath = 32768;
-
 // "Pomarch.dll" in the folder of the running program; empty when the program's path cannot be read.
-std::wstring LibraryBesideProgram()
+String LibraryBesideProgram()
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;)
-    {
-        const DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return std::wstring();
-        if (length < path.size())
-        {
-            path.resize(length);
-            break;
-        }
-        if (path.size() >= kMaxPath)
-            return std::wstring();
-        path.resize(path.size() * 2);
-    }
-    const size_t slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos)
-        return std::wstring();
-    return path.substr(0, slash + 1) + kLibraryFileName;
-}
-
-// A drive path ("C:\...") or a UNC path ("\\server\..."): Windows loads exactly that file and searches no
-// other folder for it.
-bool IsFullPath(const wchar_t* path)
-{
-    const auto isSlash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-    if (path == nullptr || path[0] == L'\0')
-        return false;
-    if (isSlash(path[0]) && isSlash(path[1]))
-        return true;
-    return path[1] == L':' && isSlash(path[2]);
+    const String folder = GetProgramFolder();
+    return folder.IsEmpty() ? String() : folder + L"\\" + kLibraryFileName;
 }
 
 const NBVariantData* Abi(const Variant* value) { return value != nullptr ? value->GetAbiView() : nullptr; }
@@ -79,10 +47,11 @@ static_assert(sizeof(kEntryPointNames) / sizeof(kEntryPointNames[0]) == 14, "one
 
 PomarchInterface::PomarchInterface(const wchar_t* libraryPath)
 {
-    const std::wstring path = libraryPath != nullptr ? std::wstring(libraryPath) : LibraryBesideProgram();
-    if (!IsFullPath(path.c_str()))
+    const String path = libraryPath != nullptr ? String(libraryPath) : LibraryBesideProgram();
+    // Only a full path: Windows then loads exactly that file and searches no other folder for it.
+    if (!IsFullPath(path))
         return;
-    mModule = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    mModule = LoadLibraryExW(path.GetData(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (mModule == nullptr)
         return;
     for (int entry = 0; entry < kEntryPointCount; ++entry)
