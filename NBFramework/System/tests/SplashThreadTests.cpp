@@ -20,24 +20,13 @@ using std::min;
 } // namespace Gdiplus
 #include <gdiplus.h>
 
+#include "NBFramework/TestSupport/WaitUntil.h"
+
 namespace
 {
 
-// Generous: a loaded machine may take seconds over a first window, longer than Start waits.
-const DWORD kWaitMs = 30000;
-
-// Polls the condition until it holds or the time-out passes.
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    const ULONGLONG deadline = GetTickCount64() + kWaitMs;
-    while (!condition())
-    {
-        if (GetTickCount64() > deadline)
-            return false;
-        Sleep(5);
-    }
-    return true;
-}
+using NBTest::kWaitMs;
+using NBTest::WaitUntil;
 
 struct WindowSearch
 {
