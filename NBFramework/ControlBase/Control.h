@@ -15,6 +15,7 @@
 #include "NBFramework/ControlBase/UITarget.h"
 #include "NBFramework/Notification/NotificationClient.h"
 #include "NBFramework/Notification/NotificationDistributor.h"
+#include "NBFramework/Notification/NotificationHandler.h"
 #include "NBFramework/Renderer/Font.h"
 #include "NBFramework/Renderer/PointT.h"
 #include "NBFramework/Renderer/RectRegion.h"
@@ -221,6 +222,21 @@ public:
     // parent (OnFrameChanged).
     HRESULT SetFrame(const RectT<double>& frame);
 
+    // --- Notifications --------------------------------------------------------------------------
+    using HandlerMap = LNotificationHandler<LControl>;
+    // The control's handler map, made on first use. Derived controls bind their own member
+    // functions through a static_cast to HandlerMap::HandlerFunction.
+    HandlerMap& GetHandlerMap();
+    // Passes a delivered notification to the handler map.
+    HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>& source,
+                                const ConstRCPtr<LNotification>& notification) override;
+    // Delivers a notification of the name at once, on this thread, to the clients of the control's
+    // own distributor.
+    HRESULT Send(const wchar_t* name, const ConstRCPtr<LRefCountedObject>& payload = nullptr);
+    // Hands a notification of the name straight to receiver's ProcessNotification, with no source.
+    static HRESULT SendNotification(LNotificationReceiver* receiver, const wchar_t* name,
+                                    const ConstRCPtr<LRefCountedObject>& payload = nullptr);
+
     // --- Mouse input and clicks ----------------------------------------------------------------
     HRESULT OnMouseEnter() override;
     HRESULT OnMouseMove(const RCPtr<LPointWithModifiersParam>& point) override;
@@ -393,6 +409,7 @@ private:
     // --- Editing state ---------------------------------------------------------------------------
 
     std::vector<RCPtr<LControl>> mPendingRemovals;
+    RCPtr<HandlerMap> mHandlerMap;
     ChildControlList mChildren{this};
 };
 
