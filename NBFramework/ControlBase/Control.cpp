@@ -387,6 +387,7 @@ bool LControl::SetClipToParent(bool on)
 HRESULT LControl::ReleaseInternalReferences()
 {
     DetachAllClients();
+    ReleaseMenuItemUpdater();
     mChildren.Clear();
     UnsubscribeAll();
     return LRefCountedObject::ReleaseInternalReferences();

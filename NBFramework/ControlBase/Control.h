@@ -12,6 +12,8 @@
 #include "NBFramework/ControlBase/LayoutDescriptor.h"
 #include "NBFramework/ControlBase/LayoutEngine.h"
 #include "NBFramework/ControlBase/Look.h"
+#include "NBFramework/ControlBase/MenuDescriptor.h"
+#include "NBFramework/ControlBase/MenuItemUpdater.h"
 #include "NBFramework/ControlBase/UITarget.h"
 #include "NBFramework/Notification/NotificationClient.h"
 #include "NBFramework/Notification/NotificationDistributor.h"
@@ -32,6 +34,7 @@ namespace NB
 class IRootWindow;
 class LControlDescriptor;
 class LLook;
+class LPopupMenu;
 class LRenderer;
 class LStringTable;
 
@@ -314,6 +317,30 @@ public:
     virtual void SetEnabled(bool enabled);
 
     // --- Context menus --------------------------------------------------------------------------
+    // The menu a right click opens; null when the control has none.
+    virtual RCPtr<LMenuDescriptor> GetContextMenu() const { return mContextMenu; }
+    // Replaces the context menu (null removes it), moving the shortcut relays from the old menu's
+    // commands to the new one's. 0.
+    HRESULT SetContextMenuDescriptor(const RCPtr<LMenuDescriptor>& menu);
+    // Appends the menus of the control's own string table ("CONTEXT_MENU" keys,
+    // LMenuDescriptor::BuildMenusFromStringTable): 0; 1 without a string table (nothing appended).
+    HRESULT CreateContextMenuDescriptor(RCPtrArray<LMenuDescriptor>& menus) const;
+    // With add, every command of menu (submenus included) that has a shortcut in the window's or
+    // the application's table gets a relay: handed to this control without a source, it goes where
+    // its shortcut would send it. Without add, those relays are removed. E_INVALIDARG for null; 0.
+    HRESULT RegisterMenuShortcutRelays(const RCPtr<LMenuDescriptor>& menu, bool add);
+    // Lets the control change the state of item index of menu before the menu opens: 0 when it
+    // did; 1 (the base, which changes nothing) when it leaves the state alone.
+    virtual HRESULT QueryMenuItemState(const RCPtr<LMenuDescriptor>& menu, int index,
+                                       const String& notificationId, MenuItemState& state);
+    // Hook: popup is about to open with the context menu. Empty here.
+    virtual HRESULT OnContextMenuOpening(LPopupMenu* popup) { return 0; }
+    // How menus reach QueryMenuItemState; made on first use and kept while the control lives.
+    RCPtr<LMenuItemUpdater> GetMenuItemUpdater();
+    // Offers a notification handed to the control to its menu relays (a picked context-menu item
+    // arrives without a source).
+    HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>& source,
+                                const ConstRCPtr<LNotification>& notification) override;
 
     // --- Editing --------------------------------------------------------------------------------
 
@@ -405,6 +432,19 @@ private:
     // --- Values state ----------------------------------------------------------------------------
 
     // --- Context menus state ---------------------------------------------------------------------
+    // The relay of one command: sends it to the window's shortcut receiver when the window has a
+    // shortcut for it, else to the application's. 1 (handled).
+    HRESULT OnMenuShortcutCommand(const RCPtr<LNotificationDistributor>& source,
+                                  const ConstRCPtr<LNotification>& notification);
+    // Takes the updater's reference back to the control, so that menus still holding the updater
+    // find no control.
+    void ReleaseMenuItemUpdater();
+
+    RCPtr<LMenuDescriptor> mContextMenu;
+    // Its reference to this control is counted as internal.
+    RCPtr<LMenuItemUpdater> mMenuItemUpdater;
+    // The relays of the context menu's commands, keyed without a source; made with the first.
+    RCPtr<LNotificationHandler<LControl>> mMenuRelays;
 
     // --- Editing state ---------------------------------------------------------------------------
 

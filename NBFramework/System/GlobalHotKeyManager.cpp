@@ -15,9 +15,14 @@ HRESULT LGlobalHotKeyManager::ProcessKey(const KeyCode& key)
     const wchar_t* command = mKeyCodeTable.FindCommand(key);
     if (command == nullptr)
         return 1;
+    SendCommand(command);
+    return 0;
+}
+
+void LGlobalHotKeyManager::SendCommand(const wchar_t* command)
+{
     if (mReceiver)
         mReceiver->ProcessNotification(nullptr, LNotification::Create(command));
-    return 0;
 }
 
 KeyCode LGlobalHotKeyManager::FindShortcut(const wchar_t* command) const

@@ -27,6 +27,9 @@ public:
     // Sends the command of the key to the receiver: 0 when the key found a command, 1 when it has
     // none (the caller then asks the next level).
     HRESULT ProcessKey(const KeyCode& key);
+    // Sends the command to the receiver as its key would, whether or not it has a key: for menu
+    // items that take the same road as their shortcut.
+    void SendCommand(const wchar_t* command);
     // The command's first key, for menus to show; the no-key word when it has none.
     KeyCode FindShortcut(const wchar_t* command) const;
     bool HasShortcut(const wchar_t* command) const;
