@@ -337,10 +337,6 @@ public:
     virtual HRESULT OnContextMenuOpening(LPopupMenu* popup) { return 0; }
     // How menus reach QueryMenuItemState; made on first use and kept while the control lives.
     RCPtr<LMenuItemUpdater> GetMenuItemUpdater();
-    // Offers a notification handed to the control to its menu relays (a picked context-menu item
-    // arrives without a source).
-    HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>& source,
-                                const ConstRCPtr<LNotification>& notification) override;
 
     // --- Editing --------------------------------------------------------------------------------
 
@@ -443,8 +439,6 @@ private:
     RCPtr<LMenuDescriptor> mContextMenu;
     // Its reference to this control is counted as internal.
     RCPtr<LMenuItemUpdater> mMenuItemUpdater;
-    // The relays of the context menu's commands, keyed without a source; made with the first.
-    RCPtr<LNotificationHandler<LControl>> mMenuRelays;
 
     // --- Editing state ---------------------------------------------------------------------------
 

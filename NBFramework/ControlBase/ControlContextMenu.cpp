@@ -75,15 +75,10 @@ HRESULT LControl::RegisterMenuShortcutRelays(const RCPtr<LMenuDescriptor>& menu,
     {
         if (!HasShortcut(window, command) && !HasShortcut(application, command))
             continue;
-        if (!add)
-        {
-            if (mMenuRelays)
-                mMenuRelays->RemoveHandler(nullptr, command);
-            continue;
-        }
-        if (!mMenuRelays)
-            mMenuRelays = LNotificationHandler<LControl>::Create(this);
-        mMenuRelays->AddSourcelessHandler(&LControl::OnMenuShortcutCommand, command);
+        if (add)
+            GetHandlerMap().AddSourcelessHandler(&LControl::OnMenuShortcutCommand, command);
+        else if (mHandlerMap != nullptr)
+            mHandlerMap->RemoveHandler(nullptr, command);
     }
     return 0;
 }
@@ -123,14 +118,6 @@ void LControl::ReleaseMenuItemUpdater()
     AddInternalRefs(-1);
     mMenuItemUpdater->ClearControl();
     mMenuItemUpdater.Reset();
-}
-
-HRESULT LControl::ProcessNotification(const RCPtr<LNotificationDistributor>& source,
-                                      const ConstRCPtr<LNotification>& notification)
-{
-    if (!mMenuRelays)
-        return 0;
-    return mMenuRelays->Dispatch(source, notification);
 }
 
 } // namespace NB
