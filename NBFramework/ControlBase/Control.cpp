@@ -302,6 +302,8 @@ HRESULT LControl::SetRootWindow(IRootWindow* rootWindow)
     if (mParent != nullptr)
         return E_FAIL;
     mRootWindow = rootWindow;
+    if (rootWindow != nullptr)
+        ProcessRootWindowAquired();
     return 0;
 }
 
@@ -317,12 +319,16 @@ HRESULT LControl::RemoveChildLater(LControl* child)
 {
     if (child == nullptr || child->mParent.Get() != this)
         return E_INVALIDARG;
+    child->OnCaptureEnd();
     if (child->mLayout != nullptr && child->mLayout->IsVisible())
     {
         child->InvalidateFrame();
         child->mLayout->SetVisible(false);
     }
     mPendingRemovals.emplace_back(child);
+    // The removal happens at the next idle step.
+    if (mPendingRemovals.size() == 1)
+        StartIdleProcessing();
     return 0;
 }
 
@@ -335,6 +341,8 @@ HRESULT LControl::ProcessDeferredRemovals()
         mPendingRemovals.erase(mPendingRemovals.begin());
         child->Destroy();
     }
+    if (pending > 0 && mPendingRemovals.empty())
+        StopIdleProcessing();
     return 0;
 }
 
@@ -346,6 +354,9 @@ HRESULT LControl::Destroy()
         mLayout->SetVisible(false);
     }
     SetClipToParent(true);
+    OnCaptureEnd();
+    while (mIdleRequestCount > 0)
+        StopIdleProcessing();
     if (mParent != nullptr)
         return SetParent(nullptr);
     return SetRootWindow(nullptr);

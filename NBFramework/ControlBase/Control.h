@@ -257,6 +257,32 @@ public:
     }
     bool IsHovered() const { return mHover; }
     bool IsCaptured() const { return mCaptured; }
+    // Pixels the pointer must move after a press before the press becomes a drag; 0 drags at the
+    // press. E_INVALIDARG for a negative value.
+    HRESULT SetDragThreshold(int32_t pixels);
+    int32_t GetDragThreshold() const { return mDragThreshold; }
+    // What derived controls override: the hooks run before the matching notification is sent.
+    virtual HRESULT OnLeftDownHook(const RCPtr<LMouseButtonParam>&) { return 0; }
+    virtual HRESULT OnLeftUpHook(const RCPtr<LMouseButtonParam>&) { return 0; }
+    virtual HRESULT OnMiddleDownHook(const RCPtr<LMouseButtonParam>&) { return 0; }
+    virtual HRESULT OnMiddleUpHook(const RCPtr<LMouseButtonParam>&) { return 0; }
+    virtual HRESULT OnRightDownHook(const RCPtr<LMouseButtonParam>&) { return 0; }
+    virtual HRESULT OnRightUpHook(const RCPtr<LMouseButtonParam>&) { return 0; }
+    virtual HRESULT OnMouseMoveHook(const RCPtr<LPointWithModifiersParam>&) { return 0; }
+    // 1 passes the step on (to the parent, or to what lies under a floating control); anything
+    // else ends the routing with that result.
+    virtual HRESULT OnVerticalWheel(const RCPtr<LMouseWheelParam>&) { return 1; }
+    virtual HRESULT OnHorizontalWheel(const RCPtr<LMouseWheelParam>&) { return 1; }
+    // A release over the control that pressed it, after the capture ended. Dispatches by button;
+    // E_INVALIDARG for none or an unknown button.
+    virtual HRESULT OnClick(const RCPtr<LMouseButtonParam>& release);
+    // The hook, then "NID_LEFT_CLICK" (middle, right); E_INVALIDARG without a payload.
+    virtual HRESULT OnLeftClick(const RCPtr<LMouseButtonParam>& release);
+    virtual HRESULT OnMiddleClick(const RCPtr<LMouseButtonParam>& release);
+    virtual HRESULT OnRightClick(const RCPtr<LMouseButtonParam>& release);
+    virtual HRESULT OnLeftClickHook(const RCPtr<LMouseButtonParam>&) { return 0; }
+    virtual HRESULT OnMiddleClickHook(const RCPtr<LMouseButtonParam>&) { return 0; }
+    virtual HRESULT OnRightClickHook(const RCPtr<LMouseButtonParam>&) { return 0; }
 
     // --- Conditions -----------------------------------------------------------------------------
     // Condition mask bits.
@@ -280,14 +306,97 @@ public:
     uint32_t GetConditions() const;
     // Recomputes the mask and sends what changed; every change of a flag of the mask ends here.
     void UpdateConditions();
+    // Called by UpdateConditions with the old and new masks, before the notifications; the place to
+    // choose a drag mode when the left drag rises.
+    virtual HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>&) { return 0; }
+    // Lets the control look hovered without the pointer (a menu entry chosen by keyboard).
+    void SetHighlighted(bool highlighted);
+    // The cursor shown while the pointer is over the control; null shows the window's own.
+    void SetCursor(HCURSOR cursor);
+    HCURSOR GetCursor() const { return mCursor; }
+    // Puts the control's cursor up (the arrow for none); the cursor shown before.
+    HCURSOR ApplyCursor();
+    // The payload of every condition notification of this control, updated in place.
+    const RCPtr<LConditionsParam>& GetConditionsParam() const { return mConditions; }
 
     // --- Dragging -------------------------------------------------------------------------------
+    // What a left drag does, read at every step. Every left press resets the mode to 0.
+    enum DragMode : int32_t
+    {
+        kDragNone = 0,
+        kDragAndDrop = 1,       // floats, follows the pointer, offered to the control under it
+        kDragMove = 2,          // within the visible part of the parent
+        kDragMoveScroll = 3,    // as kDragMove, scrolling the parent near its edges
+        kDragResize = 4,        // by the edges in the flags
+        kDragResizeScroll = 5,  // as kDragResize, scrolling the parent near its edges
+        kDragScrollContent = 6, // scrolls the own content and measures the velocity for a fling
+    };
+    enum DragFlag : uint32_t
+    {
+        kDragX = 0x1,
+        kDragY = 0x2,
+        kDragRightEdge = 0x4, // wins over the left edge
+        kDragLeftEdge = 0x8,
+        kDragTopEdge = 0x10,
+        kDragBottomEdge = 0x20, // wins over the top edge
+    };
+    virtual HRESULT SetDragMode(int32_t mode, uint32_t flags);
+    int32_t GetDragMode() const { return mDragMode; }
+    uint32_t GetDragFlags() const { return mDragFlags; }
+    // Called as the left drag rises and falls.
+    virtual HRESULT BeginDrag();
+    virtual HRESULT EndDrag();
+    // Makes the current state the start of the drag, so the next step measures from here.
+    virtual HRESULT ResetDragOrigin();
+    // One drag step; point in the control's own coordinates.
+    virtual HRESULT DragMove(const RCPtr<LPointWithModifiersParam>& point);
+    virtual HRESULT OnDragMoved(const RCPtr<LPointWithModifiersParam>&) { return 0; }
+    // Asked of the control under the pointer: the first control up from it that accepts dragged,
+    // looking through floating controls that refuse; null when none. point in root coordinates.
+    virtual RCPtr<LControl> FindDropTarget(LControl* dragged, const PointT<double>& point);
+    virtual bool CanAcceptDrop(LControl*) { return false; }
+    // The range this control's scroll offset may take while dragged drags.
+    virtual RectT<double> GetDragLimits(LControl* dragged);
+    // May narrow the area (parent's content coordinates) the pointer is held to while moving.
+    virtual void ConstrainDragRect(RectT<double>&) {}
+    // Told to a drop target; point in root coordinates.
+    virtual HRESULT OnDragEnter(LControl*) { return 0; }
+    virtual HRESULT OnDragOver(LControl*, const PointT<double>&) { return 0; }
+    virtual HRESULT OnDragLeave(LControl*) { return 0; }
+    // The drop; the caller ignores the result.
+    virtual HRESULT AcceptDrop(LControl*) { return E_FAIL; }
+    // The displacement of the current drag in the parent's content coordinates.
+    PointT<double> GetDragOffset() const { return mDragOffset; }
+    const RCPtr<LControl>& GetDropTarget() const { return mDropTarget; }
 
     // --- Scrolling, idle and tool tips ----------------------------------------------------------
+    // Rounds half away from zero and gives the offset stored; an unchanged offset sends nothing.
+    virtual PointT<double> SetScrollOffset(const PointT<double>& offset);
+    virtual HRESULT OnScrollOffsetChanged(const PointT<double>&, const PointT<double>&) { return 0; }
+    // The parent scrolled: a docked control lays itself out again.
+    virtual HRESULT OnParentScrollOffsetChanged(const PointT<double>& oldOffset,
+                                                const PointT<double>& newOffset);
     // Idle requests nest; the first subscribes "NID_IDLE" of the root window, the last unsubscribes.
     HRESULT StartIdleProcessing();
     HRESULT StopIdleProcessing();
     int32_t GetIdleRequestCount() const { return mIdleRequestCount; }
+    // The tree got a root window: renews the idle subscription down the tree.
+    virtual HRESULT ProcessRootWindowAquired();
+    // The "NID_IDLE" handler: the scroll animations, the deferred removals, then OnIdle.
+    HRESULT ProcessIdle(const RCPtr<LNotificationDistributor>& source, const ConstRCPtr<LNotification>& idle);
+    virtual HRESULT OnIdle() { return 0; }
+    // Animates the offset of axis (0 x, 1 y) at velocity pixels per second between minimum and
+    // maximum on every idle step; target (may be null) is a dragged control carried along.
+    HRESULT StartKineticScroll(int axis, double velocity, double maximum, double minimum,
+                               const RCPtr<LControl>& target);
+    // 1 when the axis was not animating.
+    HRESULT StopKineticScroll(int axis);
+    bool IsScrollAnimating(int axis) const { return mScrollAnimation[axis].animating; }
+    bool IsFlinging(int axis) const { return mScrollAnimation[axis].flinging; }
+    double GetScrollVelocity(int axis) const { return mScrollAnimation[axis].velocity; }
+    // The pointer velocity of the last content-scrolling drag step, pixels per second.
+    PointT<double> GetDragVelocity() const { return mDragVelocity; }
+    virtual String GetToolTipText() const { return mToolTipText; }
 
     // --- Focus and keys -------------------------------------------------------------------------
     // 0 on success, 1 when nothing was done, E_FAIL when the focus control refuses to let go.
@@ -409,6 +518,51 @@ private:
     bool mLayingOutChildren = false;
 
     // --- Mouse, conditions, dragging, scrolling state --------------------------------------------
+    // Which way the parent scrolls on each axis when a drag nears its edges (-1, 0, 1), and how deep
+    // the pointer is in the margin.
+    struct EdgeScroll
+    {
+        int direction[2] = {0, 0};
+        double depth[2] = {0, 0};
+    };
+    // The application's clock; 0 outside an application.
+    static uint32_t ClockMilliseconds();
+    static double ClockSeconds();
+    // A press moves the focus here, or asks the parent when this control or an ancestor refuses it.
+    void TakeFocusOnPress();
+    bool HasNotFocusableAncestor() const;
+    // The pressed and the dragging flag of one button; nulls for an unknown button.
+    struct ButtonFlags
+    {
+        bool* pressed = nullptr;
+        bool* dragging = nullptr;
+    };
+    ButtonFlags FlagsOf(uint32_t button);
+    // The click hook, then the click notification.
+    using ClickHook = HRESULT (LControl::*)(const RCPtr<LMouseButtonParam>&);
+    HRESULT Click(ClickHook hook, const wchar_t* name, const RCPtr<LMouseButtonParam>& release);
+    // A quick content-scrolling release keeps the content moving.
+    void StartFling();
+    // Offers the step up the parents, and through floating controls to what lies under them.
+    HRESULT RouteMouseWheel(const RCPtr<LMouseWheelParam>& wheel);
+    void UpdateCursor(uint32_t oldMask, uint32_t newMask);
+    void TakeDragStartGeometry();
+    void TakeDragStartPlacement();
+    // Holds the displacement inside the parent's visible content and finds the edges to scroll.
+    void HoldPointer(const PointT<double>& point, PointT<double>& displacement, EdgeScroll& edge);
+    void TestEdge(int axis, double pointer, const RectT<double>& bounds, const RectT<double>& area,
+                  double displacement, EdgeScroll& edge) const;
+    void PlaceDraggedControl(const PointT<double>& displacement);
+    void ScrollContentByDrag(const PointT<double>& displacement);
+    // Finds the control a drop would go to and tells the old and new ones; the current target.
+    RCPtr<LControl> TrackDropTarget(const PointT<double>& rootPoint);
+    void AutoScroll(const RCPtr<LControl>& scrolled, const EdgeScroll& edge);
+    void RepairHoverAfterScroll();
+    HRESULT SubscribeIdle();
+    void StepScrollAnimation(int axis);
+    // Moves a dragged control along with a scroll, to where the pointer is now.
+    void CarryDragTarget(const RCPtr<LControl>& target);
+
     bool mHover = false;
     bool mCaptured = false;
     bool mLeftDown = false;
@@ -418,6 +572,43 @@ private:
     bool mMiddleDragging = false;
     bool mRightDragging = false;
     bool mHighlighted = false;
+    // The press point of the last press in the parent's content coordinates.
+    PointT<double> mMouseDownPoint;
+    RCPtr<LMouseButtonParam> mMouseDownParam;
+    int32_t mDragThreshold = 1;
+    // Application milliseconds of the current and the previous pointer move.
+    uint32_t mMoveTime = 0;
+    uint32_t mPreviousMoveTime = 0;
+    RCPtr<LConditionsParam> mConditions = LConditionsParam::Create(0, 0, {});
+    HCURSOR mCursor = nullptr;
+    HCURSOR mRestoreCursor = nullptr;
+    int32_t mDragMode = kDragNone;
+    uint32_t mDragFlags = 0;
+    PointT<double> mDragStartParentScroll;
+    PointT<double> mDragStartSize;
+    // The absolute parts of the x and y positions and of the width and height at the drag's start.
+    double mDragStartPlacement[4] = {0, 0, 0, 0};
+    bool mDragWasFloating = false;
+    bool mDragXWasDocked = false;
+    bool mDragYWasDocked = false;
+    RCPtr<LControl> mDropTarget;
+    PointT<double> mDragOffset;
+    // One per axis, 0 x and 1 y.
+    struct ScrollAnimation
+    {
+        bool animating = false;
+        bool flinging = false;
+        double time = 0; // application seconds of the last step
+        double velocity = 0;
+        double minimum = 0;
+        double maximum = 0;
+        RCPtr<LControl> target;
+    };
+    ScrollAnimation mScrollAnimation[2];
+    PointT<double> mDragVelocity;
+    uint32_t mFlingStartTime = 0;
+    // Pixels per second per second, once a fling has run for a second.
+    double mFlingDeceleration = 1000.0;
     int32_t mIdleRequestCount = 0;
 
     // --- Focus and keys state --------------------------------------------------------------------

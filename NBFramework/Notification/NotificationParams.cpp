@@ -41,24 +41,24 @@ RCPtr<LPointParam> LPointParam::Create(const Point& point)
 }
 
 RCPtr<LPointWithModifiersParam> LPointWithModifiersParam::Create(const Point& point, uint32_t modifiers,
-                                                                 uint32_t extra)
+                                                                 uint32_t pointerIndex)
 {
     RCPtr<LPointWithModifiersParam> param(new LPointWithModifiersParam);
     param->mPoint = point;
     param->mModifiers = modifiers;
-    param->mExtra = extra;
+    param->mPointerIndex = pointerIndex;
     return param;
 }
 
 RCPtr<LMouseButtonParam> LMouseButtonParam::Create(const Point& point, uint32_t modifiers, uint32_t button,
-                                                   uint32_t buttonsDown, bool flag)
+                                                   uint32_t buttonsDown, uint32_t doubleClick)
 {
     RCPtr<LMouseButtonParam> param(new LMouseButtonParam);
     param->mPoint = point;
     param->mModifiers = modifiers;
     param->mButton = button;
     param->mButtonsDown = buttonsDown;
-    param->mFlag = flag;
+    param->mDoubleClick = doubleClick;
     return param;
 }
 

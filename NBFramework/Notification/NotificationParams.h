@@ -26,8 +26,8 @@ enum MouseButton : uint32_t
 // Steps of the mouse wheel (LMouseWheelParam::mDirection).
 enum WheelDirection : uint32_t
 {
-    kWheelBackward = 0, // vertical, negative wheel delta
-    kWheelForward = 1,  // vertical, positive wheel delta
+    kWheelBackward = 0, // vertical, turned towards the user (negative wheel delta)
+    kWheelForward = 1,  // vertical, turned away from the user (positive wheel delta)
     kWheelLeft = 2,     // horizontal, towards negative
     kWheelRight = 3,    // horizontal, towards positive
 };
@@ -60,7 +60,8 @@ protected:
     LConditionsParam() = default;
 };
 
-// A point payload, in the coordinates the root window or control computes for the receiver.
+// A point payload: for button and move events in the receiving control's coordinates, for the wheel
+// in the window's client coordinates.
 class LPointParam : public virtual LRefCountedObject
 {
 public:
@@ -82,21 +83,22 @@ protected:
     LPointParam() = default;
 };
 
-// Payload of mouse moves and of capture start.
+// Payload of mouse moves and of the drag steps they cause.
 class LPointWithModifiersParam : public LPointParam
 {
 public:
     using Pool = ReuseAllocator<LPointWithModifiersParam, 32>;
 
-    static RCPtr<LPointWithModifiersParam> Create(const Point& point, uint32_t modifiers, uint32_t extra = 0);
+    static RCPtr<LPointWithModifiersParam> Create(const Point& point, uint32_t modifiers,
+                                                  uint32_t pointerIndex = 0);
     static Pool& GetPool();
     static void* operator new(std::size_t size);
     static void operator delete(void* address);
 
-    // The keyboard modifier mask of the event.
+    // The keyboard modifier mask of the event: 0x1 Ctrl, 0x8 Shift, 0x40 Alt.
     uint32_t mModifiers = 0;
-    // Passed through by the root window with the event; 0 for every mouse event the system raises.
-    uint32_t mExtra = 0;
+    // Which pointer moved; 0 for the mouse.
+    uint32_t mPointerIndex = 0;
 
 protected:
     LPointWithModifiersParam() = default;
@@ -109,23 +111,24 @@ public:
     using Pool = ReuseAllocator<LMouseButtonParam, 32>;
 
     static RCPtr<LMouseButtonParam> Create(const Point& point, uint32_t modifiers, uint32_t button,
-                                           uint32_t buttonsDown, bool flag = false);
+                                           uint32_t buttonsDown, uint32_t doubleClick = 0);
     static Pool& GetPool();
     static void* operator new(std::size_t size);
     static void operator delete(void* address);
 
     // The button of the event, one MouseButton bit.
     uint32_t mButton = 0;
-    // False when the root window raises the event; a control that forwards one copies it.
-    bool mFlag = false;
-    // The MouseButton bits of the buttons held at the event.
+    // 1 on the press of a double click and on the release that ends it, else 0.
+    uint32_t mDoubleClick = 0;
+    // The MouseButton bits of the buttons still held after this event.
     uint32_t mButtonsDown = 0;
 
 protected:
     LMouseButtonParam() = default;
 };
 
-// Payload of wheel steps (mExtra is always 0).
+// Payload of wheel steps. The point is the pointer in the window's client coordinates, the same for
+// every control the step is offered to; the pointer index is 0.
 class LMouseWheelParam : public LPointWithModifiersParam
 {
 public:
