@@ -14,6 +14,9 @@ namespace NB
 {
 
 class LControl;
+class LGlobalHotKeyManager;
+class LKeyParam;
+class LNotificationDistributor;
 
 class IRootWindow : public ICursorWindow
 {
@@ -48,6 +51,34 @@ public:
     virtual PointT<long> ClientToScreen(const PointT<long>& point) const = 0;
     // The mouse buttons held: bit 1 left, 2 middle, 4 right.
     virtual uint32_t GetMouseButtons() const = 0;
+
+    // --- What the controls of the window ask of it ----------------------------------------------
+    // The modifier keys held: 0x1 Ctrl, 0x8 Shift, 0x40 Alt.
+    virtual uint32_t GetModifierKeys() const = 0;
+    // The control that has the keyboard focus; null when none.
+    virtual LControl* GetFocusControl() const = 0;
+    // control now has the focus; the one before it is remembered as the last focused control.
+    virtual void SetFocusControl(LControl* control) = 0;
+    // The focus control lost the focus: it becomes the last focused control, and none is current.
+    virtual void ClearFocusControl() = 0;
+    // Mouse input goes to control until it is released; E_FAIL without an operating-system window.
+    virtual HRESULT SetCapture(LControl* control) = 0;
+    // Ends the capture when control holds it; 1 when it did not.
+    virtual HRESULT ReleaseCapture(LControl* control) = 0;
+    // The deepest control under point (window coordinates), skipping controls marked excluded from
+    // hit tests; local receives the point in its coordinates. updateHover moves the hover to it.
+    // The tree holds the control; null when the point hits none.
+    virtual LControl* HitTest(const PointT<long>& point, bool updateHover, PointT<long>* local) = 0;
+    // A Tab that no control of the window took.
+    virtual HRESULT NavigateTab(const RCPtr<LKeyParam>& key) = 0;
+    // The window's own shortcuts, asked before the application's; may be null.
+    virtual LGlobalHotKeyManager* GetShortcutManager() const = 0;
+    // The distributor of the window's "NID_IDLE" and its other notifications.
+    virtual LNotificationDistributor* GetNotificationSource() = 0;
+    // The top control's text became the window's title.
+    virtual HRESULT SetTitle(const String& title) = 0;
+    // The operating-system window; null without one.
+    virtual HWND GetWindowHandle() const = 0;
 };
 
 } // namespace NB

@@ -265,6 +265,38 @@ RCPtr<LControl> LControl::GetTopLevelControl()
     return RCPtr<LControl>(control);
 }
 
+LControl::HandlerMap& LControl::GetHandlerMap()
+{
+    if (mHandlerMap == nullptr)
+        mHandlerMap = HandlerMap::Create(this);
+    return *mHandlerMap;
+}
+
+HRESULT LControl::ProcessNotification(const RCPtr<LNotificationDistributor>& source,
+                                      const ConstRCPtr<LNotification>& notification)
+{
+    if (mHandlerMap == nullptr)
+        return 0;
+    return mHandlerMap->Dispatch(source, notification);
+}
+
+HRESULT LControl::Send(const wchar_t* name, const ConstRCPtr<LRefCountedObject>& payload)
+{
+    const ConstRCPtr<LNotification> notification = LNotification::Create(name, payload);
+    if (!notification)
+        return E_INVALIDARG;
+    return Notify(notification);
+}
+
+HRESULT LControl::SendNotification(LNotificationReceiver* receiver, const wchar_t* name,
+                                   const ConstRCPtr<LRefCountedObject>& payload)
+{
+    const ConstRCPtr<LNotification> notification = LNotification::Create(name, payload);
+    if (receiver == nullptr || !notification)
+        return E_INVALIDARG;
+    return receiver->ProcessNotification(nullptr, notification);
+}
+
 HRESULT LControl::SetRootWindow(IRootWindow* rootWindow)
 {
     if (mParent != nullptr)

@@ -12,8 +12,10 @@
 #include "NBFramework/ControlBase/LayoutDescriptor.h"
 #include "NBFramework/ControlBase/LayoutEngine.h"
 #include "NBFramework/ControlBase/Look.h"
+#include "NBFramework/ControlBase/UITarget.h"
 #include "NBFramework/Notification/NotificationClient.h"
 #include "NBFramework/Notification/NotificationDistributor.h"
+#include "NBFramework/Notification/NotificationHandler.h"
 #include "NBFramework/Renderer/Font.h"
 #include "NBFramework/Renderer/PointT.h"
 #include "NBFramework/Renderer/RectRegion.h"
@@ -36,7 +38,8 @@ class LStringTable;
 class LControl : public virtual LNotificationClient,
                  public virtual LNotificationDistributor,
                  public virtual LTaggableObject,
-                 public ILayoutNode
+                 public ILayoutNode,
+                 public UITarget
 {
 public:
     // The children of one control with their two sorted orders, rebuilt lazily when a change
@@ -219,6 +222,103 @@ public:
     // parent (OnFrameChanged).
     HRESULT SetFrame(const RectT<double>& frame);
 
+    // --- Notifications --------------------------------------------------------------------------
+    using HandlerMap = LNotificationHandler<LControl>;
+    // The control's handler map, made on first use. Derived controls bind their own member
+    // functions through a static_cast to HandlerMap::HandlerFunction.
+    HandlerMap& GetHandlerMap();
+    // Passes a delivered notification to the handler map.
+    HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>& source,
+                                const ConstRCPtr<LNotification>& notification) override;
+    // Delivers a notification of the name at once, on this thread, to the clients of the control's
+    // own distributor.
+    HRESULT Send(const wchar_t* name, const ConstRCPtr<LRefCountedObject>& payload = nullptr);
+    // Hands a notification of the name straight to receiver's ProcessNotification, with no source.
+    static HRESULT SendNotification(LNotificationReceiver* receiver, const wchar_t* name,
+                                    const ConstRCPtr<LRefCountedObject>& payload = nullptr);
+
+    // --- Mouse input and clicks ----------------------------------------------------------------
+    HRESULT OnMouseEnter() override;
+    HRESULT OnMouseMove(const RCPtr<LPointWithModifiersParam>& point) override;
+    HRESULT OnMouseDown(const RCPtr<LMouseButtonParam>& press) override;
+    HRESULT OnMouseUp(const RCPtr<LMouseButtonParam>& release) override;
+    HRESULT OnMouseLeave() override;
+    HRESULT OnCaptureStart(uint32_t button, int32_t x, int32_t y) override;
+    HRESULT OnCaptureEnd() override;
+    HRESULT OnMouseWheel(const RCPtr<LMouseWheelParam>& wheel) override;
+    HRESULT OnMouseHorizontalWheel(const RCPtr<LMouseWheelParam>& wheel) override;
+    HRESULT PerformLayout() override
+    {
+        UpdateLayout();
+        return 0;
+    }
+    bool IsHovered() const { return mHover; }
+    bool IsCaptured() const { return mCaptured; }
+
+    // --- Conditions -----------------------------------------------------------------------------
+    // Condition mask bits.
+    enum Condition : uint32_t
+    {
+        kHasFocus = 0x0001,
+        kContainsFocus = 0x0002,
+        kHover = 0x0004,
+        kCapture = 0x0008,
+        kLeftDown = 0x0010,
+        kMiddleDown = 0x0020,
+        kRightDown = 0x0040,
+        kLeftDrag = 0x0080,
+        kMiddleDrag = 0x0100,
+        kRightDrag = 0x0200,
+        kEnabled = 0x0400,
+        kVisible = 0x0800,
+        kHoverOrHighlighted = 0x1000,
+    };
+    // Computed from the flags on every call.
+    uint32_t GetConditions() const;
+    // Recomputes the mask and sends what changed; every change of a flag of the mask ends here.
+    void UpdateConditions();
+
+    // --- Dragging -------------------------------------------------------------------------------
+
+    // --- Scrolling, idle and tool tips ----------------------------------------------------------
+    // Idle requests nest; the first subscribes "NID_IDLE" of the root window, the last unsubscribes.
+    HRESULT StartIdleProcessing();
+    HRESULT StopIdleProcessing();
+    int32_t GetIdleRequestCount() const { return mIdleRequestCount; }
+
+    // --- Focus and keys -------------------------------------------------------------------------
+    // 0 on success, 1 when nothing was done, E_FAIL when the focus control refuses to let go.
+    virtual HRESULT SetFocus(bool forward);
+    // Active, not marked not focusable, no focusable child, and accepted by the ancestors.
+    bool IsFocusable() const;
+    virtual bool CanReceiveFocus() const;
+    // A press on child (or a descendant) asks for the focus.
+    virtual HRESULT RequestChildFocus(LControl* child);
+    HRESULT OnKey(const RCPtr<LKeyParam>& key) override;
+    bool CanLoseFocus() override { return true; }
+    HRESULT OnFocusLost() override;
+    bool HasFocus() const { return mHasFocus; }
+    bool ContainsFocus() const { return mContainsFocus; }
+    void SetFocusBarrier(bool barrier) { mFocusBarrier = barrier; }
+
+    // --- Values, text and visibility ------------------------------------------------------------
+    // The visible flag set and a positive size; with recursive, the same for every ancestor.
+    bool IsEffectivelyVisible(bool recursive) const;
+    // The enabled flag; with recursive, every ancestor's too.
+    bool IsEnabled(bool recursive) const;
+    // What input and focus ask: effectively visible with the ancestors, own enabled flag set, and
+    // the parent enabled with its ancestors.
+    bool IsActive() const;
+    // IsEffectivelyVisible(true) after the change.
+    virtual bool SetVisible(bool visible);
+    virtual void SetEnabled(bool enabled);
+
+    // --- Context menus --------------------------------------------------------------------------
+
+    // --- Editing --------------------------------------------------------------------------------
+
+    // --- Root window ----------------------------------------------------------------------------
+
     ~LControl() override;
 
     // What the layout engine reads.
@@ -284,7 +384,32 @@ private:
     String mToolTipText;
     bool mCreated = false;
     bool mLayingOutChildren = false;
+
+    // --- Mouse, conditions, dragging, scrolling state --------------------------------------------
+    bool mHover = false;
+    bool mCaptured = false;
+    bool mLeftDown = false;
+    bool mMiddleDown = false;
+    bool mRightDown = false;
+    bool mLeftDragging = false;
+    bool mMiddleDragging = false;
+    bool mRightDragging = false;
+    bool mHighlighted = false;
+    int32_t mIdleRequestCount = 0;
+
+    // --- Focus and keys state --------------------------------------------------------------------
+    bool mHasFocus = false;
+    bool mContainsFocus = false;
+    bool mFocusBarrier = false;
+
+    // --- Values state ----------------------------------------------------------------------------
+
+    // --- Context menus state ---------------------------------------------------------------------
+
+    // --- Editing state ---------------------------------------------------------------------------
+
     std::vector<RCPtr<LControl>> mPendingRemovals;
+    RCPtr<HandlerMap> mHandlerMap;
     ChildControlList mChildren{this};
 };
 

@@ -117,7 +117,54 @@ public:
     {
         return {point.x + 100, point.y + 200};
     }
-    uint32_t GetMouseButtons() const override { return 0x4; }
+    uint32_t GetMouseButtons() const override { return mButtons; }
+    uint32_t GetModifierKeys() const override { return mModifiers; }
+    LControl* GetFocusControl() const override { return mFocus; }
+    void SetFocusControl(LControl* control) override
+    {
+        if (mFocus != nullptr)
+            mLastFocus = mFocus;
+        mFocus = control;
+    }
+    void ClearFocusControl() override
+    {
+        mLastFocus = mFocus;
+        mFocus = nullptr;
+    }
+    HRESULT SetCapture(LControl* control) override
+    {
+        mCapture = control;
+        return 0;
+    }
+    HRESULT ReleaseCapture(LControl* control) override
+    {
+        if (mCapture != control)
+            return 1;
+        mCapture = nullptr;
+        return 0;
+    }
+    // Answers what the test put in mHit (its own hit test is not modelled).
+    LControl* HitTest(const PointT<long>& point, bool updateHover, PointT<long>* local) override
+    {
+        Record(std::wstring(L"HitTest ") + (updateHover ? L"hover " : L"") + std::to_wstring(point.x) + L"," +
+               std::to_wstring(point.y));
+        if (local != nullptr)
+            *local = point;
+        return mHit;
+    }
+    HRESULT NavigateTab(const RCPtr<LKeyParam>&) override
+    {
+        Record(L"NavigateTab");
+        return 0;
+    }
+    LGlobalHotKeyManager* GetShortcutManager() const override { return mShortcuts; }
+    LNotificationDistributor* GetNotificationSource() override { return mSource; }
+    HRESULT SetTitle(const String& title) override
+    {
+        Record(L"SetTitle " + std::wstring(title.GetData()));
+        return 0;
+    }
+    HWND GetWindowHandle() const override { return nullptr; }
 
     void Record(const std::wstring& call) { mLog->push_back(mName + L" " + call); }
 
@@ -126,6 +173,14 @@ public:
     bool mActive = false;
     bool mStillWaiting = false;
     HCURSOR mCursor = nullptr;
+    uint32_t mButtons = 0x4;
+    uint32_t mModifiers = 0;
+    LControl* mFocus = nullptr;
+    LControl* mLastFocus = nullptr;
+    LControl* mCapture = nullptr;
+    LControl* mHit = nullptr;
+    LGlobalHotKeyManager* mShortcuts = nullptr;
+    LNotificationDistributor* mSource = nullptr;
 };
 
 // A status bar as the skin's status bar control behaves: a posted text waits in the bar's own queue
