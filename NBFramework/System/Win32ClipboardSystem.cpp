@@ -1,6 +1,6 @@
 #include "NBFramework/System/Win32ClipboardSystem.h"
 
-#include <cstring>
+#include "NBFramework/Utilities/Storage/GlobalMemory.h"
 
 namespace NB
 {
@@ -13,17 +13,9 @@ bool LWin32ClipboardSystem::Empty() { return EmptyClipboard() != FALSE; }
 
 bool LWin32ClipboardSystem::SetBytes(UINT format, const void* bytes, size_t size)
 {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    HGLOBAL block = CopyToMovableBlock(bytes, size);
     if (block == nullptr)
         return false;
-    void* target = GlobalLock(block);
-    if (target == nullptr)
-    {
-        GlobalFree(block);
-        return false;
-    }
-    std::memcpy(target, bytes, size);
-    GlobalUnlock(block);
     if (SetClipboardData(format, block) != nullptr)
         return true;
     // Refused, the block is still ours.

@@ -4,6 +4,7 @@
 
 #include "NBFramework/ControlBase/Clipboard.h"
 #include "NBFramework/System/Win32ClipboardSystem.h"
+#include "NBFramework/Utilities/Storage/GlobalMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,9 @@ bool PutUnicodeTextAsAnotherProgram(const std::wstring& text)
 {
     if (!OpenClipboard(nullptr))
         return false;
-    bool put = false;
-    const size_t size = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (block != nullptr && EmptyClipboard())
-    {
-        std::memcpy(GlobalLock(block), text.c_str(), size);
-        GlobalUnlock(block);
-        put = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-    }
+    HGLOBAL block = CopyToMovableBlock(text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    const bool put =
+        block != nullptr && EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, block) != nullptr;
     if (!put && block != nullptr)
         GlobalFree(block);
     CloseClipboard();
