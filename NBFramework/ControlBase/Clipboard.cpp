@@ -141,9 +141,9 @@ HRESULT LClipboard::SetData(const ConstRCPtr<LRefCountedObject>& object)
     if (mBusy)
         return S_FALSE;
     const BusyScope busy(mBusy);
-    // Whatever the outcome, what was kept before no longer stands for the clipboard: after a failed
-    // write the next GetData reads what is really there.
-    Remember(object, std::nullopt);
+    // Until the write succeeds, nothing kept here stands for the clipboard: after a failure the next
+    // GetData reads what really is there, not an object that never got there.
+    Remember(nullptr, std::nullopt);
     if (!object)
         return 0;
     if (!mSystem->Open(FindOwnerWindow()))
@@ -151,10 +151,7 @@ HRESULT LClipboard::SetData(const ConstRCPtr<LRefCountedObject>& object)
     const bool written = mSystem->Empty() && WriteOpenClipboard(object);
     mSystem->Close();
     if (!written)
-    {
-        Remember(nullptr, std::nullopt);
         return E_FAIL;
-    }
     Remember(object, mSystem->GetSequenceNumber());
     return 0;
 }

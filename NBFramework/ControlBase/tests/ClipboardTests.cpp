@@ -208,6 +208,8 @@ TEST_F(ClipboardTest, AFailedWriteIsReportedAndGetDataThenReadsTheClipboard)
         EXPECT_EQ(clipboard->SetData(object), E_FAIL);
         EXPECT_EQ(system->mCloseCalls - closed, c.closes);
         EXPECT_FALSE(system->mOpen);
+        system->mRefuseOpen = true;
+        EXPECT_NE(clipboard->GetData(), object) << "while the clipboard can't be read either";
 
         system->mRefuseOpen = false;
         system->mRefuseEmpty = false;
