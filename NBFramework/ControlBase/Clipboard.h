@@ -8,7 +8,11 @@
 // What was last put on or read from the clipboard is kept with the clipboard's sequence number at
 // that moment; while the number stands still, GetData answers from it without opening the
 // clipboard. Once the number moved, only what is on the clipboard counts: another program's private
-// entry reads as nothing, never as the object this process put there earlier.
+// entry reads as nothing, never as the object this process put there earlier. A write that failed
+// keeps nothing, so the next GetData reads the clipboard.
+//
+// The clipboard is opened with the first root window's operating-system window as owner, or with
+// none while there is no such window.
 //
 // The edit commands ("NID_EDIT_CUT_REQ" and the others of IClipboard.h, posted to the application
 // centre by the application's shortcuts) go to the edit target of the focused control of the active
@@ -21,7 +25,6 @@
 #include "NBFramework/System/IClipboard.h"
 #include "NBFramework/System/IClipboardSystem.h"
 
-#include <cstdint>
 #include <optional>
 
 namespace NB
