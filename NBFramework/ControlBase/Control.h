@@ -448,6 +448,16 @@ public:
     RCPtr<LMenuItemUpdater> GetMenuItemUpdater();
 
     // --- Editing --------------------------------------------------------------------------------
+    // The control that takes the edit commands (EditCommand, IClipboard.h) while this one has the
+    // focus: itself when it supports editing, else its parent's answer; null at the top.
+    virtual RCPtr<LControl> GetEditTarget();
+    // False here; a control that answers true overrides PerformEdit too.
+    virtual bool SupportsEditing() const;
+    // Whether the command can be carried out now; false here.
+    virtual bool CanPerformEdit(int command);
+    // Carries the command out: 0, or a failed result. Throws the logic error here, since only a
+    // control that supports editing is asked.
+    virtual HRESULT PerformEdit(int command);
 
     // --- Root window ----------------------------------------------------------------------------
 

@@ -220,6 +220,9 @@ public:
         ++mInitializeCalls;
         return 0;
     }
+    ConstRCPtr<LRefCountedObject> GetData() override { return nullptr; }
+    HRESULT SetData(const ConstRCPtr<LRefCountedObject>&) override { return E_NOTIMPL; }
+    bool IsEditCommandEnabled(int) override { return false; }
     int mInitializeCalls = 0;
 };
 

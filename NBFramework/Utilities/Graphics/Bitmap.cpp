@@ -2,10 +2,10 @@
 
 #include "NBFramework/Utilities/Graphics/BitmapData.h"
 #include "NBFramework/Utilities/Graphics/Colorizer.h"
+#include "NBFramework/Utilities/Storage/GlobalMemory.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 namespace NB
@@ -37,17 +37,9 @@ bool IsResourceName(const String& name)
 // The stream's memory block: the stream frees it when GDI+ lets the stream go.
 IStream* CreateStreamOverCopy(const void* bytes, DWORD size)
 {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    HGLOBAL block = CopyToMovableBlock(bytes, size);
     if (block == nullptr)
         return nullptr;
-    void* target = GlobalLock(block);
-    if (target == nullptr)
-    {
-        GlobalFree(block);
-        return nullptr;
-    }
-    std::memcpy(target, bytes, size);
-    GlobalUnlock(block);
     IStream* stream = nullptr;
     if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream)))
     {
