@@ -481,6 +481,14 @@ HRESULT LControl::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
     return 0;
 }
 
+String LControl::GetLocalizedString(const String& id) const
+{
+    String text;
+    if (mStringTable != nullptr)
+        mStringTable->Lookup(id, text);
+    return text;
+}
+
 bool LControl::IsDeferred(const RCPtr<LControlDescriptor>& descriptor)
 {
     String value;
@@ -657,6 +665,99 @@ HRESULT LControl::SetLookOpacity(int index, float weight, bool exclusive)
     if (changed)
         InvalidateFrame();
     return 0;
+}
+
+LLook* LControl::FindLook(int index) const
+{
+    return index >= 0 && index < GetLookCount() ? mLooks[static_cast<size_t>(index)].Get() : nullptr;
+}
+
+HRESULT LControl::SetLookRegion(int index, const RectRegion& region)
+{
+    LLook* look = FindLook(index);
+    if (look == nullptr)
+        return E_INVALIDARG;
+    look->GetRegion() = region;
+    InvalidateFrame();
+    return 0;
+}
+
+HRESULT LControl::ClearLookRegion(int index)
+{
+    LLook* look = FindLook(index);
+    if (look == nullptr)
+        return E_INVALIDARG;
+    look->GetRegion().Clear();
+    InvalidateFrame();
+    return 0;
+}
+
+HRESULT LControl::ClearLookRegions()
+{
+    for (const RCPtr<LLook>& look : mLooks)
+        if (look != nullptr)
+            look->GetRegion().Clear();
+    InvalidateFrame();
+    return 0;
+}
+
+HRESULT LControl::CopyLookRegion(int target, int source)
+{
+    LLook* to = FindLook(target);
+    LLook* from = FindLook(source);
+    if (to == nullptr || from == nullptr)
+        return E_INVALIDARG;
+    RectRegion rest;
+    rest.AddRect({0, 0, static_cast<LONG>(RoundHalfAway(mFrame.width)),
+                  static_cast<LONG>(RoundHalfAway(mFrame.height))});
+    rest.Subtract(from->GetRegion());
+    rest.Normalize();
+    to->GetRegion() = rest;
+    InvalidateFrame();
+    return 0;
+}
+
+HRESULT LControl::SetLookBitmap(const ConstRCPtr<LBitmap>& bitmap, int32_t resizeType, int index,
+                                bool replacesClient)
+{
+    LLook* look = FindLook(index);
+    if (look == nullptr)
+        return E_FAIL;
+    const HRESULT result = look->SetOverlayBitmap(bitmap, resizeType, replacesClient);
+    if (result == 0 && index == GetShownLookIndex())
+        InvalidateFrame();
+    return 0;
+}
+
+HRESULT LControl::SetLookVisualPart(const RCPtr<LVisualPart>& part, int index)
+{
+    LLook* look = FindLook(index);
+    if (look == nullptr)
+        return E_FAIL;
+    if (part == nullptr)
+        return E_INVALIDARG;
+    look->SetTextForegroundPart(part);
+    return 0;
+}
+
+bool LControl::IsLabelTextClipped() const
+{
+    const int shown = GetShownLookIndex();
+    if (shown < 0)
+        return false;
+    const LLook& look = *mLooks[static_cast<size_t>(shown)];
+    const float width = static_cast<float>(mFrame.width);
+    float area = 0;
+    if (look.GetDescriptor() != nullptr && look.GetDescriptor()->HasTextProperties())
+    {
+        const LLookDescriptor::TextProperties& text = look.GetDescriptor()->GetTextProperties();
+        area = (text.rightRel * width + text.rightAbs) - (text.leftRel * width + text.leftAbs);
+    }
+    const RCPtr<LFontText>& label = look.GetLabelText();
+    if (label == nullptr)
+        return !mText.IsEmpty() || area < 0;
+    const float textWidth = label->GetLineCount() > 0 ? label->GetLineRect(0).width : 0;
+    return textWidth > area;
 }
 
 HRESULT LControl::Draw(const RCPtr<LRenderer>& renderer, const RectRegion& region,

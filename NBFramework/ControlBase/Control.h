@@ -30,6 +30,7 @@ namespace NB
 {
 
 class IRootWindow;
+class LBitmap;
 class LControlDescriptor;
 class LLook;
 class LRenderer;
@@ -133,6 +134,8 @@ public:
     double GetValue() const { return mNormalizedValue; }
     void SetCreated() { mCreated = true; }
     const RCPtr<LStringTable>& GetStringTable() const { return mStringTable; }
+    // The text of id in the control's own string table; empty when absent.
+    String GetLocalizedString(const String& id) const;
     const RCPtr<LLayoutDescriptor>& GetLayout() const { return mLayout; }
     bool IsVisible() const { return mLayout != nullptr && mLayout->IsVisible(); }
     bool GetClipToParent() const { return mLayout == nullptr || mLayout->GetClipToParent(); }
@@ -162,6 +165,25 @@ public:
     // E_INVALIDARG for an index not below the count; a weight outside 0..1 is ignored.
     HRESULT SetLookOpacity(int index, float weight, bool exclusive);
     float GetLookWeight(int index) const { return mLookWeights.at(static_cast<size_t>(index)); }
+    // Where a look may draw, in look coordinates; each invalidates the frame. E_INVALIDARG without
+    // such a look.
+    HRESULT SetLookRegion(int index, const RectRegion& region);
+    // The look covers the whole control again.
+    HRESULT ClearLookRegion(int index);
+    HRESULT ClearLookRegions();
+    // target's region becomes the control's rectangle minus source's region.
+    HRESULT CopyLookRegion(int target, int source);
+    // Sets (or, with null, removes) the look's overlay image; invalidates when the shown look
+    // changed. E_FAIL without such a look.
+    HRESULT SetLookBitmap(const ConstRCPtr<LBitmap>& bitmap, int32_t resizeType, int index,
+                          bool replacesClient);
+    // Replaces the part whose colour draws the look's label. E_FAIL without the look, E_INVALIDARG for null.
+    HRESULT SetLookVisualPart(const RCPtr<LVisualPart>& part, int index);
+    // Whether the first line of the label is wider than the shown look's text area; false without a
+    // shown look.
+    bool IsLabelTextClipped() const;
+    // The looks draw the label shifted by the scroll offset (text that scrolls with the content).
+    void SetLabelFollowsScroll(bool follows) { mLooksFollowScroll = follows; }
     // E_INVALIDARG when asRoot equals the control's ClipToParent. Floating controls met on the
     // way are appended to floating for the root window to draw after the tree.
     virtual HRESULT Draw(const RCPtr<LRenderer>& renderer, const RectRegion& region,
@@ -197,6 +219,9 @@ public:
     virtual RCPtr<LControl> HitTest(int32_t x, int32_t y, bool inView, PointT<long>& hitPoint,
                                     int32_t& zOrder);
     void SetHitTestExcluded(bool excluded) { mHitTestExcluded = excluded; }
+    // The root window gives mouse input aimed at the control to its parent (decoration children).
+    void SetPassInputToParent(bool pass) { mPassInputToParent = pass; }
+    bool GetPassInputToParent() const { return mPassInputToParent; }
     virtual PointT<double> GetPreferredSize();
     virtual PointT<double> GetMaximumSize() const;
     // The union of the undocked children's rounded frames in content coordinates; empty without one.
@@ -340,6 +365,8 @@ private:
     void DrawChildren(const RCPtr<LRenderer>& renderer, const RectRegion& region,
                       std::vector<RCPtr<LControl>>& floating, int lookIndex);
     void DrawHookPieces(const RCPtr<LRenderer>& renderer, const RectRegion& region, bool overlay);
+    // The look at index; null for an index outside the looks or an empty entry.
+    LLook* FindLook(int index) const;
     // The look's client rectangle rounded, or the own rectangle without a look.
     RectT<double> GetContentPushRect(int lookIndex) const;
     void LayOutLooks();
@@ -360,6 +387,7 @@ private:
     PointT<double> mScrollOffset;
     int32_t mFloatingDescendantCount = 0;
     bool mHitTestExcluded = false;
+    bool mPassInputToParent = false;
     double mNormalizedValue = 0;
     double mMinValue = 0;
     double mMaxValue = 0;

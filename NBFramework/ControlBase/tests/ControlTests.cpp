@@ -524,3 +524,51 @@ TEST_F(ControlTest, AChildOutsideItsParentIsNotDrawnButItsFloatingChildIs)
 }
 
 } // namespace
+
+TEST_F(ControlTest, LookRegionsAreSetClearedAndDerived)
+{
+    DrawLog draws;
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    const RCPtr<CountedControl> control = MakeControl(top.Get(), L"c", {.width = 20, .height = 10});
+    AddRecordingLook(*control, &draws, "0");
+    AddRecordingLook(*control, &draws, "1", 0);
+    RectRegion corner;
+    corner.AddRect({0, 0, 5, 10});
+
+    EXPECT_EQ(control->SetLookRegion(2, corner), E_INVALIDARG);
+    EXPECT_EQ(control->CopyLookRegion(0, 2), E_INVALIDARG);
+    EXPECT_EQ(control->ClearLookRegion(-1), E_INVALIDARG);
+    mLog.clear();
+    EXPECT_EQ(control->SetLookRegion(0, corner), 0);
+    EXPECT_EQ(mLog, CallLog{L"w Invalidate 0,0,20,10"});
+    RECT bounds{};
+    ASSERT_TRUE(control->GetLook(0)->GetRegion().GetBounds(bounds));
+    EXPECT_EQ(bounds.right, 5);
+
+    // Look 1 covers the rest of the control.
+    EXPECT_EQ(control->CopyLookRegion(1, 0), 0);
+    const RectRegion& rest = control->GetLook(1)->GetRegion();
+    EXPECT_FALSE(rest.IntersectsRect({0, 0, 5, 10}));
+    ASSERT_TRUE(rest.GetBounds(bounds));
+    EXPECT_EQ(bounds.left, 5);
+    EXPECT_EQ(bounds.right, 20);
+    EXPECT_EQ(bounds.bottom, 10);
+
+    EXPECT_EQ(control->ClearLookRegion(0), 0);
+    EXPECT_TRUE(control->GetLook(0)->GetRegion().IsEmpty());
+    EXPECT_FALSE(control->GetLook(1)->GetRegion().IsEmpty());
+    EXPECT_EQ(control->ClearLookRegions(), 0);
+    EXPECT_TRUE(control->GetLook(1)->GetRegion().IsEmpty());
+}
+
+TEST_F(ControlTest, LookBitmapsAndTextPartsNeedAnExistingLook)
+{
+    DrawLog draws;
+    const RCPtr<CountedControl> control = MakeControl(nullptr, L"c", {});
+    AddRecordingLook(*control, &draws, "0");
+    control->AddLook(nullptr);
+    EXPECT_EQ(control->SetLookBitmap(nullptr, 0, 1, false), E_FAIL) << "an empty look entry";
+    EXPECT_EQ(control->SetLookBitmap(nullptr, 0, 0, false), 0);
+    EXPECT_EQ(control->SetLookVisualPart(nullptr, 0), E_INVALIDARG);
+    EXPECT_EQ(control->SetLookVisualPart(nullptr, 3), E_FAIL);
+}
