@@ -302,6 +302,9 @@ HRESULT LControl::SetRootWindow(IRootWindow* rootWindow)
     if (mParent != nullptr)
         return E_FAIL;
     mRootWindow = rootWindow;
+    if (rootWindow == nullptr)
+        return 0;
+    rootWindow->SetTitle(mText);
     return 0;
 }
 
@@ -409,14 +412,13 @@ HRESULT LControl::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
     if (rebuild)
     {
         // A new skin does not switch a control the program has enabled or disabled; a change of
-        // visibility repaints the area the control leaves or takes.
+        // visibility goes through SetVisible for its repaint and focus moves.
         mLayout->SetEnabled(wasEnabled);
         if (mLayout->IsVisible() != wasVisible)
         {
             const bool visible = mLayout->IsVisible();
             mLayout->SetVisible(wasVisible);
-            InvalidateFrame();
-            mLayout->SetVisible(visible);
+            SetVisible(visible);
         }
         ApplyNotFocusable();
     }
@@ -441,11 +443,15 @@ HRESULT LControl::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
                 skin->GetFontSizeIsRelative());
     }
 
+    String label;
     if (!rebuild && mStringTable != nullptr)
-        mStringTable->Lookup(L"LABEL", mText);
+        mStringTable->Lookup(L"LABEL", label);
+    // The new looks show the text; a first label also becomes a top control's title.
     for (const RCPtr<LLook>& look : mLooks)
         if (look != nullptr)
             look->SetLabelText(mText);
+    if (!rebuild)
+        ApplyText(label, false);
 
     if (!GetClipToParent() && mParent != nullptr)
         mParent->IncrementFloatingCount();
@@ -476,6 +482,7 @@ HRESULT LControl::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
     mLayingOutChildren = false;
     if (mChildren.GetCount() > 0)
         UpdateLayout();
+    UpdateConditions();
     OnInitialized();
     mChildren.Touch();
     return 0;
@@ -513,9 +520,20 @@ HRESULT LControl::CreateSubControls(const RCPtr<LControlDescriptor>& descriptor)
 
 HRESULT LControl::Initialize()
 {
+    HandlerMap& handlers = GetHandlerMap();
     ApplyCreateParams();
     if (mStringTable != nullptr)
+    {
         mStringTable->Lookup(L"TOOLTIP", mToolTipText);
+        mLocalKeys.LoadFromStringTable(mStringTable, L"LHK");
+    }
+    if (mParent == nullptr || mLocalKeys.IsEmpty())
+        return 0;
+    // The parent offers the keys its focused child passed up; the control's own OnKey sends them
+    // to its sourceless handlers.
+    const auto onSiblingKey = static_cast<HandlerMap::HandlerFunction>(&LControl::OnSiblingKey);
+    handlers.AddHandler(onSiblingKey, RCPtr<LNotificationDistributor>(mParent.Get()), NID_SIBLING_KEY);
+    handlers.AddSourcelessHandler(onSiblingKey, NID_SIBLING_KEY);
     return 0;
 }
 
@@ -525,9 +543,9 @@ void LControl::ApplyNotFocusable()
         mControlDescriptor != nullptr ? mControlDescriptor->GetCreateParams() : nullptr;
     String value;
     if (params != nullptr && params->Lookup(L"NOT_FOCUSABLE", value))
-        mNotFocusable = IsTrue(value);
+        SetNotFocusable(IsTrue(value));
     else
-        mNotFocusable = mLayout != nullptr && mLayout->GetTabStop() < 0;
+        SetNotFocusable(mLayout != nullptr && mLayout->GetTabStop() < 0);
 }
 
 HRESULT LControl::ApplyCreateParams()
@@ -536,7 +554,7 @@ HRESULT LControl::ApplyCreateParams()
         mControlDescriptor != nullptr ? mControlDescriptor->GetCreateParams() : nullptr;
     String value;
     if (params != nullptr && params->Lookup(L"INITIAL_VALUE", value))
-        mNormalizedValue = std::clamp(_wtof(value.GetData()), 0.0, 1.0);
+        SetValue(_wtof(value.GetData()));
     ApplyNotFocusable();
     if (params != nullptr && params->Lookup(L"USE_PARENT_TOOLTIP", value))
         mUseParentToolTip = IsTrue(value);

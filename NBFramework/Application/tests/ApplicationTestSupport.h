@@ -161,7 +161,7 @@ public:
     LNotificationDistributor* GetNotificationSource() override { return mSource; }
     HRESULT SetTitle(const String& title) override
     {
-        Record(L"SetTitle " + std::wstring(title.GetData()));
+        Record(L"SetTitle " + Text(title));
         return 0;
     }
     HWND GetWindowHandle() const override { return nullptr; }
@@ -288,7 +288,8 @@ constexpr int32_t UserSettingsHandle = 7;
 class TestApplication : public LFrameworkApp
 {
 public:
-    TestApplication(const RCPtr<FakeControlFactory>& factory, CallLog* log,
+    // factory: a FakeControlFactory, or a real one where controls look up their string tables.
+    TestApplication(const RCPtr<IControlFactory>& factory, CallLog* log,
                     const RCPtr<IClipboard>& clipboard = nullptr)
         : LFrameworkApp(factory,
                         RCPtr<IStringTable>(new TableOf(

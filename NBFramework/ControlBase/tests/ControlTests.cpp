@@ -2,6 +2,7 @@
 // leak check, hit testing, invalidation, drawing order, and the geometry queries.
 
 #include "NBFramework/ControlBase/tests/ControlTestSupport.h"
+#include "NBFramework/ControlBase/tests/FixedWidthMeasurement.h"
 
 #include <gtest/gtest.h>
 
@@ -571,4 +572,34 @@ TEST_F(ControlTest, LookBitmapsAndTextPartsNeedAnExistingLook)
     EXPECT_EQ(control->SetLookBitmap(nullptr, 0, 0, false), 0);
     EXPECT_EQ(control->SetLookVisualPart(nullptr, 0), E_INVALIDARG);
     EXPECT_EQ(control->SetLookVisualPart(nullptr, 3), E_FAIL);
+}
+
+TEST_F(ControlTest, ALabelIsClippedWhenItsFirstLineIsWiderThanTheTextArea)
+{
+    FixedWidthMeasurementScope measurement; // 7 pixels a character
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    const RCPtr<CountedControl> control = MakeControl(top.Get(), L"label", {.width = 40, .height = 14});
+    EXPECT_FALSE(control->IsLabelTextClipped()) << "no shown look";
+
+    // A text area 2 pixels in from either side: 36 pixels wide.
+    LLookDescriptor::TextProperties text;
+    text.leftAbs = 2;
+    text.rightRel = 1;
+    text.rightAbs = -2;
+    text.bottomRel = 1;
+    const RCPtr<LLookDescriptor> descriptor = LLookDescriptor::Create(L"text");
+    descriptor->SetTextProperties(
+        text, NB::LVisualPartDescriptor::CreateWithColorizer(
+                  L"ink", 1, 1, NB::LVisualPartDescriptor::kStretch,
+                  NB::CreateSkinColorizer(NB::LColorizer::kSolid, Color(), Color(), 0, 0, 0, 0), 1, {}));
+    control->SelectLook(control->AddLook(LLook::Create(descriptor, false)));
+    control->GetLook(0)->SetFont(TestFont());
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"Hello", false}, {L"Hello!", true}, {L"Hi\nHello!", false}};
+    for (const auto& [label, clipped] : cases)
+    {
+        SCOPED_TRACE(String(label).ToUtf8().GetData());
+        control->SetText(label);
+        EXPECT_EQ(control->IsLabelTextClipped(), clipped);
+    }
 }
