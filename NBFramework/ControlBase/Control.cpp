@@ -80,6 +80,46 @@ RCPtr<LControlFactory> ApplicationControlFactory()
     return RCPtr<LControlFactory>::CastFrom(RCPtr<IControlFactory>(app->GetControlFactory().Get()));
 }
 
+// The placement of a top control at a fixed screen rectangle: the desktop is its parent area.
+struct TopPlacement
+{
+    LLayoutDescriptor::PositionSpec position[2];
+    LLayoutDescriptor::SizeSpec size[2];
+};
+
+TopPlacement AbsolutePlacement(const RectT<long>& screen)
+{
+    TopPlacement placement;
+    const long origin[2] = {screen.x, screen.y};
+    const long extent[2] = {screen.width, screen.height};
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        placement.position[axis].kind = LLayoutDescriptor::kPositionParent;
+        placement.position[axis].absolute = static_cast<double>(origin[axis]);
+        placement.size[axis].kind = LLayoutDescriptor::kSizeSelf;
+        placement.size[axis].absolute = static_cast<double>(extent[axis]);
+    }
+    return placement;
+}
+
+// The placement that fills the window's client area.
+TopPlacement FillClientPlacement()
+{
+    TopPlacement placement;
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        placement.position[axis].kind = LLayoutDescriptor::kPositionClient;
+        placement.size[axis].kind = LLayoutDescriptor::kSizeClient;
+        placement.size[axis].relative = 1.0f;
+    }
+    return placement;
+}
+
+void PlaceTopControl(LControl& control, const TopPlacement& placement)
+{
+    control.SetPlacement(placement.position[0], placement.size[0], placement.position[1], placement.size[1]);
+}
+
 } // namespace
 
 // --- ChildControlList ------------------------------------------------------------------------
@@ -305,6 +345,24 @@ HRESULT LControl::SetRootWindow(IRootWindow* rootWindow)
     if (rootWindow == nullptr)
         return 0;
     rootWindow->SetTitle(mText);
+    ProcessRootWindowAquired();
+    return 0;
+}
+
+HRESULT LControl::ProcessRootWindowAquired()
+{
+    // The idle subscription belongs to the window the tree had before: ending every request and
+    // taking them again subscribes at the new one.
+    const int32_t requests = mIdleRequestCount;
+    if (requests > 0)
+    {
+        while (mIdleRequestCount > 0)
+            StopIdleProcessing();
+        for (int32_t i = 0; i < requests; ++i)
+            StartIdleProcessing();
+    }
+    for (int i = 0; i < mChildren.GetCount(); ++i)
+        mChildren.GetAt(i, ChildControlList::kInsertionOrder)->ProcessRootWindowAquired();
     return 0;
 }
 
@@ -320,38 +378,45 @@ HRESULT LControl::RemoveChildLater(LControl* child)
 {
     if (child == nullptr || child->mParent.Get() != this)
         return E_INVALIDARG;
-    if (child->mLayout != nullptr && child->mLayout->IsVisible())
-    {
-        child->InvalidateFrame();
-        child->mLayout->SetVisible(false);
-    }
+    if (child->mCaptured)
+        child->OnCaptureEnd();
+    child->SetVisible(false);
     mPendingRemovals.emplace_back(child);
+    if (mPendingRemovals.size() == 1)
+        StartIdleProcessing();
     return 0;
 }
 
 HRESULT LControl::ProcessDeferredRemovals()
 {
     const size_t pending = mPendingRemovals.size();
+    // SetParent runs this on every new parent; with nothing pending there is no idle request of
+    // this kind to end, and ending one would cancel another's.
+    if (pending == 0)
+        return 0;
     for (size_t i = 0; i < pending && !mPendingRemovals.empty(); ++i)
     {
         const RCPtr<LControl> child = mPendingRemovals.front();
         mPendingRemovals.erase(mPendingRemovals.begin());
         child->Destroy();
     }
+    if (mPendingRemovals.empty())
+        StopIdleProcessing();
     return 0;
 }
 
 HRESULT LControl::Destroy()
 {
-    if (mLayout != nullptr && mLayout->IsVisible())
-    {
-        InvalidateFrame();
-        mLayout->SetVisible(false);
-    }
+    SetVisible(false);
     SetClipToParent(true);
-    if (mParent != nullptr)
-        return SetParent(nullptr);
-    return SetRootWindow(nullptr);
+    if (mCaptured)
+        OnCaptureEnd();
+    while (mIdleRequestCount > 0)
+        StopIdleProcessing();
+    // A destroyed control listens to nothing: a removed child would go on taking its old parent's
+    // sibling keys. Done while the parent's list still holds the control.
+    UnsubscribeAll();
+    return mParent != nullptr ? SetParent(nullptr) : SetRootWindow(nullptr);
 }
 
 void LControl::IncrementFloatingCount()
@@ -392,6 +457,7 @@ HRESULT LControl::ReleaseInternalReferences()
     DetachAllClients();
     mChildren.Clear();
     UnsubscribeAll();
+    mHandlerMap = nullptr;
     return LRefCountedObject::ReleaseInternalReferences();
 }
 
@@ -408,7 +474,12 @@ HRESULT LControl::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
     mLayout = descriptor != nullptr && descriptor->GetLayout() != nullptr ? descriptor->GetLayout()->Clone()
                                                                           : LLayoutDescriptor::Create();
     if (mRootWindow != nullptr)
+    {
         mLayout->SetVisible(true);
+        // The new skin's size must not resize the window while the tree is rebuilt.
+        if (rebuild)
+            PlaceTopControl(*this, AbsolutePlacement(mRootWindow->GetScreenRect()));
+    }
     if (rebuild)
     {
         // A new skin does not switch a control the program has enabled or disabled; a change of
@@ -485,6 +556,11 @@ HRESULT LControl::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
     UpdateConditions();
     OnInitialized();
     mChildren.Touch();
+    if (mRootWindow != nullptr)
+    {
+        PlaceTopControl(*this, FillClientPlacement());
+        InvalidateFrame();
+    }
     return 0;
 }
 

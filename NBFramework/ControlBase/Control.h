@@ -107,11 +107,16 @@ public:
     // E_FAIL for a control with a parent.
     HRESULT SetRootWindow(IRootWindow* rootWindow);
     IRootWindow* GetRootWindow() const;
-    // Hides child and destroys it at the next ProcessDeferredRemovals; E_INVALIDARG for a non-child.
+    // Ends the child's capture, hides it and destroys it at the next ProcessDeferredRemovals, asking
+    // for idle calls meanwhile; E_INVALIDARG for a non-child.
     HRESULT RemoveChildLater(LControl* child);
+    // Destroys the children pending when it starts; ends the idle request once none is left.
     HRESULT ProcessDeferredRemovals();
-    // Hides the control and takes it out of its parent (or its window).
+    // Hides the control, ends its capture and idle requests, takes it out of its parent (or its
+    // window) and ends what it listens to.
     virtual HRESULT Destroy();
+    // The tree got a root window: renews the idle subscriptions of the control and its descendants.
+    virtual HRESULT ProcessRootWindowAquired();
     int32_t GetFloatingDescendantCount() const { return mFloatingDescendantCount; }
     void IncrementFloatingCount();
     void DecrementFloatingCount();

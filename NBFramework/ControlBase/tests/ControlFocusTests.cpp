@@ -498,3 +498,15 @@ TEST_F(ShortcutTest, InitializeReadsTheToolTipAndTheTitleComesFromTheLabel)
     EXPECT_EQ(Text(a->GetLocalizedString(L"TOOLTIP")), L"Copies");
     EXPECT_EQ(Text(a->GetLocalizedString(L"MISSING")), L"");
 }
+
+TEST_F(ShortcutTest, ADestroyedChildStopsListeningToItsOldParent)
+{
+    MakeTop();
+    const RCPtr<KeyControl> b = Make(mTop.Get(), L"b");
+    const RCPtr<LNotificationDistributor::LNotificationClientPool> pool =
+        mTop->FindClientPool(InternNotificationName(NID_SIBLING_KEY));
+    ASSERT_TRUE(pool);
+    EXPECT_EQ(pool->GetClientCount(), 1);
+    b->Destroy();
+    EXPECT_EQ(pool->GetClientCount(), 0);
+}

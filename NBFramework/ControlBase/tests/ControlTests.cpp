@@ -526,6 +526,59 @@ TEST_F(ControlTest, AChildOutsideItsParentIsNotDrawnButItsFloatingChildIs)
 
 } // namespace
 
+TEST_F(ControlTest, RemovingChildrenLaterAsksForIdleCallsOnceUntilTheyAreGone)
+{
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    const RCPtr<CountedControl> a = MakeControl(top.Get(), L"a", {});
+    const RCPtr<CountedControl> b = MakeControl(top.Get(), L"b", {});
+    top->StartIdleProcessing(); // a request of the control's own, which the removals leave alone
+    EXPECT_EQ(top->RemoveChildLater(a.Get()), 0);
+    EXPECT_EQ(top->RemoveChildLater(b.Get()), 0);
+    EXPECT_EQ(top->GetIdleRequestCount(), 2);
+    EXPECT_FALSE(a->IsVisible() || b->IsVisible());
+
+    EXPECT_EQ(top->ProcessDeferredRemovals(), 0);
+    EXPECT_EQ(top->GetChildren().GetCount(), 0);
+    EXPECT_EQ(top->GetIdleRequestCount(), 1);
+    EXPECT_EQ(top->ProcessDeferredRemovals(), 0);
+    EXPECT_EQ(top->GetIdleRequestCount(), 1) << "nothing pending ends no request";
+}
+
+TEST_F(ControlTest, DestroyingATopControlDropsItsWindowAndItsIdleRequests)
+{
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    top->StartIdleProcessing();
+    top->StartIdleProcessing();
+    EXPECT_EQ(top->Destroy(), 0);
+    EXPECT_EQ(top->GetRootWindow(), nullptr);
+    EXPECT_EQ(top->GetIdleRequestCount(), 0);
+    EXPECT_FALSE(top->IsVisible());
+}
+
+TEST_F(ControlTest, AttachingAWindowKeepsEveryIdleRequest)
+{
+    const RCPtr<CountedControl> top(new CountedControl(nullptr, L"top"));
+    const RCPtr<CountedControl> child = MakeControl(top.Get(), L"child", {});
+    child->StartIdleProcessing();
+    child->StartIdleProcessing();
+    EXPECT_EQ(top->SetRootWindow(mWindow.Get()), 0);
+    EXPECT_EQ(child->GetIdleRequestCount(), 2);
+    EXPECT_EQ(top->SetRootWindow(nullptr), 0);
+}
+
+TEST_F(ControlTest, ARebuiltTopControlFillsItsWindow)
+{
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    top->SetCreated();
+    // The new skin asks for another size; the window keeps its own.
+    EXPECT_EQ(top->BuildFromSkin(MakeDescriptor(L"top", {.x = 7, .width = 50, .height = 40})), 0);
+    const RectT<double> frame = top->GetFrame();
+    EXPECT_EQ(frame.x, 0);
+    EXPECT_EQ(frame.y, 0);
+    EXPECT_EQ(frame.width, 300);
+    EXPECT_EQ(frame.height, 200);
+}
+
 TEST_F(ControlTest, LookRegionsAreSetClearedAndDerived)
 {
     DrawLog draws;
