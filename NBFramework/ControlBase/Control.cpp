@@ -80,6 +80,46 @@ RCPtr<LControlFactory> ApplicationControlFactory()
     return RCPtr<LControlFactory>::CastFrom(RCPtr<IControlFactory>(app->GetControlFactory().Get()));
 }
 
+// The placement of a top control at a fixed screen rectangle: the desktop is its parent area.
+struct TopPlacement
+{
+    LLayoutDescriptor::PositionSpec position[2];
+    LLayoutDescriptor::SizeSpec size[2];
+};
+
+TopPlacement AbsolutePlacement(const RectT<long>& screen)
+{
+    TopPlacement placement;
+    const long origin[2] = {screen.x, screen.y};
+    const long extent[2] = {screen.width, screen.height};
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        placement.position[axis].kind = LLayoutDescriptor::kPositionParent;
+        placement.position[axis].absolute = static_cast<double>(origin[axis]);
+        placement.size[axis].kind = LLayoutDescriptor::kSizeSelf;
+        placement.size[axis].absolute = static_cast<double>(extent[axis]);
+    }
+    return placement;
+}
+
+// The placement that fills the window's client area.
+TopPlacement FillClientPlacement()
+{
+    TopPlacement placement;
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        placement.position[axis].kind = LLayoutDescriptor::kPositionClient;
+        placement.size[axis].kind = LLayoutDescriptor::kSizeClient;
+        placement.size[axis].relative = 1.0f;
+    }
+    return placement;
+}
+
+void PlaceTopControl(LControl& control, const TopPlacement& placement)
+{
+    control.SetPlacement(placement.position[0], placement.size[0], placement.position[1], placement.size[1]);
+}
+
 } // namespace
 
 // --- ChildControlList ------------------------------------------------------------------------
@@ -302,8 +342,10 @@ HRESULT LControl::SetRootWindow(IRootWindow* rootWindow)
     if (mParent != nullptr)
         return E_FAIL;
     mRootWindow = rootWindow;
-    if (rootWindow != nullptr)
-        ProcessRootWindowAquired();
+    if (rootWindow == nullptr)
+        return 0;
+    rootWindow->SetTitle(mText);
+    ProcessRootWindowAquired();
     return 0;
 }
 
@@ -319,14 +361,10 @@ HRESULT LControl::RemoveChildLater(LControl* child)
 {
     if (child == nullptr || child->mParent.Get() != this)
         return E_INVALIDARG;
-    child->OnCaptureEnd();
-    if (child->mLayout != nullptr && child->mLayout->IsVisible())
-    {
-        child->InvalidateFrame();
-        child->mLayout->SetVisible(false);
-    }
+    if (child->mCaptured)
+        child->OnCaptureEnd();
+    child->SetVisible(false);
     mPendingRemovals.emplace_back(child);
-    // The removal happens at the next idle step.
     if (mPendingRemovals.size() == 1)
         StartIdleProcessing();
     return 0;
@@ -335,6 +373,10 @@ HRESULT LControl::RemoveChildLater(LControl* child)
 HRESULT LControl::ProcessDeferredRemovals()
 {
     const size_t pending = mPendingRemovals.size();
+    // SetParent runs this on every new parent; with nothing pending there is no idle request of
+    // this kind to end, and ending one would cancel another's.
+    if (pending == 0)
+        return 0;
     for (size_t i = 0; i < pending && !mPendingRemovals.empty(); ++i)
     {
         const RCPtr<LControl> child = mPendingRemovals.front();
@@ -348,18 +390,16 @@ HRESULT LControl::ProcessDeferredRemovals()
 
 HRESULT LControl::Destroy()
 {
-    if (mLayout != nullptr && mLayout->IsVisible())
-    {
-        InvalidateFrame();
-        mLayout->SetVisible(false);
-    }
+    SetVisible(false);
     SetClipToParent(true);
-    OnCaptureEnd();
+    if (mCaptured)
+        OnCaptureEnd();
     while (mIdleRequestCount > 0)
         StopIdleProcessing();
-    if (mParent != nullptr)
-        return SetParent(nullptr);
-    return SetRootWindow(nullptr);
+    // A destroyed control listens to nothing: a removed child would go on taking its old parent's
+    // sibling keys. Done while the parent's list still holds the control.
+    UnsubscribeAll();
+    return mParent != nullptr ? SetParent(nullptr) : SetRootWindow(nullptr);
 }
 
 void LControl::IncrementFloatingCount()
@@ -401,6 +441,7 @@ HRESULT LControl::ReleaseInternalReferences()
     ReleaseMenuItemUpdater();
     mChildren.Clear();
     UnsubscribeAll();
+    mHandlerMap = nullptr;
     return LRefCountedObject::ReleaseInternalReferences();
 }
 
@@ -417,18 +458,22 @@ HRESULT LControl::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
     mLayout = descriptor != nullptr && descriptor->GetLayout() != nullptr ? descriptor->GetLayout()->Clone()
                                                                           : LLayoutDescriptor::Create();
     if (mRootWindow != nullptr)
+    {
         mLayout->SetVisible(true);
+        // The new skin's size must not resize the window while the tree is rebuilt.
+        if (rebuild)
+            PlaceTopControl(*this, AbsolutePlacement(mRootWindow->GetScreenRect()));
+    }
     if (rebuild)
     {
         // A new skin does not switch a control the program has enabled or disabled; a change of
-        // visibility repaints the area the control leaves or takes.
+        // visibility goes through SetVisible for its repaint and focus moves.
         mLayout->SetEnabled(wasEnabled);
         if (mLayout->IsVisible() != wasVisible)
         {
             const bool visible = mLayout->IsVisible();
             mLayout->SetVisible(wasVisible);
-            InvalidateFrame();
-            mLayout->SetVisible(visible);
+            SetVisible(visible);
         }
         ApplyNotFocusable();
     }
@@ -453,11 +498,15 @@ HRESULT LControl::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
                 skin->GetFontSizeIsRelative());
     }
 
+    String label;
     if (!rebuild && mStringTable != nullptr)
-        mStringTable->Lookup(L"LABEL", mText);
+        mStringTable->Lookup(L"LABEL", label);
+    // The new looks show the text; a first label also becomes a top control's title.
     for (const RCPtr<LLook>& look : mLooks)
         if (look != nullptr)
             look->SetLabelText(mText);
+    if (!rebuild)
+        ApplyText(label, false);
 
     if (!GetClipToParent() && mParent != nullptr)
         mParent->IncrementFloatingCount();
@@ -488,9 +537,23 @@ HRESULT LControl::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
     mLayingOutChildren = false;
     if (mChildren.GetCount() > 0)
         UpdateLayout();
+    UpdateConditions();
     OnInitialized();
     mChildren.Touch();
+    if (mRootWindow != nullptr)
+    {
+        PlaceTopControl(*this, FillClientPlacement());
+        InvalidateFrame();
+    }
     return 0;
+}
+
+String LControl::GetLocalizedString(const String& id) const
+{
+    String text;
+    if (mStringTable != nullptr)
+        mStringTable->Lookup(id, text);
+    return text;
 }
 
 bool LControl::IsDeferred(const RCPtr<LControlDescriptor>& descriptor)
@@ -517,9 +580,20 @@ HRESULT LControl::CreateSubControls(const RCPtr<LControlDescriptor>& descriptor)
 
 HRESULT LControl::Initialize()
 {
+    HandlerMap& handlers = GetHandlerMap();
     ApplyCreateParams();
     if (mStringTable != nullptr)
+    {
         mStringTable->Lookup(L"TOOLTIP", mToolTipText);
+        mLocalKeys.LoadFromStringTable(mStringTable, L"LHK");
+    }
+    if (mParent == nullptr || mLocalKeys.IsEmpty())
+        return 0;
+    // The parent offers the keys its focused child passed up; the control's own OnKey sends them
+    // to its sourceless handlers.
+    const auto onSiblingKey = static_cast<HandlerMap::HandlerFunction>(&LControl::OnSiblingKey);
+    handlers.AddHandler(onSiblingKey, RCPtr<LNotificationDistributor>(mParent.Get()), NID_SIBLING_KEY);
+    handlers.AddSourcelessHandler(onSiblingKey, NID_SIBLING_KEY);
     return 0;
 }
 
@@ -529,9 +603,9 @@ void LControl::ApplyNotFocusable()
         mControlDescriptor != nullptr ? mControlDescriptor->GetCreateParams() : nullptr;
     String value;
     if (params != nullptr && params->Lookup(L"NOT_FOCUSABLE", value))
-        mNotFocusable = IsTrue(value);
+        SetNotFocusable(IsTrue(value));
     else
-        mNotFocusable = mLayout != nullptr && mLayout->GetTabStop() < 0;
+        SetNotFocusable(mLayout != nullptr && mLayout->GetTabStop() < 0);
 }
 
 HRESULT LControl::ApplyCreateParams()
@@ -540,7 +614,7 @@ HRESULT LControl::ApplyCreateParams()
         mControlDescriptor != nullptr ? mControlDescriptor->GetCreateParams() : nullptr;
     String value;
     if (params != nullptr && params->Lookup(L"INITIAL_VALUE", value))
-        mNormalizedValue = std::clamp(_wtof(value.GetData()), 0.0, 1.0);
+        SetValue(_wtof(value.GetData()));
     ApplyNotFocusable();
     if (params != nullptr && params->Lookup(L"USE_PARENT_TOOLTIP", value))
         mUseParentToolTip = IsTrue(value);
@@ -669,6 +743,99 @@ HRESULT LControl::SetLookOpacity(int index, float weight, bool exclusive)
     if (changed)
         InvalidateFrame();
     return 0;
+}
+
+LLook* LControl::FindLook(int index) const
+{
+    return index >= 0 && index < GetLookCount() ? mLooks[static_cast<size_t>(index)].Get() : nullptr;
+}
+
+HRESULT LControl::SetLookRegion(int index, const RectRegion& region)
+{
+    LLook* look = FindLook(index);
+    if (look == nullptr)
+        return E_INVALIDARG;
+    look->GetRegion() = region;
+    InvalidateFrame();
+    return 0;
+}
+
+HRESULT LControl::ClearLookRegion(int index)
+{
+    LLook* look = FindLook(index);
+    if (look == nullptr)
+        return E_INVALIDARG;
+    look->GetRegion().Clear();
+    InvalidateFrame();
+    return 0;
+}
+
+HRESULT LControl::ClearLookRegions()
+{
+    for (const RCPtr<LLook>& look : mLooks)
+        if (look != nullptr)
+            look->GetRegion().Clear();
+    InvalidateFrame();
+    return 0;
+}
+
+HRESULT LControl::CopyLookRegion(int target, int source)
+{
+    LLook* to = FindLook(target);
+    LLook* from = FindLook(source);
+    if (to == nullptr || from == nullptr)
+        return E_INVALIDARG;
+    RectRegion rest;
+    rest.AddRect({0, 0, static_cast<LONG>(RoundHalfAway(mFrame.width)),
+                  static_cast<LONG>(RoundHalfAway(mFrame.height))});
+    rest.Subtract(from->GetRegion());
+    rest.Normalize();
+    to->GetRegion() = rest;
+    InvalidateFrame();
+    return 0;
+}
+
+HRESULT LControl::SetLookBitmap(const ConstRCPtr<LBitmap>& bitmap, int32_t resizeType, int index,
+                                bool replacesClient)
+{
+    LLook* look = FindLook(index);
+    if (look == nullptr)
+        return E_FAIL;
+    const HRESULT result = look->SetOverlayBitmap(bitmap, resizeType, replacesClient);
+    if (result == 0 && index == GetShownLookIndex())
+        InvalidateFrame();
+    return 0;
+}
+
+HRESULT LControl::SetLookVisualPart(const RCPtr<LVisualPart>& part, int index)
+{
+    LLook* look = FindLook(index);
+    if (look == nullptr)
+        return E_FAIL;
+    if (part == nullptr)
+        return E_INVALIDARG;
+    look->SetTextForegroundPart(part);
+    return 0;
+}
+
+bool LControl::IsLabelTextClipped() const
+{
+    const int shown = GetShownLookIndex();
+    if (shown < 0)
+        return false;
+    const LLook& look = *mLooks[static_cast<size_t>(shown)];
+    const float width = static_cast<float>(mFrame.width);
+    float area = 0;
+    if (look.GetDescriptor() != nullptr && look.GetDescriptor()->HasTextProperties())
+    {
+        const LLookDescriptor::TextProperties& text = look.GetDescriptor()->GetTextProperties();
+        area = (text.rightRel * width + text.rightAbs) - (text.leftRel * width + text.leftAbs);
+    }
+    const RCPtr<LFontText>& label = look.GetLabelText();
+    if (label == nullptr)
+        return !mText.IsEmpty() || area < 0;
+    const float textWidth = label->GetLineCount() > 0 ? label->GetLineRect(0).width : 0;
+    return textWidth > area;
 }
 
 HRESULT LControl::Draw(const RCPtr<LRenderer>& renderer, const RectRegion& region,

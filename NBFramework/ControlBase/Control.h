@@ -22,6 +22,7 @@
 #include "NBFramework/Renderer/PointT.h"
 #include "NBFramework/Renderer/RectRegion.h"
 #include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/System/KeyCodeTable.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 #include "NBFramework/Utilities/Storage/TaggableObject.h"
 
@@ -32,6 +33,7 @@ namespace NB
 {
 
 class IRootWindow;
+class LBitmap;
 class LControlDescriptor;
 class LLook;
 class LPopupMenu;
@@ -108,10 +110,13 @@ public:
     // E_FAIL for a control with a parent.
     HRESULT SetRootWindow(IRootWindow* rootWindow);
     IRootWindow* GetRootWindow() const;
-    // Hides child and destroys it at the next ProcessDeferredRemovals; E_INVALIDARG for a non-child.
+    // Ends the child's capture, hides it and destroys it at the next ProcessDeferredRemovals, asking
+    // for idle calls meanwhile; E_INVALIDARG for a non-child.
     HRESULT RemoveChildLater(LControl* child);
+    // Destroys the children pending when it starts; ends the idle request once none is left.
     HRESULT ProcessDeferredRemovals();
-    // Hides the control and takes it out of its parent (or its window).
+    // Hides the control, ends its capture and idle requests, takes it out of its parent (or its
+    // window) and ends what it listens to.
     virtual HRESULT Destroy();
     int32_t GetFloatingDescendantCount() const { return mFloatingDescendantCount; }
     void IncrementFloatingCount();
@@ -136,6 +141,8 @@ public:
     double GetValue() const { return mNormalizedValue; }
     void SetCreated() { mCreated = true; }
     const RCPtr<LStringTable>& GetStringTable() const { return mStringTable; }
+    // The text of id in the control's own string table; empty when absent.
+    String GetLocalizedString(const String& id) const;
     const RCPtr<LLayoutDescriptor>& GetLayout() const { return mLayout; }
     bool IsVisible() const { return mLayout != nullptr && mLayout->IsVisible(); }
     bool GetClipToParent() const { return mLayout == nullptr || mLayout->GetClipToParent(); }
@@ -165,6 +172,25 @@ public:
     // E_INVALIDARG for an index not below the count; a weight outside 0..1 is ignored.
     HRESULT SetLookOpacity(int index, float weight, bool exclusive);
     float GetLookWeight(int index) const { return mLookWeights.at(static_cast<size_t>(index)); }
+    // Where a look may draw, in look coordinates; each invalidates the frame. E_INVALIDARG without
+    // such a look.
+    HRESULT SetLookRegion(int index, const RectRegion& region);
+    // The look covers the whole control again.
+    HRESULT ClearLookRegion(int index);
+    HRESULT ClearLookRegions();
+    // target's region becomes the control's rectangle minus source's region.
+    HRESULT CopyLookRegion(int target, int source);
+    // Sets (or, with null, removes) the look's overlay image; invalidates when the shown look
+    // changed. E_FAIL without such a look.
+    HRESULT SetLookBitmap(const ConstRCPtr<LBitmap>& bitmap, int32_t resizeType, int index,
+                          bool replacesClient);
+    // Replaces the part whose colour draws the look's label. E_FAIL without the look, E_INVALIDARG for null.
+    HRESULT SetLookVisualPart(const RCPtr<LVisualPart>& part, int index);
+    // Whether the first line of the label is wider than the shown look's text area; false without a
+    // shown look.
+    bool IsLabelTextClipped() const;
+    // The looks draw the label shifted by the scroll offset (text that scrolls with the content).
+    void SetLabelFollowsScroll(bool follows) { mLooksFollowScroll = follows; }
     // E_INVALIDARG when asRoot equals the control's ClipToParent. Floating controls met on the
     // way are appended to floating for the root window to draw after the tree.
     virtual HRESULT Draw(const RCPtr<LRenderer>& renderer, const RectRegion& region,
@@ -200,6 +226,9 @@ public:
     virtual RCPtr<LControl> HitTest(int32_t x, int32_t y, bool inView, PointT<long>& hitPoint,
                                     int32_t& zOrder);
     void SetHitTestExcluded(bool excluded) { mHitTestExcluded = excluded; }
+    // The root window gives mouse input aimed at the control to its parent (decoration children).
+    void SetPassInputToParent(bool pass) { mPassInputToParent = pass; }
+    bool GetPassInputToParent() const { return mPassInputToParent; }
     virtual PointT<double> GetPreferredSize();
     virtual PointT<double> GetMaximumSize() const;
     // The union of the undocked children's rounded frames in content coordinates; empty without one.
@@ -399,21 +428,90 @@ public:
     virtual String GetToolTipText() const { return mToolTipText; }
 
     // --- Focus and keys -------------------------------------------------------------------------
-    // 0 on success, 1 when nothing was done, E_FAIL when the focus control refuses to let go.
+    // Moves the focus to this control, or into its focusable descendants (the first in tab order
+    // when forward, else the last). 0 on success, 1 when nothing was done, E_FAIL when the focus
+    // control refuses to let go, the focus cannot be placed, or the old focus branch held no
+    // focused control to clear.
     virtual HRESULT SetFocus(bool forward);
+    // Keeps the TabStop's sign in step (not focusable: negative) and moves the focus in or out.
+    virtual void SetNotFocusable(bool notFocusable);
     // Active, not marked not focusable, no focusable child, and accepted by the ancestors.
     bool IsFocusable() const;
+    // Active, not marked not focusable, and a child takes the focus itself or passes it on.
     virtual bool CanReceiveFocus() const;
-    // A press on child (or a descendant) asks for the focus.
+    // A press on child (or a descendant) asks for the focus; the nearest ancestor that may hold
+    // it takes it. 1 when none may.
     virtual HRESULT RequestChildFocus(LControl* child);
-    HRESULT OnKey(const RCPtr<LKeyParam>& key) override;
+    // child (or its branch) took the focus: marks this control as containing it and tells the old
+    // branch. False when the old branch could not be cleared.
+    virtual bool OnChildFocused(LControl* child);
+    // The next active child after child in tab order (before it when backwards), wrapping; child
+    // itself when it is the only active one; null for none or a non-child.
+    virtual LControl* GetNextTabStop(LControl* child, bool backwards) const;
+    // The first (last) child in tab order that takes the focus itself or through a descendant.
+    LControl* GetFirstFocusableChild() const;
+    LControl* GetLastFocusableChild() const;
+    // The child, searched from the last, that has or contains the focus; null when none.
+    LControl* GetFocusedChild() const;
     bool CanLoseFocus() override { return true; }
     HRESULT OnFocusLost() override;
     bool HasFocus() const { return mHasFocus; }
     bool ContainsFocus() const { return mContainsFocus; }
     void SetFocusBarrier(bool barrier) { mFocusBarrier = barrier; }
 
+    // A key for the focus control: its own shortcuts, OnKeyDown, then Tab navigation or the
+    // parents, the siblings' shortcuts and the window's and application's shortcuts. 1 when dropped
+    // or nobody took it.
+    HRESULT OnKey(const RCPtr<LKeyParam>& key) override;
+    // 0 when the control handled the key; 1 lets it travel on.
+    virtual HRESULT OnKeyDown(const RCPtr<LKeyParam>&) { return 1; }
+    // Offers a key that a child passed up to the clients of this control's "NID_SIBLING_KEY", the
+    // child's siblings nearest before it in tab order first; true when none took it.
+    virtual bool OfferSiblingKey(const RCPtr<LKeyParam>& key);
+    // A key a child did not handle: the siblings' shortcuts, then the window's and the application's.
+    virtual HRESULT BubbleKey(const RCPtr<LKeyParam>& key);
+    // Tab from a child: the next tab stop of this control, or up to the parent at the end of the
+    // group (always for Ctrl+Tab). A key from the window (wrap 1) cycles within the group.
+    virtual HRESULT OnTabKey(const RCPtr<LKeyParam>& key);
+    // Fills out with the pool's client indexes in the order OfferSiblingKey asks them from the last
+    // entry back (see the comment at the definition).
+    virtual void OrderSiblingKeyClients(const RCPtr<LKeyParam>& key,
+                                        const LNotificationDistributor::LNotificationClientPool& clients,
+                                        std::vector<int32_t>& out) const;
+    // The handler of "NID_SIBLING_KEY" that serves the control's "LHK" shortcuts: a matching key
+    // sends its command to the control's sourceless handlers and is marked handled. Always 1.
+    HRESULT OnSiblingKey(const RCPtr<LNotificationDistributor>& source,
+                         const ConstRCPtr<LNotification>& notification);
+
     // --- Values, text and visibility ------------------------------------------------------------
+    // Range types of SetValueRange.
+    enum ValueRangeType : int32_t
+    {
+        kLinearRange = 0,
+        kLogarithmicRange = 1
+    };
+    // Limits t to 0..1 and, when that changes the value, stores it, calls OnValueChanged and sends
+    // "NID_VALUE_CHANGE" at once. NaN is refused. The stored value.
+    virtual double SetValue(double t);
+    virtual HRESULT OnValueChanged() { return 0; }
+    // Changes only the mapping, not the stored value. E_INVALIDARG unless the type is linear, or
+    // logarithmic with both bounds above 0.
+    virtual HRESULT SetValueRange(double minimum, double maximum, int32_t type);
+    double GetMinValue() const { return mMinValue; }
+    double GetMaxValue() const { return mMaxValue; }
+    int32_t GetValueRangeType() const { return mValueRangeType; }
+    // The value in range units of a position t.
+    double NormalizedToValue(double t) const;
+    // The position of x, limited to the range; 0 for an empty range.
+    double ValueToNormalized(double x) const;
+    // Sets the position of x in range units; the stored value mapped back.
+    double SetRangeValue(double x);
+    // 0 when the text changed, 1 when it was equal.
+    virtual HRESULT SetText(const String& text);
+    const String& GetText() const { return mText; }
+    // Gives the text to the looks (and a top control's window as its title); relayout lets a
+    // size that follows the text change. True when the text changed.
+    bool ApplyText(const String& text, bool relayout);
     // The visible flag set and a positive size; with recursive, the same for every ancestor.
     bool IsEffectivelyVisible(bool recursive) const;
     // The enabled flag; with recursive, every ancestor's too.
@@ -482,6 +580,8 @@ private:
     void DrawChildren(const RCPtr<LRenderer>& renderer, const RectRegion& region,
                       std::vector<RCPtr<LControl>>& floating, int lookIndex);
     void DrawHookPieces(const RCPtr<LRenderer>& renderer, const RectRegion& region, bool overlay);
+    // The look at index; null for an index outside the looks or an empty entry.
+    LLook* FindLook(int index) const;
     // The look's client rectangle rounded, or the own rectangle without a look.
     RectT<double> GetContentPushRect(int lookIndex) const;
     void LayOutLooks();
@@ -502,6 +602,7 @@ private:
     PointT<double> mScrollOffset;
     int32_t mFloatingDescendantCount = 0;
     bool mHitTestExcluded = false;
+    bool mPassInputToParent = false;
     double mNormalizedValue = 0;
     double mMinValue = 0;
     double mMaxValue = 0;
@@ -622,11 +723,21 @@ private:
     int32_t mIdleRequestCount = 0;
 
     // --- Focus and keys state --------------------------------------------------------------------
+    // IsFocusable or CanReceiveFocus, asking CanReceiveFocus once.
+    bool TakesFocus() const;
+    // No ancestor up to the first focus barrier is marked not focusable.
+    bool AncestorsAllowFocus() const;
+    // A Tab leaving this control's group: the parent's OnTabKey, or the window's NavigateTab.
+    HRESULT HandTabUp(const RCPtr<LKeyParam>& key);
+
     bool mHasFocus = false;
     bool mContainsFocus = false;
     bool mFocusBarrier = false;
+    // The "LHK" shortcuts of the control's string table.
+    KeyCodeTable mLocalKeys;
 
     // --- Values state ----------------------------------------------------------------------------
+    int32_t mValueRangeType = kLinearRange;
 
     // --- Context menus state ---------------------------------------------------------------------
     // The relay of one command: sends it to the window's shortcut receiver when the window has a

@@ -17,6 +17,10 @@ namespace NB
 
 class LControl;
 
+// Sent with an LSiblingKeyParam: to a control's own sourceless handlers by its OnKey, and by a parent
+// to the children that listen to it, for their local shortcuts.
+constexpr wchar_t NID_SIBLING_KEY[] = L"NID_SIBLING_KEY";
+
 class LKeyParam : public virtual LRefCountedObject
 {
 public:
@@ -42,8 +46,9 @@ public:
 
     KeyCode mKey;
     RCPtr<LControl> mSource;
-    // -1 when made; the control that takes the key sets it to 0.
-    int32_t mUnhandled = -1;
+    // -1 when made; the control that takes the key sets it to 0, through the notification's const
+    // payload.
+    mutable int32_t mUnhandled = -1;
 
 protected:
     LSiblingKeyParam() = default;

@@ -145,6 +145,9 @@ protected:
     LMouseWheelParam() = default;
 };
 
+// Sent by a control whose stored value changed.
+constexpr wchar_t NID_VALUE_CHANGE[] = L"NID_VALUE_CHANGE";
+
 // Payload of "NID_VALUE_CHANGE".
 class LValueParam : public virtual LRefCountedObject
 {

@@ -37,6 +37,8 @@ public:
     const wchar_t* FindCommand(const KeyCode& key) const;
     // True when the command has at least one key.
     bool HasCommand(const wchar_t* command) const;
+    // True when no key is bound.
+    bool IsEmpty() const { return mKeysByCommand.empty(); }
     // A copy of the command's keys, first bound first; empty for an empty or unknown name.
     Array<KeyCode> GetKeyCodes(const wchar_t* command) const;
     // The command's first key; the no-key word (KeyCode::NoKeyBit) when it has none.

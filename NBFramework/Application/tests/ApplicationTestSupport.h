@@ -161,7 +161,7 @@ public:
     LNotificationDistributor* GetNotificationSource() override { return mSource; }
     HRESULT SetTitle(const String& title) override
     {
-        Record(L"SetTitle " + std::wstring(title.GetData()));
+        Record(L"SetTitle " + Text(title));
         return 0;
     }
     HWND GetWindowHandle() const override { return nullptr; }
@@ -180,7 +180,9 @@ public:
     LControl* mCapture = nullptr;
     LControl* mHit = nullptr;
     LGlobalHotKeyManager* mShortcuts = nullptr;
-    LNotificationDistributor* mSource = nullptr;
+    // The window's notification source (its "NID_IDLE"); a test may put another in its place.
+    RCPtr<LNotificationDistributor> mOwnSource{new LNotificationDistributor()};
+    LNotificationDistributor* mSource = mOwnSource.Get();
 };
 
 // A status bar as the skin's status bar control behaves: a posted text waits in the bar's own queue
@@ -291,6 +293,7 @@ constexpr int32_t UserSettingsHandle = 7;
 class TestApplication : public LFrameworkApp
 {
 public:
+    // factory: a FakeControlFactory, or a real one where controls look up their string tables.
     TestApplication(const RCPtr<IControlFactory>& factory, CallLog* log,
                     const RCPtr<IClipboard>& clipboard = nullptr)
         : LFrameworkApp(factory,

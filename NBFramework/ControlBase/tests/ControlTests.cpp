@@ -2,6 +2,7 @@
 // leak check, hit testing, invalidation, drawing order, and the geometry queries.
 
 #include "NBFramework/ControlBase/tests/ControlTestSupport.h"
+#include "NBFramework/ControlBase/tests/FixedWidthMeasurement.h"
 
 #include <gtest/gtest.h>
 
@@ -524,3 +525,134 @@ TEST_F(ControlTest, AChildOutsideItsParentIsNotDrawnButItsFloatingChildIs)
 }
 
 } // namespace
+
+TEST_F(ControlTest, RemovingChildrenLaterAsksForIdleCallsOnceUntilTheyAreGone)
+{
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    const RCPtr<CountedControl> a = MakeControl(top.Get(), L"a", {});
+    const RCPtr<CountedControl> b = MakeControl(top.Get(), L"b", {});
+    top->StartIdleProcessing(); // a request of the control's own, which the removals leave alone
+    EXPECT_EQ(top->RemoveChildLater(a.Get()), 0);
+    EXPECT_EQ(top->RemoveChildLater(b.Get()), 0);
+    EXPECT_EQ(top->GetIdleRequestCount(), 2);
+    EXPECT_FALSE(a->IsVisible() || b->IsVisible());
+
+    EXPECT_EQ(top->ProcessDeferredRemovals(), 0);
+    EXPECT_EQ(top->GetChildren().GetCount(), 0);
+    EXPECT_EQ(top->GetIdleRequestCount(), 1);
+    EXPECT_EQ(top->ProcessDeferredRemovals(), 0);
+    EXPECT_EQ(top->GetIdleRequestCount(), 1) << "nothing pending ends no request";
+}
+
+TEST_F(ControlTest, DestroyingATopControlDropsItsWindowAndItsIdleRequests)
+{
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    top->StartIdleProcessing();
+    top->StartIdleProcessing();
+    EXPECT_EQ(top->Destroy(), 0);
+    EXPECT_EQ(top->GetRootWindow(), nullptr);
+    EXPECT_EQ(top->GetIdleRequestCount(), 0);
+    EXPECT_FALSE(top->IsVisible());
+}
+
+TEST_F(ControlTest, AttachingAWindowKeepsEveryIdleRequest)
+{
+    const RCPtr<CountedControl> top(new CountedControl(nullptr, L"top"));
+    const RCPtr<CountedControl> child = MakeControl(top.Get(), L"child", {});
+    child->StartIdleProcessing();
+    child->StartIdleProcessing();
+    EXPECT_EQ(top->SetRootWindow(mWindow.Get()), 0);
+    EXPECT_EQ(child->GetIdleRequestCount(), 2);
+    EXPECT_EQ(top->SetRootWindow(nullptr), 0);
+}
+
+TEST_F(ControlTest, ARebuiltTopControlFillsItsWindow)
+{
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    top->SetCreated();
+    // The new skin asks for another size; the window keeps its own.
+    EXPECT_EQ(top->BuildFromSkin(MakeDescriptor(L"top", {.x = 7, .width = 50, .height = 40})), 0);
+    const RectT<double> frame = top->GetFrame();
+    EXPECT_EQ(frame.x, 0);
+    EXPECT_EQ(frame.y, 0);
+    EXPECT_EQ(frame.width, 300);
+    EXPECT_EQ(frame.height, 200);
+}
+
+TEST_F(ControlTest, LookRegionsAreSetClearedAndDerived)
+{
+    DrawLog draws;
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    const RCPtr<CountedControl> control = MakeControl(top.Get(), L"c", {.width = 20, .height = 10});
+    AddRecordingLook(*control, &draws, "0");
+    AddRecordingLook(*control, &draws, "1", 0);
+    RectRegion corner;
+    corner.AddRect({0, 0, 5, 10});
+
+    EXPECT_EQ(control->SetLookRegion(2, corner), E_INVALIDARG);
+    EXPECT_EQ(control->CopyLookRegion(0, 2), E_INVALIDARG);
+    EXPECT_EQ(control->ClearLookRegion(-1), E_INVALIDARG);
+    mLog.clear();
+    EXPECT_EQ(control->SetLookRegion(0, corner), 0);
+    EXPECT_EQ(mLog, CallLog{L"w Invalidate 0,0,20,10"});
+    RECT bounds{};
+    ASSERT_TRUE(control->GetLook(0)->GetRegion().GetBounds(bounds));
+    EXPECT_EQ(bounds.right, 5);
+
+    // Look 1 covers the rest of the control.
+    EXPECT_EQ(control->CopyLookRegion(1, 0), 0);
+    const RectRegion& rest = control->GetLook(1)->GetRegion();
+    EXPECT_FALSE(rest.IntersectsRect({0, 0, 5, 10}));
+    ASSERT_TRUE(rest.GetBounds(bounds));
+    EXPECT_EQ(bounds.left, 5);
+    EXPECT_EQ(bounds.right, 20);
+    EXPECT_EQ(bounds.bottom, 10);
+
+    EXPECT_EQ(control->ClearLookRegion(0), 0);
+    EXPECT_TRUE(control->GetLook(0)->GetRegion().IsEmpty());
+    EXPECT_FALSE(control->GetLook(1)->GetRegion().IsEmpty());
+    EXPECT_EQ(control->ClearLookRegions(), 0);
+    EXPECT_TRUE(control->GetLook(1)->GetRegion().IsEmpty());
+}
+
+TEST_F(ControlTest, LookBitmapsAndTextPartsNeedAnExistingLook)
+{
+    DrawLog draws;
+    const RCPtr<CountedControl> control = MakeControl(nullptr, L"c", {});
+    AddRecordingLook(*control, &draws, "0");
+    control->AddLook(nullptr);
+    EXPECT_EQ(control->SetLookBitmap(nullptr, 0, 1, false), E_FAIL) << "an empty look entry";
+    EXPECT_EQ(control->SetLookBitmap(nullptr, 0, 0, false), 0);
+    EXPECT_EQ(control->SetLookVisualPart(nullptr, 0), E_INVALIDARG);
+    EXPECT_EQ(control->SetLookVisualPart(nullptr, 3), E_FAIL);
+}
+
+TEST_F(ControlTest, ALabelIsClippedWhenItsFirstLineIsWiderThanTheTextArea)
+{
+    FixedWidthMeasurementScope measurement; // 7 pixels a character
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    const RCPtr<CountedControl> control = MakeControl(top.Get(), L"label", {.width = 40, .height = 14});
+    EXPECT_FALSE(control->IsLabelTextClipped()) << "no shown look";
+
+    // A text area 2 pixels in from either side: 36 pixels wide.
+    LLookDescriptor::TextProperties text;
+    text.leftAbs = 2;
+    text.rightRel = 1;
+    text.rightAbs = -2;
+    text.bottomRel = 1;
+    const RCPtr<LLookDescriptor> descriptor = LLookDescriptor::Create(L"text");
+    descriptor->SetTextProperties(
+        text, NB::LVisualPartDescriptor::CreateWithColorizer(
+                  L"ink", 1, 1, NB::LVisualPartDescriptor::kStretch,
+                  NB::CreateSkinColorizer(NB::LColorizer::kSolid, Color(), Color(), 0, 0, 0, 0), 1, {}));
+    control->SelectLook(control->AddLook(LLook::Create(descriptor, false)));
+    control->GetLook(0)->SetFont(TestFont());
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"Hello", false}, {L"Hello!", true}, {L"Hi\nHello!", false}};
+    for (const auto& [label, clipped] : cases)
+    {
+        SCOPED_TRACE(String(label).ToUtf8().GetData());
+        control->SetText(label);
+        EXPECT_EQ(control->IsLabelTextClipped(), clipped);
+    }
+}
