@@ -288,7 +288,7 @@ constexpr int32_t UserSettingsHandle = 7;
 class TestApplication : public LFrameworkApp
 {
 public:
-    TestApplication(const RCPtr<FakeControlFactory>& factory, CallLog* log,
+    TestApplication(const RCPtr<IControlFactory>& factory, CallLog* log,
                     const RCPtr<IClipboard>& clipboard = nullptr)
         : LFrameworkApp(factory,
                         RCPtr<IStringTable>(new TableOf(
