@@ -1071,13 +1071,7 @@ HRESULT LControl::UpdateLayout()
             {-static_cast<double>(screen.x), -static_cast<double>(screen.y), client.x, client.y}, client, {}};
         ComputeControlFrame(mLayout.Get(), nullptr, references, frame);
     }
-    PointT<double> position{frame.x, frame.y};
-    PointT<double> size{frame.width, frame.height};
-    ApplyMinimumSize(*this, position, size);
-    ApplyMaximumSize(*this, position, size);
-    RectT<double> result{position.x, position.y, size.x, size.y};
-    result.Normalize();
-    return SetFrame(result);
+    return SetFrame(ApplySizeLimits(*this, frame));
 }
 
 HRESULT LControl::OnFrameChanged(LControl* child)

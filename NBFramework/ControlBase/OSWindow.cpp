@@ -349,23 +349,18 @@ HRESULT OSWindow::GetClientRect(RectT<long>& rect) const
     return 0;
 }
 
-HRESULT OSWindow::ScreenToClient(PointT<long>& point) const
+HRESULT OSWindow::MapPoint(BOOL(WINAPI* map)(HWND, LPPOINT), PointT<long>& point) const
 {
     POINT p{point.x, point.y};
-    if (GetHandle() == nullptr || !::ScreenToClient(GetHandle(), &p))
+    if (GetHandle() == nullptr || !map(GetHandle(), &p))
         return E_FAIL;
     point = {p.x, p.y};
     return 0;
 }
 
-HRESULT OSWindow::ClientToScreen(PointT<long>& point) const
-{
-    POINT p{point.x, point.y};
-    if (GetHandle() == nullptr || !::ClientToScreen(GetHandle(), &p))
-        return E_FAIL;
-    point = {p.x, p.y};
-    return 0;
-}
+HRESULT OSWindow::ScreenToClient(PointT<long>& point) const { return MapPoint(&::ScreenToClient, point); }
+
+HRESULT OSWindow::ClientToScreen(PointT<long>& point) const { return MapPoint(&::ClientToScreen, point); }
 
 HRESULT OSWindow::SetClientRect(const RectT<long>& rect)
 {

@@ -167,12 +167,7 @@ HRESULT LRootWindow::ConstrainClientSize(PointT<long>& size)
         RectT<double> frame;
         ComputeControlFrame(mTopControl->GetLayout().Get(), nullptr, references, frame);
         frame.Normalize();
-        PointT<double> position{frame.x, frame.y};
-        PointT<double> extent{frame.width, frame.height};
-        ApplyMinimumSize(*mTopControl, position, extent);
-        ApplyMaximumSize(*mTopControl, position, extent);
-        RectT<double> limited{position.x, position.y, extent.x, extent.y};
-        limited.Normalize();
+        const RectT<double> limited = ApplySizeLimits(*mTopControl, frame);
         size = {RoundToLong(limited.width), RoundToLong(limited.height)};
     }
     size.x = std::max(size.x, 1L);

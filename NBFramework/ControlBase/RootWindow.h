@@ -143,6 +143,9 @@ private:
     LControl* FindToolTipOwner(LControl* control) const;
     void RouteButtonDown(bool doubleClick, uint32_t button, uint32_t modifiers, const PointT<long>& point,
                          uint32_t pointerIndex);
+    // The parameter of a press or release at a point in the target's coordinates.
+    RCPtr<LMouseButtonParam> MakeButtonParam(uint32_t button, uint32_t modifiers, const PointT<long>& local,
+                                             bool doubleClick, uint32_t pointerIndex) const;
     void RouteButtonUp(uint32_t button, uint32_t modifiers, const PointT<long>& point, uint32_t pointerIndex);
     void RenderFloating(std::vector<RCPtr<LControl>>& floating, const RectRegion& region);
     // Puts the top control's placement to "fill the client area", keeping its limits and docking.

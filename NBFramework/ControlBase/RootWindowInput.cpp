@@ -114,6 +114,18 @@ void LRootWindow::OnMouseButton(int kind, uint32_t button, uint32_t modifiers, c
         RouteButtonDown(kind == kButtonDoubleClick, button, modifiers, point, pointerIndex);
 }
 
+RCPtr<LMouseButtonParam> LRootWindow::MakeButtonParam(uint32_t button, uint32_t modifiers,
+                                                      const PointT<long>& local, bool doubleClick,
+                                                      uint32_t pointerIndex) const
+{
+    RCPtr<LMouseButtonParam> param =
+        LMouseButtonParam::Create({static_cast<int32_t>(local.x), static_cast<int32_t>(local.y)}, modifiers,
+                                  button, GetMouseButtons(), doubleClick);
+    // The pointer index rides in the point parameter's extra field.
+    param->mExtra = pointerIndex;
+    return param;
+}
+
 void LRootWindow::RouteButtonDown(bool doubleClick, uint32_t button, uint32_t modifiers,
                                   const PointT<long>& point, uint32_t pointerIndex)
 {
@@ -132,11 +144,7 @@ void LRootWindow::RouteButtonDown(bool doubleClick, uint32_t button, uint32_t mo
         mDoubleClickButtons |= button;
     else
         mDoubleClickButtons &= ~button;
-    RCPtr<LMouseButtonParam> press =
-        LMouseButtonParam::Create({static_cast<int32_t>(local.x), static_cast<int32_t>(local.y)}, modifiers,
-                                  button, GetMouseButtons(), doubleClick);
-    press->mExtra = pointerIndex;
-    target->OnMouseDown(press);
+    target->OnMouseDown(MakeButtonParam(button, modifiers, local, doubleClick, pointerIndex));
 }
 
 void LRootWindow::RouteButtonUp(uint32_t button, uint32_t modifiers, const PointT<long>& point,
@@ -150,11 +158,7 @@ void LRootWindow::RouteButtonUp(uint32_t button, uint32_t modifiers, const Point
     const PointT<long> local = WindowToControl(target.Get(), point);
     const bool doubleClick = (mDoubleClickButtons & button) != 0;
     mDoubleClickButtons &= ~button;
-    RCPtr<LMouseButtonParam> release =
-        LMouseButtonParam::Create({static_cast<int32_t>(local.x), static_cast<int32_t>(local.y)}, modifiers,
-                                  button, GetMouseButtons(), doubleClick);
-    release->mExtra = pointerIndex;
-    target->OnMouseUp(release);
+    target->OnMouseUp(MakeButtonParam(button, modifiers, local, doubleClick, pointerIndex));
 }
 
 void LRootWindow::OnMouseMove(const PointT<long>& point, uint32_t modifiers, uint32_t pointerIndex)
