@@ -3,7 +3,7 @@
 // reports on standard output, one line each, flushed at once:
 //   client X Y W H            the client area in screen coordinates, once the window shows
 //   control NAME X Y W H      each probe, in screen coordinates
-//   enter|leave|down|click NAME, char NAME CODE, key NAME CODE, focus NAME
+//   enter|leave|down|click NAME, char NAME CODE, key NAME CODE, focus NAME, tooltip NAME on|off
 //   exit request, exit CODE
 // Options: --place X Y W H puts the window there after start (a user's move and resize); without
 // it the window takes the placement stored when it last closed.
@@ -94,6 +94,11 @@ public:
         mTyped = true;
         Report("char %s %u", Name(*this).c_str(), code & KeyCode::CharacterMask);
         return ShowState();
+    }
+    HRESULT ShowToolTip(bool show) override
+    {
+        Report("tooltip %s %s", Name(*this).c_str(), show ? "on" : "off");
+        return 0;
     }
     HRESULT SetFocus(bool) override
     {
