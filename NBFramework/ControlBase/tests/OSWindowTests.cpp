@@ -88,11 +88,12 @@ protected:
         window->GetRootWindow()->SetRootControl(mTop);
         SetForegroundWindow(window->GetHandle());
         SetActiveWindow(window->GetHandle());
+        // Active, with the keyboard focus back in the tree (the window's focus messages may come late).
         EXPECT_TRUE(WaitUntil(
             [&]
             {
                 PumpMessages();
-                return window->IsActive();
+                return window->IsActive() && window->GetRootWindow()->GetFocusControl() == mTop.Get();
             }));
         mWindow = window;
         mLog.clear();
