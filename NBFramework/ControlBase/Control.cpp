@@ -344,7 +344,10 @@ HRESULT LControl::SetRootWindow(IRootWindow* rootWindow)
     mRootWindow = rootWindow;
     if (rootWindow == nullptr)
         return 0;
-    rootWindow->SetTitle(mText);
+    // A top control without text keeps the title the window was made with (the product's name)
+    // rather than leaving the window untitled in the task bar.
+    if (!mText.IsEmpty())
+        rootWindow->SetTitle(mText);
     ProcessRootWindowAquired();
     return 0;
 }
@@ -1282,13 +1285,7 @@ HRESULT LControl::UpdateLayout()
             {-static_cast<double>(screen.x), -static_cast<double>(screen.y), client.x, client.y}, client, {}};
         ComputeControlFrame(mLayout.Get(), nullptr, references, frame);
     }
-    PointT<double> position{frame.x, frame.y};
-    PointT<double> size{frame.width, frame.height};
-    ApplyMinimumSize(*this, position, size);
-    ApplyMaximumSize(*this, position, size);
-    RectT<double> result{position.x, position.y, size.x, size.y};
-    result.Normalize();
-    return SetFrame(result);
+    return SetFrame(ApplySizeLimits(*this, frame));
 }
 
 HRESULT LControl::OnFrameChanged(LControl* child)

@@ -558,6 +558,11 @@ public:
     virtual HRESULT PerformEdit(int command);
 
     // --- Root window ----------------------------------------------------------------------------
+    // USE_PARENT_TOOLTIP: without text of its own, the control shows its parent's tool tip.
+    bool UsesParentToolTip() const { return mUseParentToolTip; }
+    // Shows or hides the control's tool tip as the root window's hover moves; the tool-tip control
+    // arrives with the framework's controls, so the base shows nothing yet and answers 1.
+    virtual HRESULT ShowToolTip(bool show) { return 1; }
 
     ~LControl() override;
 

@@ -371,4 +371,15 @@ HRESULT ApplyMaximumSize(const ILayoutNode& control, PointT<double>& position, P
     return result;
 }
 
+RectT<double> ApplySizeLimits(const ILayoutNode& control, const RectT<double>& frame)
+{
+    PointT<double> position{frame.x, frame.y};
+    PointT<double> size{frame.width, frame.height};
+    ApplyMinimumSize(control, position, size);
+    ApplyMaximumSize(control, position, size);
+    RectT<double> result{position.x, position.y, size.x, size.y};
+    result.Normalize();
+    return result;
+}
+
 } // namespace NB

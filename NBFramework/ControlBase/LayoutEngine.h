@@ -6,7 +6,8 @@
 //   ComputeControlFrame - the raw frame from the anchor, position and size terms, docking, snapped
 //                         to whole pixels;
 //   ApplyMinimumSize    - the minima, growing a control to fit its label text where asked;
-//   ApplyMaximumSize    - the maxima (applied last, so a maximum wins over a minimum).
+//   ApplyMaximumSize    - the maxima (applied last, so a maximum wins over a minimum);
+//   ApplySizeLimits     - the last two in that order, with the frame normalised after them.
 // The engine keeps no state and changes nothing itself: the caller applies the frame.
 //
 // The engine sees controls only through ILayoutNode, the little of a control it reads.
@@ -71,6 +72,9 @@ HRESULT ApplyMinimumSize(const ILayoutNode& control, PointT<double>& position, P
 
 // Enforces the maxima. 1 when the frame changed, else 0.
 HRESULT ApplyMaximumSize(const ILayoutNode& control, PointT<double>& position, PointT<double>& size);
+
+// The minima, then the maxima, then Normalize: the frame a layout pass applies to a raw frame.
+RectT<double> ApplySizeLimits(const ILayoutNode& control, const RectT<double>& frame);
 
 // Rounds the left, top, right and bottom edges half away from zero and recomputes the size from them.
 void SnapToPixels(RectT<double>& frame);

@@ -212,6 +212,16 @@ TEST_F(TextTest, ATopControlsTextIsItsWindowsTitle)
     EXPECT_EQ(child->SetRootWindow(mWindow.Get()), E_FAIL);
 }
 
+TEST_F(TextTest, ATopControlWithoutTextKeepsTheWindowsOwnTitle)
+{
+    const RCPtr<CountedControl> top(new CountedControl(nullptr, L"top"));
+    top->BuildFromSkin(MakeDescriptor(L"top", {.width = 300, .height = 200}));
+    EXPECT_EQ(top->SetRootWindow(mWindow.Get()), 0);
+    EXPECT_TRUE(std::none_of(mLog.begin(), mLog.end(),
+                             [](const std::wstring& call) { return call.rfind(L"w SetTitle", 0) == 0; }));
+    EXPECT_EQ(top->SetRootWindow(nullptr), 0);
+}
+
 TEST_F(TextTest, SetVisibleAnswersWhetherTheControlCanBeSeen)
 {
     const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});

@@ -1,0 +1,341 @@
+#include "RootWindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace NB;
+using namespace NBTest;
+
+namespace
+{
+
+using Log = std::vector<std::string>;
+
+class RootWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mRoot = LRootWindow::Create(RCPtr<LRenderer>(new FakeRenderer), &mServices);
+        mApp.AddRootWindow(mRoot);
+        mTop = MakeProbe(nullptr, L"top", {.width = 300, .height = 200}, &mLog, &mDraws);
+        mRoot->SetRootControl(mTop);
+        mA = MakeProbe(mTop.Get(), L"a", {.x = 10, .y = 20, .width = 50, .height = 40}, &mLog, &mDraws);
+        mInner = MakeProbe(mA.Get(), L"inner", {.x = 5, .y = 5, .width = 10, .height = 10}, &mLog, &mDraws);
+        mB = MakeProbe(mTop.Get(), L"b", {.x = 100, .y = 20, .width = 50, .height = 40}, &mLog, &mDraws);
+        mLog.clear();
+        mServices.mLog.clear();
+    }
+    void TearDown() override
+    {
+        mApp.RemoveRootWindow(mRoot);
+        mRoot->DetachWindowServices();
+    }
+
+    // Moves, presses or releases the left button at a window point, as the OS window reports it.
+    void Move(long x, long y)
+    {
+        mServices.mCursor = {x, y};
+        mRoot->OnMouseMove({x, y}, 0, 0);
+    }
+    void Button(int kind, long x, long y, uint32_t button = kMouseButtonLeft)
+    {
+        mServices.mCursor = {x, y};
+        mRoot->OnMouseButton(kind, button, 0, {x, y}, 0);
+    }
+
+    CallLog mAppLog;
+    RCPtr<TestApplication> mAppObject{
+        new TestApplication(RCPtr<IControlFactory>(new FakeControlFactory(&mAppLog, 1)), &mAppLog)};
+    TestApplication& mApp = *mAppObject;
+    FakeWindowServices mServices;
+    RCPtr<LRootWindow> mRoot;
+    Log mLog;
+    DrawLog mDraws;
+    RCPtr<ProbeControl> mTop, mA, mInner, mB;
+};
+
+TEST_F(RootWindowTest, HitTestFindsTheDeepestControlWithItsOwnPoint)
+{
+    PointT<long> local;
+    EXPECT_EQ(mRoot->HitTest({17, 27}, false, &local), mInner.Get());
+    EXPECT_EQ(local, (PointT<long>{2, 2}));
+    EXPECT_EQ(mRoot->HitTest({40, 50}, false, &local), mA.Get());
+    EXPECT_EQ(local, (PointT<long>{30, 30}));
+    EXPECT_EQ(mRoot->HitTest({250, 150}, true, &local), mTop.Get());
+    EXPECT_EQ(mRoot->GetHoverControl(), mTop.Get()) << "the hover follows when asked";
+    EXPECT_EQ(mRoot->HitTest({400, 10}, false, &local), nullptr) << "outside the window";
+}
+
+TEST_F(RootWindowTest, PressGoesToTheControlUnderThePointerAndReleaseToTheCapture)
+{
+    Button(LRootWindow::kButtonDown, 110, 30);
+    Move(20, 30); // over a, while b holds the capture
+    Button(LRootWindow::kButtonUp, 20, 30);
+    const Log expected = {"b enter", "b down 1 (10,10)", "b leave", "b move (-80,10)", "b up 1 (-80,10)"};
+    EXPECT_EQ(mLog, expected) << "while b captures, a is never entered and the hover is null outside b";
+    EXPECT_EQ(mRoot->GetCaptureControl(), nullptr);
+    EXPECT_EQ(mRoot->GetHoverControl(), nullptr);
+}
+
+TEST_F(RootWindowTest, ReleaseWithoutCaptureReachesNoControl)
+{
+    mB->mCapturesPresses = false;
+    Move(110, 30);
+    Button(LRootWindow::kButtonDown, 110, 30);
+    mLog.clear();
+    Button(LRootWindow::kButtonUp, 110, 30);
+    EXPECT_TRUE(mLog.empty());
+}
+
+TEST_F(RootWindowTest, DoubleClickArrivesAsASecondPress)
+{
+    Move(110, 30);
+    mLog.clear();
+    Button(LRootWindow::kButtonDown, 110, 30);
+    Button(LRootWindow::kButtonUp, 110, 30);
+    Button(LRootWindow::kButtonDoubleClick, 110, 30);
+    Button(LRootWindow::kButtonUp, 110, 30);
+    const Log expected = {"b down 1 (10,10)", "b up 1 (10,10)", "b down 1 (10,10) double",
+                          "b up 1 (10,10) double"};
+    EXPECT_EQ(mLog, expected);
+}
+
+TEST_F(RootWindowTest, PressAtANewPointMovesThereFirst)
+{
+    Move(40, 50);
+    mLog.clear();
+    mRoot->OnMouseButton(LRootWindow::kButtonDown, kMouseButtonRight, 0, {110, 30}, 0);
+    const Log expected = {"a leave", "b enter", "b move (10,10)", "b down 4 (10,10)"};
+    EXPECT_EQ(mLog, expected);
+}
+
+TEST_F(RootWindowTest, WheelNotTakenUnderThePointerReachesTheFocusControl)
+{
+    mA->SetFocus(true);
+    mLog.clear();
+    mB->mWheelResult = 1;
+    mRoot->OnMouseWheel({110, 30}, 0, kWheelForward);
+    mRoot->OnMouseWheel({110, 30}, 0, kWheelLeft);
+    mB->mWheelResult = 0;
+    mRoot->OnMouseWheel({110, 30}, 0, kWheelBackward);
+    const Log expected = {"b enter",    "b wheel 1 (110,30)", "a wheel 1 (110,30)",
+                          "b hwheel 2", "a hwheel 2",         "b wheel 0 (110,30)"};
+    EXPECT_EQ(mLog, expected);
+}
+
+TEST_F(RootWindowTest, MouseInputWhileAnotherWindowIsActiveIsIgnored)
+{
+    mServices.mActive = false;
+    Move(110, 30);
+    Button(LRootWindow::kButtonDown, 110, 30);
+    mRoot->OnMouseWheel({110, 30}, 0, kWheelForward);
+    EXPECT_TRUE(mLog.empty());
+}
+
+TEST_F(RootWindowTest, KeysGoToTheFocusControlOnly)
+{
+    mRoot->OnKey(LKeyParam::Create(KeyCode::FromKeyMessage('A', true, false, 0)));
+    mA->SetFocus(true);
+    mRoot->OnKey(LKeyParam::Create(KeyCode::FromKeyMessage('A', true, false, 0)));
+    const Log expected = {"top key 20410000 r0", "a focus forward", "a key 20410000 r0"};
+    EXPECT_EQ(mLog, expected) << "the top control took the focus when it was attached";
+}
+
+TEST_F(RootWindowTest, CaptureEndsThePreviousCaptureAndRefusesNull)
+{
+    EXPECT_EQ(mRoot->SetCapture(nullptr), E_INVALIDARG);
+    EXPECT_EQ(mRoot->SetCapture(mA.Get()), 0);
+    EXPECT_EQ(mRoot->SetCapture(mB.Get()), 0);
+    EXPECT_EQ(mLog, (Log{"a capture end"}));
+    EXPECT_EQ(mRoot->ReleaseCapture(mA.Get()), 1) << "a holds nothing";
+    EXPECT_EQ(mRoot->GetCaptureControl(), mB.Get());
+    mRoot->CaptureLost();
+    EXPECT_EQ(mLog, (Log{"a capture end", "b capture end"}));
+    EXPECT_EQ(mRoot->GetCaptureControl(), nullptr);
+
+    mRoot->DetachWindowServices();
+    EXPECT_EQ(mRoot->SetCapture(mA.Get()), E_FAIL) << "no window to hold it";
+}
+
+TEST_F(RootWindowTest, FocusBookkeepingRemembersTheLastFocusControl)
+{
+    mA->SetFocus(true);
+    mB->SetFocus(true);
+    EXPECT_EQ(mRoot->GetLastFocusControl(), mA.Get());
+    mRoot->ClearFocusControl();
+    EXPECT_EQ(mRoot->GetFocusControl(), nullptr);
+    EXPECT_EQ(mRoot->GetLastFocusControl(), mB.Get());
+    mLog.clear();
+    mRoot->RestoreFocus();
+    EXPECT_EQ(mLog, (Log{"b focus forward"})) << "the last focus control belongs to this window";
+    mLog.clear();
+    mRoot->RestoreFocus();
+    EXPECT_EQ(mLog, (Log{"top focus forward"})) << "a control has the focus: the top control is asked";
+}
+
+TEST_F(RootWindowTest, ResetHoverAndFocusClearsBoth)
+{
+    Move(40, 50);
+    mLog.clear();
+    mRoot->ResetHoverAndFocus();
+    EXPECT_EQ(mLog, (Log{"a leave", "top focus forward", "top focus lost"}));
+    EXPECT_EQ(mRoot->GetHoverControl(), nullptr);
+    EXPECT_EQ(mRoot->GetFocusControl(), nullptr);
+    EXPECT_EQ(mRoot->GetLastFocusControl(), mTop.Get());
+}
+
+TEST_F(RootWindowTest, TabInTheOnlyWindowWrapsThroughTheTopControl)
+{
+    const struct
+    {
+        uint32_t modifiers;
+        const char* expected;
+    } cases[] = {{0, "top focus forward"}, {ModifierShift, "top focus backward"}};
+    for (const auto& c : cases)
+    {
+        mLog.clear();
+        EXPECT_EQ(
+            mRoot->NavigateTab(LKeyParam::Create(KeyCode::FromKeyMessage(VK_TAB, true, false, c.modifiers))),
+            0);
+        EXPECT_EQ(mLog, (Log{"top focus lost", c.expected}));
+    }
+    mLog.clear();
+    mServices.mInModalLoop = true;
+    mRoot->NavigateTab(LKeyParam::Create(KeyCode::FromKeyMessage(VK_TAB, true, false, 0)));
+    EXPECT_TRUE(mLog.empty()) << "nothing inside the window's own modal loop";
+}
+
+TEST_F(RootWindowTest, TabWithSeveralWindowsFocusesTheNextWindow)
+{
+    FakeWindowServices otherServices;
+    otherServices.mActive = false;
+    otherServices.mHasFocus = false;
+    const RCPtr<LRootWindow> other = LRootWindow::Create(RCPtr<LRenderer>(new FakeRenderer), &otherServices);
+    mApp.AddRootWindow(other);
+    mRoot->NavigateTab(LKeyParam::Create(KeyCode::FromKeyMessage(VK_TAB, true, false, ModifierShift)));
+    EXPECT_EQ(otherServices.mLog, (std::vector<std::string>{"window focus"}))
+        << "wraps backwards to the last";
+    EXPECT_TRUE(mLog.empty());
+    mApp.RemoveRootWindow(other);
+}
+
+TEST_F(RootWindowTest, InvalidationOutsideTheClientAreaAddsNothing)
+{
+    RectRegion region;
+    mRoot->TakeInvalidRegion(region); // what attaching the tree invalidated
+    mRoot->Invalidate({400, 300, 10, 10});
+    mRoot->TakeInvalidRegion(region);
+    EXPECT_TRUE(region.IsEmpty());
+    EXPECT_TRUE(mServices.mLog.empty()) << "no repaint asked";
+
+    mRoot->Invalidate({290, 190, 20, 20});
+    mRoot->TakeInvalidRegion(region);
+    RECT bounds;
+    ASSERT_TRUE(region.GetBounds(bounds));
+    EXPECT_EQ(bounds.left, 290);
+    EXPECT_EQ(bounds.right, 300) << "cut to the client area";
+    EXPECT_EQ(mServices.mLog, (std::vector<std::string>{"invalidate 290,190 10x10"}));
+}
+
+TEST_F(RootWindowTest, AfterAResizeTheNextPaintCoversTheWholeWindow)
+{
+    RectRegion region;
+    mRoot->TakeInvalidRegion(region);
+    mRoot->MarkFullRepaint();
+    mRoot->TakeInvalidRegion(region);
+    RECT bounds;
+    ASSERT_TRUE(region.GetBounds(bounds));
+    EXPECT_EQ(bounds.right - bounds.left, 300);
+    EXPECT_EQ(bounds.bottom - bounds.top, 200);
+    mRoot->TakeInvalidRegion(region);
+    EXPECT_TRUE(region.IsEmpty()) << "once";
+}
+
+TEST_F(RootWindowTest, ModalEndWaitsForTheNextDrainAndNeedsAWindow)
+{
+    EXPECT_EQ(mRoot->EndModal(6), 0);
+    EXPECT_TRUE(mServices.mLog.empty());
+    mRoot->ProcessNotifications(true);
+    EXPECT_EQ(mServices.mLog, (std::vector<std::string>{"end dialog 6"}));
+    mRoot->DetachWindowServices();
+    EXPECT_EQ(mRoot->EndModal(1), E_FAIL);
+}
+
+TEST_F(RootWindowTest, TopControlFillsTheClientAreaWhateverItsSkinSays)
+{
+    using Layout = LLayoutDescriptor;
+    const RCPtr<ProbeControl> top =
+        MakeProbe(nullptr, L"screenSized", {.x = 40, .width = 10, .height = 10}, &mLog);
+    Layout::PositionSpec position;
+    position.kind = Layout::kPositionParent;
+    position.absolute = 40;
+    Layout::SizeSpec size;
+    size.kind = Layout::kSizeParent;
+    size.relative = 0.5f;
+    top->SetAxisPlacement(0, position, size);
+    mRoot->SetRootControl(top);
+    EXPECT_EQ(top->GetFrame(), (RectT<double>{0, 0, 300, 200}));
+    EXPECT_EQ(mTop->GetRootWindow(), nullptr) << "the old top control was taken out";
+}
+
+TEST_F(RootWindowTest, ClientSizeStaysWithinTheTopControlsLimits)
+{
+    using Layout = LLayoutDescriptor;
+    Layout::SizeLimitSpec minimum;
+    minimum.absolute = 200;
+    Layout::SizeLimitSpec maximum;
+    maximum.absolute = 400;
+    mTop->SetAxisSizeLimits(0, minimum, maximum);
+    const struct
+    {
+        PointT<long> proposed;
+        PointT<long> expected;
+        HRESULT result;
+    } cases[] = {{{150, 100}, {200, 100}, 1},
+                 {{500, 100}, {400, 100}, 1},
+                 {{250, 120}, {250, 120}, 0},
+                 {{300, 0}, {300, 1}, 1}};
+    for (const auto& c : cases)
+    {
+        PointT<long> size = c.proposed;
+        EXPECT_EQ(mRoot->ConstrainClientSize(size), c.result) << c.proposed.x;
+        EXPECT_EQ(size, c.expected) << c.proposed.x;
+    }
+}
+
+TEST_F(RootWindowTest, FloatingChildrenAreDrawnOverTheTreeByZOrder)
+{
+    MakeProbe(mTop.Get(), L"high", {.x = 200, .width = 20, .height = 20, .clip = false, .zOrder = 9999},
+              &mLog, &mDraws);
+    MakeProbe(mTop.Get(), L"low", {.x = 230, .width = 20, .height = 20, .clip = false, .zOrder = 0}, &mLog,
+              &mDraws);
+    const RCPtr<LRenderContextInfo> context = MakeContext({0, 0, 300, 200});
+    mRoot->GetRenderer()->RenderStart(context);
+    RectRegion region;
+    region.AddRect(RECT{0, 0, 300, 200});
+    mDraws.clear();
+    mRoot->Render(region);
+    mRoot->GetRenderer()->RenderFinish(context);
+    std::vector<std::string> owners;
+    for (const std::string& entry : mDraws)
+        if (entry.find("frame") != std::string::npos)
+            owners.push_back(entry.substr(0, entry.find(' ')));
+    EXPECT_EQ(owners, (std::vector<std::string>{"top", "a", "inner", "b", "low", "high"}));
+}
+
+TEST(RootWindowLifeTest, LastOutsideReferenceEndsTheWindowAndItsTree)
+{
+    const int before = CountedControl::sAlive;
+    FakeWindowServices services;
+    Log log;
+    {
+        RCPtr<LRootWindow> root = LRootWindow::Create(RCPtr<LRenderer>(new FakeRenderer), &services);
+        const RCPtr<ProbeControl> top = MakeProbe(nullptr, L"top", {.width = 300, .height = 200}, &log);
+        MakeProbe(top.Get(), L"child", {.width = 30, .height = 20}, &log);
+        root->SetRootControl(top);
+        EXPECT_EQ(CountedControl::sAlive, before + 2);
+    }
+    EXPECT_EQ(CountedControl::sAlive, before) << "the top control's hold on its window broke no cycle";
+}
+
+} // namespace

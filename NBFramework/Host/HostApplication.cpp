@@ -1,0 +1,93 @@
+#include "NBFramework/Host/HostApplication.h"
+
+#include "NBFramework/Host/HostMessages.h"
+
+#include <windows.h>
+
+namespace NB
+{
+
+namespace
+{
+
+LHostApplication* sApplication = nullptr;
+
+} // namespace
+
+LHostApplication::LHostApplication(const String& applicationName) : mApplicationName(applicationName)
+{
+    sApplication = this;
+}
+
+LHostApplication::~LHostApplication()
+{
+    if (sApplication == this)
+        sApplication = nullptr;
+}
+
+LHostApplication* LHostApplication::Get() { return sApplication; }
+
+int LHostApplication::RunPhases()
+{
+    if (!InitApplication() || !InitInstance())
+        return ExitInstance();
+    return Run();
+}
+
+bool LHostApplication::PumpMessage(MSG& message)
+{
+    if (!GetMessageW(&message, nullptr, 0, 0))
+    {
+        mExitCode = static_cast<int>(message.wParam);
+        return false;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    return true;
+}
+
+int LHostApplication::Run()
+{
+    bool idle = true;
+    long idleCount = 0;
+    MSG message;
+    for (;;)
+    {
+        while (idle && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE))
+        {
+            if (!OnIdle(idleCount++))
+                idle = false;
+        }
+        // With nothing to do the thread sleeps in GetMessage until the next message.
+        do
+        {
+            if (!PumpMessage(message))
+                return ExitInstance();
+            if (IsIdleMessage(message))
+            {
+                idle = true;
+                idleCount = 0;
+            }
+        } while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE));
+    }
+}
+
+void LHostApplication::SetRegistryKey(const String& company)
+{
+    mProfile = std::make_unique<LProfileStore>(company, mApplicationName);
+}
+
+bool LHostApplication::WriteProfileBinary(const String& section, const String& entry,
+                                          const std::vector<uint8_t>& bytes)
+{
+    return mProfile != nullptr && mProfile->WriteBinary(section, entry, bytes);
+}
+
+bool LHostApplication::GetProfileBinary(const String& section, const String& entry,
+                                        std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    return mProfile != nullptr && mProfile->ReadBinary(section, entry, bytes);
+}
+
+} // namespace NB
