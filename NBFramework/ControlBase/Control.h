@@ -285,6 +285,10 @@ public:
     HRESULT StartIdleProcessing();
     HRESULT StopIdleProcessing();
     int32_t GetIdleRequestCount() const { return mIdleRequestCount; }
+    // Runs at the end of every idle step while the control holds an idle request.
+    virtual HRESULT OnIdle() { return 0; }
+    // A copy of the control's "TOOLTIP" text; empty when none.
+    virtual String GetToolTipText() const { return mToolTipText; }
 
     // --- Focus and keys -------------------------------------------------------------------------
     // 0 on success, 1 when nothing was done, E_FAIL when the focus control refuses to let go.
@@ -300,6 +304,7 @@ public:
     bool HasFocus() const { return mHasFocus; }
     bool ContainsFocus() const { return mContainsFocus; }
     void SetFocusBarrier(bool barrier) { mFocusBarrier = barrier; }
+    void SetNotFocusable(bool notFocusable) { mNotFocusable = notFocusable; }
 
     // --- Values, text and visibility ------------------------------------------------------------
     // The visible flag set and a positive size; with recursive, the same for every ancestor.
@@ -312,6 +317,25 @@ public:
     // IsEffectivelyVisible(true) after the change.
     virtual bool SetVisible(bool visible);
     virtual void SetEnabled(bool enabled);
+    // 0 when the text changed, 1 when it was equal.
+    virtual HRESULT SetText(const String& text);
+    const String& GetText() const { return mText; }
+    // Gives the text to every look as label text, lays the control out again (with relayout) when
+    // its text may size it, and invalidates it; false when the text was equal.
+    bool ApplyText(const String& text, bool relayout);
+    // The text of the id in the control's own string table; empty when absent.
+    String GetLocalizedString(const wchar_t* id) const;
+    // Whether the shown look's label text is wider than the look's text area.
+    bool IsLabelTextClipped() const;
+    // Limits value to 0..1; a change is stored, OnValueChanged runs, then "NID_VALUE_CHANGE" goes
+    // out. The stored value.
+    virtual double SetValue(double value);
+    // Runs after SetValue stored a new value.
+    virtual HRESULT OnValueChanged() { return 0; }
+    // type 0 linear, 1 logarithmic (both bounds above 0); E_INVALIDARG otherwise, the range kept.
+    virtual HRESULT SetValueRange(double minimum, double maximum, int32_t type);
+    // The value in the range's units at the normalized position t.
+    double NormalizedToValue(double t) const;
 
     // --- Context menus --------------------------------------------------------------------------
 
@@ -403,6 +427,7 @@ private:
     bool mFocusBarrier = false;
 
     // --- Values state ----------------------------------------------------------------------------
+    int32_t mValueRangeType = 0;
 
     // --- Context menus state ---------------------------------------------------------------------
 
