@@ -288,11 +288,15 @@ constexpr int32_t UserSettingsHandle = 7;
 class TestApplication : public LFrameworkApp
 {
 public:
-    TestApplication(const RCPtr<FakeControlFactory>& factory, CallLog* log,
-                    const RCPtr<IClipboard>& clipboard = nullptr)
+    // frameworkTable: the "Framework" string table; null gives one with the start-up error texts.
+    TestApplication(const RCPtr<IControlFactory>& factory, CallLog* log,
+                    const RCPtr<IClipboard>& clipboard = nullptr,
+                    const RCPtr<IStringTable>& frameworkTable = nullptr)
         : LFrameworkApp(factory,
-                        RCPtr<IStringTable>(new TableOf(
-                            {{L"STARTUP_ERROR", L"Start-up failed."}, {L"STARTUP_ERROR_CAPTION", L"Error"}})),
+                        frameworkTable
+                            ? frameworkTable
+                            : RCPtr<IStringTable>(new TableOf({{L"STARTUP_ERROR", L"Start-up failed."},
+                                                               {L"STARTUP_ERROR_CAPTION", L"Error"}})),
                         StringA("editor.exe"), clipboard),
           mLog(log)
     {
