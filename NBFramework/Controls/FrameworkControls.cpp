@@ -2,6 +2,7 @@
 
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Controls/Label.h"
+#include "NBFramework/Controls/StatusBar.h"
 
 namespace NB
 {
@@ -11,6 +12,7 @@ namespace
 // One row per type name; names that build the same class share its creator.
 const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.Label", &CreateControl<LLabel>},
+    {L"Framework.StatusBar", &CreateControl<LStatusBar>},
 };
 
 } // namespace

@@ -80,6 +80,10 @@ inline const char* const kControlsSkin = R"(<?xml version="1.0" encoding="UTF-8"
         <Skin Name="labelSkin" LookList="textLooks"/>
         <CreateParamList><CreateParam ID="NOT_FOCUSABLE" Type="Boolean">False</CreateParam></CreateParamList>
       </SubControl>
+      <SubControl Class="Framework.StatusBar" Name="statusBar" XSizeAbs="300" YSizeAbs="20">
+        <SubControl Class="Framework.Label" Name="label1" XSizeAbs="300" YSizeAbs="20"/>
+      </SubControl>
+      <SubControl Class="Framework.StatusBar" Name="bareStatusBar" XSizeAbs="300" YSizeAbs="20"/>
     </SubControl>
   </Skin>
 </Skins>
@@ -92,6 +96,9 @@ inline const char* const kApplicationStrings = R"(<?xml version="1.0" encoding="
   <Application Name="Tessery">
     <StringTable ID="Framework.Label|label">
       <String ID="TOOLTIP"><Locale LCID="0x0009">From the skin</Locale></String>
+    </StringTable>
+    <StringTable ID="Framework.Label|statusBar">
+      <String ID="LABEL"><Locale LCID="0x0009">Ready</Locale></String>
     </StringTable>
   </Application>
 </Nimbrel_StringTable_Definitions>

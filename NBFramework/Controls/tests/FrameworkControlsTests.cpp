@@ -1,5 +1,7 @@
 #include "NBFramework/Controls/FrameworkControls.h"
 
+#include "NBFramework/Controls/StatusBar.h"
+
 #include "ControlsTestSupport.h"
 
 #include <cwchar>
@@ -26,7 +28,9 @@ TEST_F(FrameworkControlsTest, FillsTheCreatorsOfTheControlsItHas)
 {
     ASSERT_EQ(RegisterFrameworkControls(), 0);
     const ControlCreateFunction label = &CreateControl<LLabel>;
+    const ControlCreateFunction statusBar = &CreateControl<LStatusBar>;
     EXPECT_EQ(CreatorOf(L"Framework.Label"), label);
+    EXPECT_EQ(CreatorOf(L"Framework.StatusBar"), statusBar);
 }
 
 TEST_F(FrameworkControlsTest, TheTableRefusesNamesItDoesNotHaveAndNullCreators)
@@ -36,4 +40,26 @@ TEST_F(FrameworkControlsTest, TheTableRefusesNamesItDoesNotHaveAndNullCreators)
     EXPECT_EQ(SetFrameworkControlCreator(nullptr, label), E_INVALIDARG);
     EXPECT_EQ(SetFrameworkControlCreator(L"Framework.Label", nullptr), E_INVALIDARG);
     EXPECT_EQ(CreatorOf(L"Framework.Label"), label) << "a refused call changes nothing";
+}
+
+TEST_F(FrameworkControlsTest, TheStartUpPathCreatesEachControlFromTheSkin)
+{
+    // The fixture's application ran its start-up after RegisterFrameworkControls.
+    struct Case
+    {
+        const wchar_t* name;
+        bool (*isRightClass)(LControl*);
+    };
+    const Case cases[] = {
+        {L"statusBar", [](LControl* c) { return dynamic_cast<LStatusBar*>(c) != nullptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        RCPtr<LControl> control = Child<LControl>(c.name);
+        if (!control)
+            mFactory->CreateControlByName(control, c.name, mWindow.Get());
+        ASSERT_TRUE(control) << Narrow(c.name);
+        EXPECT_TRUE(c.isRightClass(control.Get())) << Narrow(c.name);
+        EXPECT_TRUE(control->IsCreated()) << Narrow(c.name);
+    }
 }
