@@ -3,6 +3,7 @@
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/StatusBar.h"
+#include "NBFramework/Controls/ToolTip.h"
 
 namespace NB
 {
@@ -12,6 +13,7 @@ namespace
 // One row per type name; names that build the same class share its creator.
 const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.Label", &CreateControl<LLabel>},
+    {L"Framework.ToolTip", &CreateControl<LToolTip>},
     {L"Framework.StatusBar", &CreateControl<LStatusBar>},
 };
 

@@ -1,6 +1,7 @@
 #include "NBFramework/Controls/FrameworkControls.h"
 
 #include "NBFramework/Controls/StatusBar.h"
+#include "NBFramework/Controls/ToolTip.h"
 
 #include "ControlsTestSupport.h"
 
@@ -28,8 +29,10 @@ TEST_F(FrameworkControlsTest, FillsTheCreatorsOfTheControlsItHas)
 {
     ASSERT_EQ(RegisterFrameworkControls(), 0);
     const ControlCreateFunction label = &CreateControl<LLabel>;
+    const ControlCreateFunction toolTip = &CreateControl<LToolTip>;
     const ControlCreateFunction statusBar = &CreateControl<LStatusBar>;
     EXPECT_EQ(CreatorOf(L"Framework.Label"), label);
+    EXPECT_EQ(CreatorOf(L"Framework.ToolTip"), toolTip);
     EXPECT_EQ(CreatorOf(L"Framework.StatusBar"), statusBar);
 }
 
@@ -52,6 +55,7 @@ TEST_F(FrameworkControlsTest, TheStartUpPathCreatesEachControlFromTheSkin)
     };
     const Case cases[] = {
         {L"statusBar", [](LControl* c) { return dynamic_cast<LStatusBar*>(c) != nullptr; }},
+        {L"toolTip", [](LControl* c) { return dynamic_cast<LToolTip*>(c) != nullptr; }},
     };
     for (const Case& c : cases)
     {
