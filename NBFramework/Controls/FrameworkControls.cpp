@@ -2,6 +2,7 @@
 
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Controls/Label.h"
+#include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
 
@@ -15,6 +16,7 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.Label", &CreateControl<LLabel>},
     {L"Framework.ToolTip", &CreateControl<LToolTip>},
     {L"Framework.StatusBar", &CreateControl<LStatusBar>},
+    {L"Framework.ProgressBar", &CreateControl<LProgressBar>},
 };
 
 } // namespace

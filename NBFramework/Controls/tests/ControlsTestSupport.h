@@ -85,6 +85,11 @@ inline const char* const kControlsSkin = R"(<?xml version="1.0" encoding="UTF-8"
       </SubControl>
       <SubControl Class="Framework.StatusBar" Name="bareStatusBar" XSizeAbs="300" YSizeAbs="20"/>
       <SubControl Class="Framework.Label" Name="owner" XPositionAbs="40" YPositionAbs="30" XSizeAbs="50" YSizeAbs="20"/>
+      <SubControl Class="Framework.ProgressBar" Name="progressBar" XSizeAbs="200" YSizeAbs="20">
+        <SubControl Class="Framework.Label" Name="activeOverlay" XSizeAbs="0" YSizeAbs="20"/>
+        <SubControl Class="Framework.Label" Name="percentCompleteLabel" XSizeAbs="40" YSizeAbs="20"/>
+        <SubControl Class="Framework.Label" Name="timeRemainingLabel" XSizeAbs="160" YSizeAbs="20"/>
+      </SubControl>
     </SubControl>
     <SubControl Class="Framework.ToolTip" Name="toolTip" XSizeAbs="100" YSizeAbs="20">
       <CreateParamList><CreateParam ID="NOT_FOCUSABLE" Type="Boolean">False</CreateParam></CreateParamList>

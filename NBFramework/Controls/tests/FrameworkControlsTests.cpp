@@ -1,5 +1,6 @@
 #include "NBFramework/Controls/FrameworkControls.h"
 
+#include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
 
@@ -31,9 +32,11 @@ TEST_F(FrameworkControlsTest, FillsTheCreatorsOfTheControlsItHas)
     const ControlCreateFunction label = &CreateControl<LLabel>;
     const ControlCreateFunction toolTip = &CreateControl<LToolTip>;
     const ControlCreateFunction statusBar = &CreateControl<LStatusBar>;
+    const ControlCreateFunction progressBar = &CreateControl<LProgressBar>;
     EXPECT_EQ(CreatorOf(L"Framework.Label"), label);
     EXPECT_EQ(CreatorOf(L"Framework.ToolTip"), toolTip);
     EXPECT_EQ(CreatorOf(L"Framework.StatusBar"), statusBar);
+    EXPECT_EQ(CreatorOf(L"Framework.ProgressBar"), progressBar);
 }
 
 TEST_F(FrameworkControlsTest, TheTableRefusesNamesItDoesNotHaveAndNullCreators)
@@ -56,6 +59,7 @@ TEST_F(FrameworkControlsTest, TheStartUpPathCreatesEachControlFromTheSkin)
     const Case cases[] = {
         {L"statusBar", [](LControl* c) { return dynamic_cast<LStatusBar*>(c) != nullptr; }},
         {L"toolTip", [](LControl* c) { return dynamic_cast<LToolTip*>(c) != nullptr; }},
+        {L"progressBar", [](LControl* c) { return dynamic_cast<LProgressBar*>(c) != nullptr; }},
     };
     for (const Case& c : cases)
     {
