@@ -37,21 +37,6 @@ struct MouseButtonKey
 };
 constexpr MouseButtonKey MouseButtonKeys[] = {{VK_LBUTTON, 0x1}, {VK_MBUTTON, 0x2}, {VK_RBUTTON, 0x4}};
 
-// The current-language text of the key; empty when the table or the key is missing.
-String LookupText(const RCPtr<IStringTable>& table, const wchar_t* key)
-{
-    if (!table)
-        return String();
-    String entryKey;
-    String text;
-    for (int i = 0; i < table->GetEntryCount(); ++i)
-    {
-        if (SUCCEEDED(table->GetEntry(i, entryKey, text)) && entryKey == key)
-            return text;
-    }
-    return String();
-}
-
 } // namespace
 
 LFrameworkApp::LFrameworkApp(const RCPtr<IControlFactory>& factory,

@@ -1,11 +1,13 @@
 #include "NBFramework/Application/FrameworkControlTypes.h"
 
+#include <cwchar>
+
 namespace NB
 {
 
-// Each control class replaces its rows' null by &CreateControl<ItsClass> when it is built. The
+// The controls area sets &CreateControl<ItsClass> into the rows of the classes it has. The
 // lower-case "listbox" names are spelt as the skins spell them.
-const ControlTypeRegistration FrameworkControlTypes[FrameworkControlTypeCount] = {
+ControlTypeRegistration FrameworkControlTypes[FrameworkControlTypeCount] = {
     {L"Framework.Button", nullptr},                    // LButton
     {L"Framework.OverlayButton", nullptr},             // LListBoxItem
     {L"Framework.ListBox", nullptr},                   // LListBox
@@ -44,5 +46,20 @@ const ControlTypeRegistration FrameworkControlTypes[FrameworkControlTypeCount] =
     {L"Framework.TreeView", nullptr},                  // LTreeView
     {L"Framework.TreeViewItem", nullptr},              // LTreeViewItem
 };
+
+HRESULT SetFrameworkControlCreator(const wchar_t* typeName, ControlCreateFunction creator)
+{
+    if (typeName == nullptr || creator == nullptr)
+        return E_INVALIDARG;
+    for (ControlTypeRegistration& row : FrameworkControlTypes)
+    {
+        if (std::wcscmp(row.typeName, typeName) == 0)
+        {
+            row.creator = creator;
+            return 0;
+        }
+    }
+    return E_INVALIDARG;
+}
 
 } // namespace NB

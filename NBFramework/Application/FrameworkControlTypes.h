@@ -3,11 +3,13 @@
 // start-up, in the order it registers them, each with the creator of the class it builds. Names
 // that build the same class share its creator and differ only in what the skin puts under them.
 //
-// The one table lives in FrameworkControlTypes.cpp. A control class that this build does not have
-// yet keeps a null creator in its row until the class arrives (see
+// The one table lives in FrameworkControlTypes.cpp. The control classes sit in an area above this
+// one, so the table starts with null creators and the controls area fills in the creators of the
+// classes it has (NB::RegisterFrameworkControls) before the application's start-up registers the
+// table. A row whose class this build does not have yet keeps its null (see
 // IControlFactory::RegisterControlCreateFunction).
 //
-// Threads: read-only data.
+// Threads: UI thread only; written before start-up, read-only afterwards.
 
 #include "NBFramework/Application/ControlCreator.h"
 
@@ -26,6 +28,10 @@ struct ControlTypeRegistration
 constexpr size_t FrameworkControlTypeCount = 37;
 
 // The registrations in registration order.
-extern const ControlTypeRegistration FrameworkControlTypes[FrameworkControlTypeCount];
+extern ControlTypeRegistration FrameworkControlTypes[FrameworkControlTypeCount];
+
+// Gives the row of typeName its creator. 0; E_INVALIDARG for a null creator or a name the table
+// does not have (nothing changes).
+HRESULT SetFrameworkControlCreator(const wchar_t* typeName, ControlCreateFunction creator);
 
 } // namespace NB

@@ -3,6 +3,7 @@
 #include "NBFramework/Application/FrameworkApp.h"
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/LayoutEngine.h"
+#include "NBFramework/ControlBase/ToolTipPopup.h"
 #include "NBFramework/Renderer/AutoClip.h"
 #include "NBFramework/Renderer/Renderer.h"
 #include "NBFramework/Utilities/Storage/Array.h"
@@ -1442,6 +1443,40 @@ HRESULT LControl::SetFrame(const RectT<double>& frame)
     InvalidateFrame();
     InvalidateFloatingDescendants();
     OnSizeChanged();
+    return 0;
+}
+
+HRESULT LControl::ShowToolTip(bool show)
+{
+    // A tool tip still waiting for its removal makes way for the new one, which takes its name.
+    const RCPtr<LControl> old = GetSubControl(L"toolTip");
+    IToolTipPopup* const oldPopup = dynamic_cast<IToolTipPopup*>(old.Get());
+    if (!show)
+    {
+        if (oldPopup != nullptr)
+            oldPopup->Hide();
+        return 0;
+    }
+    const String text = GetToolTipText();
+    const RCPtr<LControlFactory> factory = ApplicationControlFactory();
+    if (text.IsEmpty() || factory == nullptr)
+        return 0;
+    const RCPtr<LControlDescriptor>& tipTemplate = factory->FindSkinSubControl(L"toolTip");
+    if (tipTemplate == nullptr)
+        return 0;
+    if (old != nullptr)
+    {
+        mPendingRemovals.erase(std::remove(mPendingRemovals.begin(), mPendingRemovals.end(), old),
+                               mPendingRemovals.end());
+        old->Destroy();
+    }
+    RCPtr<LControl> tip;
+    factory->CreateControl(tip, tipTemplate, this);
+    IToolTipPopup* const popup = dynamic_cast<IToolTipPopup*>(tip.Get());
+    if (popup == nullptr)
+        return 0;
+    tip->SetText(text);
+    popup->Show();
     return 0;
 }
 

@@ -560,9 +560,10 @@ public:
     // --- Root window ----------------------------------------------------------------------------
     // USE_PARENT_TOOLTIP: without text of its own, the control shows its parent's tool tip.
     bool UsesParentToolTip() const { return mUseParentToolTip; }
-    // Shows or hides the control's tool tip as the root window's hover moves; the tool-tip control
-    // arrives with the framework's controls, so the base shows nothing yet and answers 1.
-    virtual HRESULT ShowToolTip(bool show) { return 1; }
+    // Shows or hides the control's tool tip as the root window's hover moves: showing creates the
+    // child "toolTip" from the skin's template of that name with GetToolTipText; hiding hides that
+    // child. 0; nothing happens without text or template.
+    virtual HRESULT ShowToolTip(bool show);
 
     ~LControl() override;
 

@@ -19,4 +19,19 @@ public:
     virtual HRESULT GetEntry(int index, String& key, String& text) const = 0;
 };
 
+// The current-language text of the key; empty when the table or the key is missing.
+inline String LookupText(const RCPtr<IStringTable>& table, const wchar_t* key)
+{
+    if (!table)
+        return String();
+    String entryKey;
+    String text;
+    for (int i = 0; i < table->GetEntryCount(); ++i)
+    {
+        if (SUCCEEDED(table->GetEntry(i, entryKey, text)) && entryKey == key)
+            return text;
+    }
+    return String();
+}
+
 } // namespace NB

@@ -294,11 +294,15 @@ class TestApplication : public LFrameworkApp
 {
 public:
     // factory: a FakeControlFactory, or a real one where controls look up their string tables.
+    // frameworkTable: the "Framework" string table; null gives one with the start-up error texts.
     TestApplication(const RCPtr<IControlFactory>& factory, CallLog* log,
-                    const RCPtr<IClipboard>& clipboard = nullptr)
+                    const RCPtr<IClipboard>& clipboard = nullptr,
+                    const RCPtr<IStringTable>& frameworkTable = nullptr)
         : LFrameworkApp(factory,
-                        RCPtr<IStringTable>(new TableOf(
-                            {{L"STARTUP_ERROR", L"Start-up failed."}, {L"STARTUP_ERROR_CAPTION", L"Error"}})),
+                        frameworkTable
+                            ? frameworkTable
+                            : RCPtr<IStringTable>(new TableOf({{L"STARTUP_ERROR", L"Start-up failed."},
+                                                               {L"STARTUP_ERROR_CAPTION", L"Error"}})),
                         StringA("editor.exe"), clipboard),
           mLog(log)
     {
