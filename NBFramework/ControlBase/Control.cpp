@@ -72,15 +72,6 @@ int DockedAxes(const LControl& control)
                                        "ControlBase\\Control", line);
 }
 
-// The application's control factory; null outside an application (headless tests).
-RCPtr<LControlFactory> ApplicationControlFactory()
-{
-    LFrameworkApp* app = LFrameworkApp::GetApplication();
-    if (app == nullptr)
-        return nullptr;
-    return RCPtr<LControlFactory>::CastFrom(RCPtr<IControlFactory>(app->GetControlFactory().Get()));
-}
-
 // The placement of a top control at a fixed screen rectangle: the desktop is its parent area.
 struct TopPlacement
 {
@@ -1446,32 +1437,45 @@ HRESULT LControl::SetFrame(const RectT<double>& frame)
     return 0;
 }
 
-HRESULT LControl::ShowToolTip(bool show)
+RCPtr<LControlFactory> LControl::ApplicationControlFactory()
 {
-    // A tool tip still waiting for its removal makes way for the new one, which takes its name.
-    const RCPtr<LControl> old = GetSubControl(L"toolTip");
-    IToolTipPopup* const oldPopup = dynamic_cast<IToolTipPopup*>(old.Get());
-    if (!show)
-    {
-        if (oldPopup != nullptr)
-            oldPopup->Hide();
-        return 0;
-    }
-    const String text = GetToolTipText();
+    LFrameworkApp* app = LFrameworkApp::GetApplication();
+    if (app == nullptr)
+        return nullptr;
+    return RCPtr<LControlFactory>::CastFrom(RCPtr<IControlFactory>(app->GetControlFactory().Get()));
+}
+
+RCPtr<LControl> LControl::CreateChildFromSkinTemplate(const wchar_t* name)
+{
     const RCPtr<LControlFactory> factory = ApplicationControlFactory();
-    if (text.IsEmpty() || factory == nullptr)
-        return 0;
-    const RCPtr<LControlDescriptor>& tipTemplate = factory->FindSkinSubControl(L"toolTip");
-    if (tipTemplate == nullptr)
-        return 0;
-    if (old != nullptr)
+    if (factory == nullptr)
+        return nullptr;
+    const RCPtr<LControlDescriptor>& childTemplate = factory->FindSkinSubControl(name);
+    if (childTemplate == nullptr)
+        return nullptr;
+    if (const RCPtr<LControl> old = GetSubControl(name))
     {
         mPendingRemovals.erase(std::remove(mPendingRemovals.begin(), mPendingRemovals.end(), old),
                                mPendingRemovals.end());
         old->Destroy();
     }
-    RCPtr<LControl> tip;
-    factory->CreateControl(tip, tipTemplate, this);
+    RCPtr<LControl> child;
+    factory->CreateControl(child, childTemplate, this);
+    return child;
+}
+
+HRESULT LControl::ShowToolTip(bool show)
+{
+    if (!show)
+    {
+        if (IToolTipPopup* const popup = dynamic_cast<IToolTipPopup*>(GetSubControl(L"toolTip").Get()))
+            popup->Hide();
+        return 0;
+    }
+    const String text = GetToolTipText();
+    if (text.IsEmpty())
+        return 0;
+    const RCPtr<LControl> tip = CreateChildFromSkinTemplate(L"toolTip");
     IToolTipPopup* const popup = dynamic_cast<IToolTipPopup*>(tip.Get());
     if (popup == nullptr)
         return 0;

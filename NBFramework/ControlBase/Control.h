@@ -35,8 +35,8 @@ namespace NB
 class IRootWindow;
 class LBitmap;
 class LControlDescriptor;
+class LControlFactory;
 class LLook;
-class LPopupMenu;
 class LRenderer;
 class LStringTable;
 
@@ -540,8 +540,11 @@ public:
     // did; 1 (the base, which changes nothing) when it leaves the state alone.
     virtual HRESULT QueryMenuItemState(const RCPtr<LMenuDescriptor>& menu, int index,
                                        const String& notificationId, MenuItemState& state);
-    // Hook: popup is about to open with the context menu. Empty here.
-    virtual HRESULT OnContextMenuOpening(LPopupMenu* popup) { return 0; }
+    // Opens menu in a popup made from the skin's "contextMenu" template as a child "contextMenu" of
+    // this control, at the pointer. 0; nothing happens without the template.
+    HRESULT ShowContextMenu(const RCPtr<LMenuDescriptor>& menu);
+    // Hook: popup (the new "contextMenu" child) is about to open with the context menu. Empty here.
+    virtual HRESULT OnContextMenuOpening(LControl* popup) { return 0; }
     // How menus reach QueryMenuItemState; made on first use and kept while the control lives.
     RCPtr<LMenuItemUpdater> GetMenuItemUpdater();
 
@@ -582,6 +585,13 @@ protected:
 
 private:
     friend class ChildControlList;
+
+    // The application's control factory; null outside an application.
+    static RCPtr<LControlFactory> ApplicationControlFactory();
+    // A new child of that name made from the skin's top-level template of the same name, in place of
+    // an earlier one (a closed tool tip or menu still waiting for its removal); null without the
+    // template or a factory.
+    RCPtr<LControl> CreateChildFromSkinTemplate(const wchar_t* name);
 
     void DrawChildren(const RCPtr<LRenderer>& renderer, const RectRegion& region,
                       std::vector<RCPtr<LControl>>& floating, int lookIndex);

@@ -4,6 +4,7 @@
 #include "NBFramework/ControlBase/Control.h"
 
 #include "NBFramework/Application/FrameworkApp.h"
+#include "NBFramework/ControlBase/MenuPopup.h"
 #include "NBFramework/ControlBase/StringTable.h"
 
 #include <vector>
@@ -98,6 +99,19 @@ HRESULT LControl::OnMenuShortcutCommand(const RCPtr<LNotificationDistributor>&,
 HRESULT LControl::QueryMenuItemState(const RCPtr<LMenuDescriptor>&, int, const String&, MenuItemState&)
 {
     return 1;
+}
+
+HRESULT LControl::ShowContextMenu(const RCPtr<LMenuDescriptor>& menu)
+{
+    const RCPtr<LControl> popupControl = CreateChildFromSkinTemplate(L"contextMenu");
+    IMenuPopup* const popup = dynamic_cast<IMenuPopup*>(popupControl.Get());
+    if (popup == nullptr)
+        return 0;
+    popupControl->SetVisible(false);
+    popup->SetDescriptor(menu);
+    OnContextMenuOpening(popupControl.Get());
+    popup->CalculatePosition();
+    return 0;
 }
 
 RCPtr<LMenuItemUpdater> LControl::GetMenuItemUpdater()

@@ -288,7 +288,12 @@ HRESULT LControl::OnMiddleClick(const RCPtr<LMouseButtonParam>& release)
 
 HRESULT LControl::OnRightClick(const RCPtr<LMouseButtonParam>& release)
 {
-    return Click(&LControl::OnRightClickHook, L"NID_RIGHT_CLICK", release);
+    const HRESULT result = Click(&LControl::OnRightClickHook, L"NID_RIGHT_CLICK", release);
+    if (result != 0)
+        return result;
+    if (const RCPtr<LMenuDescriptor> menu = GetContextMenu())
+        ShowContextMenu(menu);
+    return 0;
 }
 
 HRESULT LControl::OnMouseWheel(const RCPtr<LMouseWheelParam>& wheel) { return RouteMouseWheel(wheel); }

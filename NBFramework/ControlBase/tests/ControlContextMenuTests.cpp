@@ -1,7 +1,9 @@
 // A control's context-menu services, headless: menus from the control's own string table, the
 // relays that send a menu command where its keyboard shortcut goes, and the menu-item updater.
 
+#include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/ControlBase/ControlFactory.h"
+#include "NBFramework/ControlBase/MenuPopup.h"
 #include "NBFramework/ControlBase/tests/ControlTestSupport.h"
 #include "NBFramework/ControlBase/tests/SkinTestSupport.h"
 #include "NBFramework/Notification/tests/NotificationTestSupport.h"
@@ -58,6 +60,53 @@ public:
 
     std::vector<int> mAsked;
 };
+
+// A popup menu as the skin's "contextMenu" template makes it: it records what the control asks.
+class RecordingPopup : public CountedControl, public IMenuPopup
+{
+public:
+    using CountedControl::CountedControl;
+
+    HRESULT SetDescriptor(const RCPtr<LMenuDescriptor>& menu) override
+    {
+        mSteps.push_back(IsVisible() ? L"descriptor, shown" : L"descriptor, hidden");
+        mMenu = menu;
+        return 0;
+    }
+    HRESULT CalculatePosition() override
+    {
+        mSteps.push_back(L"placed");
+        return 0;
+    }
+
+    std::vector<std::wstring> mSteps;
+    RCPtr<LMenuDescriptor> mMenu;
+};
+
+class OpeningOwner : public CountedControl
+{
+public:
+    using CountedControl::CountedControl;
+
+    HRESULT OnContextMenuOpening(LControl* popup) override
+    {
+        if (RecordingPopup* recording = dynamic_cast<RecordingPopup*>(popup))
+            recording->mSteps.push_back(L"opening");
+        return 0;
+    }
+};
+
+const char* const kPopupSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Nimbrel_Skin_Definitions>
+<Application Name="Tessery">
+<Skins>
+  <Skin Name="Default" FontName="DejaVu Sans">
+    <SubControl Class="Test.Popup" Name="contextMenu" XSizeAbs="100" YSizeAbs="50"/>
+  </Skin>
+</Skins>
+</Application>
+</Nimbrel_Skin_Definitions>
+)";
 
 RCPtr<LMenuDescriptor> MenuOf(const LStringTable::Entries& pairs)
 {
@@ -259,4 +308,32 @@ TEST_F(ControlContextMenuTest, TheBaseControlLeavesItemStatesAlone)
     EXPECT_TRUE(state.mEnabled);
     EXPECT_FALSE(state.mChecked);
     EXPECT_TRUE(state.mText == L"Kit Editor");
+}
+
+TEST_F(ControlContextMenuTest, ARightClickOpensTheMenuInAPopupFromTheSkin)
+{
+    ASSERT_EQ(mFactory->LoadSkinsFromMemory(kPopupSkin, 0), 0);
+    mFactory->RegisterControlCreateFunction(L"Test.Popup", &CreateControl<RecordingPopup>);
+    const RCPtr<OpeningOwner> owner(new OpeningOwner(nullptr, L"owner"));
+    const RCPtr<LMouseButtonParam> rightClick = LMouseButtonParam::Create({3, 4}, 0, kMouseButtonRight, 0);
+
+    EXPECT_EQ(owner->OnRightClick(rightClick), 0);
+    EXPECT_FALSE(owner->GetSubControl(L"contextMenu")) << "no menu, no popup";
+
+    RCPtrArray<LMenuDescriptor> menus;
+    ASSERT_EQ(owner->CreateContextMenuDescriptor(menus), 0);
+    ASSERT_EQ(owner->SetContextMenuDescriptor(menus[0]), 0);
+    EXPECT_EQ(owner->OnRightClick(rightClick), 0);
+    const RCPtr<RecordingPopup> popup = RCPtr<RecordingPopup>::CastFrom(owner->GetSubControl(L"contextMenu"));
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->mSteps, (std::vector<std::wstring>{L"descriptor, hidden", L"opening", L"placed"}));
+    EXPECT_EQ(popup->mMenu.Get(), menus[0].Get());
+
+    // A second click while the first popup waits for its removal: one popup, the new one.
+    EXPECT_EQ(owner->OnRightClick(rightClick), 0);
+    const RCPtr<LControl> second = owner->GetSubControl(L"contextMenu");
+    EXPECT_NE(second.Get(), popup.Get());
+    EXPECT_EQ(popup->GetParent(), nullptr);
+    EXPECT_EQ(owner->GetChildren().GetCount(), 1);
+    owner->Destroy();
 }
