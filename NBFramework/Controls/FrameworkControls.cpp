@@ -3,6 +3,7 @@
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Controls/Button.h"
 #include "NBFramework/Controls/Label.h"
+#include "NBFramework/Controls/LevelMeter.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
@@ -19,6 +20,7 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.StatusBar", &CreateControl<LStatusBar>},
     {L"Framework.ProgressBar", &CreateControl<LProgressBar>},
     {L"Framework.Button", &CreateControl<LButton>},
+    {L"Framework.LevelMeter", &CreateControl<LLevelMeter>},
 };
 
 } // namespace
