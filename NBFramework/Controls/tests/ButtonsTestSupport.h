@@ -17,161 +17,126 @@
 #include <cmath>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NBTest
 {
 
+// Create parameters of a template: (id, text) pairs.
+using CreateParams = std::vector<std::pair<std::string, std::string>>;
+
+// A look list of count entries, each the one opaque look of the buttons' skin.
+inline std::string RepeatedLookList(const std::string& name, int count)
+{
+    std::string text = "<LookList Name=\"" + name + "\" NumLooks=\"" + std::to_string(count) + "\">";
+    for (int i = 0; i < count; ++i)
+        text += "<Look Name=\"buttonsLook\" Index=\"" + std::to_string(i) + "\"/>";
+    return text + "</LookList>\n";
+}
+
+// A SubControl template with a skin of the look list and the create parameters; children may follow
+// before the closing tag, which the caller adds.
+inline std::string OpenTemplate(const std::string& type, const std::string& name,
+                                const std::string& placement, const std::string& looks,
+                                const CreateParams& params = {})
+{
+    std::string text = "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + placement + ">";
+    if (!looks.empty())
+        text += "<Skin Name=\"" + name + "Skin\" LookList=\"" + looks + "\"/>";
+    if (!params.empty())
+    {
+        text += "<CreateParamList>";
+        for (const auto& param : params)
+            text += "<CreateParam ID=\"" + param.first + "\">" + param.second + "</CreateParam>";
+        text += "</CreateParamList>";
+    }
+    return text + "\n";
+}
+
+inline std::string Button(const std::string& name, const std::string& placement,
+                          const CreateParams& params = {})
+{
+    return OpenTemplate("Framework.Button", name, placement, "buttonLooks", params) + "</SubControl>\n";
+}
+
 // Every look list repeats one opaque look, so that the index shown is what is checked and the
 // pointer meets a control (and reaches its children) wherever it is. "panel" holds the buttons;
 // "meters" the level meters. "Test.Panel" is a plain control.
-inline const char* const kButtonsSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Nimbrel_Skin_Definitions>
-<Application Name="Tessery">
+inline std::string ButtonsSkin()
+{
+    const CreateParams radio = {{"AUTO_VALUE_SET", "True"}, {"IS_RADIO", "True"}};
+    const CreateParams chosen = {{"AUTO_VALUE_SET", "True"}, {"IS_RADIO", "True"}, {"INITIAL_VALUE", "1"}};
+    const std::string small = "XSizeAbs=\"40\" YSizeAbs=\"20\"";
+    const std::string label = "Framework.Label";
+    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Nimbrel_Skin_Definitions><Application Name="Tessery">
 <Colorizers><Colorizer Name="buttonsInk" ColorType="SolidFill" Color="0xFF406080"/></Colorizers>
 <Parts><Part Name="buttonsPart" Width="0x8" Height="0x8" ResizeType="Stretch" ColorizerName="buttonsInk"/></Parts>
-<Looks>
-  <Look Name="buttonsLook"><ClientPart Name="buttonsPart" OffsetLeft="0x0" OffsetTop="0x0" OffsetRight="0x0" OffsetBottom="0x0"/></Look>
-</Looks>
+<Looks><Look Name="buttonsLook">
+  <ClientPart Name="buttonsPart" OffsetLeft="0x0" OffsetTop="0x0" OffsetRight="0x0" OffsetBottom="0x0"/>
+</Look></Looks>
 <LookLists>
-  <LookList Name="oneLook" NumLooks="0x1"><Look Name="buttonsLook" Index="0"/></LookList>
-  <LookList Name="buttonLooks" NumLooks="0xE">
-    <Look Name="buttonsLook" Index="0"/><Look Name="buttonsLook" Index="1"/><Look Name="buttonsLook" Index="2"/>
-    <Look Name="buttonsLook" Index="3"/><Look Name="buttonsLook" Index="4"/><Look Name="buttonsLook" Index="5"/>
-    <Look Name="buttonsLook" Index="6"/><Look Name="buttonsLook" Index="7"/><Look Name="buttonsLook" Index="8"/>
-    <Look Name="buttonsLook" Index="9"/><Look Name="buttonsLook" Index="10"/><Look Name="buttonsLook" Index="11"/>
-    <Look Name="buttonsLook" Index="12"/><Look Name="buttonsLook" Index="13"/>
-  </LookList>
-  <LookList Name="threeStateLooks" NumLooks="0x15">
-    <Look Name="buttonsLook" Index="0"/><Look Name="buttonsLook" Index="1"/><Look Name="buttonsLook" Index="2"/>
-    <Look Name="buttonsLook" Index="3"/><Look Name="buttonsLook" Index="4"/><Look Name="buttonsLook" Index="5"/>
-    <Look Name="buttonsLook" Index="6"/><Look Name="buttonsLook" Index="7"/><Look Name="buttonsLook" Index="8"/>
-    <Look Name="buttonsLook" Index="9"/><Look Name="buttonsLook" Index="10"/><Look Name="buttonsLook" Index="11"/>
-    <Look Name="buttonsLook" Index="12"/><Look Name="buttonsLook" Index="13"/><Look Name="buttonsLook" Index="14"/>
-    <Look Name="buttonsLook" Index="15"/><Look Name="buttonsLook" Index="16"/><Look Name="buttonsLook" Index="17"/>
-    <Look Name="buttonsLook" Index="18"/><Look Name="buttonsLook" Index="19"/><Look Name="buttonsLook" Index="20"/>
-  </LookList>
-</LookLists>
-<Skins>
-  <Skin Name="Default" FontName="DejaVu Sans" FontSize="9.0">
-    <SubControl Class="Test.Panel" Name="panel" XSizeAbs="300" YSizeAbs="200">
-      <Skin Name="panelSkin" LookList="oneLook"/>
-      <SubControl Class="Framework.Button" Name="push" XPositionAbs="10" YPositionAbs="10" XSizeAbs="40" YSizeAbs="20" TabStop="1">
-        <Skin Name="pushSkin" LookList="buttonLooks"/>
-      </SubControl>
-      <SubControl Class="Framework.Button" Name="toggle" XPositionAbs="60" YPositionAbs="10" XSizeAbs="40" YSizeAbs="20" TabStop="2">
-        <Skin Name="toggleSkin" LookList="buttonLooks"/>
-        <CreateParamList>
-          <CreateParam ID="AUTO_VALUE_SET" Type="Boolean">TRUE</CreateParam>
-          <CreateParam ID="INITIAL_VALUE" Type="Float">0.7</CreateParam>
-        </CreateParamList>
-      </SubControl>
-      <SubControl Class="Framework.Button" Name="repeat" XPositionAbs="110" YPositionAbs="10" XSizeAbs="40" YSizeAbs="20" TabStop="3">
-        <Skin Name="repeatSkin" LookList="buttonLooks"/>
-      </SubControl>
-      <SubControl Class="Test.MultiStateButton" Name="threeState" XPositionAbs="160" YPositionAbs="10" XSizeAbs="40" YSizeAbs="20" TabStop="4">
-        <Skin Name="threeStateSkin" LookList="threeStateLooks"/>
-        <CreateParamList>
-          <CreateParam ID="AUTO_VALUE_SET" Type="Boolean">True</CreateParam>
-          <CreateParam ID="NUMBER_OF_STATES" Type="Integer">3 states</CreateParam>
-        </CreateParamList>
-      </SubControl>
-      <SubControl Class="Test.Panel" Name="radios" XPositionAbs="10" YPositionAbs="40" XSizeAbs="200" YSizeAbs="30">
-        <Skin Name="radiosSkin" LookList="oneLook"/>
-        <SubControl Class="Framework.Button" Name="radio1" XPositionAbs="0" XSizeAbs="40" YSizeAbs="20">
-          <Skin Name="radio1Skin" LookList="buttonLooks"/>
-          <CreateParamList>
-            <CreateParam ID="AUTO_VALUE_SET" Type="Boolean">True</CreateParam>
-            <CreateParam ID="IS_RADIO" Type="Boolean">True</CreateParam>
-            <CreateParam ID="INITIAL_VALUE" Type="Float">1</CreateParam>
-          </CreateParamList>
-        </SubControl>
-        <SubControl Class="Framework.Button" Name="radio2" XPositionAbs="50" XSizeAbs="40" YSizeAbs="20">
-          <Skin Name="radio2Skin" LookList="buttonLooks"/>
-          <CreateParamList>
-            <CreateParam ID="AUTO_VALUE_SET" Type="Boolean">True</CreateParam>
-            <CreateParam ID="IS_RADIO" Type="Boolean">True</CreateParam>
-          </CreateParamList>
-        </SubControl>
-        <SubControl Class="Framework.Button" Name="radio3" XPositionAbs="100" XSizeAbs="40" YSizeAbs="20">
-          <Skin Name="radio3Skin" LookList="buttonLooks"/>
-          <CreateParamList>
-            <CreateParam ID="AUTO_VALUE_SET" Type="Boolean">True</CreateParam>
-            <CreateParam ID="IS_RADIO" Type="Boolean">True</CreateParam>
-          </CreateParamList>
-        </SubControl>
-        <SubControl Class="Framework.Button" Name="plain" XPositionAbs="150" XSizeAbs="40" YSizeAbs="20">
-          <Skin Name="plainSkin" LookList="buttonLooks"/>
-          <CreateParamList>
-            <CreateParam ID="INITIAL_VALUE" Type="Float">1</CreateParam>
-          </CreateParamList>
-        </SubControl>
-      </SubControl>
-      <SubControl Class="Test.Panel" Name="otherRadios" XPositionAbs="10" YPositionAbs="80" XSizeAbs="100" YSizeAbs="30">
-        <Skin Name="otherRadiosSkin" LookList="oneLook"/>
-        <SubControl Class="Framework.Button" Name="otherRadio" XSizeAbs="40" YSizeAbs="20">
-          <Skin Name="radio1Skin" LookList="buttonLooks"/>
-          <CreateParamList>
-            <CreateParam ID="AUTO_VALUE_SET" Type="Boolean">True</CreateParam>
-            <CreateParam ID="IS_RADIO" Type="Boolean">True</CreateParam>
-            <CreateParam ID="INITIAL_VALUE" Type="Float">1</CreateParam>
-          </CreateParamList>
-        </SubControl>
-      </SubControl>
-      <SubControl Class="Test.RadioSelector" Name="selector" XPositionAbs="0" YPositionAbs="120" XSizeAbs="300" YSizeAbs="30">
-        <Skin Name="selectorSkin" LookList="oneLook"/>
-        <SubControl Class="Framework.Label" Name="caption" XSizeAbs="20" YSizeAbs="20"/>
-        <SubControl Class="Framework.Button" Name="sample1" XPositionAbs="30" XSizeAbs="30" YSizeAbs="20">
-          <Skin Name="sampleSkin" LookList="buttonLooks"/>
-          <CreateParamList>
-            <CreateParam ID="AUTO_VALUE_SET" Type="Boolean">True</CreateParam>
-            <CreateParam ID="IS_RADIO" Type="Boolean">True</CreateParam>
-            <CreateParam ID="INITIAL_VALUE" Type="Float">1</CreateParam>
-          </CreateParamList>
-        </SubControl>
-        <SubControl Class="Framework.Button" Name="sample2" XPositionAbs="70" XSizeAbs="30" YSizeAbs="20">
-          <Skin Name="sampleSkin" LookList="buttonLooks"/>
-          <CreateParamList>
-            <CreateParam ID="AUTO_VALUE_SET" Type="Boolean">True</CreateParam>
-            <CreateParam ID="IS_RADIO" Type="Boolean">True</CreateParam>
-          </CreateParamList>
-        </SubControl>
-        <SubControl Class="Framework.Button" Name="sample3" XPositionAbs="110" XSizeAbs="30" YSizeAbs="20">
-          <Skin Name="sampleSkin" LookList="buttonLooks"/>
-          <CreateParamList>
-            <CreateParam ID="AUTO_VALUE_SET" Type="Boolean">True</CreateParam>
-            <CreateParam ID="IS_RADIO" Type="Boolean">True</CreateParam>
-          </CreateParamList>
-        </SubControl>
-      </SubControl>
-    </SubControl>
-    <SubControl Class="Test.Panel" Name="meters" XSizeAbs="300" YSizeAbs="200">
-      <Skin Name="metersSkin" LookList="oneLook"/>
-      <SubControl Class="Framework.LevelMeter" Name="across" XPositionAbs="10" YPositionAbs="10" XSizeAbs="100" YSizeAbs="10">
-        <Skin Name="meterSkin" LookList="oneLook"/>
-        <SubControl Class="Framework.Label" Name="activeOverlay" XSizeAbs="100" YSizeAbs="10"/>
-        <SubControl Class="Framework.Label" Name="peakLo" XPositionAbs="0" XSizeAbs="2" YSizeAbs="10"/>
-        <SubControl Class="Framework.Label" Name="peakHi" XPositionAbs="98" XSizeAbs="2" YSizeAbs="10"/>
-        <SubControl Class="Framework.Button" Name="clipButton" XPositionAbs="90" XSizeAbs="10" YSizeAbs="10">
-          <Skin Name="clipSkin" LookList="buttonLooks"/>
-        </SubControl>
-      </SubControl>
-      <SubControl Class="Framework.LevelMeter" Name="upright" XPositionAbs="150" YPositionAbs="10" XSizeAbs="10" YSizeAbs="100">
-        <Skin Name="meterSkin" LookList="oneLook"/>
-        <SubControl Class="Framework.Label" Name="activeOverlay" XSizeAbs="10" YSizeAbs="100"/>
-        <SubControl Class="Framework.Label" Name="peakLo" YPositionRel="1" YPlacementAnchor="1" XSizeAbs="10" YSizeAbs="2"/>
-        <SubControl Class="Framework.Label" Name="peakHi" YPositionAbs="0" XSizeAbs="10" YSizeAbs="2"/>
-      </SubControl>
-      <SubControl Class="Framework.LevelMeter" Name="bare" XPositionAbs="10" YPositionAbs="150" XSizeAbs="100" YSizeAbs="10">
-        <Skin Name="meterSkin" LookList="oneLook"/>
-        <SubControl Class="Framework.Label" Name="peakLo" XSizeAbs="2" YSizeAbs="10"/>
-      </SubControl>
-    </SubControl>
-  </Skin>
-</Skins>
-</Application>
-</Nimbrel_Skin_Definitions>
-)";
+)") + RepeatedLookList("oneLook", 1) +
+           RepeatedLookList("buttonLooks", 14) + RepeatedLookList("threeStateLooks", 21) +
+           R"(</LookLists>
+<Skins><Skin Name="Default" FontName="DejaVu Sans" FontSize="9.0">
+)" + OpenTemplate("Test.Panel", "panel", "XSizeAbs=\"300\" YSizeAbs=\"200\"", "oneLook") +
+           Button("push", "XPositionAbs=\"10\" YPositionAbs=\"10\" TabStop=\"1\" " + small) +
+           Button("toggle", "XPositionAbs=\"60\" YPositionAbs=\"10\" TabStop=\"2\" " + small,
+                  {{"AUTO_VALUE_SET", "TRUE"}, {"INITIAL_VALUE", "0.7"}}) +
+           Button("repeat", "XPositionAbs=\"110\" YPositionAbs=\"10\" TabStop=\"3\" " + small) +
+           OpenTemplate("Test.MultiStateButton", "threeState",
+                        "XPositionAbs=\"160\" YPositionAbs=\"10\" " + small, "threeStateLooks",
+                        {{"AUTO_VALUE_SET", "True"}, {"NUMBER_OF_STATES", "3 states"}}) +
+           "</SubControl>\n" +
+           // Two radio groups, and a button that is on but no radio button.
+           OpenTemplate("Test.Panel", "radios",
+                        "XPositionAbs=\"10\" YPositionAbs=\"40\" XSizeAbs=\"200\" YSizeAbs=\"30\"",
+                        "oneLook") +
+           Button("radio1", "XPositionAbs=\"0\" " + small, chosen) +
+           Button("radio2", "XPositionAbs=\"50\" " + small, radio) +
+           Button("radio3", "XPositionAbs=\"100\" " + small, radio) +
+           Button("plain", "XPositionAbs=\"150\" " + small, {{"INITIAL_VALUE", "1"}}) + "</SubControl>\n" +
+           OpenTemplate("Test.Panel", "otherRadios",
+                        "XPositionAbs=\"10\" YPositionAbs=\"80\" XSizeAbs=\"100\" YSizeAbs=\"30\"",
+                        "oneLook") +
+           Button("otherRadio", small, chosen) + "</SubControl>\n" +
+           // A caption before the selector's buttons.
+           OpenTemplate("Test.RadioSelector", "selector",
+                        "YPositionAbs=\"120\" XSizeAbs=\"300\" YSizeAbs=\"30\"", "oneLook") +
+           OpenTemplate(label, "caption", small, "") + "</SubControl>\n" +
+           Button("sample1", "XPositionAbs=\"50\" " + small, chosen) +
+           Button("sample2", "XPositionAbs=\"100\" " + small, radio) +
+           Button("sample3", "XPositionAbs=\"150\" " + small, radio) + "</SubControl>\n" + "</SubControl>\n" +
+           // The meters: all pieces; vertical with the low marker anchored at the bottom and no clip
+           // light; a low marker alone.
+           OpenTemplate("Test.Panel", "meters", "XSizeAbs=\"300\" YSizeAbs=\"200\"", "oneLook") +
+           OpenTemplate("Framework.LevelMeter", "across",
+                        "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"100\" YSizeAbs=\"10\"",
+                        "oneLook") +
+           OpenTemplate(label, "activeOverlay", "XSizeAbs=\"100\" YSizeAbs=\"10\"", "") + "</SubControl>\n" +
+           OpenTemplate(label, "peakLo", "XPositionAbs=\"0\" XSizeAbs=\"2\" YSizeAbs=\"10\"", "") +
+           "</SubControl>\n" +
+           OpenTemplate(label, "peakHi", "XPositionAbs=\"98\" XSizeAbs=\"2\" YSizeAbs=\"10\"", "") +
+           "</SubControl>\n" + Button("clipButton", "XPositionAbs=\"90\" XSizeAbs=\"10\" YSizeAbs=\"10\"") +
+           "</SubControl>\n" +
+           OpenTemplate("Framework.LevelMeter", "upright",
+                        "XPositionAbs=\"150\" YPositionAbs=\"10\" XSizeAbs=\"10\" YSizeAbs=\"100\"",
+                        "oneLook") +
+           OpenTemplate(label, "activeOverlay", "XSizeAbs=\"10\" YSizeAbs=\"100\"", "") + "</SubControl>\n" +
+           OpenTemplate(label, "peakLo",
+                        "YPositionRel=\"1\" YPlacementAnchor=\"1\" XSizeAbs=\"10\" YSizeAbs=\"2\"", "") +
+           "</SubControl>\n" +
+           OpenTemplate(label, "peakHi", "YPositionAbs=\"0\" XSizeAbs=\"10\" YSizeAbs=\"2\"", "") +
+           "</SubControl>\n</SubControl>\n" +
+           OpenTemplate("Framework.LevelMeter", "bare",
+                        "XPositionAbs=\"10\" YPositionAbs=\"150\" XSizeAbs=\"100\" YSizeAbs=\"10\"",
+                        "oneLook") +
+           OpenTemplate(label, "peakLo", "XSizeAbs=\"2\" YSizeAbs=\"10\"", "") +
+           "</SubControl>\n</SubControl>\n" +
+           "</SubControl>\n</Skin></Skins>\n</Application></Nimbrel_Skin_Definitions>\n";
+}
 
 // Writes "<control> <notification>" for each notification, with " <value>" (two decimals) for
 // value changes and " <index>" for selection changes.
@@ -205,6 +170,8 @@ private:
     std::vector<std::wstring>* mEvents;
 };
 
+using Events = std::vector<std::wstring>;
+
 // The bench: "panel" or "meters" as the top control of a 300 x 200 window whose input the test
 // gives; a log of the notifications the test listens to.
 class ButtonsTest : public ControlsTest
@@ -213,7 +180,8 @@ protected:
     void SetUp() override
     {
         ControlsTest::SetUp();
-        ASSERT_EQ(mFactory->LoadSkinsFromMemory(kButtonsSkin, 0), 0) << Narrow(mFactory->GetLastErrorText());
+        ASSERT_EQ(mFactory->LoadSkinsFromMemory(ButtonsSkin().c_str(), 0), 0)
+            << Narrow(mFactory->GetLastErrorText());
         mFactory->SetCurrentSkinIndex(mFactory->GetSkinCount() - 1);
         // A plain control holds the buttons: unlike a label it lets them take the focus.
         mFactory->RegisterControlCreateFunction(L"Test.Panel", &NB::CreateControl<NB::LControl>);

@@ -10,8 +10,6 @@ using namespace NBTest;
 namespace
 {
 
-using Events = std::vector<std::wstring>;
-
 // The meters: "across" 100 x 10 with every piece, "upright" 10 x 100 without a clip light, "bare"
 // with only a low peak marker.
 class LevelMeterTest : public ButtonsTest

@@ -8,8 +8,6 @@ using namespace NBTest;
 namespace
 {
 
-using Events = std::vector<std::wstring>;
-
 class RadioSelectorTest : public ButtonsTest
 {
 protected:
