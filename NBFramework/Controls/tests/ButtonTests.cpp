@@ -283,7 +283,9 @@ TEST_F(ButtonTest, AThreeStateButtonStepsThroughItsStatesAndBack)
     const RCPtr<LMultiStateButton> button = Find<LMultiStateButton>(L"threeState");
     ASSERT_TRUE(button);
     EXPECT_EQ(button->NormalizedToValue(1.0), 2.0) << "\"3 states\" reads as 3";
-    EXPECT_EQ(button->GetShownLookIndex(), 0);
+    // First in tab order, it took the window's focus when the panel was shown.
+    ASSERT_TRUE(button->HasFocus());
+    EXPECT_EQ(button->GetShownLookIndex(), 3) << "state 0, normal, focused";
     const struct
     {
         int state;
