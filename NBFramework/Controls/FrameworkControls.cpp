@@ -3,6 +3,7 @@
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/ProgressBar.h"
+#include "NBFramework/Controls/Scrollbar.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
 
@@ -17,6 +18,7 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.ToolTip", &CreateControl<LToolTip>},
     {L"Framework.StatusBar", &CreateControl<LStatusBar>},
     {L"Framework.ProgressBar", &CreateControl<LProgressBar>},
+    {L"Framework.ScrollBar", &CreateControl<LScrollbar>},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "NBFramework/Controls/FrameworkControls.h"
 
 #include "NBFramework/Controls/ProgressBar.h"
+#include "NBFramework/Controls/Scrollbar.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
 
@@ -37,6 +38,8 @@ TEST_F(FrameworkControlsTest, FillsTheCreatorsOfTheControlsItHas)
     EXPECT_EQ(CreatorOf(L"Framework.ToolTip"), toolTip);
     EXPECT_EQ(CreatorOf(L"Framework.StatusBar"), statusBar);
     EXPECT_EQ(CreatorOf(L"Framework.ProgressBar"), progressBar);
+    const ControlCreateFunction scrollBar = &CreateControl<LScrollbar>;
+    EXPECT_EQ(CreatorOf(L"Framework.ScrollBar"), scrollBar);
 }
 
 TEST_F(FrameworkControlsTest, TheTableRefusesNamesItDoesNotHaveAndNullCreators)
