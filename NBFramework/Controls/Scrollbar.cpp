@@ -345,23 +345,10 @@ void LScrollbar::StopHolding()
 
 void LScrollbar::Repeat()
 {
-    switch (mHeld)
-    {
-    case kHeldBeforeThumb:
-        SetValue(GetValue() - mPage);
-        break;
-    case kHeldAfterThumb:
-        SetValue(GetValue() + mPage);
-        break;
-    case kHeldDec:
-        SetValue(GetValue() - mStep);
-        break;
-    case kHeldInc:
-        SetValue(GetValue() + mStep);
-        break;
-    case kHeldNothing:
-        break;
-    }
+    // Indexed by Held: a page for the channel, a step for the arrows, toward 0 before and dec.
+    const double change[] = {0, -mPage, mPage, -mStep, mStep};
+    if (mHeld != kHeldNothing)
+        SetValue(GetValue() + change[mHeld]);
 }
 
 bool LScrollbar::HeldPartRepeats() const
