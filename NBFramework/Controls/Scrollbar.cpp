@@ -446,7 +446,8 @@ HRESULT LScrollbar::OnKeyOffered(const RCPtr<LNotificationDistributor>&,
                                  const ConstRCPtr<LNotification>& notification)
 {
     const auto* key = dynamic_cast<const LSiblingKeyParam*>(notification->GetParam().Get());
-    if (key == nullptr)
+    // A bar its view collapsed would take Home or End from the bar the user sees.
+    if (key == nullptr || !IsEffectivelyVisible(true))
         return 1;
     for (const KeyRow& row : kKeys)
     {

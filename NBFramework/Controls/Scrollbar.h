@@ -3,7 +3,8 @@
 // sets another) shown as a thumb on a channel. The value changes when the user drags the thumb,
 // holds the channel on either side of it (a page at the press, again after 0.4 s, then every 0.2 s),
 // holds the "dec" or "inc" arrow (a step at the press, again after 0.3 s, then every 0.1 s), or
-// presses an arrow, page, Home or End key while the bar's parent handles keys. Every change goes
+// presses an arrow, page, Home or End key while the bar's parent handles keys (a bar of no size, as
+// a view collapses the bar it does not need, takes no keys). Every change goes
 // through SetValue and so raises "NID_VALUE_CHANGE".
 //
 // Children found by name, all optional: "channel" (the track; its look client area holds the thumb's

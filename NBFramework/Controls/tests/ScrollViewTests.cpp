@@ -212,6 +212,9 @@ TEST_F(ScrollViewTest, KeysAChildPassesUpMoveTheBars)
     mRoot->OnKey(Key(end));
     EXPECT_EQ(mView->GetScrollOffset(), (PointT<double>{216, y}))
         << "both bars take End; they are asked from the last in tab order back";
+    mView->SetClientExtent(150, 400);
+    mRoot->OnKey(Key(end));
+    EXPECT_EQ(mView->GetScrollOffset(), (PointT<double>{0, 300})) << "the collapsed bar takes no keys";
 }
 
 TEST_F(ScrollViewTest, AutomaticExtentFollowsTheUndockedChildren)
