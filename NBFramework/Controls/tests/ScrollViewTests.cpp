@@ -217,6 +217,17 @@ TEST_F(ScrollViewTest, KeysAChildPassesUpMoveTheBars)
     EXPECT_EQ(mView->GetScrollOffset(), (PointT<double>{0, 300})) << "the collapsed bar takes no keys";
 }
 
+TEST_F(ScrollViewTest, ASkinRebuildKeepsTheBarsTheExtentNeeds)
+{
+    mView->SetClientExtent(150, 400);
+    ASSERT_EQ(mView->BuildFromSkin(mView->GetDescriptor()), 0);
+    EXPECT_TRUE(InUse(mVBar));
+    EXPECT_FALSE(InUse(mHBar)) << "the skin's corner would show both";
+    EXPECT_EQ(mView->GetViewportRect().width, 184);
+    Wheel(100, 100, 0, kWheelBackward);
+    EXPECT_EQ(mView->GetScrollOffset(), (PointT<double>{0, 10})) << "the bars still scroll the view";
+}
+
 TEST_F(ScrollViewTest, AutomaticExtentFollowsTheUndockedChildren)
 {
     const RCPtr<LScrollView> view = Top<LScrollView>(L"autoView");
