@@ -1,6 +1,7 @@
 #include "NBFramework/Controls/FrameworkControls.h"
 
 #include "NBFramework/Application/ControlCreator.h"
+#include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/StatusBar.h"
@@ -17,6 +18,7 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.ToolTip", &CreateControl<LToolTip>},
     {L"Framework.StatusBar", &CreateControl<LStatusBar>},
     {L"Framework.ProgressBar", &CreateControl<LProgressBar>},
+    {L"Framework.Knob", &CreateControl<LKnob>},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "NBFramework/Controls/FrameworkControls.h"
 
+#include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
@@ -37,6 +38,8 @@ TEST_F(FrameworkControlsTest, FillsTheCreatorsOfTheControlsItHas)
     EXPECT_EQ(CreatorOf(L"Framework.ToolTip"), toolTip);
     EXPECT_EQ(CreatorOf(L"Framework.StatusBar"), statusBar);
     EXPECT_EQ(CreatorOf(L"Framework.ProgressBar"), progressBar);
+    const ControlCreateFunction knob = &CreateControl<LKnob>;
+    EXPECT_EQ(CreatorOf(L"Framework.Knob"), knob);
 }
 
 TEST_F(FrameworkControlsTest, TheTableRefusesNamesItDoesNotHaveAndNullCreators)
