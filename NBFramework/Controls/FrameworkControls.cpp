@@ -4,6 +4,7 @@
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/ProgressBar.h"
+#include "NBFramework/Controls/Splitter.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
 
@@ -19,6 +20,8 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.StatusBar", &CreateControl<LStatusBar>},
     {L"Framework.ProgressBar", &CreateControl<LProgressBar>},
     {L"Framework.Knob", &CreateControl<LKnob>},
+    {L"Framework.SplitterH", &CreateControl<LSplitterH>},
+    {L"Framework.SplitterV", &CreateControl<LSplitterV>},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/ProgressBar.h"
+#include "NBFramework/Controls/Splitter.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
 
@@ -39,7 +40,11 @@ TEST_F(FrameworkControlsTest, FillsTheCreatorsOfTheControlsItHas)
     EXPECT_EQ(CreatorOf(L"Framework.StatusBar"), statusBar);
     EXPECT_EQ(CreatorOf(L"Framework.ProgressBar"), progressBar);
     const ControlCreateFunction knob = &CreateControl<LKnob>;
+    const ControlCreateFunction splitterH = &CreateControl<LSplitterH>;
+    const ControlCreateFunction splitterV = &CreateControl<LSplitterV>;
     EXPECT_EQ(CreatorOf(L"Framework.Knob"), knob);
+    EXPECT_EQ(CreatorOf(L"Framework.SplitterH"), splitterH);
+    EXPECT_EQ(CreatorOf(L"Framework.SplitterV"), splitterV);
 }
 
 TEST_F(FrameworkControlsTest, TheTableRefusesNamesItDoesNotHaveAndNullCreators)
