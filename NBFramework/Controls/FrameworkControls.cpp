@@ -1,6 +1,7 @@
 #include "NBFramework/Controls/FrameworkControls.h"
 
 #include "NBFramework/Application/ControlCreator.h"
+#include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/ProgressBar.h"
@@ -22,6 +23,7 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.Knob", &CreateControl<LKnob>},
     {L"Framework.SplitterH", &CreateControl<LSplitterH>},
     {L"Framework.SplitterV", &CreateControl<LSplitterV>},
+    {L"Framework.FileDropper", &CreateControl<LFileDropper>},
 };
 
 } // namespace

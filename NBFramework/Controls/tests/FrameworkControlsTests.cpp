@@ -1,5 +1,6 @@
 #include "NBFramework/Controls/FrameworkControls.h"
 
+#include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Splitter.h"
@@ -42,9 +43,11 @@ TEST_F(FrameworkControlsTest, FillsTheCreatorsOfTheControlsItHas)
     const ControlCreateFunction knob = &CreateControl<LKnob>;
     const ControlCreateFunction splitterH = &CreateControl<LSplitterH>;
     const ControlCreateFunction splitterV = &CreateControl<LSplitterV>;
+    const ControlCreateFunction fileDropper = &CreateControl<LFileDropper>;
     EXPECT_EQ(CreatorOf(L"Framework.Knob"), knob);
     EXPECT_EQ(CreatorOf(L"Framework.SplitterH"), splitterH);
     EXPECT_EQ(CreatorOf(L"Framework.SplitterV"), splitterV);
+    EXPECT_EQ(CreatorOf(L"Framework.FileDropper"), fileDropper);
 }
 
 TEST_F(FrameworkControlsTest, TheTableRefusesNamesItDoesNotHaveAndNullCreators)
