@@ -7,33 +7,16 @@
 //   exit request, exit CODE
 // Options: --place X Y W H puts the window there after start (a user's move and resize); without
 // it the window takes the placement stored when it last closed.
-#include "NBFramework/Application/tests/ApplicationTestSupport.h"
-#include "NBFramework/ControlBase/ControlFactory.h"
-#include "NBFramework/ControlBase/OSWindow.h"
-#include "NBFramework/Host/HostApplication.h"
+#include "ProbeHost.h"
 
-#include <windows.h>
-#include <gdiplus.h>
-
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
-#include <cwchar>
+#include <cstring>
 
 using namespace NB;
+using NBTest::Report;
 
 namespace
 {
-
-void Report(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(stdout, format, arguments);
-    va_end(arguments);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 std::string Name(const LControl& control) { return StringA(control.GetName()).GetData(); }
 
@@ -119,67 +102,15 @@ private:
     bool mTyped = false;
 };
 
-// The framework application: the test application's answers, and the exit that closes the main
-// window (saving its placement) before the loop ends.
-class ProbeFrameworkApp : public NBTest::TestApplication
+class WindowProbeHost : public NBTest::ProbeHost
 {
 public:
-    ProbeFrameworkApp(const RCPtr<IControlFactory>& factory, NBTest::CallLog* log)
-        : TestApplication(factory, log)
-    {
-    }
-
-    HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>& source,
-                                const ConstRCPtr<LNotification>& notification) override
-    {
-        if (notification->mID == InternNotificationName(NID_APP_EXIT_REQ))
-        {
-            Report("exit request");
-            if (mMainWindow != nullptr)
-                mMainWindow->DestroyWindow();
-            mMainWindow = nullptr;
-        }
-        return TestApplication::ProcessNotification(source, notification);
-    }
-
-    OSWindow* mMainWindow = nullptr;
-};
-
-class ProbeHost : public LHostApplication
-{
-public:
-    ProbeHost(int argc, char** argv) : LHostApplication(L"Kestro Window Probe"), mArgc(argc), mArgv(argv) {}
-
-    bool InitApplication() override
-    {
-        Gdiplus::GdiplusStartupInput input;
-        if (Gdiplus::GdiplusStartup(&mGdiplusToken, &input, nullptr) != Gdiplus::Ok)
-            return false;
-        RCPtr<LControlFactory> factory = LControlFactory::Create(L"Tessery");
-        if (factory == nullptr || factory->LoadStringTablesAndSkins(L"::", 0x0409) < 0)
-            return false;
-        factory->RegisterControlCreateFunction(L"Test.Probe", &CreateControl<LProbeControl>);
-        mApp = RCPtr<ProbeFrameworkApp>(new ProbeFrameworkApp(RCPtr<IControlFactory>(factory.Get()), &mLog));
-        if (mApp->RunApplicationStartup() < 0)
-            return false;
-        GetApplicationNotificationCenter()->RegisterClient(RCPtr<LNotificationReceiver>(mApp.Get()),
-                                                           NID_APP_EXIT_REQ, 0);
-        return true;
-    }
+    WindowProbeHost(int argc, char** argv) : ProbeHost(L"Kestro Window Probe"), mArgc(argc), mArgv(argv) {}
 
     bool InitInstance() override
     {
-        SetRegistryKey(L"Quorel");
-        OSWindow* window = new OSWindow;
-        const RECT initial{100, 100, 700, 560};
-        if (!window->CreateEx(0, OSWindow::kMainWindowClassName, L"Kestro Window Probe", WS_OVERLAPPEDWINDOW,
-                              initial, nullptr))
-        {
-            delete window;
-            return false;
-        }
-        mApp->mMainWindow = window;
-        if (window->CreateRenderer(LRenderer::kGdiPlus) < 0)
+        OSWindow* window = OpenMainWindow(L"Kestro Window Probe", RECT{100, 100, 700, 560});
+        if (window == nullptr)
             return false;
         window->GetRootWindow()->CreateRootControl(L"probePanel");
         if (mArgc == 6 && std::strcmp(mArgv[1], "--place") == 0)
@@ -193,18 +124,10 @@ public:
         return true;
     }
 
-    bool OnIdle(long count) override { return mApp->DrainNotificationQueues(count == 0) && count < 1; }
-
-    int ExitInstance() override
+protected:
+    HRESULT RegisterControlTypes(LControlFactory& factory) override
     {
-        const int code = LHostApplication::ExitInstance();
-        if (mApp != nullptr)
-            mApp->RunApplicationShutdown();
-        mApp.Reset();
-        if (mGdiplusToken != 0)
-            Gdiplus::GdiplusShutdown(mGdiplusToken);
-        Report("exit %d", code);
-        return code;
+        return factory.RegisterControlCreateFunction(L"Test.Probe", &CreateControl<LProbeControl>);
     }
 
 private:
@@ -226,15 +149,12 @@ private:
 
     int mArgc;
     char** mArgv;
-    ULONG_PTR mGdiplusToken = 0;
-    NBTest::CallLog mLog;
-    RCPtr<ProbeFrameworkApp> mApp;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    ProbeHost host(argc, argv);
+    WindowProbeHost host(argc, argv);
     return host.RunPhases();
 }

@@ -7,35 +7,18 @@
 //   value V                   the knob's value changed; V in thousandths of its units (0..127)
 //   exit request, exit CODE
 // A click on the panel ends the program.
-#include "NBFramework/Application/tests/ApplicationTestSupport.h"
-#include "NBFramework/ControlBase/ControlFactory.h"
-#include "NBFramework/ControlBase/OSWindow.h"
+#include "NBFramework/ControlBase/tests/window/ProbeHost.h"
 #include "NBFramework/Controls/FrameworkControls.h"
-#include "NBFramework/Host/HostApplication.h"
 #include "NBFramework/Notification/NotificationParams.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
 
-#include <windows.h>
-#include <gdiplus.h>
-
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 using namespace NB;
+using NBTest::Report;
 
 namespace
 {
-
-void Report(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(stdout, format, arguments);
-    va_end(arguments);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 // Reports the knob's notifications, and closes the window when the panel is clicked.
 class KnobListener : public LNotificationReceiver
@@ -61,68 +44,15 @@ public:
     HWND mWindow = nullptr;
 };
 
-// The framework application: the test application's answers, and the exit that closes the main
-// window before the loop ends.
-class ProbeFrameworkApp : public NBTest::TestApplication
+class KnobProbeHost : public NBTest::ProbeHost
 {
 public:
-    ProbeFrameworkApp(const RCPtr<IControlFactory>& factory, NBTest::CallLog* log)
-        : TestApplication(factory, log)
-    {
-    }
-
-    HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>& source,
-                                const ConstRCPtr<LNotification>& notification) override
-    {
-        if (notification->mID == InternNotificationName(NID_APP_EXIT_REQ))
-        {
-            Report("exit request");
-            if (mMainWindow != nullptr)
-                mMainWindow->DestroyWindow();
-            mMainWindow = nullptr;
-        }
-        return TestApplication::ProcessNotification(source, notification);
-    }
-
-    OSWindow* mMainWindow = nullptr;
-};
-
-class ProbeHost : public LHostApplication
-{
-public:
-    ProbeHost() : LHostApplication(L"Kestro Knob Probe") {}
-
-    bool InitApplication() override
-    {
-        Gdiplus::GdiplusStartupInput input;
-        if (Gdiplus::GdiplusStartup(&mGdiplusToken, &input, nullptr) != Gdiplus::Ok)
-            return false;
-        RCPtr<LControlFactory> factory = LControlFactory::Create(L"Tessery");
-        if (factory == nullptr || factory->LoadStringTablesAndSkins(L"::", 0x0409) < 0)
-            return false;
-        if (FAILED(RegisterFrameworkControls()))
-            return false;
-        mApp = RCPtr<ProbeFrameworkApp>(new ProbeFrameworkApp(RCPtr<IControlFactory>(factory.Get()), &mLog));
-        if (mApp->RunApplicationStartup() < 0)
-            return false;
-        GetApplicationNotificationCenter()->RegisterClient(RCPtr<LNotificationReceiver>(mApp.Get()),
-                                                           NID_APP_EXIT_REQ, 0);
-        return true;
-    }
+    KnobProbeHost() : ProbeHost(L"Kestro Knob Probe") {}
 
     bool InitInstance() override
     {
-        SetRegistryKey(L"Quorel");
-        OSWindow* window = new OSWindow;
-        const RECT initial{150, 120, 650, 620};
-        if (!window->CreateEx(0, OSWindow::kMainWindowClassName, L"Kestro Knob Probe", WS_OVERLAPPEDWINDOW,
-                              initial, nullptr))
-        {
-            delete window;
-            return false;
-        }
-        mApp->mMainWindow = window;
-        if (window->CreateRenderer(LRenderer::kGdiPlus) < 0)
+        OSWindow* window = OpenMainWindow(L"Kestro Knob Probe", RECT{150, 120, 650, 620});
+        if (window == nullptr)
             return false;
         const RCPtr<LRootWindow>& root = window->GetRootWindow();
         root->CreateRootControl(L"knobPanel");
@@ -144,24 +74,10 @@ public:
         return true;
     }
 
-    bool OnIdle(long count) override { return mApp->DrainNotificationQueues(count == 0) && count < 1; }
-
-    int ExitInstance() override
-    {
-        const int code = LHostApplication::ExitInstance();
-        if (mApp != nullptr)
-            mApp->RunApplicationShutdown();
-        mApp.Reset();
-        if (mGdiplusToken != 0)
-            Gdiplus::GdiplusShutdown(mGdiplusToken);
-        Report("exit %d", code);
-        return code;
-    }
+protected:
+    HRESULT RegisterControlTypes(LControlFactory&) override { return RegisterFrameworkControls(); }
 
 private:
-    ULONG_PTR mGdiplusToken = 0;
-    NBTest::CallLog mLog;
-    RCPtr<ProbeFrameworkApp> mApp;
     RCPtr<KnobListener> mListener{new KnobListener};
 };
 
@@ -169,6 +85,6 @@ private:
 
 int main()
 {
-    ProbeHost host;
+    KnobProbeHost host;
     return host.RunPhases();
 }
