@@ -10,19 +10,7 @@ namespace
 
 // A list ("list") the drags start from, a target that takes drops ("bin") and one that takes none
 // ("wall"); the droppers' templates are top-level, as the editor's lists create them.
-const char* const kDropperSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Nimbrel_Skin_Definitions>
-<Application Name="Tessery">
-<Colorizers><Colorizer Name="ink" ColorType="SolidFill" Color="0xFF000000"/></Colorizers>
-<Parts><Part Name="inkPart" Width="0x8" Height="0x8" ResizeType="Stretch" ColorizerName="ink"/></Parts>
-<Looks>
-  <Look Name="solid">
-    <ClientPart Name="inkPart" OffsetLeft="0x0" OffsetTop="0x0" OffsetRight="0x0" OffsetBottom="0x0"/>
-  </Look>
-</Looks>
-<LookLists><LookList Name="one" NumLooks="0x1"><Look Name="solid" Index="0"/></LookList></LookLists>
-<Skins>
-  <Skin Name="Default" FontName="DejaVu Sans" FontSize="9.0">
+const char* const kDropperTemplates = R"(
     <SubControl Class="Test.Panel" Name="host" XSizeAbs="300" YSizeAbs="200">
       <Skin Name="hostSkin" LookList="one"/>
       <SubControl Class="Framework.Label" Name="list" XPositionAbs="10" YPositionAbs="10" XSizeAbs="100" YSizeAbs="100">
@@ -41,10 +29,6 @@ const char* const kDropperSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
     <SubControl Class="Tessery.MultiFileDropper" Name="multiFileDropper" XSizeAbs="80" YSizeAbs="32">
       <Skin Name="multiSkin" LookList="one"/>
     </SubControl>
-  </Skin>
-</Skins>
-</Application>
-</Nimbrel_Skin_Definitions>
 )";
 
 // A drop target that writes down what it was given; "wall" accepts nothing.
@@ -71,7 +55,7 @@ public:
 class FileDropperTest : public WindowedControlsTest
 {
 protected:
-    FileDropperTest() : WindowedControlsTest(kDropperSkin)
+    FileDropperTest() : WindowedControlsTest(SolidSkin("", kDropperTemplates))
     {
         // As the editor registers its own dropper type, before the skin's controls are created.
         mFactory->RegisterControlCreateFunction(L"Test.DropBin", &CreateControl<DropBin>);

@@ -32,22 +32,18 @@ ControlCreateFunction CreatorOf(const wchar_t* typeName)
 TEST_F(FrameworkControlsTest, FillsTheCreatorsOfTheControlsItHas)
 {
     ASSERT_EQ(RegisterFrameworkControls(), 0);
-    const ControlCreateFunction label = &CreateControl<LLabel>;
-    const ControlCreateFunction toolTip = &CreateControl<LToolTip>;
-    const ControlCreateFunction statusBar = &CreateControl<LStatusBar>;
-    const ControlCreateFunction progressBar = &CreateControl<LProgressBar>;
-    EXPECT_EQ(CreatorOf(L"Framework.Label"), label);
-    EXPECT_EQ(CreatorOf(L"Framework.ToolTip"), toolTip);
-    EXPECT_EQ(CreatorOf(L"Framework.StatusBar"), statusBar);
-    EXPECT_EQ(CreatorOf(L"Framework.ProgressBar"), progressBar);
-    const ControlCreateFunction knob = &CreateControl<LKnob>;
-    const ControlCreateFunction splitterH = &CreateControl<LSplitterH>;
-    const ControlCreateFunction splitterV = &CreateControl<LSplitterV>;
-    const ControlCreateFunction fileDropper = &CreateControl<LFileDropper>;
-    EXPECT_EQ(CreatorOf(L"Framework.Knob"), knob);
-    EXPECT_EQ(CreatorOf(L"Framework.SplitterH"), splitterH);
-    EXPECT_EQ(CreatorOf(L"Framework.SplitterV"), splitterV);
-    EXPECT_EQ(CreatorOf(L"Framework.FileDropper"), fileDropper);
+    const ControlTypeRegistration expected[] = {
+        {L"Framework.Label", &CreateControl<LLabel>},
+        {L"Framework.ToolTip", &CreateControl<LToolTip>},
+        {L"Framework.StatusBar", &CreateControl<LStatusBar>},
+        {L"Framework.ProgressBar", &CreateControl<LProgressBar>},
+        {L"Framework.Knob", &CreateControl<LKnob>},
+        {L"Framework.SplitterH", &CreateControl<LSplitterH>},
+        {L"Framework.SplitterV", &CreateControl<LSplitterV>},
+        {L"Framework.FileDropper", &CreateControl<LFileDropper>},
+    };
+    for (const ControlTypeRegistration& row : expected)
+        EXPECT_EQ(CreatorOf(row.typeName), row.creator) << Narrow(row.typeName);
 }
 
 TEST_F(FrameworkControlsTest, TheTableRefusesNamesItDoesNotHaveAndNullCreators)

@@ -8,81 +8,70 @@ using namespace NBTest;
 namespace
 {
 
-// Each case sits in a 300 x 60 container of its own. "anchored": a pane 200 wide (minimum 150) at
-// x 10, the splitter tied to its right edge (P = 210), a pane from the splitter's right edge to the
-// container's (80 wide, minimum 50). "squeezed": the same with a right pane of minimum 100, which
-// the splitter must leave room for. "free": as the program's skin has it, a splitter placed in the
-// client at x 100, a pane reaching to it (minimum 60) and one starting at its right edge (minimum
-// 100, so at a limit from the start). "rows": a horizontal splitter under a pane 20 high.
-const char* const kSplitterSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Nimbrel_Skin_Definitions>
-<Application Name="Tessery">
-<Colorizers><Colorizer Name="ink" ColorType="SolidFill" Color="0xFF000000"/></Colorizers>
-<Parts><Part Name="inkPart" Width="0x8" Height="0x8" ResizeType="Stretch" ColorizerName="ink"/></Parts>
-<Looks>
-  <Look Name="solid">
-    <ClientPart Name="inkPart" OffsetLeft="0x0" OffsetTop="0x0" OffsetRight="0x0" OffsetBottom="0x0"/>
-  </Look>
-</Looks>
-<LookLists>
-  <LookList Name="one" NumLooks="0x1"><Look Name="solid" Index="0"/></LookList>
-  <LookList Name="seven" NumLooks="0x7">
+const char* const kSevenLooks = R"(<LookList Name="seven" NumLooks="0x7">
     <Look Name="solid" Index="0"/><Look Name="solid" Index="1"/><Look Name="solid" Index="2"/>
     <Look Name="solid" Index="3"/><Look Name="solid" Index="4"/><Look Name="solid" Index="5"/>
-    <Look Name="solid" Index="6"/>
-  </LookList>
-</LookLists>
-<Skins>
-  <Skin Name="Default" FontName="DejaVu Sans" FontSize="9.0">
-    <SubControl Class="Test.Panel" Name="host" XSizeAbs="300" YSizeAbs="200">
-      <Skin Name="hostSkin" LookList="one"/>
-      <SubControl Class="Test.Panel" Name="anchored" XSizeAbs="300" YSizeAbs="40"><Skin Name="anchoredSkin" LookList="one"/>
-        <SubControl Class="Framework.Label" Name="left" XPositionAbs="10" XSizeAbs="200" XMinSizeAbs="150" YSizeAbs="40"
-                    LayoutOrder="0x1"><Skin Name="leftSkin" LookList="one"/></SubControl>
-        <SubControl Class="Framework.SplitterV" Name="split" XPositionToControl="left" XPositionRel="1" XSizeAbs="10"
-                    YSizeAbs="40" LayoutOrder="0x2"><Skin Name="splitSkin" LookList="seven"/></SubControl>
-        <SubControl Class="Framework.Label" Name="right" XPositionToControl="split" XPositionRel="1"
-                    XSizeToControl="Client" XSizeRel="1" XSizeAbs="0" XMinSizeAbs="50" YSizeAbs="40" LayoutOrder="0x3">
-          <Skin Name="rightSkin" LookList="one"/></SubControl>
-      </SubControl>
-      <SubControl Class="Test.Panel" Name="squeezed" YPositionAbs="50" XSizeAbs="300" YSizeAbs="40"><Skin Name="squeezedSkin" LookList="one"/>
-        <SubControl Class="Framework.Label" Name="left" XPositionAbs="10" XSizeAbs="200" XMinSizeAbs="150" YSizeAbs="40"
-                    LayoutOrder="0x1"><Skin Name="leftSkin" LookList="one"/></SubControl>
-        <SubControl Class="Framework.SplitterV" Name="split" XPositionToControl="left" XPositionRel="1" XSizeAbs="10"
-                    YSizeAbs="40" LayoutOrder="0x2"><Skin Name="splitSkin" LookList="seven"/></SubControl>
-        <SubControl Class="Framework.Label" Name="right" XPositionToControl="split" XPositionRel="1"
-                    XSizeToControl="Client" XSizeRel="1" XSizeAbs="0" XMinSizeAbs="100" YSizeAbs="40" LayoutOrder="0x3">
-          <Skin Name="rightSkin" LookList="one"/></SubControl>
-      </SubControl>
-      <SubControl Class="Test.Panel" Name="free" YPositionAbs="100" XSizeAbs="300" YSizeAbs="40"><Skin Name="freeSkin" LookList="one"/>
-        <SubControl Class="Framework.SplitterV" Name="split" XPositionAbs="100" XSizeAbs="10" YSizeAbs="30"
-                    LayoutOrder="0x1"><Skin Name="splitSkin" LookList="seven"/>
-          <CreateParamList><CreateParam ID="NOT_FOCUSABLE" Type="Boolean">True</CreateParam></CreateParamList>
-        </SubControl>
-        <SubControl Class="Framework.Label" Name="left" XSizeToControl="split" XSizeAbs="0" XMinSizeAbs="60" YSizeAbs="40"
-                    LayoutOrder="0x2"/>
-        <SubControl Class="Framework.Label" Name="right" XPositionToControl="split" XPositionRel="1"
-                    XSizeToControl="Client" XSizeRel="1" XSizeAbs="0" XMinSizeAbs="200" YSizeAbs="40" LayoutOrder="0x3"/>
-      </SubControl>
-      <SubControl Class="Test.Panel" Name="rows" XPositionAbs="0" YPositionAbs="150" XSizeAbs="300" YSizeAbs="50"><Skin Name="rowsSkin" LookList="one"/>
-        <SubControl Class="Framework.Label" Name="top" XSizeAbs="300" YSizeAbs="20" YMinSizeAbs="10" YMaxSizeAbs="25"
-                    LayoutOrder="0x1"/>
-        <SubControl Class="Framework.SplitterH" Name="split" YPositionToControl="top" YPositionRel="1" XSizeAbs="300"
-                    YSizeAbs="4" LayoutOrder="0x2"><Skin Name="splitSkin" LookList="seven"/></SubControl>
-      </SubControl>
-    </SubControl>
-    <SubControl Class="Framework.SplitterH" Name="looseH" XSizeAbs="50" YSizeAbs="4"/>
-    <SubControl Class="Framework.SplitterV" Name="looseV" XSizeAbs="4" YSizeAbs="50"/>
-  </Skin>
-</Skins>
-</Application>
-</Nimbrel_Skin_Definitions>
+    <Look Name="solid" Index="6"/></LookList>)";
+
+// A 300 x 40 container at y: a pane 200 wide (minimum 150) at x 10, a vertical splitter tied to its
+// right edge (P = 210), and a pane from the splitter's right edge to the container's (80 wide) of
+// the given minimum.
+std::string AnchoredBox(const std::string& name, int y, int rightMinimum)
+{
+    return R"(<SubControl Class="Test.Panel" Name=")" + name + R"(" YPositionAbs=")" + std::to_string(y) +
+           R"(" XSizeAbs="300" YSizeAbs="40"><Skin Name="boxSkin" LookList="one"/>
+  <SubControl Class="Framework.Label" Name="left" XPositionAbs="10" XSizeAbs="200" XMinSizeAbs="150" YSizeAbs="40"
+              LayoutOrder="0x1"><Skin Name="leftSkin" LookList="one"/></SubControl>
+  <SubControl Class="Framework.SplitterV" Name="split" XPositionToControl="left" XPositionRel="1" XSizeAbs="10"
+              YSizeAbs="40" LayoutOrder="0x2"><Skin Name="splitSkin" LookList="seven"/></SubControl>
+  <SubControl Class="Framework.Label" Name="right" XPositionToControl="split" XPositionRel="1"
+              XSizeToControl="Client" XSizeRel="1" XSizeAbs="0" XMinSizeAbs=")" +
+           std::to_string(rightMinimum) + R"(" YSizeAbs="40" LayoutOrder="0x3"/>
+</SubControl>
 )";
+}
+
+// Each case sits in a container of its own. "anchored": as AnchoredBox, the right pane's minimum 50.
+// "squeezed": the right pane's minimum 100, which the splitter must leave room for. "free": as the
+// program's skin has it, a splitter placed in the client at x 100, a pane reaching to it (minimum
+// 60) and one starting at its right edge (minimum 200, so at a limit from the start). "rows": a
+// horizontal splitter under a pane 20 high (10 to 25).
+std::string SplitterSkin()
+{
+    return SolidSkin(
+        kSevenLooks,
+        R"(<SubControl Class="Test.Panel" Name="host" XSizeAbs="300" YSizeAbs="200">
+<Skin Name="hostSkin" LookList="one"/>
+)" + AnchoredBox("anchored", 0, 50) +
+            AnchoredBox("squeezed", 50, 100) +
+            R"(<SubControl Class="Test.Panel" Name="free" YPositionAbs="100" XSizeAbs="300" YSizeAbs="40">
+  <Skin Name="freeSkin" LookList="one"/>
+  <SubControl Class="Framework.SplitterV" Name="split" XPositionAbs="100" XSizeAbs="10" YSizeAbs="30"
+              LayoutOrder="0x1"><Skin Name="splitSkin" LookList="seven"/>
+    <CreateParamList><CreateParam ID="NOT_FOCUSABLE" Type="Boolean">True</CreateParam></CreateParamList>
+  </SubControl>
+  <SubControl Class="Framework.Label" Name="left" XSizeToControl="split" XSizeAbs="0" XMinSizeAbs="60" YSizeAbs="40"
+              LayoutOrder="0x2"/>
+  <SubControl Class="Framework.Label" Name="right" XPositionToControl="split" XPositionRel="1"
+              XSizeToControl="Client" XSizeRel="1" XSizeAbs="0" XMinSizeAbs="200" YSizeAbs="40" LayoutOrder="0x3"/>
+</SubControl>
+<SubControl Class="Test.Panel" Name="rows" YPositionAbs="150" XSizeAbs="300" YSizeAbs="50">
+  <Skin Name="rowsSkin" LookList="one"/>
+  <SubControl Class="Framework.Label" Name="top" XSizeAbs="300" YSizeAbs="20" YMinSizeAbs="10" YMaxSizeAbs="25"
+              LayoutOrder="0x1"/>
+  <SubControl Class="Framework.SplitterH" Name="split" YPositionToControl="top" YPositionRel="1" XSizeAbs="300"
+              YSizeAbs="4" LayoutOrder="0x2"><Skin Name="splitSkin" LookList="seven"/></SubControl>
+</SubControl>
+</SubControl>
+<SubControl Class="Framework.SplitterH" Name="looseH" XSizeAbs="50" YSizeAbs="4"/>
+<SubControl Class="Framework.SplitterV" Name="looseV" XSizeAbs="4" YSizeAbs="50"/>
+)");
+}
 
 class SplitterTest : public WindowedControlsTest
 {
 protected:
-    SplitterTest() : WindowedControlsTest(kSplitterSkin) {}
+    SplitterTest() : WindowedControlsTest(SplitterSkin()) {}
 
     // A child of one of the containers.
     RCPtr<LControl> In(const wchar_t* container, const wchar_t* name)

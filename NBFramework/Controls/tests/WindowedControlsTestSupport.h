@@ -83,6 +83,26 @@ protected:
         NB::LRootWindow::Create(NB::RCPtr<NB::LRenderer>(new FakeRenderer), &mServices);
 };
 
+// A skin document: the look "solid" (black, covering its control) in the look list "one" and in the
+// LookList elements given, and the skin's top-level templates.
+inline std::string SolidSkin(const std::string& lookLists, const std::string& templates)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<Nimbrel_Skin_Definitions>
+<Application Name="Tessery">
+<Colorizers><Colorizer Name="ink" ColorType="SolidFill" Color="0xFF000000"/></Colorizers>
+<Parts><Part Name="inkPart" Width="0x8" Height="0x8" ResizeType="Stretch" ColorizerName="ink"/></Parts>
+<Looks>
+  <Look Name="solid">
+    <ClientPart Name="inkPart" OffsetLeft="0x0" OffsetTop="0x0" OffsetRight="0x0" OffsetBottom="0x0"/>
+  </Look>
+</Looks>
+<LookLists><LookList Name="one" NumLooks="0x1"><Look Name="solid" Index="0"/></LookList>)" +
+           lookLists + R"(</LookLists>
+<Skins><Skin Name="Default" FontName="DejaVu Sans" FontSize="9.0">)" +
+           templates + "</Skin></Skins>\n</Application>\n</Nimbrel_Skin_Definitions>\n";
+}
+
 // Logs "<notification id>" for each notification of the names that control sends, with the
 // payload read by describe (may be empty).
 inline void Record(NB::LControl& control, std::vector<std::wstring>* log,
