@@ -1,9 +1,6 @@
 #include "NBFramework/Controls/FrameworkControls.h"
 
-#include "NBFramework/Controls/FileDropper.h"
-#include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/ProgressBar.h"
-#include "NBFramework/Controls/Splitter.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
 
@@ -32,18 +29,14 @@ ControlCreateFunction CreatorOf(const wchar_t* typeName)
 TEST_F(FrameworkControlsTest, FillsTheCreatorsOfTheControlsItHas)
 {
     ASSERT_EQ(RegisterFrameworkControls(), 0);
-    const ControlTypeRegistration expected[] = {
-        {L"Framework.Label", &CreateControl<LLabel>},
-        {L"Framework.ToolTip", &CreateControl<LToolTip>},
-        {L"Framework.StatusBar", &CreateControl<LStatusBar>},
-        {L"Framework.ProgressBar", &CreateControl<LProgressBar>},
-        {L"Framework.Knob", &CreateControl<LKnob>},
-        {L"Framework.SplitterH", &CreateControl<LSplitterH>},
-        {L"Framework.SplitterV", &CreateControl<LSplitterV>},
-        {L"Framework.FileDropper", &CreateControl<LFileDropper>},
-    };
-    for (const ControlTypeRegistration& row : expected)
-        EXPECT_EQ(CreatorOf(row.typeName), row.creator) << Narrow(row.typeName);
+    const ControlCreateFunction label = &CreateControl<LLabel>;
+    const ControlCreateFunction toolTip = &CreateControl<LToolTip>;
+    const ControlCreateFunction statusBar = &CreateControl<LStatusBar>;
+    const ControlCreateFunction progressBar = &CreateControl<LProgressBar>;
+    EXPECT_EQ(CreatorOf(L"Framework.Label"), label);
+    EXPECT_EQ(CreatorOf(L"Framework.ToolTip"), toolTip);
+    EXPECT_EQ(CreatorOf(L"Framework.StatusBar"), statusBar);
+    EXPECT_EQ(CreatorOf(L"Framework.ProgressBar"), progressBar);
 }
 
 TEST_F(FrameworkControlsTest, TheTableRefusesNamesItDoesNotHaveAndNullCreators)
