@@ -233,8 +233,9 @@ public:
     virtual PointT<double> GetMaximumSize() const;
     // The union of the undocked children's rounded frames in content coordinates; empty without one.
     RectT<double> GetChildrenBounds() const;
-    // Computes the frame from the layout record and applies it; E_FAIL without a record.
-    HRESULT UpdateLayout();
+    // Computes the frame from the layout record and applies it; E_FAIL without a record. Every layout
+    // pass of the control runs through here (a splitter keeps itself within its panes' limits).
+    virtual HRESULT UpdateLayout();
     virtual HRESULT OnFrameChanged(LControl* child);
     virtual HRESULT OnChildPlacementChanged(LControl*) { return 0; }
 

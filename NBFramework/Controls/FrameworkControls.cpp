@@ -2,10 +2,13 @@
 
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Controls/Button.h"
+#include "NBFramework/Controls/FileDropper.h"
+#include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/LevelMeter.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Scrollbar.h"
+#include "NBFramework/Controls/Splitter.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
 
@@ -23,6 +26,10 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.Button", &CreateControl<LButton>},
     {L"Framework.LevelMeter", &CreateControl<LLevelMeter>},
     {L"Framework.ScrollBar", &CreateControl<LScrollbar>},
+    {L"Framework.Knob", &CreateControl<LKnob>},
+    {L"Framework.SplitterH", &CreateControl<LSplitterH>},
+    {L"Framework.SplitterV", &CreateControl<LSplitterV>},
+    {L"Framework.FileDropper", &CreateControl<LFileDropper>},
 };
 
 } // namespace

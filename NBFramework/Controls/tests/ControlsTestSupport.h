@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,16 @@ public:
     using TestApplication::TestApplication;
     double GetElapsedSeconds() override { return mSeconds; }
     uint32_t GetMilliseconds() override { return mMilliseconds; }
+    // The handle the test gave the name; null for the others.
+    HCURSOR LoadCursorByName(const NB::String& name) override
+    {
+        const auto found = mCursors.find(Text(name));
+        return found != mCursors.end() ? found->second : nullptr;
+    }
 
     double mSeconds = 0;
     uint32_t mMilliseconds = 0;
+    std::map<std::wstring, HCURSOR> mCursors;
 };
 
 // The controls sit in a top control filling the window. Every text look shows its label across
@@ -135,7 +143,7 @@ class ControlsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(mFactory->LoadSkinsFromMemory(kControlsSkin, 0), 0) << Narrow(mFactory->GetLastErrorText());
+        ASSERT_EQ(mFactory->LoadSkinsFromMemory(GetSkin(), 0), 0) << Narrow(mFactory->GetLastErrorText());
         mFolder.WriteUtf16(L"StringTables.xml", kApplicationStrings);
         mFolder.WriteUtf16(L"FrameworkStrings.xml", kFrameworkStrings);
         ASSERT_EQ(mFactory->LoadStringTables(mFolder.File(L"StringTables.xml"),
@@ -149,7 +157,7 @@ protected:
             new ClockedApplication(mFactory, &mLog, nullptr, mFactory->GetFrameworkStringTable()));
         ASSERT_EQ(mApp->RunApplicationStartup(), 0);
         mMeasurement.reset(new FixedWidthMeasurementScope);
-        mFactory->CreateControlByName(mHost, L"host", mWindow.Get());
+        mFactory->CreateControlByName(mHost, L"host", GetHostWindow());
         ASSERT_TRUE(mHost);
         // What the window does when its top control arrives.
         mHost->UpdateLayout();
@@ -162,6 +170,11 @@ protected:
         mApp->RunApplicationShutdown();
         mApp.Reset();
     }
+
+    // The skin the fixture loads, and the window its top control "host" goes into: a fixture of its
+    // own may bring others.
+    virtual const char* GetSkin() const { return kControlsSkin; }
+    virtual NB::IRootWindow* GetHostWindow() { return mWindow.Get(); }
 
     // The window's top control's child of that name, as class T.
     template <class T>
