@@ -2,6 +2,7 @@
 
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Controls/Label.h"
+#include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
@@ -17,6 +18,9 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.ToolTip", &CreateControl<LToolTip>},
     {L"Framework.StatusBar", &CreateControl<LStatusBar>},
     {L"Framework.ProgressBar", &CreateControl<LProgressBar>},
+    {L"Framework.Panel", &CreateControl<LPanel>},
+    {L"Framework.ScrollChannel", &CreateControl<LPanel>},
+    {L"Framework.ComboSlider.DropDownPanel", &CreateControl<LPanel>},
 };
 
 } // namespace
