@@ -5,6 +5,7 @@
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/StatusBar.h"
+#include "NBFramework/Controls/TabControl.h"
 #include "NBFramework/Controls/ToolTip.h"
 
 namespace NB
@@ -21,6 +22,7 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.Panel", &CreateControl<LPanel>},
     {L"Framework.ScrollChannel", &CreateControl<LPanel>},
     {L"Framework.ComboSlider.DropDownPanel", &CreateControl<LPanel>},
+    {L"Framework.TabControl", &CreateControl<LTabControl>},
 };
 
 } // namespace

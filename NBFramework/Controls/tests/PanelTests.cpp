@@ -4,6 +4,7 @@
 #include "NBFramework/Controls/Panel.h"
 
 #include "NBFramework/Controls/FrameworkControls.h"
+#include "NBFramework/Controls/TabControl.h"
 
 #include "ContainerTestSupport.h"
 
@@ -69,7 +70,7 @@ protected:
 
 } // namespace
 
-TEST(PanelRegistrationTest, ThePanelTypesCreatePanels)
+TEST(PanelRegistrationTest, ThePanelTypesCreatePanelsAndTheTabControlTypeATabControl)
 {
     ASSERT_EQ(RegisterFrameworkControls(), 0);
     auto creatorOf = [](const wchar_t* typeName)
@@ -83,6 +84,8 @@ TEST(PanelRegistrationTest, ThePanelTypesCreatePanels)
     for (const wchar_t* name :
          {L"Framework.Panel", L"Framework.ScrollChannel", L"Framework.ComboSlider.DropDownPanel"})
         EXPECT_EQ(creatorOf(name), panel) << Narrow(name);
+    const ControlCreateFunction tabControl = &CreateControl<LTabControl>;
+    EXPECT_EQ(creatorOf(L"Framework.TabControl"), tabControl);
 }
 
 TEST_F(PanelTest, AKeyNobodyTakesClimbsThroughThePanelsToTheApplicationsShortcuts)
