@@ -45,7 +45,17 @@ int32_t LDialog::RunModal()
     LFrameworkApp* app = LFrameworkApp::GetApplication();
     if (app == nullptr)
         return E_FAIL;
-    const RectT<double> frame = GetFrame();
+    // A dialog made for its own window has no window yet to be laid out in: its skin places it on
+    // the work area instead.
+    RectT<double> frame = GetFrame();
+    if (GetParent() == nullptr && GetRootWindow() == nullptr && GetLayout() != nullptr)
+    {
+        const RectT<long> work = app->GetWorkArea();
+        const RectT<double> area{static_cast<double>(work.x), static_cast<double>(work.y),
+                                 static_cast<double>(work.width), static_cast<double>(work.height)};
+        ComputeControlFrame(GetLayout().Get(), nullptr, {area, {area.width, area.height}, {}}, frame);
+        frame = ApplySizeLimits(*this, frame);
+    }
     return app->RunModalDialog(this, {std::lround(frame.x), std::lround(frame.y), std::lround(frame.width),
                                       std::lround(frame.height)});
 }

@@ -49,8 +49,9 @@ public:
     HRESULT Initialize() override;
 
     // --- Running and closing ---
-    // Shows the dialog as the top control of a new modal window where its frame says and runs
-    // that window's modal loop: the loop's result (-1 when the application quits meanwhile), or
+    // Shows the dialog as the top control of a new modal window and runs that window's modal loop;
+    // the window goes where the dialog's frame is or, for a dialog in no window yet, where its
+    // skin places it on the work area: the loop's result (-1 when the application quits meanwhile), or
     // E_FAIL when no window could be made.
     virtual int32_t RunModal();
     // Stores the result and sends "NID_DIALOG_CLOSING"; a listener that cancels keeps the window

@@ -188,4 +188,12 @@ TEST_F(DialogTest, RunModalAsksTheApplicationForAModalWindowWhereTheDialogIs)
     mLog.clear();
     EXPECT_EQ(dialog->RunModal(), IDYES);
     EXPECT_EQ(mLog, CallLog{L"run dialog at 0,0 300x200"});
+
+    // A dialog made for a window of its own goes where its skin places it on the work area.
+    const RCPtr<LDialog> fresh(new LDialog(nullptr, L"fresh"));
+    fresh->BuildFromSkin(MakeDescriptor(L"fresh", {.x = 10, .y = 20, .width = 120, .height = 80}));
+    Finish(fresh);
+    mLog.clear();
+    EXPECT_EQ(fresh->RunModal(), IDYES);
+    EXPECT_EQ(mLog, CallLog{L"run fresh at 10,20 120x80"});
 }

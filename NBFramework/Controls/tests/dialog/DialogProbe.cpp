@@ -1,0 +1,251 @@
+// The program the dialog window test drives (run-dialog-test): a main window from the probe skin,
+// then rounds of a modal dialog ("probeDialog", an LDialog with probe buttons) run in a window of
+// its own over it, one round after the other. It reports on standard output, one line each,
+// flushed at once:
+//   dialog X Y W H            the dialog's client area in screen coordinates, once it shows
+//   control NAME X Y W H      each of its buttons, in screen coordinates
+//   click NAME                a button's click; "key click NAME" when its shortcut clicked it
+//   closing CODE cancelled    the probe kept the dialog open (see kRounds)
+//   result LOOP CODE          the modal loop's result and the dialog's result code
+//   exit CODE
+#include "NBFramework/Application/tests/ApplicationTestSupport.h"
+#include "NBFramework/ControlBase/ControlFactory.h"
+#include "NBFramework/ControlBase/OSWindow.h"
+#include "NBFramework/Controls/Dialog.h"
+#include "NBFramework/Controls/FrameworkControls.h"
+#include "NBFramework/Host/HostApplication.h"
+
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+using namespace NB;
+
+namespace
+{
+
+void Report(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stdout, format, arguments);
+    va_end(arguments);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string Name(const LControl& control) { return StringA(control.GetName()).GetData(); }
+
+// What the probe does with the closes of each round: keep the dialog open once for one result, and
+// for the last round also ask the application to quit then.
+struct Round
+{
+    int32_t cancelResult; // 0: cancels nothing
+    bool quitOnCancel;
+};
+const Round kRounds[] = {
+    {0, false},    // closed with Yes
+    {0, false},    // closed with Escape
+    {IDNO, false}, // No is taken back, then OK
+    {IDYES, true}, // Yes is taken back and the application quits
+};
+
+// A button as far as the dialog needs one: its look shows the pointer and the press, a release
+// over it clicks it, and its shortcut ("LHK" in the strings) clicks it as a key would.
+class LProbeButton : public LControl
+{
+public:
+    LProbeButton(LControl* parent, const String& name) : LControl(parent, name) {}
+
+    HRESULT Initialize() override
+    {
+        const HRESULT result = LControl::Initialize();
+        GetHandlerMap().AddSourcelessHandler(
+            static_cast<HandlerMap::HandlerFunction>(&LProbeButton::OnSimulateClick), L"NID_SIMULATE_CLICK");
+        return result;
+    }
+    HRESULT OnLeftClickHook(const RCPtr<LMouseButtonParam>&) override
+    {
+        Report("click %s", Name(*this).c_str());
+        return 0;
+    }
+    HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>&) override
+    {
+        const uint32_t conditions = GetConditions();
+        const int look = (conditions & kLeftDown) != 0 ? 2 : (conditions & kHover) != 0 ? 1 : 0;
+        return look < GetLookCount() ? SelectLook(look) : 0;
+    }
+
+private:
+    HRESULT OnSimulateClick(const RCPtr<LNotificationDistributor>&, const ConstRCPtr<LNotification>&)
+    {
+        Report("key click %s", Name(*this).c_str());
+        OnLeftClick(LMouseButtonParam::Create({0, 0}, 0, kMouseButtonLeft, 0));
+        return 0;
+    }
+};
+
+// The test application with a modal window of its own for dialogs, owned by the main window.
+class ProbeFrameworkApp : public NBTest::TestApplication
+{
+public:
+    using TestApplication::TestApplication;
+
+    int RunModalDialog(LControl* control, const RectT<long>& placement) override
+    {
+        OSWindow* window = new OSWindow;
+        const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        // Each dialog a step further down and right, so that the next one leaves the last one's
+        // corner free for the test to see it gone.
+        const long x = kDialogX + kDialogStep * mDialogCount;
+        const long y = kDialogY + kDialogStep * mDialogCount;
+        ++mDialogCount;
+        RECT rect{x, y, x + placement.width, y + placement.height};
+        AdjustWindowRectEx(&rect, style, FALSE, 0);
+        if (!window->CreateEx(0, OSWindow::kWindowClassName, L"Kestro Dialog Probe", style, rect,
+                              mMainWindow->GetHandle()))
+        {
+            delete window;
+            return E_FAIL;
+        }
+        if (window->CreateRenderer(LRenderer::kGdiPlus) < 0)
+        {
+            window->DestroyWindow();
+            return E_FAIL;
+        }
+        window->GetRootWindow()->SetRootControl(RCPtr<LControl>(control));
+        window->Show(true);
+        UpdateWindow(window->GetHandle());
+        SetForegroundWindow(window->GetHandle());
+        ReportLayout(*window);
+        return window->RunModalLoop();
+    }
+
+    OSWindow* mMainWindow = nullptr;
+
+private:
+    long mDialogCount = 0;
+    static constexpr long kDialogX = 150;
+    static constexpr long kDialogY = 150;
+    static constexpr long kDialogStep = 40;
+
+    static void ReportLayout(OSWindow& window)
+    {
+        const RCPtr<LRootWindow>& root = window.GetRootWindow();
+        const RectT<long> client = root->GetScreenRect();
+        Report("dialog %ld %ld %ld %ld", client.x, client.y, client.width, client.height);
+        LControl* top = root->GetTopControl();
+        for (int i = 0; top != nullptr && i < top->GetChildren().GetCount(); ++i)
+        {
+            const LControl* child = top->GetChildren().GetAt(i, LControl::ChildControlList::kInsertionOrder);
+            const PointT<double> at = child->GetRectInRoot();
+            const RectT<double> frame = child->GetFrame();
+            Report("control %s %ld %ld %ld %ld", Name(*child).c_str(), client.x + std::lround(at.x),
+                   client.y + std::lround(at.y), std::lround(frame.width), std::lround(frame.height));
+        }
+    }
+};
+
+class ProbeHost : public LHostApplication
+{
+public:
+    ProbeHost() : LHostApplication(L"Kestro Dialog Probe") {}
+
+    bool InitApplication() override
+    {
+        Gdiplus::GdiplusStartupInput input;
+        if (Gdiplus::GdiplusStartup(&mGdiplusToken, &input, nullptr) != Gdiplus::Ok)
+            return false;
+        mFactory = LControlFactory::Create(L"Tessery");
+        if (mFactory == nullptr || mFactory->LoadStringTablesAndSkins(L"::", 0x0409) < 0)
+            return false;
+        mFactory->RegisterControlCreateFunction(L"Test.Dialog", &CreateControl<LDialog>);
+        mFactory->RegisterControlCreateFunction(L"Test.Button", &CreateControl<LProbeButton>);
+        if (RegisterFrameworkControls() < 0)
+            return false;
+        mApp = RCPtr<ProbeFrameworkApp>(new ProbeFrameworkApp(RCPtr<IControlFactory>(mFactory.Get()), &mLog));
+        if (mApp->RunApplicationStartup() < 0)
+            return false;
+        GetApplicationNotificationCenter()->RegisterClient(RCPtr<LNotificationReceiver>(mApp.Get()),
+                                                           NID_APP_EXIT_REQ, 0);
+        return true;
+    }
+
+    // The main window, then the rounds; the last one ends with the application's quit.
+    bool InitInstance() override
+    {
+        SetRegistryKey(L"Quorel");
+        OSWindow* window = new OSWindow;
+        const RECT initial{100, 100, 700, 560};
+        if (!window->CreateEx(0, OSWindow::kMainWindowClassName, L"Kestro Dialog Probe Main",
+                              WS_OVERLAPPEDWINDOW, initial, nullptr))
+        {
+            delete window;
+            return false;
+        }
+        mApp->mMainWindow = window;
+        if (window->CreateRenderer(LRenderer::kGdiPlus) < 0)
+            return false;
+        window->GetRootWindow()->CreateRootControl(L"mainPanel");
+        window->Show(true);
+        UpdateWindow(window->GetHandle());
+        for (const Round& round : kRounds)
+            RunRound(round);
+        return true;
+    }
+
+    int ExitInstance() override
+    {
+        const int code = LHostApplication::ExitInstance();
+        if (mApp != nullptr)
+            mApp->RunApplicationShutdown();
+        mApp.Reset();
+        mFactory.Reset();
+        if (mGdiplusToken != 0)
+            Gdiplus::GdiplusShutdown(mGdiplusToken);
+        Report("exit %d", code);
+        return code;
+    }
+
+private:
+    void RunRound(const Round& round)
+    {
+        RCPtr<LControl> control;
+        mFactory->CreateControlByName(control, L"probeDialog", nullptr);
+        const RCPtr<LDialog> dialog = RCPtr<LDialog>::CastFrom(control);
+        if (dialog == nullptr)
+        {
+            Report("no dialog");
+            return;
+        }
+        const RCPtr<LNotificationReceiver> closing(new NBTest::LambdaReceiver(
+            [&](const ConstRCPtr<LNotification>& notification)
+            {
+                if (dialog->GetResultCode() != round.cancelResult)
+                    return;
+                dynamic_cast<const LCancelArgs&>(*notification->GetParam()).mCancel = true;
+                Report("closing %d cancelled", round.cancelResult);
+                if (round.quitOnCancel)
+                    GetApplicationNotificationCenter()->CreateAndPost(NID_APP_EXIT_REQ);
+            }));
+        dialog->RegisterClient(closing, NID_DIALOG_CLOSING, 0);
+        const int loop = dialog->RunModal();
+        Report("result %d %d", loop, dialog->GetResultCode());
+        dialog->UnregisterClient(closing.Get(), NID_DIALOG_CLOSING);
+    }
+
+    ULONG_PTR mGdiplusToken = 0;
+    NBTest::CallLog mLog;
+    RCPtr<LControlFactory> mFactory;
+    RCPtr<ProbeFrameworkApp> mApp;
+};
+
+} // namespace
+
+int main()
+{
+    ProbeHost host;
+    return host.RunPhases();
+}
