@@ -10,12 +10,12 @@
 #include "NBFramework/Application/tests/ApplicationTestSupport.h"
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/OSWindow.h"
+#include "NBFramework/ControlBase/tests/window/ProbeSupport.h"
 #include "NBFramework/Host/HostApplication.h"
 
 #include <windows.h>
 #include <gdiplus.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -25,17 +25,8 @@ using namespace NB;
 namespace
 {
 
-void Report(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(stdout, format, arguments);
-    va_end(arguments);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-std::string Name(const LControl& control) { return StringA(control.GetName()).GetData(); }
+using NBTest::Name;
+using NBTest::Report;
 
 // A control whose look shows its state: 0 normal, 1 under the pointer, 2 pressed, 3 typed into.
 class LProbeControl : public LControl
@@ -152,36 +143,22 @@ public:
 
     bool InitApplication() override
     {
-        Gdiplus::GdiplusStartupInput input;
-        if (Gdiplus::GdiplusStartup(&mGdiplusToken, &input, nullptr) != Gdiplus::Ok)
-            return false;
-        RCPtr<LControlFactory> factory = LControlFactory::Create(L"Tessery");
-        if (factory == nullptr || factory->LoadStringTablesAndSkins(L"::", 0x0409) < 0)
+        RCPtr<LControlFactory> factory = NBTest::StartProbe(mGdiplusToken);
+        if (factory == nullptr)
             return false;
         factory->RegisterControlCreateFunction(L"Test.Probe", &CreateControl<LProbeControl>);
-        mApp = RCPtr<ProbeFrameworkApp>(new ProbeFrameworkApp(RCPtr<IControlFactory>(factory.Get()), &mLog));
-        if (mApp->RunApplicationStartup() < 0)
+        if (!NBTest::StartProbeApplication(mApp, factory, &mLog))
             return false;
-        GetApplicationNotificationCenter()->RegisterClient(RCPtr<LNotificationReceiver>(mApp.Get()),
-                                                           NID_APP_EXIT_REQ, 0);
         return true;
     }
 
     bool InitInstance() override
     {
         SetRegistryKey(L"Quorel");
-        OSWindow* window = new OSWindow;
-        const RECT initial{100, 100, 700, 560};
-        if (!window->CreateEx(0, OSWindow::kMainWindowClassName, L"Kestro Window Probe", WS_OVERLAPPEDWINDOW,
-                              initial, nullptr))
-        {
-            delete window;
+        OSWindow* window = NBTest::CreateProbeMainWindow(L"Kestro Window Probe", L"probePanel");
+        if (window == nullptr)
             return false;
-        }
         mApp->mMainWindow = window;
-        if (window->CreateRenderer(LRenderer::kGdiPlus) < 0)
-            return false;
-        window->GetRootWindow()->CreateRootControl(L"probePanel");
         if (mArgc == 6 && std::strcmp(mArgv[1], "--place") == 0)
             SetWindowPos(window->GetHandle(), nullptr, std::atoi(mArgv[2]), std::atoi(mArgv[3]),
                          std::atoi(mArgv[4]), std::atoi(mArgv[5]), SWP_NOZORDER);
@@ -189,7 +166,7 @@ public:
             window->RestorePlacement();
         window->Show(true);
         UpdateWindow(window->GetHandle());
-        ReportLayout(*window);
+        NBTest::ReportLayout("client", *window);
         return true;
     }
 
@@ -197,33 +174,10 @@ public:
 
     int ExitInstance() override
     {
-        const int code = LHostApplication::ExitInstance();
-        if (mApp != nullptr)
-            mApp->RunApplicationShutdown();
-        mApp.Reset();
-        if (mGdiplusToken != 0)
-            Gdiplus::GdiplusShutdown(mGdiplusToken);
-        Report("exit %d", code);
-        return code;
+        return NBTest::EndProbe(LHostApplication::ExitInstance(), mApp, mGdiplusToken);
     }
 
 private:
-    static void ReportLayout(OSWindow& window)
-    {
-        const RCPtr<LRootWindow>& root = window.GetRootWindow();
-        const RectT<long> client = root->GetScreenRect();
-        Report("client %ld %ld %ld %ld", client.x, client.y, client.width, client.height);
-        LControl* top = root->GetTopControl();
-        for (int i = 0; top != nullptr && i < top->GetChildren().GetCount(); ++i)
-        {
-            const LControl* child = top->GetChildren().GetAt(i, LControl::ChildControlList::kInsertionOrder);
-            const PointT<double> at = child->GetRectInRoot();
-            const RectT<double> frame = child->GetFrame();
-            Report("control %s %ld %ld %ld %ld", Name(*child).c_str(), client.x + std::lround(at.x),
-                   client.y + std::lround(at.y), std::lround(frame.width), std::lround(frame.height));
-        }
-    }
-
     int mArgc;
     char** mArgv;
     ULONG_PTR mGdiplusToken = 0;

@@ -11,6 +11,7 @@
 #include "NBFramework/Application/tests/ApplicationTestSupport.h"
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/OSWindow.h"
+#include "NBFramework/ControlBase/tests/window/ProbeSupport.h"
 #include "NBFramework/Controls/Dialog.h"
 #include "NBFramework/Controls/FrameworkControls.h"
 #include "NBFramework/Host/HostApplication.h"
@@ -18,7 +19,6 @@
 #include <windows.h>
 #include <gdiplus.h>
 
-#include <cstdarg>
 #include <cstdio>
 
 using namespace NB;
@@ -26,17 +26,8 @@ using namespace NB;
 namespace
 {
 
-void Report(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(stdout, format, arguments);
-    va_end(arguments);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-std::string Name(const LControl& control) { return StringA(control.GetName()).GetData(); }
+using NBTest::Name;
+using NBTest::Report;
 
 // What the probe does with the closes of each round: keep the dialog open once for one result, and
 // for the last round also ask the application to quit then.
@@ -119,7 +110,7 @@ public:
         window->Show(true);
         UpdateWindow(window->GetHandle());
         SetForegroundWindow(window->GetHandle());
-        ReportLayout(*window);
+        NBTest::ReportLayout("dialog", *window);
         return window->RunModalLoop();
     }
 
@@ -130,22 +121,6 @@ private:
     static constexpr long kDialogX = 150;
     static constexpr long kDialogY = 150;
     static constexpr long kDialogStep = 40;
-
-    static void ReportLayout(OSWindow& window)
-    {
-        const RCPtr<LRootWindow>& root = window.GetRootWindow();
-        const RectT<long> client = root->GetScreenRect();
-        Report("dialog %ld %ld %ld %ld", client.x, client.y, client.width, client.height);
-        LControl* top = root->GetTopControl();
-        for (int i = 0; top != nullptr && i < top->GetChildren().GetCount(); ++i)
-        {
-            const LControl* child = top->GetChildren().GetAt(i, LControl::ChildControlList::kInsertionOrder);
-            const PointT<double> at = child->GetRectInRoot();
-            const RectT<double> frame = child->GetFrame();
-            Report("control %s %ld %ld %ld %ld", Name(*child).c_str(), client.x + std::lround(at.x),
-                   client.y + std::lround(at.y), std::lround(frame.width), std::lround(frame.height));
-        }
-    }
 };
 
 class ProbeHost : public LHostApplication
@@ -155,21 +130,15 @@ public:
 
     bool InitApplication() override
     {
-        Gdiplus::GdiplusStartupInput input;
-        if (Gdiplus::GdiplusStartup(&mGdiplusToken, &input, nullptr) != Gdiplus::Ok)
-            return false;
-        mFactory = LControlFactory::Create(L"Tessery");
-        if (mFactory == nullptr || mFactory->LoadStringTablesAndSkins(L"::", 0x0409) < 0)
+        mFactory = NBTest::StartProbe(mGdiplusToken);
+        if (mFactory == nullptr)
             return false;
         mFactory->RegisterControlCreateFunction(L"Test.Dialog", &CreateControl<LDialog>);
         mFactory->RegisterControlCreateFunction(L"Test.Button", &CreateControl<LProbeButton>);
         if (RegisterFrameworkControls() < 0)
             return false;
-        mApp = RCPtr<ProbeFrameworkApp>(new ProbeFrameworkApp(RCPtr<IControlFactory>(mFactory.Get()), &mLog));
-        if (mApp->RunApplicationStartup() < 0)
+        if (!NBTest::StartProbeApplication(mApp, mFactory, &mLog))
             return false;
-        GetApplicationNotificationCenter()->RegisterClient(RCPtr<LNotificationReceiver>(mApp.Get()),
-                                                           NID_APP_EXIT_REQ, 0);
         return true;
     }
 
@@ -177,18 +146,10 @@ public:
     bool InitInstance() override
     {
         SetRegistryKey(L"Quorel");
-        OSWindow* window = new OSWindow;
-        const RECT initial{100, 100, 700, 560};
-        if (!window->CreateEx(0, OSWindow::kMainWindowClassName, L"Kestro Dialog Probe Main",
-                              WS_OVERLAPPEDWINDOW, initial, nullptr))
-        {
-            delete window;
+        OSWindow* window = NBTest::CreateProbeMainWindow(L"Kestro Dialog Probe Main", L"mainPanel");
+        if (window == nullptr)
             return false;
-        }
         mApp->mMainWindow = window;
-        if (window->CreateRenderer(LRenderer::kGdiPlus) < 0)
-            return false;
-        window->GetRootWindow()->CreateRootControl(L"mainPanel");
         window->Show(true);
         UpdateWindow(window->GetHandle());
         for (const Round& round : kRounds)
@@ -198,15 +159,8 @@ public:
 
     int ExitInstance() override
     {
-        const int code = LHostApplication::ExitInstance();
-        if (mApp != nullptr)
-            mApp->RunApplicationShutdown();
-        mApp.Reset();
         mFactory.Reset();
-        if (mGdiplusToken != 0)
-            Gdiplus::GdiplusShutdown(mGdiplusToken);
-        Report("exit %d", code);
-        return code;
+        return NBTest::EndProbe(LHostApplication::ExitInstance(), mApp, mGdiplusToken);
     }
 
 private:
