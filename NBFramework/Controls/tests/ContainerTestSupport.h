@@ -145,15 +145,20 @@ protected:
         control.OnMouseUp(NB::LMouseButtonParam::Create({1, 1}, 0, NB::kMouseButtonLeft, mWindow->mButtons));
     }
 
-    // Logs "<label> <id>" for every notification of that id that source sends.
-    void Watch(const NB::RCPtr<NB::LNotificationDistributor>& source, const wchar_t* id,
-               const std::wstring& label)
+    // A receiver that logs "<label> <id>" for every notification it gets; the test holds it.
+    NB::RCPtr<NB::LNotificationReceiver> Logger(const std::wstring& label)
     {
         const NB::RCPtr<NB::LNotificationReceiver> receiver(
             new LambdaReceiver([this, label](const NB::ConstRCPtr<NB::LNotification>& n)
                                { mLog.push_back(label + L" " + n->mID); }));
         mWatchers.push_back(receiver);
-        source->RegisterClient(receiver, id, 0);
+        return receiver;
+    }
+    // Logs "<label> <id>" for every notification of that id that source sends.
+    void Watch(const NB::RCPtr<NB::LNotificationDistributor>& source, const wchar_t* id,
+               const std::wstring& label)
+    {
+        source->RegisterClient(Logger(label), id, 0);
     }
 
     std::wstring Focused() const

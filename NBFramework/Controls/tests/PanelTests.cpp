@@ -53,19 +53,18 @@ protected:
     {
         return mWindow->mFocus->OnKey(Key(virtualKey, modifiers));
     }
-    // Commands of the window's own shortcut table are logged as "window <command>".
-    void GiveTheWindowShortcut(const KeyCode& key, const wchar_t* command)
+    // The log after the key pressed in control, which takes the focus first; the key is to end
+    // with result.
+    CallLog PressIn(RecordingControl& control, uint32_t virtualKey, uint32_t modifiers, HRESULT result = 0)
     {
-        mWindowKeys = LGlobalHotKeyManager::Create(RCPtr<LNotificationReceiver>(
-            new LambdaReceiver([this](const ConstRCPtr<LNotification>& n)
-                               { mLog.push_back(std::wstring(L"window ") + n->mID); })));
-        mWindowKeys->GetKeyCodeTable().AddKey(key, command);
-        mWindow->mShortcuts = mWindowKeys.Get();
+        EXPECT_EQ(control.SetFocus(true), 0);
+        mLog.clear();
+        EXPECT_EQ(Press(virtualKey, modifiers), result);
+        return mLog;
     }
 
     RCPtr<RecordingPanel> top, inner;
     RCPtr<RecordingControl> x, y, z, w;
-    RCPtr<LGlobalHotKeyManager> mWindowKeys;
 };
 
 } // namespace
@@ -92,53 +91,39 @@ TEST_F(PanelTest, AKeyNobodyTakesClimbsThroughThePanelsToTheApplicationsShortcut
 {
     const KeyCode ctrlK = KeyCode::FromKeyMessage('K', true, false, ModifierCtrl);
     // The top panel hands its keys to the application, not to the window's table.
-    GiveTheWindowShortcut(ctrlK, L"NID_WINDOW_K");
+    const RCPtr<LGlobalHotKeyManager> windowKeys = LGlobalHotKeyManager::Create(Logger(L"window"));
+    windowKeys->GetKeyCodeTable().AddKey(ctrlK, L"NID_WINDOW_K");
+    mWindow->mShortcuts = windowKeys.Get();
     mApp->GetHotKeyManager()->GetKeyCodeTable().AddKey(ctrlK, L"NID_APP_K");
-    const RCPtr<LNotificationReceiver> appCommands(
-        new LambdaReceiver([this](const ConstRCPtr<LNotification>& n)
-                           { mLog.push_back(std::wstring(L"application ") + n->mID); }));
+    const RCPtr<LNotificationReceiver> appCommands = Logger(L"application");
     GetApplicationNotificationCenter()->RegisterClient(appCommands, L"NID_APP_K", 0);
-    ASSERT_EQ(y->SetFocus(true), 0);
-    mLog.clear();
 
-    EXPECT_EQ(Press('K', ModifierCtrl), 0);
+    PressIn(*y, 'K', ModifierCtrl);
     mApp->DrainNotificationQueues(false);
     EXPECT_EQ(mLog, (CallLog{L"y key down", L"application NID_APP_K"}));
 
-    mLog.clear();
-    EXPECT_EQ(Press('Q', ModifierCtrl), 1) << "nobody has this key";
+    PressIn(*y, 'Q', ModifierCtrl, 1); // nobody has this key
     GetApplicationNotificationCenter()->UnregisterClient(appCommands.Get(), L"NID_APP_K");
+    mWindow->mShortcuts = nullptr;
 }
 
 TEST_F(PanelTest, AShortcutInsideANestedPanelWorksFromTheControlsAroundIt)
 {
     y->ListenTo(L"NID_Y_BOLD");
-    ASSERT_EQ(x->SetFocus(true), 0);
-    mLog.clear();
-    EXPECT_EQ(Press('B', ModifierCtrl), 0);
-    EXPECT_EQ(mLog, (CallLog{L"x key down", L"y command NID_Y_BOLD"}));
-
+    EXPECT_EQ(PressIn(*x, 'B', ModifierCtrl), (CallLog{L"x key down", L"y command NID_Y_BOLD"}));
     // And from the other controls of its own panel.
-    ASSERT_EQ(z->SetFocus(true), 0);
-    mLog.clear();
-    EXPECT_EQ(Press('B', ModifierCtrl), 0);
-    EXPECT_EQ(mLog, (CallLog{L"z key down", L"y command NID_Y_BOLD"}));
+    EXPECT_EQ(PressIn(*z, 'B', ModifierCtrl), (CallLog{L"z key down", L"y command NID_Y_BOLD"}));
 }
 
 TEST_F(PanelTest, APanelsOwnShortcutServesAfterItsListenersAndOnlyWhenTheyLeftTheKey)
 {
     inner->ListenTo(L"NID_INNER_JOIN");
-    ASSERT_EQ(x->SetFocus(true), 0);
-    mLog.clear();
-    EXPECT_EQ(Press('J', ModifierCtrl), 0);
-    EXPECT_EQ(mLog, (CallLog{L"x key down", L"inner command NID_INNER_JOIN"}));
+    EXPECT_EQ(PressIn(*x, 'J', ModifierCtrl), (CallLog{L"x key down", L"inner command NID_INNER_JOIN"}));
 
     // The same key in a control inside: the panel's shortcut does not run a second time.
     y->ListenTo(L"NID_Y_BOLD");
     inner->ListenTo(L"NID_Y_BOLD");
-    mLog.clear();
-    EXPECT_EQ(Press('B', ModifierCtrl), 0);
-    EXPECT_EQ(mLog, (CallLog{L"x key down", L"y command NID_Y_BOLD"}));
+    EXPECT_EQ(PressIn(*x, 'B', ModifierCtrl), (CallLog{L"x key down", L"y command NID_Y_BOLD"}));
 }
 
 TEST_F(PanelTest, TabMovesThroughNestedPanelsAndOnlyTheTopPanelWraps)
