@@ -6,10 +6,12 @@
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/LevelMeter.h"
+#include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Scrollbar.h"
 #include "NBFramework/Controls/Splitter.h"
 #include "NBFramework/Controls/StatusBar.h"
+#include "NBFramework/Controls/TabControl.h"
 #include "NBFramework/Controls/ToolTip.h"
 
 namespace NB
@@ -30,6 +32,10 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.SplitterH", &CreateControl<LSplitterH>},
     {L"Framework.SplitterV", &CreateControl<LSplitterV>},
     {L"Framework.FileDropper", &CreateControl<LFileDropper>},
+    {L"Framework.Panel", &CreateControl<LPanel>},
+    {L"Framework.ScrollChannel", &CreateControl<LPanel>},
+    {L"Framework.ComboSlider.DropDownPanel", &CreateControl<LPanel>},
+    {L"Framework.TabControl", &CreateControl<LTabControl>},
 };
 
 } // namespace

@@ -7,33 +7,11 @@
 //   client X Y W H            the client area in screen coordinates, once the window shows
 //   control NAME X Y W H      each child of the top control, in screen coordinates
 //   exit request, exit CODE
-#include "NBFramework/Application/tests/ApplicationTestSupport.h"
-#include "NBFramework/ControlBase/ControlFactory.h"
-#include "NBFramework/ControlBase/OSWindow.h"
+#include "NBFramework/ControlBase/tests/window/ProbeSupport.h"
 #include "NBFramework/Host/HostApplication.h"
-
-#include <windows.h>
-#include <gdiplus.h>
-
-#include <cmath>
-#include <cstdarg>
-#include <cstdio>
-#include <string>
 
 namespace NBTest
 {
-
-inline void Report(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(stdout, format, arguments);
-    va_end(arguments);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-inline std::string Name(const NB::LControl& control) { return NB::StringA(control.GetName()).GetData(); }
 
 class ProbeFrameworkApp : public TestApplication
 {
@@ -71,11 +49,8 @@ public:
 
     bool InitApplication() override
     {
-        Gdiplus::GdiplusStartupInput input;
-        if (Gdiplus::GdiplusStartup(&mGdiplusToken, &input, nullptr) != Gdiplus::Ok)
-            return false;
-        NB::RCPtr<NB::LControlFactory> factory = NB::LControlFactory::Create(L"Tessery");
-        if (factory == nullptr || factory->LoadStringTablesAndSkins(L"::", 0x0409) < 0)
+        const NB::RCPtr<NB::LControlFactory> factory = StartProbe(mGdiplusToken);
+        if (factory == nullptr)
             return false;
         RegisterProbeControls(*factory);
         mApp = CreateApplication(NB::RCPtr<NB::IControlFactory>(factory.Get()));
@@ -89,39 +64,21 @@ public:
     bool InitInstance() override
     {
         SetRegistryKey(L"Quorel");
-        NB::OSWindow* window = new NB::OSWindow;
-        const RECT initial{100, 100, 700, 560};
-        if (!window->CreateEx(0, NB::OSWindow::kMainWindowClassName, mTitle, WS_OVERLAPPEDWINDOW, initial,
-                              nullptr))
-        {
-            delete window;
+        NB::OSWindow* window = CreateProbeMainWindow(mTitle, mTopControl);
+        if (window == nullptr)
             return false;
-        }
         mApp->mMainWindow = window;
-        if (window->CreateRenderer(NB::LRenderer::kGdiPlus) < 0)
-            return false;
-        window->GetRootWindow()->CreateRootControl(mTopControl);
         PlaceWindow(*window);
         window->Show(true);
         UpdateWindow(window->GetHandle());
-        ReportLayout(*window);
+        ReportLayout("client", *window);
         OnWindowShown(*window);
         return true;
     }
 
     bool OnIdle(long count) override { return mApp->DrainNotificationQueues(count == 0) && count < 1; }
 
-    int ExitInstance() override
-    {
-        const int code = LHostApplication::ExitInstance();
-        if (mApp != nullptr)
-            mApp->RunApplicationShutdown();
-        mApp.Reset();
-        if (mGdiplusToken != 0)
-            Gdiplus::GdiplusShutdown(mGdiplusToken);
-        Report("exit %d", code);
-        return code;
-    }
+    int ExitInstance() override { return EndProbe(LHostApplication::ExitInstance(), mApp, mGdiplusToken); }
 
 protected:
     // The program's own control types, before the application starts.
@@ -139,23 +96,6 @@ protected:
     NB::RCPtr<ProbeFrameworkApp> mApp;
 
 private:
-    static void ReportLayout(NB::OSWindow& window)
-    {
-        const NB::RCPtr<NB::LRootWindow>& root = window.GetRootWindow();
-        const NB::RectT<long> client = root->GetScreenRect();
-        Report("client %ld %ld %ld %ld", client.x, client.y, client.width, client.height);
-        NB::LControl* top = root->GetTopControl();
-        for (int i = 0; top != nullptr && i < top->GetChildren().GetCount(); ++i)
-        {
-            const NB::LControl* child =
-                top->GetChildren().GetAt(i, NB::LControl::ChildControlList::kInsertionOrder);
-            const NB::PointT<double> at = child->GetRectInRoot();
-            const NB::RectT<double> frame = child->GetFrame();
-            Report("control %s %ld %ld %ld %ld", Name(*child).c_str(), client.x + std::lround(at.x),
-                   client.y + std::lround(at.y), std::lround(frame.width), std::lround(frame.height));
-        }
-    }
-
     const wchar_t* mTitle;
     const wchar_t* mTopControl;
     ULONG_PTR mGdiplusToken = 0;
