@@ -28,7 +28,7 @@ const StandardButton kStandardButtons[] = {
 
 HRESULT LDialog::Initialize()
 {
-    const HRESULT result = LControl::Initialize();
+    const HRESULT result = LScrollView::Initialize();
     const auto onClick = static_cast<HandlerMap::HandlerFunction>(&LDialog::OnStandardButtonClick);
     for (const StandardButton& button : kStandardButtons)
     {

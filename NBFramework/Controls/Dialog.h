@@ -14,7 +14,7 @@
 //
 // Threads: UI thread only.
 
-#include "NBFramework/ControlBase/Control.h"
+#include "NBFramework/Controls/ScrollView.h"
 
 #include <cstdint>
 
@@ -38,10 +38,10 @@ protected:
     LCancelArgs() = default;
 };
 
-class LDialog : public LControl
+class LDialog : public LScrollView
 {
 public:
-    LDialog(LControl* parent, const String& name) : LControl(parent, name) {}
+    LDialog(LControl* parent, const String& name) : LScrollView(parent, name) {}
 
     // --- Creation ---
     // Subscribes the clicks of the standard buttons the skin gives (a missing one is no error);

@@ -9,7 +9,7 @@ namespace NB
 
 HRESULT LPanel::Initialize()
 {
-    const HRESULT result = LControl::Initialize();
+    const HRESULT result = LScrollView::Initialize();
     if (FAILED(result) || GetParent() == nullptr)
         return result;
     HandlerMap& handlers = GetHandlerMap();
@@ -76,7 +76,7 @@ bool LPanel::FocusNextTabStop(LControl* start, bool backwards)
 
 LControl* LPanel::GetNextTabStop(LControl* child, bool backwards) const
 {
-    LControl* next = LControl::GetNextTabStop(child, backwards);
+    LControl* next = LScrollView::GetNextTabStop(child, backwards);
     if (next == nullptr || GetParent() == nullptr)
         return next;
     const int from = FindChildIndex(child, ChildControlList::kTabOrder);

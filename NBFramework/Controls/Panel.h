@@ -13,15 +13,15 @@
 //
 // Threads: UI thread only.
 
-#include "NBFramework/ControlBase/Control.h"
+#include "NBFramework/Controls/ScrollView.h"
 
 namespace NB
 {
 
-class LPanel : public LControl
+class LPanel : public LScrollView
 {
 public:
-    LPanel(LControl* parent, const String& name) : LControl(parent, name) {}
+    LPanel(LControl* parent, const String& name) : LScrollView(parent, name) {}
 
     // --- Creation ---
     // The base's failure unchanged; a panel with a parent then listens to its parent's

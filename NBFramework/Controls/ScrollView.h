@@ -18,13 +18,12 @@
 // Threads: UI thread only.
 
 #include "NBFramework/ControlBase/Control.h"
+#include "NBFramework/Controls/Scrollbar.h"
 
 #include <cstdint>
 
 namespace NB
 {
-
-class LScrollbar;
 
 class LScrollView : public LControl
 {
