@@ -4,6 +4,7 @@
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/StatusBar.h"
+#include "NBFramework/Controls/TextBox.h"
 #include "NBFramework/Controls/ToolTip.h"
 
 namespace NB
@@ -17,6 +18,7 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.ToolTip", &CreateControl<LToolTip>},
     {L"Framework.StatusBar", &CreateControl<LStatusBar>},
     {L"Framework.ProgressBar", &CreateControl<LProgressBar>},
+    {L"Framework.TextBox", &CreateControl<LTextBox>},
 };
 
 } // namespace
