@@ -6,38 +6,19 @@
 //   box NAME focus F caret C sel S L text HEX   a text box's state whenever it changed; HEX is the
 //                                       text as UTF-8 bytes in hex, "-" when empty
 //   exit request, exit CODE
-#include "NBFramework/Application/tests/ApplicationTestSupport.h"
 #include "NBFramework/ControlBase/Clipboard.h"
-#include "NBFramework/ControlBase/ControlFactory.h"
-#include "NBFramework/ControlBase/OSWindow.h"
+#include "NBFramework/ControlBase/tests/window/ProbeSupport.h"
 #include "NBFramework/Controls/FrameworkControls.h"
 #include "NBFramework/Controls/TextBox.h"
-#include "NBFramework/Host/HostApplication.h"
 
-#include <windows.h>
-#include <gdiplus.h>
-
-#include <cstdarg>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 using namespace NB;
+using NBTest::NameOf;
+using NBTest::Report;
 
 namespace
 {
-
-void Report(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(stdout, format, arguments);
-    va_end(arguments);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-std::string Name(const LControl& control) { return StringA(control.GetName()).GetData(); }
 
 std::string Hex(const String& text)
 {
@@ -65,7 +46,7 @@ public:
         char line[64];
         std::snprintf(line, sizeof line, " focus %d caret %d sel %d %d text ", mBox->HasFocus() ? 1 : 0,
                       mBox->GetCaret(), mBox->GetSelectionStart(), mBox->GetSelectionLength());
-        const std::string state = "box " + Name(*mBox) + line + Hex(mBox->GetText());
+        const std::string state = "box " + NameOf(*mBox) + line + Hex(mBox->GetText());
         if (state == mLast)
             return;
         mLast = state;
@@ -89,83 +70,33 @@ public:
     }
 };
 
-// The framework application over the system clipboard; the exit closes the main window before the
-// loop ends.
-class ProbeFrameworkApp : public NBTest::TestApplication
+class ProbeHost : public NBTest::ProbeHost
 {
 public:
-    ProbeFrameworkApp(const RCPtr<IControlFactory>& factory, NBTest::CallLog* log)
-        : TestApplication(factory, log, RCPtr<IClipboard>(new LClipboard))
-    {
-    }
-
-    HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>& source,
-                                const ConstRCPtr<LNotification>& notification) override
-    {
-        if (notification->mID == InternNotificationName(NID_APP_EXIT_REQ))
-        {
-            Report("exit request");
-            if (mMainWindow != nullptr)
-                mMainWindow->DestroyWindow();
-            mMainWindow = nullptr;
-        }
-        return TestApplication::ProcessNotification(source, notification);
-    }
-
-    OSWindow* mMainWindow = nullptr;
-};
-
-class ProbeHost : public LHostApplication
-{
-public:
-    ProbeHost() : LHostApplication(L"Kestro Text Box Probe") {}
-
-    bool InitApplication() override
-    {
-        Gdiplus::GdiplusStartupInput input;
-        if (Gdiplus::GdiplusStartup(&mGdiplusToken, &input, nullptr) != Gdiplus::Ok)
-            return false;
-        RCPtr<LControlFactory> factory = LControlFactory::Create(L"Tessery");
-        if (factory == nullptr || factory->LoadStringTablesAndSkins(L"::", 0x0409) < 0)
-            return false;
-        factory->RegisterControlCreateFunction(L"Test.Panel", &CreateControl<LControl>);
-        factory->RegisterControlCreateFunction(L"Test.CloseBox", &CreateControl<LCloseBox>);
-        if (RegisterFrameworkControls() < 0)
-            return false;
-        mApp = RCPtr<ProbeFrameworkApp>(new ProbeFrameworkApp(RCPtr<IControlFactory>(factory.Get()), &mLog));
-        if (mApp->RunApplicationStartup() < 0)
-            return false;
-        GetApplicationNotificationCenter()->RegisterClient(RCPtr<LNotificationReceiver>(mApp.Get()),
-                                                           NID_APP_EXIT_REQ, 0);
-        return true;
-    }
+    ProbeHost() : NBTest::ProbeHost(L"Kestro Text Box Probe") {}
 
     bool InitInstance() override
     {
         SetRegistryKey(L"Quorel");
-        OSWindow* window = new OSWindow;
-        const RECT initial{150, 120, 650, 420};
-        if (!window->CreateEx(0, OSWindow::kMainWindowClassName, L"Kestro Text Box Probe",
-                              WS_OVERLAPPEDWINDOW, initial, nullptr))
-        {
-            Report("no window: error %lu", GetLastError());
+        OSWindow* window = OpenMainWindow({150, 120, 650, 420});
+        if (window == nullptr)
             return false;
-        }
-        mApp->mMainWindow = window;
-        if (window->CreateRenderer(LRenderer::kGdiPlus) < 0)
-            return false;
-        window->GetRootWindow()->CreateRootControl(L"probePanel");
-        SetWindowPos(window->GetHandle(), nullptr, initial.left, initial.top, initial.right - initial.left,
-                     initial.bottom - initial.top, SWP_NOZORDER);
         window->Show(true);
         UpdateWindow(window->GetHandle());
         ReportLayout(*window);
+        LControl* top = window->GetRootWindow()->GetTopControl();
+        for (int i = 0; top != nullptr && i < top->GetChildren().GetCount(); ++i)
+        {
+            RCPtr<LControl> child(top->GetChildren().GetAt(i, LControl::ChildControlList::kInsertionOrder));
+            if (const RCPtr<LTextBox> box = RCPtr<LTextBox>::CastFrom(child))
+                mWatches.emplace_back(box);
+        }
         return true;
     }
 
     bool OnIdle(long count) override
     {
-        const bool more = mApp->DrainNotificationQueues(count == 0) && count < 1;
+        const bool more = NBTest::ProbeHost::OnIdle(count);
         for (BoxWatch& watch : mWatches)
             watch.Check();
         return more;
@@ -174,38 +105,19 @@ public:
     int ExitInstance() override
     {
         mWatches.clear();
-        const int code = LHostApplication::ExitInstance();
-        if (mApp != nullptr)
-            mApp->RunApplicationShutdown();
-        mApp.Reset();
-        if (mGdiplusToken != 0)
-            Gdiplus::GdiplusShutdown(mGdiplusToken);
-        Report("exit %d", code);
-        return code;
+        return NBTest::ProbeHost::ExitInstance();
     }
+
+protected:
+    bool RegisterControlTypes(LControlFactory& factory) override
+    {
+        factory.RegisterControlCreateFunction(L"Test.Panel", &CreateControl<LControl>);
+        factory.RegisterControlCreateFunction(L"Test.CloseBox", &CreateControl<LCloseBox>);
+        return RegisterFrameworkControls() >= 0;
+    }
+    RCPtr<IClipboard> CreateClipboard() override { return RCPtr<IClipboard>(new LClipboard); }
 
 private:
-    void ReportLayout(OSWindow& window)
-    {
-        const RCPtr<LRootWindow>& root = window.GetRootWindow();
-        const RectT<long> client = root->GetScreenRect();
-        Report("client %ld %ld %ld %ld", client.x, client.y, client.width, client.height);
-        LControl* top = root->GetTopControl();
-        for (int i = 0; top != nullptr && i < top->GetChildren().GetCount(); ++i)
-        {
-            LControl* child = top->GetChildren().GetAt(i, LControl::ChildControlList::kInsertionOrder);
-            const PointT<double> at = child->GetRectInRoot();
-            const RectT<double> frame = child->GetFrame();
-            Report("control %s %ld %ld %ld %ld", Name(*child).c_str(), client.x + std::lround(at.x),
-                   client.y + std::lround(at.y), std::lround(frame.width), std::lround(frame.height));
-            if (const RCPtr<LTextBox> box = RCPtr<LTextBox>::CastFrom(RCPtr<LControl>(child)))
-                mWatches.emplace_back(box);
-        }
-    }
-
-    ULONG_PTR mGdiplusToken = 0;
-    NBTest::CallLog mLog;
-    RCPtr<ProbeFrameworkApp> mApp;
     std::vector<BoxWatch> mWatches;
 };
 
