@@ -12,6 +12,7 @@
 #include "NBFramework/Controls/Splitter.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/TabControl.h"
+#include "NBFramework/Controls/TextBox.h"
 #include "NBFramework/Controls/ToolTip.h"
 
 namespace NB
@@ -36,6 +37,7 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.ScrollChannel", &CreateControl<LPanel>},
     {L"Framework.ComboSlider.DropDownPanel", &CreateControl<LPanel>},
     {L"Framework.TabControl", &CreateControl<LTabControl>},
+    {L"Framework.TextBox", &CreateControl<LTextBox>},
 };
 
 } // namespace

@@ -16,8 +16,9 @@ namespace NBTest
 class ProbeFrameworkApp : public TestApplication
 {
 public:
-    ProbeFrameworkApp(const NB::RCPtr<NB::IControlFactory>& factory, CallLog* log)
-        : TestApplication(factory, log)
+    ProbeFrameworkApp(const NB::RCPtr<NB::IControlFactory>& factory, CallLog* log,
+                      const NB::RCPtr<NB::IClipboard>& clipboard = nullptr)
+        : TestApplication(factory, log, clipboard)
     {
     }
 
