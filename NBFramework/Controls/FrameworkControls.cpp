@@ -1,7 +1,9 @@
 #include "NBFramework/Controls/FrameworkControls.h"
 
 #include "NBFramework/Application/ControlCreator.h"
+#include "NBFramework/Controls/Button.h"
 #include "NBFramework/Controls/Label.h"
+#include "NBFramework/Controls/LevelMeter.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
@@ -17,6 +19,8 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.ToolTip", &CreateControl<LToolTip>},
     {L"Framework.StatusBar", &CreateControl<LStatusBar>},
     {L"Framework.ProgressBar", &CreateControl<LProgressBar>},
+    {L"Framework.Button", &CreateControl<LButton>},
+    {L"Framework.LevelMeter", &CreateControl<LLevelMeter>},
 };
 
 } // namespace

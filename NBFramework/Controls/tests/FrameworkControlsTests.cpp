@@ -1,5 +1,7 @@
 #include "NBFramework/Controls/FrameworkControls.h"
 
+#include "NBFramework/Controls/Button.h"
+#include "NBFramework/Controls/LevelMeter.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
@@ -37,6 +39,10 @@ TEST_F(FrameworkControlsTest, FillsTheCreatorsOfTheControlsItHas)
     EXPECT_EQ(CreatorOf(L"Framework.ToolTip"), toolTip);
     EXPECT_EQ(CreatorOf(L"Framework.StatusBar"), statusBar);
     EXPECT_EQ(CreatorOf(L"Framework.ProgressBar"), progressBar);
+    const ControlCreateFunction button = &CreateControl<LButton>;
+    const ControlCreateFunction levelMeter = &CreateControl<LLevelMeter>;
+    EXPECT_EQ(CreatorOf(L"Framework.Button"), button);
+    EXPECT_EQ(CreatorOf(L"Framework.LevelMeter"), levelMeter);
 }
 
 TEST_F(FrameworkControlsTest, TheTableRefusesNamesItDoesNotHaveAndNullCreators)
