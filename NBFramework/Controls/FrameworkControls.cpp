@@ -5,6 +5,7 @@
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/LevelMeter.h"
 #include "NBFramework/Controls/ProgressBar.h"
+#include "NBFramework/Controls/Slider.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
 
@@ -21,6 +22,7 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.ProgressBar", &CreateControl<LProgressBar>},
     {L"Framework.Button", &CreateControl<LButton>},
     {L"Framework.LevelMeter", &CreateControl<LLevelMeter>},
+    {L"Framework.Slider", &CreateControl<LSlider>},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "NBFramework/Controls/Button.h"
 #include "NBFramework/Controls/LevelMeter.h"
 #include "NBFramework/Controls/ProgressBar.h"
+#include "NBFramework/Controls/Slider.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
 
@@ -43,6 +44,8 @@ TEST_F(FrameworkControlsTest, FillsTheCreatorsOfTheControlsItHas)
     const ControlCreateFunction levelMeter = &CreateControl<LLevelMeter>;
     EXPECT_EQ(CreatorOf(L"Framework.Button"), button);
     EXPECT_EQ(CreatorOf(L"Framework.LevelMeter"), levelMeter);
+    const ControlCreateFunction slider = &CreateControl<LSlider>;
+    EXPECT_EQ(CreatorOf(L"Framework.Slider"), slider);
 }
 
 TEST_F(FrameworkControlsTest, TheTableRefusesNamesItDoesNotHaveAndNullCreators)

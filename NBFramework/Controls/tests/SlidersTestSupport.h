@@ -1,0 +1,98 @@
+#pragma once
+// The bench of the slider tests: the buttons' bench (its window, input and clock)
+// with a skin of sliders of its own as the window's top control.
+
+#include "ButtonsTestSupport.h"
+
+#include "NBFramework/Controls/Slider.h"
+
+namespace NBTest
+{
+
+// "upright": a vertical track of 100 pixels, value 0 at the bottom (thumb origin y 110) and 1 at
+// the top (y 10), 20 x 20 thumbs at x 10. "point": both markers at one point. "other": a button to
+// take the focus away.
+inline const char* const kSlidersSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Nimbrel_Skin_Definitions>
+<Application Name="Tessery">
+<Colorizers><Colorizer Name="slidersInk" ColorType="SolidFill" Color="0xFF406080"/></Colorizers>
+<Parts><Part Name="slidersPart" Width="0x8" Height="0x8" ResizeType="Stretch" ColorizerName="slidersInk"/></Parts>
+<Looks>
+  <Look Name="slidersLook"><ClientPart Name="slidersPart" OffsetLeft="0x0" OffsetTop="0x0" OffsetRight="0x0" OffsetBottom="0x0"/></Look>
+</Looks>
+<LookLists>
+  <LookList Name="slidersPanelLooks" NumLooks="0x1"><Look Name="slidersLook" Index="0"/></LookList>
+  <LookList Name="trackLooks" NumLooks="0x3">
+    <Look Name="slidersLook" Index="0"/><Look Name="slidersLook" Index="1"/><Look Name="slidersLook" Index="2"/>
+  </LookList>
+  <LookList Name="thumbLooks" NumLooks="0xE">
+    <Look Name="slidersLook" Index="0"/><Look Name="slidersLook" Index="1"/><Look Name="slidersLook" Index="2"/>
+    <Look Name="slidersLook" Index="3"/><Look Name="slidersLook" Index="4"/><Look Name="slidersLook" Index="5"/>
+    <Look Name="slidersLook" Index="6"/><Look Name="slidersLook" Index="7"/><Look Name="slidersLook" Index="8"/>
+    <Look Name="slidersLook" Index="9"/><Look Name="slidersLook" Index="10"/><Look Name="slidersLook" Index="11"/>
+    <Look Name="slidersLook" Index="12"/><Look Name="slidersLook" Index="13"/>
+  </LookList>
+</LookLists>
+<Skins>
+  <Skin Name="Default" FontName="DejaVu Sans" FontSize="9.0">
+    <SubControl Class="Test.Panel" Name="sliders" XSizeAbs="300" YSizeAbs="200">
+      <Skin Name="slidersPanelSkin" LookList="slidersPanelLooks"/>
+      <SubControl Class="Framework.Slider" Name="upright" XPositionAbs="10" YPositionAbs="10" XSizeAbs="40" YSizeAbs="140" TabStop="1">
+        <Skin Name="trackSkin" LookList="trackLooks"/>
+        <SubControl Class="Framework.Button" Name="thumbStart" XPositionAbs="10" YPositionAbs="110" XSizeAbs="20" YSizeAbs="20">
+          <Skin Name="thumbSkin" LookList="thumbLooks"/>
+        </SubControl>
+        <SubControl Class="Framework.Button" Name="thumbEnd" XPositionAbs="10" YPositionAbs="10" XSizeAbs="20" YSizeAbs="20">
+          <Skin Name="thumbSkin" LookList="thumbLooks"/>
+        </SubControl>
+      </SubControl>
+      <SubControl Class="Framework.Slider" Name="point" XPositionAbs="60" YPositionAbs="10" XSizeAbs="60" YSizeAbs="40">
+        <Skin Name="trackSkin" LookList="trackLooks"/>
+        <SubControl Class="Framework.Button" Name="thumbStart" XPositionAbs="20" YPositionAbs="10" XSizeAbs="20" YSizeAbs="20">
+          <Skin Name="thumbSkin" LookList="thumbLooks"/>
+        </SubControl>
+        <SubControl Class="Framework.Button" Name="thumbEnd" XPositionAbs="20" YPositionAbs="10" XSizeAbs="20" YSizeAbs="20">
+          <Skin Name="thumbSkin" LookList="thumbLooks"/>
+        </SubControl>
+      </SubControl>
+      <SubControl Class="Framework.Button" Name="other" XPositionAbs="200" YPositionAbs="10" XSizeAbs="40" YSizeAbs="20" TabStop="2">
+        <Skin Name="thumbSkin" LookList="thumbLooks"/>
+      </SubControl>
+    </SubControl>
+  </Skin>
+</Skins>
+</Application>
+</Nimbrel_Skin_Definitions>
+)";
+
+class SlidersTest : public ButtonsTest
+{
+protected:
+    void SetUp() override
+    {
+        ButtonsTest::SetUp();
+        ASSERT_EQ(mFactory->LoadSkinsFromMemory(kSlidersSkin, 0), 0) << Narrow(mFactory->GetLastErrorText());
+        mFactory->SetCurrentSkinIndex(mFactory->GetSkinCount() - 1);
+        ShowTop(L"sliders");
+    }
+
+    // A control's origin in its parent's content coordinates, in whole pixels.
+    static NB::PointT<long> OriginOf(const NB::LControl& control)
+    {
+        return NB::PointT<double>{control.GetFrame().x, control.GetFrame().y}.ToLong();
+    }
+
+    // The pointer at a point of a control's own coordinates, as a window point.
+    void MoveWithin(const NB::LControl& control, long x, long y)
+    {
+        const NB::PointT<long> origin = control.GetRectInRoot().ToLong();
+        MoveTo(origin.x + x, origin.y + y);
+    }
+
+    void ReleaseKey(uint32_t virtualKey)
+    {
+        mRoot->OnKey(NB::LKeyParam::Create(NB::KeyCode::FromKeyMessage(virtualKey, false, true, 0)));
+    }
+};
+
+} // namespace NBTest
