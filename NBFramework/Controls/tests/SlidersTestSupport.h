@@ -1,17 +1,19 @@
 #pragma once
-// The bench of the slider tests: the buttons' bench (its window, input and clock)
+// The bench of the slider and range-slider tests: the buttons' bench (its window, input and clock)
 // with a skin of sliders of its own as the window's top control.
 
 #include "ButtonsTestSupport.h"
 
+#include "NBFramework/Controls/RangeSlider.h"
 #include "NBFramework/Controls/Slider.h"
 
 namespace NBTest
 {
 
 // "upright": a vertical track of 100 pixels, value 0 at the bottom (thumb origin y 110) and 1 at
-// the top (y 10), 20 x 20 thumbs at x 10. "point": both markers at one point. "other": a button to
-// take the focus away.
+// the top (y 10), 20 x 20 thumbs at x 10. "point": both markers at one point. "range": the range
+// slider of the zones, 68 pixels wide with 110-pixel markers at x -108 and 108. "other": a button
+// to take the focus away.
 inline const char* const kSlidersSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Nimbrel_Skin_Definitions>
 <Application Name="Tessery">
@@ -55,6 +57,15 @@ inline const char* const kSlidersSkin = R"(<?xml version="1.0" encoding="UTF-8"?
           <Skin Name="thumbSkin" LookList="thumbLooks"/>
         </SubControl>
       </SubControl>
+      <SubControl Class="Test.RangeSlider" Name="range" XPositionAbs="150" YPositionAbs="100" XSizeAbs="68" YSizeAbs="20">
+        <Skin Name="trackSkin" LookList="trackLooks"/>
+        <SubControl Class="Framework.Button" Name="thumbStart" XPositionAbs="-108" XSizeAbs="110" YSizeAbs="20">
+          <Skin Name="thumbSkin" LookList="thumbLooks"/>
+        </SubControl>
+        <SubControl Class="Framework.Button" Name="thumbEnd" XPositionAbs="108" XSizeAbs="110" YSizeAbs="20">
+          <Skin Name="thumbSkin" LookList="thumbLooks"/>
+        </SubControl>
+      </SubControl>
       <SubControl Class="Framework.Button" Name="other" XPositionAbs="200" YPositionAbs="10" XSizeAbs="40" YSizeAbs="20" TabStop="2">
         <Skin Name="thumbSkin" LookList="thumbLooks"/>
       </SubControl>
@@ -73,6 +84,7 @@ protected:
         ButtonsTest::SetUp();
         ASSERT_EQ(mFactory->LoadSkinsFromMemory(kSlidersSkin, 0), 0) << Narrow(mFactory->GetLastErrorText());
         mFactory->SetCurrentSkinIndex(mFactory->GetSkinCount() - 1);
+        mFactory->RegisterControlCreateFunction(L"Test.RangeSlider", &NB::CreateControl<NB::LRangeSlider>);
         ShowTop(L"sliders");
     }
 
