@@ -1,6 +1,6 @@
 #pragma once
-// The bench of the slider and range-slider tests: the buttons' bench (its window, input and clock)
-// with a skin of sliders of its own as the window's top control.
+// The bench of the slider and range-slider tests: the buttons' bench (its window, input, clock and
+// the looks of its skin) with a skin of sliders of its own as the window's top control.
 
 #include "ButtonsTestSupport.h"
 
@@ -17,57 +17,44 @@ namespace NBTest
 inline const char* const kSlidersSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Nimbrel_Skin_Definitions>
 <Application Name="Tessery">
-<Colorizers><Colorizer Name="slidersInk" ColorType="SolidFill" Color="0xFF406080"/></Colorizers>
-<Parts><Part Name="slidersPart" Width="0x8" Height="0x8" ResizeType="Stretch" ColorizerName="slidersInk"/></Parts>
-<Looks>
-  <Look Name="slidersLook"><ClientPart Name="slidersPart" OffsetLeft="0x0" OffsetTop="0x0" OffsetRight="0x0" OffsetBottom="0x0"/></Look>
-</Looks>
 <LookLists>
-  <LookList Name="slidersPanelLooks" NumLooks="0x1"><Look Name="slidersLook" Index="0"/></LookList>
   <LookList Name="trackLooks" NumLooks="0x3">
-    <Look Name="slidersLook" Index="0"/><Look Name="slidersLook" Index="1"/><Look Name="slidersLook" Index="2"/>
-  </LookList>
-  <LookList Name="thumbLooks" NumLooks="0xE">
-    <Look Name="slidersLook" Index="0"/><Look Name="slidersLook" Index="1"/><Look Name="slidersLook" Index="2"/>
-    <Look Name="slidersLook" Index="3"/><Look Name="slidersLook" Index="4"/><Look Name="slidersLook" Index="5"/>
-    <Look Name="slidersLook" Index="6"/><Look Name="slidersLook" Index="7"/><Look Name="slidersLook" Index="8"/>
-    <Look Name="slidersLook" Index="9"/><Look Name="slidersLook" Index="10"/><Look Name="slidersLook" Index="11"/>
-    <Look Name="slidersLook" Index="12"/><Look Name="slidersLook" Index="13"/>
+    <Look Name="buttonsLook" Index="0"/><Look Name="buttonsLook" Index="1"/><Look Name="buttonsLook" Index="2"/>
   </LookList>
 </LookLists>
 <Skins>
   <Skin Name="Default" FontName="DejaVu Sans" FontSize="9.0">
     <SubControl Class="Test.Panel" Name="sliders" XSizeAbs="300" YSizeAbs="200">
-      <Skin Name="slidersPanelSkin" LookList="slidersPanelLooks"/>
+      <Skin Name="slidersPanelSkin" LookList="oneLook"/>
       <SubControl Class="Framework.Slider" Name="upright" XPositionAbs="10" YPositionAbs="10" XSizeAbs="40" YSizeAbs="140" TabStop="1">
         <Skin Name="trackSkin" LookList="trackLooks"/>
         <SubControl Class="Framework.Button" Name="thumbStart" XPositionAbs="10" YPositionAbs="110" XSizeAbs="20" YSizeAbs="20">
-          <Skin Name="thumbSkin" LookList="thumbLooks"/>
+          <Skin Name="thumbSkin" LookList="buttonLooks"/>
         </SubControl>
         <SubControl Class="Framework.Button" Name="thumbEnd" XPositionAbs="10" YPositionAbs="10" XSizeAbs="20" YSizeAbs="20">
-          <Skin Name="thumbSkin" LookList="thumbLooks"/>
+          <Skin Name="thumbSkin" LookList="buttonLooks"/>
         </SubControl>
       </SubControl>
       <SubControl Class="Framework.Slider" Name="point" XPositionAbs="60" YPositionAbs="10" XSizeAbs="60" YSizeAbs="40">
         <Skin Name="trackSkin" LookList="trackLooks"/>
         <SubControl Class="Framework.Button" Name="thumbStart" XPositionAbs="20" YPositionAbs="10" XSizeAbs="20" YSizeAbs="20">
-          <Skin Name="thumbSkin" LookList="thumbLooks"/>
+          <Skin Name="thumbSkin" LookList="buttonLooks"/>
         </SubControl>
         <SubControl Class="Framework.Button" Name="thumbEnd" XPositionAbs="20" YPositionAbs="10" XSizeAbs="20" YSizeAbs="20">
-          <Skin Name="thumbSkin" LookList="thumbLooks"/>
+          <Skin Name="thumbSkin" LookList="buttonLooks"/>
         </SubControl>
       </SubControl>
       <SubControl Class="Test.RangeSlider" Name="range" XPositionAbs="150" YPositionAbs="100" XSizeAbs="68" YSizeAbs="20">
         <Skin Name="trackSkin" LookList="trackLooks"/>
         <SubControl Class="Framework.Button" Name="thumbStart" XPositionAbs="-108" XSizeAbs="110" YSizeAbs="20">
-          <Skin Name="thumbSkin" LookList="thumbLooks"/>
+          <Skin Name="thumbSkin" LookList="buttonLooks"/>
         </SubControl>
         <SubControl Class="Framework.Button" Name="thumbEnd" XPositionAbs="108" XSizeAbs="110" YSizeAbs="20">
-          <Skin Name="thumbSkin" LookList="thumbLooks"/>
+          <Skin Name="thumbSkin" LookList="buttonLooks"/>
         </SubControl>
       </SubControl>
       <SubControl Class="Framework.Button" Name="other" XPositionAbs="200" YPositionAbs="10" XSizeAbs="40" YSizeAbs="20" TabStop="2">
-        <Skin Name="thumbSkin" LookList="thumbLooks"/>
+        <Skin Name="thumbSkin" LookList="buttonLooks"/>
       </SubControl>
     </SubControl>
   </Skin>
