@@ -9,6 +9,7 @@
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Scrollbar.h"
+#include "NBFramework/Controls/Slider.h"
 #include "NBFramework/Controls/Splitter.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/TabControl.h"
@@ -38,6 +39,7 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.ComboSlider.DropDownPanel", &CreateControl<LPanel>},
     {L"Framework.TabControl", &CreateControl<LTabControl>},
     {L"Framework.TextBox", &CreateControl<LTextBox>},
+    {L"Framework.Slider", &CreateControl<LSlider>},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "NBFramework/Controls/LevelMeter.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Scrollbar.h"
+#include "NBFramework/Controls/Slider.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/ToolTip.h"
 
@@ -46,6 +47,8 @@ TEST_F(FrameworkControlsTest, FillsTheCreatorsOfTheControlsItHas)
     EXPECT_EQ(CreatorOf(L"Framework.LevelMeter"), levelMeter);
     const ControlCreateFunction scrollBar = &CreateControl<LScrollbar>;
     EXPECT_EQ(CreatorOf(L"Framework.ScrollBar"), scrollBar);
+    const ControlCreateFunction slider = &CreateControl<LSlider>;
+    EXPECT_EQ(CreatorOf(L"Framework.Slider"), slider);
 }
 
 TEST_F(FrameworkControlsTest, TheTableRefusesNamesItDoesNotHaveAndNullCreators)
