@@ -63,3 +63,22 @@ function(nb_add_area_tests name dir)
   endif()
   nb_add_test_suite(${name} SOURCES ${sources} ${ARGN})
 endfunction()
+
+# A window test: a probe program (one source and its .rc, which embeds the probe's skin and strings)
+# run under Wine on an X display of its own by a driver script that moves, clicks and types with
+# xdotool and reads the probe's report lines and screenshots. The driver is given the probe and an
+# output folder in the build tree, where its prefix lives and its last screenshot stays.
+#   nb_add_window_test(<test name> PROBE <name> DIR <folder> DRIVER <script> LIBS <libraries...>
+#                      RESOURCES <files the .rc embeds...>)
+function(nb_add_window_test name)
+  cmake_parse_arguments(ARG "" "PROBE;DIR;DRIVER" "LIBS;RESOURCES" ${ARGN})
+  enable_language(RC)
+  add_executable(${ARG_PROBE} ${ARG_DIR}/${ARG_PROBE}.cpp ${ARG_DIR}/${ARG_PROBE}.rc)
+  target_link_libraries(${ARG_PROBE} PRIVATE ${ARG_LIBS})
+  set_property(SOURCE ${ARG_DIR}/${ARG_PROBE}.rc APPEND PROPERTY OBJECT_DEPENDS ${ARG_RESOURCES}
+    ${CMAKE_SOURCE_DIR}/NBFramework/ControlBase/Resources/FrameworkStrings.xml)
+  get_filename_component(output ${ARG_DIR} NAME)
+  add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
+    ${ARG_DIR}/${ARG_DRIVER} $<TARGET_FILE:${ARG_PROBE}> ${CMAKE_CURRENT_BINARY_DIR}/${output}-test)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endfunction()
