@@ -133,6 +133,8 @@ public:
     virtual HRESULT Initialize();
     virtual HRESULT ApplyCreateParams();
     virtual HRESULT OnInitialized() { return 0; }
+    // The application's control factory; null outside an application.
+    static RCPtr<LControlFactory> ApplicationControlFactory();
     // Whether a SubControl template asks to be left to its parent class.
     static bool IsDeferred(const RCPtr<LControlDescriptor>& descriptor);
     bool IsCreated() const { return mCreated; }
@@ -587,8 +589,6 @@ protected:
 private:
     friend class ChildControlList;
 
-    // The application's control factory; null outside an application.
-    static RCPtr<LControlFactory> ApplicationControlFactory();
     // A new child of that name made from the skin's top-level template of the same name, in place of
     // an earlier one (a closed tool tip or menu still waiting for its removal); null without the
     // template or a factory.

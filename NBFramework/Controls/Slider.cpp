@@ -52,14 +52,6 @@ bool Fell(uint32_t oldMask, uint32_t newMask, uint32_t bits) { return Rose(newMa
 
 long Round(double value) { return std::lround(value); }
 
-RCPtr<LControlFactory> FactoryOfTheApplication()
-{
-    LFrameworkApp* app = LFrameworkApp::GetApplication();
-    return app != nullptr
-               ? RCPtr<LControlFactory>::CastFrom(RCPtr<IControlFactory>(app->GetControlFactory().Get()))
-               : nullptr;
-}
-
 } // namespace
 
 // --- Value ------------------------------------------------------------------------------------
@@ -163,7 +155,7 @@ HRESULT LSlider::Initialize()
 
 RCPtr<LButton> LSlider::CreateThumb(const RCPtr<LControl>& marker, const String& name)
 {
-    const RCPtr<LControlFactory> factory = FactoryOfTheApplication();
+    const RCPtr<LControlFactory> factory = ApplicationControlFactory();
     if (factory == nullptr || marker->GetLayout() == nullptr)
         return nullptr;
     // Placed by its absolute position alone: the slider moves it by that.
