@@ -551,6 +551,11 @@ public:
     // How menus reach QueryMenuItemState; made on first use and kept while the control lives.
     RCPtr<LMenuItemUpdater> GetMenuItemUpdater();
 
+    // The system close command of a window other than the main one, asked of its top control: true
+    // when the control closed itself (a dialog runs its own close, which a listener may cancel);
+    // false leaves the window its plain close.
+    virtual bool OnWindowCloseCommand() { return false; }
+
     // --- Editing --------------------------------------------------------------------------------
     // The control that takes the edit commands (EditCommand, IClipboard.h) while this one has the
     // focus: itself when it supports editing, else its parent's answer; null at the top.

@@ -345,7 +345,10 @@ HRESULT LRootWindow::EndModal(int result)
 
 void LRootWindow::CloseSecondaryWindow()
 {
-    // A dialog's own close (with its cancel result) arrives with the dialog control.
+    // A dialog closes itself, with its cancel result and a close its listeners may cancel.
+    const RCPtr<LControl> top = mTopControl;
+    if (top != nullptr && top->OnWindowCloseCommand())
+        return;
     if (mServices != nullptr)
         EndModal(0);
 }

@@ -59,6 +59,12 @@ public:
     // with the result (not asked for a dialog in no window), sends "NID_DIALOG_CLOSED" and calls
     // OnClosed.
     void Close(int32_t result);
+    // The window's close command closes the dialog with result 2, as Cancel does.
+    bool OnWindowCloseCommand() override
+    {
+        Close(IDCANCEL);
+        return true;
+    }
     // 0 until a close that was not cancelled; during "NID_DIALOG_CLOSING" the result being tried.
     int32_t GetResultCode() const { return mResultCode; }
 

@@ -152,8 +152,14 @@ public:
         return 0;
     }
     HRESULT OnFocusLost() override { return Log("focus lost"); }
+    bool OnWindowCloseCommand() override
+    {
+        Log("close command");
+        return mTakesCloseCommand;
+    }
 
     bool mCapturesPresses = true;
+    bool mTakesCloseCommand = false;
     HRESULT mWheelResult = 0;
 
 private:

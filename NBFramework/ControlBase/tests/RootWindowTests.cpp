@@ -261,6 +261,22 @@ TEST_F(RootWindowTest, ModalEndWaitsForTheNextDrainAndNeedsAWindow)
     EXPECT_EQ(mRoot->EndModal(1), E_FAIL);
 }
 
+TEST_F(RootWindowTest, ASecondaryWindowsCloseCommandGoesToItsTopControlFirst)
+{
+    mRoot->CloseSecondaryWindow();
+    mRoot->ProcessNotifications(true);
+    EXPECT_EQ(mLog, (std::vector<std::string>{"top close command"}));
+    EXPECT_EQ(mServices.mLog, (std::vector<std::string>{"end dialog 0"})) << "a plain close";
+
+    mLog.clear();
+    mServices.mLog.clear();
+    mTop->mTakesCloseCommand = true;
+    mRoot->CloseSecondaryWindow();
+    mRoot->ProcessNotifications(true);
+    EXPECT_EQ(mLog, (std::vector<std::string>{"top close command"}));
+    EXPECT_TRUE(mServices.mLog.empty()) << "the top control closed itself";
+}
+
 TEST_F(RootWindowTest, TopControlFillsTheClientAreaWhateverItsSkinSays)
 {
     using Layout = LLayoutDescriptor;

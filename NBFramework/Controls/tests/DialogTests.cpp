@@ -197,3 +197,18 @@ TEST_F(DialogTest, RunModalAsksTheApplicationForAModalWindowWhereTheDialogIs)
     EXPECT_EQ(fresh->RunModal(), IDYES);
     EXPECT_EQ(mLog, CallLog{L"run fresh at 10,20 120x80"});
 }
+
+TEST_F(DialogTest, TheWindowsCloseCommandClosesLikeCancelAndCanBeTakenBack)
+{
+    ListenAndCancel();
+    EXPECT_TRUE(dialog->OnWindowCloseCommand());
+    EXPECT_EQ(mLog, (CallLog{L"cancel 2", L"dialog NID_DIALOG_CLOSING"}));
+    EXPECT_EQ(dialog->GetResultCode(), 0);
+
+    mCancelling = false;
+    mLog.clear();
+    EXPECT_TRUE(dialog->OnWindowCloseCommand());
+    EXPECT_EQ(dialog->GetResultCode(), IDCANCEL);
+    EXPECT_EQ(std::count(mLog.begin(), mLog.end(), L"w EndModal 2"), 1);
+    EXPECT_EQ(mLog.back(), L"closed hook");
+}
