@@ -1,5 +1,7 @@
 #include "NBFramework/Controls/TabControl.h"
 
+#include "NBFramework/Controls/Button.h"
+
 namespace NB
 {
 
@@ -25,11 +27,12 @@ HRESULT LTabControl::Initialize()
     if (FAILED(result))
         return result;
     const auto onClick = static_cast<HandlerMap::HandlerFunction>(&LTabControl::OnTabClick);
+    // Only buttons select: a label or picture in the holder counts as a tab but is not one to click.
     const ChildControlList& buttons = mButtonHolder->GetChildren();
     for (int i = 0; i < buttons.GetCount(); ++i)
-        GetHandlerMap().AddHandler(
-            onClick, RCPtr<LNotificationDistributor>(buttons.GetAt(i, ChildControlList::kInsertionOrder)),
-            L"NID_LEFT_CLICK");
+        if (LButton* const button =
+                dynamic_cast<LButton*>(buttons.GetAt(i, ChildControlList::kInsertionOrder)))
+            GetHandlerMap().AddHandler(onClick, RCPtr<LNotificationDistributor>(button), L"NID_LEFT_CLICK");
     return result;
 }
 

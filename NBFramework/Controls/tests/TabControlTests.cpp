@@ -3,6 +3,8 @@
 
 #include "NBFramework/Controls/TabControl.h"
 
+#include "NBFramework/Controls/Button.h"
+
 #include "ContainerTestSupport.h"
 
 using namespace NB;
@@ -37,7 +39,10 @@ protected:
             const RCPtr<LControl> holder =
                 Make<LControl>(tab.Get(), L"buttonHolder", {.width = 300, .height = 20});
             for (const auto& [name, tabStop] : *tabs)
-                Make<RecordingControl>(holder.Get(), name, {.tabStop = tabStop});
+                if (std::wstring(name).rfind(L"label", 0) == 0)
+                    Make<RecordingControl>(holder.Get(), name, {.tabStop = tabStop});
+                else
+                    Make<Recording<LButton>>(holder.Get(), name, {.tabStop = tabStop});
         }
         if (pages != nullptr)
         {
@@ -145,6 +150,24 @@ TEST_F(TabControlTest, AClickOnATabWithoutAPageShowsNoPage)
     // The other tabs go on working.
     Click(*tab->GetTabButtonByName(L"a"));
     EXPECT_EQ(ShownPages(), L"a ");
+}
+
+TEST_F(TabControlTest, AChildOfTheButtonHolderThatIsNoButtonCountsAsATabButSelectsNothing)
+{
+    const std::vector<std::pair<const wchar_t*, int>> tabs = {{L"a", 0}, {L"labelB", 1}, {L"c", 2}};
+    const std::vector<const wchar_t*> pages = {L"a", L"labelB", L"c"};
+    MakeTabs(&tabs, &pages);
+    EXPECT_EQ(tab->GetTabCount(), 3u);
+    mLog.clear();
+    Click(*tab->GetTabButtonByName(L"labelB"));
+    EXPECT_EQ(ShownPages(), L"a ");
+    EXPECT_EQ(mLog, CallLog{});
+
+    // It can still be selected by name, as the application selects hidden tabs.
+    EXPECT_EQ(tab->SelectTab(L"labelB"), 0);
+    EXPECT_EQ(ShownPages(), L"labelB ");
+    Click(*tab->GetTabButtonByName(L"c"));
+    EXPECT_EQ(ShownPages(), L"c ");
 }
 
 TEST_F(TabControlTest, LookupsAnswerEmptyOutsideTheTabs)
