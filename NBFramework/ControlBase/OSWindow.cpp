@@ -79,7 +79,7 @@ bool IsKeyDown(int virtualKey) { return (::GetKeyState(virtualKey) & 0x8000) != 
 
 } // namespace
 
-const MessageTableEntry<OSWindow> OSWindow::kMessageTable[35] = {
+const MessageTableEntry<OSWindow> OSWindow::kMessageTable[36] = {
     {WM_PAINT, &OSWindow::OnPaint},
     {WM_KEYDOWN, &OSWindow::OnKey},
     {WM_KEYUP, &OSWindow::OnKey},
@@ -113,6 +113,7 @@ const MessageTableEntry<OSWindow> OSWindow::kMessageTable[35] = {
     {WM_COPYDATA, &OSWindow::OnCopyData},
     {WM_RENDERFORMAT, &OSWindow::OnRenderFormat},
     {WM_RENDERALLFORMATS, &OSWindow::OnRenderFormat},
+    {WM_DESTROYCLIPBOARD, &OSWindow::OnDestroyClipboard},
     {WM_DISPLAYCHANGE, &OSWindow::OnDisplayChange},
     {WM_POWERBROADCAST, &OSWindow::OnPowerBroadcast},
 };
@@ -874,6 +875,15 @@ LRESULT OSWindow::OnCopyData(UINT, WPARAM, LPARAM lParam)
         app->OnForwardedCommandLine(text);
     }
     return Default();
+}
+
+LRESULT OSWindow::OnDestroyClipboard(UINT, WPARAM, LPARAM)
+{
+    // Another program emptied the clipboard: what this process put there is gone, so let it go.
+    LFrameworkApp* app = LFrameworkApp::GetApplication();
+    if (app != nullptr && app->GetClipboard())
+        app->GetClipboard()->SetData(nullptr);
+    return 0;
 }
 
 LRESULT OSWindow::OnDisplayChange(UINT, WPARAM, LPARAM)

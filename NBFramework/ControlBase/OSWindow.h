@@ -128,10 +128,11 @@ private:
     LRESULT OnSysCommand(UINT, WPARAM wParam, LPARAM);
     LRESULT OnCopyData(UINT, WPARAM, LPARAM lParam);
     LRESULT OnRenderFormat(UINT, WPARAM, LPARAM) { return 0; }
+    LRESULT OnDestroyClipboard(UINT, WPARAM, LPARAM);
     LRESULT OnDisplayChange(UINT, WPARAM, LPARAM);
     LRESULT OnPowerBroadcast(UINT, WPARAM wParam, LPARAM lParam);
 
-    static const MessageTableEntry<OSWindow> kMessageTable[35];
+    static const MessageTableEntry<OSWindow> kMessageTable[36];
 
     // The mouse modifier mask (1 Ctrl, 8 Shift, 0x40 Alt) of a mouse message's key flags.
     static uint32_t MouseModifiers(WPARAM keyFlags);

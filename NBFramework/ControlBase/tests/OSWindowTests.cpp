@@ -51,6 +51,21 @@ public:
     std::vector<std::wstring> mForwarded;
 };
 
+// Records what the window hands to the application's clipboard service.
+class RecordingClipboard : public IClipboard
+{
+public:
+    HRESULT Initialize() override { return 0; }
+    ConstRCPtr<LRefCountedObject> GetData() override { return nullptr; }
+    HRESULT SetData(const ConstRCPtr<LRefCountedObject>& object) override
+    {
+        mSetData.push_back(object.Get() != nullptr ? "object" : "null");
+        return 0;
+    }
+    bool IsEditCommandEnabled(int) override { return false; }
+    Log mSetData;
+};
+
 void PumpMessages()
 {
     MSG message;
@@ -108,8 +123,10 @@ protected:
     }
 
     CallLog mAppLog;
+    RCPtr<RecordingClipboard> mClipboard{new RecordingClipboard};
     RCPtr<ForwardingApplication> mApp{
-        new ForwardingApplication(RCPtr<IControlFactory>(new FakeControlFactory(&mAppLog, 1)), &mAppLog)};
+        new ForwardingApplication(RCPtr<IControlFactory>(new FakeControlFactory(&mAppLog, 1)), &mAppLog,
+                                  RCPtr<IClipboard>(mClipboard))};
     bool mAlive = false;
     int mDestroyCount = 0;
     WatchedWindow* mWindow = nullptr;
@@ -160,6 +177,29 @@ TEST_F(OSWindowTest, HeldKeyRepeatsAndAltF4ReachesTheControlsOnly)
                           "top key 24730000 r0"};
     EXPECT_EQ(mLog, expected);
     EXPECT_TRUE(IsWindow(handle)) << "Alt+F4 does not close the window";
+}
+
+TEST_F(OSWindowTest, ClipboardTakenByAnotherProgramMakesTheServiceForgetItsObject)
+{
+    OpenWindow();
+    // Another window empties the clipboard this window owns: the system tells the old owner.
+    ASSERT_TRUE(OpenClipboard(mWindow->GetHandle()));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(CloseClipboard());
+    const HWND other =
+        CreateWindowExW(0, L"STATIC", L"other", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(OpenClipboard(other));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            PumpMessages();
+            return !mClipboard->mSetData.empty();
+        }));
+    EXPECT_EQ(mClipboard->mSetData, Log{"null"});
+    DestroyWindow(other);
 }
 
 TEST_F(OSWindowTest, ForwardedCommandLineIsReadWithinItsStatedLength)
