@@ -509,3 +509,34 @@ TEST_F(TextBoxTest, ATextWiderThanTheBoxIsItsOwnToolTip)
     mBox->SetText(L"a text far wider than the hundred pixels of the box");
     EXPECT_EQ(Text(mBox->GetToolTipText()), L"a text far wider than the hundred pixels of the box");
 }
+
+TEST_F(TextBoxTest, TheTextFollowsTheCaretWhileFocused)
+{
+    // 30 characters: 210 pixels of text in a text area 98 wide (x 2 .. 100).
+    const wchar_t* text = L"abcdefghijklmnopqrstuvwxyz0123";
+    Prepare(text, 0);
+    EXPECT_EQ(mBox->GetClientExtent().x, 210.0) << "the text's extent is the view's";
+    EXPECT_EQ(mBox->GetScrollOffset().x, 0.0);
+
+    struct Step
+    {
+        uint32_t key;
+        double offset;
+    };
+    // End: the caret (a pixel before the place after the last character, x 211) at the right edge
+    // of the text area; Left inside the view moves nothing; Home back to the start.
+    const Step steps[] = {{Vk(VK_END), 112}, {Vk(VK_LEFT), 112}, {Vk(VK_HOME), 0}};
+    for (const Step& step : steps)
+    {
+        Key(step.key);
+        EXPECT_EQ(mBox->GetScrollOffset().x, step.offset) << std::hex << step.key;
+    }
+    Key(Vk(VK_END));
+    Type(L'4');
+    EXPECT_EQ(mBox->GetScrollOffset().x, 119.0) << "typing at the end keeps the caret in view";
+    EXPECT_EQ(mBox->GetCharIndexAt({99, 8}), 31) << "a press at the right edge finds the last place";
+
+    const RCPtr<LTextBox> other = Box(L"placeholderBox");
+    ASSERT_EQ(other->SetFocus(true), 0);
+    EXPECT_EQ(mBox->GetScrollOffset().x, 0.0) << "an unfocused box shows the start of its text";
+}
