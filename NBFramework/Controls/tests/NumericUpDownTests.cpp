@@ -4,13 +4,10 @@
 
 #include "NBFramework/Controls/NumericUpDown.h"
 
-#include "ControlsTestSupport.h"
 #include "NBFramework/Controls/Button.h"
-#include "NBFramework/Controls/TextBox.h"
-#include "NBFramework/Notification/Notification.h"
+#include "TextBoxTestSupport.h"
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,38 +17,28 @@ using namespace NBTest;
 namespace
 {
 
-constexpr uint32_t Vk(uint32_t virtualKey) { return KeyCode::KeyDownBit | virtualKey << 16; }
-
-class NumericUpDownTest : public ControlsTest
+class NumericUpDownTest : public PanelInWindowTest
 {
 protected:
-    NumericUpDownTest() { mFactory->RegisterControlCreateFunction(L"Test.Panel", &CreateControl<LControl>); }
+    NumericUpDownTest() : PanelInWindowTest(L"numericPanel") {}
 
     void SetUp() override
     {
-        ControlsTest::SetUp();
-        mFactory->CreateControlByName(mPanel, L"numericPanel", mWindow.Get());
-        ASSERT_TRUE(mPanel);
-        mPanel->UpdateLayout();
-        mField = RCPtr<LNumericUpDown>::CastFrom(mPanel->GetSubControl(L"numeric"));
+        PanelInWindowTest::SetUp();
+        mField = InPanel<LNumericUpDown>(L"numeric");
         ASSERT_TRUE(mField);
         mBox = mField->GetTextBox();
         ASSERT_TRUE(mBox);
         ASSERT_TRUE(mField->GetUpButton());
         ASSERT_TRUE(mField->GetDownButton());
-        mWindow->mActive = true;
-        mApp->AddRootWindow(RCPtr<IRootWindow>(mWindow.Get()));
-        for (const wchar_t* name : {NID_TEXTBOX_VALIDATING, NID_TEXTBOX_VALIDATED, NID_VALUE_CHANGE})
-            mField->RegisterClient(mOwner, name, 0);
+        mOwner.ListenTo(*mField, {NID_TEXTBOX_VALIDATING, NID_TEXTBOX_VALIDATED, NID_VALUE_CHANGE});
     }
 
     void TearDown() override
     {
         mBox.Reset();
         mField.Reset();
-        mPanel.Reset();
-        mApp->RemoveRootWindow(RCPtr<IRootWindow>(mWindow.Get()));
-        ControlsTest::TearDown();
+        PanelInWindowTest::TearDown();
     }
 
     // The field over the range at value (in units), the box focused with all its text selected, so
@@ -64,44 +51,21 @@ protected:
         ASSERT_EQ(mBox->SetFocus(true), 0);
         mBox->SelectRange(0, -1);
         mBox->SetCaret(mBox->GetText().GetLength(), true);
-        mSeen.clear();
+        mOwner.mSeen.clear();
     }
-    HRESULT Key(uint32_t code) { return mBox->OnKey(LKeyParam::Create(KeyCode::FromCodeWord(code))); }
+    HRESULT Key(uint32_t code) { return PressKey(*mBox, code); }
     void Type(const wchar_t* text)
     {
         for (const wchar_t* c = text; *c != 0; ++c)
-            mBox->OnKey(LKeyParam::Create(KeyCode(*c, 0)));
+            TypeCharacter(*mBox, *c);
     }
     // The value in units, to a millionth: the mapping through the normalized value is not exact.
     double Value() const { return std::round(mField->NormalizedToValue(mField->GetValue()) * 1e6) / 1e6; }
-    void Idle(double seconds)
-    {
-        mApp->mSeconds = seconds;
-        mWindow->mSource->Notify(LNotification::Create(L"NID_IDLE", nullptr));
-    }
-    int Count(const wchar_t* name) const
-    {
-        int count = 0;
-        for (const std::wstring& seen : mSeen)
-            count += seen == name ? 1 : 0;
-        return count;
-    }
 
-    RCPtr<LControl> mPanel;
     RCPtr<LNumericUpDown> mField;
     RCPtr<LTextBox> mBox;
-    std::vector<std::wstring> mSeen;
-    // What the owner does with a validation pass.
-    std::function<void(const LTextValidationParams&)> mOwnerCheck;
-    const RCPtr<LNotificationReceiver> mOwner{new LambdaReceiver(
-        [this](const ConstRCPtr<LNotification>& notification)
-        {
-            mSeen.push_back(notification->mID);
-            const auto* pass = dynamic_cast<const LTextValidationParams*>(notification->GetParam().Get());
-            if (pass != nullptr && mOwnerCheck &&
-                notification->mID == InternNotificationName(NID_TEXTBOX_VALIDATING))
-                mOwnerCheck(*pass);
-        })};
+    // The field's owner.
+    ValidationRecorder mOwner;
 };
 
 } // namespace
@@ -146,7 +110,7 @@ TEST_F(NumericUpDownTest, ATypedNumberIsHeldToTheRangeAndWhatIsNoNumberFallsBack
         EXPECT_EQ(Key(Vk(VK_RETURN)), 1) << "a typed text is never refused";
         EXPECT_EQ(TextOf(mBox), c.shown);
         EXPECT_EQ(Value(), c.expected);
-        EXPECT_EQ(Count(NID_VALUE_CHANGE) > 0, Value() != c.value);
+        EXPECT_EQ(mOwner.Count(NID_VALUE_CHANGE) > 0, Value() != c.value);
     }
 }
 
@@ -221,23 +185,23 @@ TEST_F(NumericUpDownTest, EveryValueChangeReachesTheOwnerThroughAValidationPass)
 {
     Prepare(0, 100, 10);
     mField->SetValue(mField->ValueToNormalized(20));
-    EXPECT_EQ(mSeen,
+    EXPECT_EQ(mOwner.mSeen,
               (std::vector<std::wstring>{NID_TEXTBOX_VALIDATING, NID_TEXTBOX_VALIDATED, NID_VALUE_CHANGE}));
     EXPECT_EQ(TextOf(mBox), L"20");
 
     // An owner that refuses the pass keeps the typed text and the focus; nothing changes.
-    mOwnerCheck = [](const LTextValidationParams& pass) { pass.mValid = false; };
+    mOwner.mCheck = [](const LTextValidationParams& pass) { pass.mValid = false; };
     Prepare(0, 100, 10);
     Type(L"55");
     EXPECT_EQ(Key(Vk(VK_RETURN)), 0) << "an invalid text keeps Enter";
     EXPECT_EQ(TextOf(mBox), L"55");
     EXPECT_EQ(Value(), 10);
-    EXPECT_EQ(mSeen, (std::vector<std::wstring>{NID_TEXTBOX_VALIDATING}));
+    EXPECT_EQ(mOwner.mSeen, (std::vector<std::wstring>{NID_TEXTBOX_VALIDATING}));
     const RCPtr<LControl> other = mPanel->GetSubControl(L"otherBox");
     EXPECT_EQ(other->SetFocus(true), E_FAIL);
     EXPECT_TRUE(mBox->HasFocus());
 
-    mOwnerCheck = nullptr;
+    mOwner.mCheck = nullptr;
     EXPECT_EQ(other->SetFocus(true), 0) << "leaving validates";
     EXPECT_EQ(Value(), 55);
 }
