@@ -7,6 +7,7 @@
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/LevelMeter.h"
+#include "NBFramework/Controls/NumericUpDown.h"
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Scrollbar.h"
@@ -42,6 +43,7 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.TabControl", &CreateControl<LTabControl>},
     {L"Framework.TextBox", &CreateControl<LTextBox>},
     {L"Framework.Slider", &CreateControl<LSlider>},
+    {L"Framework.NumericUpDown", &CreateControl<LNumericUpDown>},
 };
 
 } // namespace

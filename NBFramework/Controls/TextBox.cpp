@@ -311,8 +311,8 @@ HRESULT LTextBox::SetText(const String& text, bool resetCaret)
     int32_t width = 0, height = 0;
     if (LFontText* label = GetLayoutText())
         label->GetExtent(width, height);
-    mTextExtent = {std::clamp<double>(width, -kExtentLimit, kExtentLimit),
-                   std::clamp<double>(height, -kExtentLimit, kExtentLimit)};
+    SetClientExtent(std::clamp<double>(width, -kExtentLimit, kExtentLimit),
+                    std::clamp<double>(height, -kExtentLimit, kExtentLimit));
     ClearSelection();
     // A kept caret must stay inside the text (a validation may have shortened it).
     if (resetCaret || mCaret > text.GetLength())
@@ -371,6 +371,7 @@ HRESULT LTextBox::SetCaret(int32_t position, bool force)
     if (mSelectionLength == 0)
         mSelectionAnchor = mCaret;
     UpdateCaretRect();
+    ScrollToCaret();
     ShowCaret();
     Invalidate({0, 0, GetFrame().width, GetFrame().height}, true);
     return already ? 1 : 0;
@@ -597,6 +598,30 @@ void LTextBox::UpdateCaretRect()
     mCaretRect = {area.x + line.x + before - 1, area.y + line.y, 1, height};
 }
 
+double LTextBox::GetHorizontalScrollLimit() const
+{
+    const double width = GetTextRect().width;
+    const double extent = GetClientExtent().x;
+    return extent > width ? extent - width + kScrollEndSlack : 0;
+}
+
+void LTextBox::ScrollToCaret()
+{
+    // An unfocused box shows the start of its text.
+    if (!HasFocus())
+        return;
+    const RectT<float> area = GetTextRect();
+    const PointT<double> offset = GetScrollOffset();
+    double x = offset.x;
+    if (mCaretRect.x < area.x + x)
+        x = mCaretRect.x - area.x;
+    else if (mCaretRect.x + mCaretRect.width > area.x + area.width + x)
+        x = mCaretRect.x + mCaretRect.width - (area.x + area.width);
+    x = std::clamp(x, 0.0, GetHorizontalScrollLimit());
+    if (x != offset.x)
+        SetScrollOffset({x, offset.y});
+}
+
 void LTextBox::ShowCaret()
 {
     mCaretShown = true;
@@ -660,7 +685,7 @@ void LTextBox::UpdateLook()
 HRESULT LTextBox::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
 {
     const String text = GetText();
-    const HRESULT result = LControl::BuildFromSkin(descriptor);
+    const HRESULT result = LScrollView::BuildFromSkin(descriptor);
     String label;
     if (GetStringTable() == nullptr || !GetStringTable()->Lookup(L"LABEL", label))
         return result;
@@ -677,7 +702,7 @@ HRESULT LTextBox::BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor)
 
 HRESULT LTextBox::Initialize()
 {
-    const HRESULT result = LControl::Initialize();
+    const HRESULT result = LScrollView::Initialize();
     if (FAILED(result))
         return result;
     SetLabelFollowsScroll(true);
@@ -687,7 +712,7 @@ HRESULT LTextBox::Initialize()
 
 HRESULT LTextBox::ProcessRootWindowAquired()
 {
-    const HRESULT result = LControl::ProcessRootWindowAquired();
+    const HRESULT result = LScrollView::ProcessRootWindowAquired();
     LFrameworkApp* app = LFrameworkApp::GetApplication();
     const RCPtr<IStringTable> table = app != nullptr ? app->GetFrameworkStringTable() : nullptr;
     if (!table || GetContextMenu() != nullptr)
@@ -704,14 +729,9 @@ PointT<double> LTextBox::SetScrollOffset(const PointT<double>& offset)
     if (mScrolling)
         return GetScrollOffset();
     mScrolling = true;
-    const PointT<double> result = LControl::SetScrollOffset(offset);
-    if (IsScrollAnimating(0))
-    {
-        const double width = GetTextRect().width;
-        const double maximum = mTextExtent.x > width ? mTextExtent.x - width + kScrollEndSlack : 0;
-        if (result.x <= 0 || result.x >= maximum)
-            StopKineticScroll(0);
-    }
+    const PointT<double> result = LScrollView::SetScrollOffset(offset);
+    if (IsScrollAnimating(0) && (result.x <= 0 || result.x >= GetHorizontalScrollLimit()))
+        StopKineticScroll(0);
     IRootWindow* window = GetRootWindow();
     if ((GetConditions() & kLeftDrag) == 0 || window == nullptr)
     {
@@ -739,6 +759,7 @@ HRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions)
     if (rose(kHasFocus))
     {
         UpdateLook();
+        ScrollToCaret();
         ShowCaret();
         Invalidate(whole, true);
         StartIdleProcessing();
@@ -861,7 +882,7 @@ HRESULT LTextBox::DrawOverlay(const RCPtr<LRenderer>& renderer)
 
 String LTextBox::GetToolTipText() const
 {
-    return IsLabelTextClipped() ? GetText() : LControl::GetToolTipText();
+    return IsLabelTextClipped() ? GetText() : LScrollView::GetToolTipText();
 }
 
 bool LTextBox::CanLoseFocus() { return Validate()->mValid; }
@@ -870,7 +891,7 @@ HRESULT LTextBox::SetFocus(bool forward)
 {
     if (HasFocus())
         Validate();
-    return LControl::SetFocus(forward);
+    return LScrollView::SetFocus(forward);
 }
 
 // --- Edit commands ------------------------------------------------------------------------------

@@ -20,12 +20,13 @@
 // Time is the application clock (LFrameworkApp::GetElapsedSeconds): the caret blinks 0.5 s shown,
 // 0.3 s hidden, on the window's idle calls while the box has the focus.
 //
-// Base: LControl for now. The scroll view (which keeps the client extent and the scroll range) is
-// its intended base; until then the text's extent is kept here and read by SetScrollOffset.
+// A scroll view: the text's measured extent is its client extent, and the text is drawn shifted by
+// the scroll offset. While the box has the focus the offset follows the caret, so that the caret of
+// a text wider than the box stays in view; losing the focus scrolls back to the start.
 //
 // Threads: UI thread only; every notification is sent at once on the caller's thread.
 
-#include "NBFramework/ControlBase/Control.h"
+#include "NBFramework/Controls/ScrollView.h"
 
 #include <cstdint>
 
@@ -58,10 +59,10 @@ protected:
     LTextValidationParams() = default;
 };
 
-class LTextBox : public LControl
+class LTextBox : public LScrollView
 {
 public:
-    LTextBox(LControl* parent, const String& name) : LControl(parent, name) {}
+    LTextBox(LControl* parent, const String& name) : LScrollView(parent, name) {}
 
     // --- Text ---------------------------------------------------------------------------------
     // 0 when the text changed, 1 when equal (then nothing else happens). A change clears the
@@ -125,7 +126,7 @@ public:
     // Shows the looks of the current state (disabled, placeholder, focus, hot, selection).
     void UpdateLook();
 
-    // --- LControl -----------------------------------------------------------------------------
+    // --- LScrollView and LControl ---------------------------------------------------------------
     // Keeps the remembered text: the skin's "LABEL" becomes the placeholder.
     HRESULT BuildFromSkin(const RCPtr<LControlDescriptor>& descriptor) override;
     HRESULT Initialize() override;
@@ -164,6 +165,11 @@ private:
     void DeleteSelection();
     void UpdateCaretRect();
     void ShowCaret();
+    // The largest horizontal offset: the text's extent past the text area, with room for the caret
+    // after the last character.
+    double GetHorizontalScrollLimit() const;
+    // While focused, scrolls the least that brings the caret into the text area.
+    void ScrollToCaret();
     // The look at index; null when the look list has none there.
     LLook* LookAt(int index) const;
     // Look 0's label text (its lines), null without one.
@@ -183,8 +189,6 @@ private:
     bool mCaretShown = true;
     // Application seconds at which the caret's blink phase flips next.
     double mNextBlinkTime = 0;
-    // The measured extent of the text (width of the widest line, total height).
-    PointT<double> mTextExtent;
 };
 
 } // namespace NB

@@ -184,6 +184,23 @@ inline const char* const kControlsSkin = R"(<?xml version="1.0" encoding="UTF-8"
         <Skin Name="placeholderBoxSkin" LookList="textBoxLooks"/>
       </SubControl>
     </SubControl>
+    <!-- A numeric field in a panel of its own: its text box, and the two buttons beside it. -->
+    <SubControl Class="Test.Panel" Name="numericPanel" XSizeAbs="300" YSizeAbs="200">
+      <SubControl Class="Framework.NumericUpDown" Name="numeric" XPositionAbs="10" YPositionAbs="40" XSizeAbs="100" YSizeAbs="20" TabStop="1">
+        <SubControl Class="Framework.TextBox" Name="textBox" XSizeAbs="80" YSizeAbs="20" TabStop="1">
+          <Skin Name="numericTextBoxSkin" LookList="textBoxLooks"/>
+        </SubControl>
+        <SubControl Class="Framework.Button" Name="buttonUp" XPositionAbs="80" XSizeAbs="20" YSizeAbs="10">
+          <Skin Name="numericUpSkin" LookList="textLooks"/>
+        </SubControl>
+        <SubControl Class="Framework.Button" Name="buttonDown" XPositionAbs="80" YPositionAbs="10" XSizeAbs="20" YSizeAbs="10">
+          <Skin Name="numericDownSkin" LookList="textLooks"/>
+        </SubControl>
+      </SubControl>
+      <SubControl Class="Framework.TextBox" Name="otherBox" XPositionAbs="10" YPositionAbs="100" XSizeAbs="100" YSizeAbs="20" TabStop="2">
+        <Skin Name="otherBoxSkin" LookList="textBoxLooks"/>
+      </SubControl>
+    </SubControl>
     <SubControl Class="Framework.ToolTip" Name="toolTip" XSizeAbs="100" YSizeAbs="20">
       <CreateParamList><CreateParam ID="NOT_FOCUSABLE" Type="Boolean">False</CreateParam></CreateParamList>
     </SubControl>

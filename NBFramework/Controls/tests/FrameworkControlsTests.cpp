@@ -1,11 +1,18 @@
 #include "NBFramework/Controls/FrameworkControls.h"
 
 #include "NBFramework/Controls/Button.h"
+#include "NBFramework/Controls/FileDropper.h"
+#include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/LevelMeter.h"
+#include "NBFramework/Controls/NumericUpDown.h"
+#include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Scrollbar.h"
 #include "NBFramework/Controls/Slider.h"
+#include "NBFramework/Controls/Splitter.h"
 #include "NBFramework/Controls/StatusBar.h"
+#include "NBFramework/Controls/TabControl.h"
+#include "NBFramework/Controls/TextBox.h"
 #include "NBFramework/Controls/ToolTip.h"
 
 #include "ControlsTestSupport.h"
@@ -30,25 +37,42 @@ ControlCreateFunction CreatorOf(const wchar_t* typeName)
 
 } // namespace
 
-TEST_F(FrameworkControlsTest, FillsTheCreatorsOfTheControlsItHas)
+TEST_F(FrameworkControlsTest, RegistersEachFrameworkTypeWithTheClassItBuilds)
 {
+    struct Row
+    {
+        const wchar_t* typeName;
+        ControlCreateFunction creator;
+    };
+    // Names that build one class share its creator.
+    const Row rows[] = {
+        {L"Framework.Button", &CreateControl<LButton>},
+        {L"Framework.ScrollBar", &CreateControl<LScrollbar>},
+        {L"Framework.ScrollChannel", &CreateControl<LPanel>},
+        {L"Framework.ComboSlider.DropDownPanel", &CreateControl<LPanel>},
+        {L"Framework.Slider", &CreateControl<LSlider>},
+        {L"Framework.Knob", &CreateControl<LKnob>},
+        {L"Framework.TabControl", &CreateControl<LTabControl>},
+        {L"Framework.Label", &CreateControl<LLabel>},
+        {L"Framework.TextBox", &CreateControl<LTextBox>},
+        {L"Framework.NumericUpDown", &CreateControl<LNumericUpDown>},
+        {L"Framework.Panel", &CreateControl<LPanel>},
+        {L"Framework.ToolTip", &CreateControl<LToolTip>},
+        {L"Framework.FileDropper", &CreateControl<LFileDropper>},
+        {L"Framework.StatusBar", &CreateControl<LStatusBar>},
+        {L"Framework.SplitterH", &CreateControl<LSplitterH>},
+        {L"Framework.SplitterV", &CreateControl<LSplitterV>},
+        {L"Framework.LevelMeter", &CreateControl<LLevelMeter>},
+        {L"Framework.ProgressBar", &CreateControl<LProgressBar>},
+    };
     ASSERT_EQ(RegisterFrameworkControls(), 0);
-    const ControlCreateFunction label = &CreateControl<LLabel>;
-    const ControlCreateFunction toolTip = &CreateControl<LToolTip>;
-    const ControlCreateFunction statusBar = &CreateControl<LStatusBar>;
-    const ControlCreateFunction progressBar = &CreateControl<LProgressBar>;
-    EXPECT_EQ(CreatorOf(L"Framework.Label"), label);
-    EXPECT_EQ(CreatorOf(L"Framework.ToolTip"), toolTip);
-    EXPECT_EQ(CreatorOf(L"Framework.StatusBar"), statusBar);
-    EXPECT_EQ(CreatorOf(L"Framework.ProgressBar"), progressBar);
-    const ControlCreateFunction button = &CreateControl<LButton>;
-    const ControlCreateFunction levelMeter = &CreateControl<LLevelMeter>;
-    EXPECT_EQ(CreatorOf(L"Framework.Button"), button);
-    EXPECT_EQ(CreatorOf(L"Framework.LevelMeter"), levelMeter);
-    const ControlCreateFunction scrollBar = &CreateControl<LScrollbar>;
-    EXPECT_EQ(CreatorOf(L"Framework.ScrollBar"), scrollBar);
-    const ControlCreateFunction slider = &CreateControl<LSlider>;
-    EXPECT_EQ(CreatorOf(L"Framework.Slider"), slider);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(Narrow(row.typeName));
+        EXPECT_EQ(CreatorOf(row.typeName), row.creator);
+        // The fixture's start-up gave the factory the table.
+        EXPECT_NO_THROW(mFactory->GetControlCreateFunction(row.typeName));
+    }
 }
 
 TEST_F(FrameworkControlsTest, TheTableRefusesNamesItDoesNotHaveAndNullCreators)

@@ -6,7 +6,7 @@
 
 #include "NBFramework/Controls/TextBox.h"
 
-#include "ControlsTestSupport.h"
+#include "TextBoxTestSupport.h"
 #include "NBFramework/ControlBase/Clipboard.h"
 #include "NBFramework/ControlBase/tests/FakeClipboardSystem.h"
 #include "NBFramework/ControlBase/tests/RecordingRenderer.h"
@@ -22,43 +22,30 @@ using namespace NBTest;
 namespace
 {
 
-constexpr uint32_t kPress = KeyCode::KeyDownBit;
 constexpr uint32_t kShift = KeyCode::ShiftBit;
 constexpr uint32_t kCtrl = KeyCode::CtrlBit;
-constexpr uint32_t Vk(uint32_t virtualKey) { return kPress | virtualKey << 16; }
 
-class TextBoxTest : public ControlsTest
+class TextBoxTest : public PanelInWindowTest
 {
 protected:
-    TextBoxTest() { mFactory->RegisterControlCreateFunction(L"Test.Panel", &CreateControl<LControl>); }
+    TextBoxTest() : PanelInWindowTest(L"textBoxPanel") {}
 
     void SetUp() override
     {
         mClipboard = mService;
-        ControlsTest::SetUp();
-        mFactory->CreateControlByName(mPanel, L"textBoxPanel", mWindow.Get());
-        ASSERT_TRUE(mPanel);
-        mPanel->UpdateLayout();
+        PanelInWindowTest::SetUp();
         mBox = Box(L"textBox");
         ASSERT_TRUE(mBox);
-        mWindow->mActive = true;
-        mApp->AddRootWindow(RCPtr<IRootWindow>(mWindow.Get()));
-        for (const wchar_t* name : {NID_TEXTBOX_TEXT_CHANGE, NID_TEXTBOX_VALIDATING, NID_TEXTBOX_VALIDATED})
-            mBox->RegisterClient(mListener, name, 0);
+        mRecorder.ListenTo(*mBox, {NID_TEXTBOX_TEXT_CHANGE, NID_TEXTBOX_VALIDATING, NID_TEXTBOX_VALIDATED});
     }
 
     void TearDown() override
     {
         mBox.Reset();
-        mPanel.Reset();
-        mApp->RemoveRootWindow(RCPtr<IRootWindow>(mWindow.Get()));
-        ControlsTest::TearDown();
+        PanelInWindowTest::TearDown();
     }
 
-    RCPtr<LTextBox> Box(const wchar_t* name)
-    {
-        return RCPtr<LTextBox>::CastFrom(mPanel->GetSubControl(name));
-    }
+    RCPtr<LTextBox> Box(const wchar_t* name) { return InPanel<LTextBox>(name); }
 
     // The box focused with text, the caret and an optional selection (from the caret, count).
     void Prepare(const wchar_t* text, int32_t caret, int32_t selected = 0)
@@ -70,10 +57,10 @@ protected:
         ASSERT_EQ(mBox->SetCaret(caret, false) >= 0, true);
         if (selected > 0)
             mBox->ExtendSelectionTo(caret + selected);
-        mNotifications.clear();
+        mRecorder.mSeen.clear();
     }
-    HRESULT Key(uint32_t code) { return mBox->OnKey(LKeyParam::Create(KeyCode::FromCodeWord(code))); }
-    HRESULT Type(wchar_t c) { return mBox->OnKey(LKeyParam::Create(KeyCode(c, 0))); }
+    HRESULT Key(uint32_t code) { return PressKey(*mBox, code); }
+    HRESULT Type(wchar_t c) { return TypeCharacter(*mBox, c); }
 
     // A left press and release at x of the text's line.
     void Click(long x, uint32_t doubleClick = 0)
@@ -90,41 +77,18 @@ protected:
         const ConstRCPtr<ClipboardText> text = ConstRCPtr<ClipboardText>::CastFrom(mService->GetData());
         return text ? Text(text->GetString()) : L"<none>";
     }
-    int Count(const wchar_t* name) const
-    {
-        int count = 0;
-        for (const std::wstring& seen : mNotifications)
-            count += seen == name ? 1 : 0;
-        return count;
-    }
+    int Count(const wchar_t* name) const { return mRecorder.Count(name); }
     std::wstring Selection() const
     {
         return std::to_wstring(mBox->GetSelectionStart()) + L"+" +
                std::to_wstring(mBox->GetSelectionLength());
     }
-    void Idle(double seconds)
-    {
-        mApp->mSeconds = seconds;
-        mWindow->mSource->Notify(LNotification::Create(L"NID_IDLE", nullptr));
-    }
 
     const RCPtr<FakeClipboardSystem> mSystem{new FakeClipboardSystem};
     const RCPtr<LClipboard> mService{new LClipboard(mSystem)};
-    // The boxes' panel, a top control of the window beside the host.
-    RCPtr<LControl> mPanel;
     RCPtr<LTextBox> mBox;
-    std::vector<std::wstring> mNotifications;
-    // What validation handlers do with the pass.
-    std::function<void(const LTextValidationParams&)> mValidator;
-    const RCPtr<LNotificationReceiver> mListener{new LambdaReceiver(
-        [this](const ConstRCPtr<LNotification>& notification)
-        {
-            mNotifications.push_back(notification->mID);
-            const auto* pass = dynamic_cast<const LTextValidationParams*>(notification->GetParam().Get());
-            if (pass != nullptr && mValidator &&
-                notification->mID == InternNotificationName(NID_TEXTBOX_VALIDATING))
-                mValidator(*pass);
-        })};
+    // The boxes' owner: what it heard, and what its validation handler does with a pass.
+    ValidationRecorder mRecorder;
 };
 
 } // namespace
@@ -174,15 +138,15 @@ TEST_F(TextBoxTest, SetTextIgnoresTheMaximumUntilTheMaximumChanges)
     Prepare(L"", 0);
     EXPECT_EQ(mBox->SetText(L"123456789012"), 0);
     EXPECT_EQ(TextOf(mBox), L"123456789012") << "a text set from outside is not cut";
-    mNotifications.clear();
+    mRecorder.mSeen.clear();
     mBox->SetMaxLength(4);
     EXPECT_EQ(TextOf(mBox), L"1234");
     EXPECT_EQ(mBox->GetCaret(), 4);
     EXPECT_EQ(Count(NID_TEXTBOX_TEXT_CHANGE), 1);
 
-    mNotifications.clear();
+    mRecorder.mSeen.clear();
     EXPECT_EQ(mBox->SetText(L"1234"), 1) << "the same text again";
-    EXPECT_TRUE(mNotifications.empty());
+    EXPECT_TRUE(mRecorder.mSeen.empty());
 }
 
 TEST_F(TextBoxTest, KeysEditMoveAndSelectOrTravelOn)
@@ -354,29 +318,29 @@ TEST_F(TextBoxTest, EnterAndLeavingValidate)
     const RCPtr<LTextBox> other = Box(L"placeholderBox");
     Prepare(L"12", 2);
     EXPECT_EQ(Key(Vk(VK_RETURN)), 1) << "a valid text lets Enter travel on";
-    EXPECT_EQ(mNotifications, (std::vector<std::wstring>{NID_TEXTBOX_VALIDATING, NID_TEXTBOX_VALIDATED}));
+    EXPECT_EQ(mRecorder.mSeen, (std::vector<std::wstring>{NID_TEXTBOX_VALIDATING, NID_TEXTBOX_VALIDATED}));
 
-    mNotifications.clear();
-    mValidator = [](const LTextValidationParams& pass) { pass.mText = L"12.0"; };
+    mRecorder.mSeen.clear();
+    mRecorder.mCheck = [](const LTextValidationParams& pass) { pass.mText = L"12.0"; };
     EXPECT_EQ(Key(Vk(VK_RETURN)), 1);
     EXPECT_EQ(TextOf(mBox), L"12.0") << "the corrected text is applied";
-    EXPECT_EQ(mNotifications, (std::vector<std::wstring>{NID_TEXTBOX_VALIDATING, NID_TEXTBOX_TEXT_CHANGE,
-                                                         NID_TEXTBOX_VALIDATED}));
+    EXPECT_EQ(mRecorder.mSeen, (std::vector<std::wstring>{NID_TEXTBOX_VALIDATING, NID_TEXTBOX_TEXT_CHANGE,
+                                                          NID_TEXTBOX_VALIDATED}));
     EXPECT_LE(mBox->GetCaret(), 4);
 
-    mNotifications.clear();
-    mValidator = [](const LTextValidationParams& pass)
+    mRecorder.mSeen.clear();
+    mRecorder.mCheck = [](const LTextValidationParams& pass)
     {
         pass.mText = L"ignored";
         pass.mValid = false;
     };
     EXPECT_EQ(Key(Vk(VK_RETURN)), 0) << "an invalid text keeps Enter";
     EXPECT_EQ(TextOf(mBox), L"12.0");
-    EXPECT_EQ(mNotifications, (std::vector<std::wstring>{NID_TEXTBOX_VALIDATING}));
+    EXPECT_EQ(mRecorder.mSeen, (std::vector<std::wstring>{NID_TEXTBOX_VALIDATING}));
     EXPECT_EQ(other->SetFocus(true), E_FAIL) << "an invalid text keeps the focus";
     EXPECT_TRUE(mBox->HasFocus());
 
-    mValidator = nullptr;
+    mRecorder.mCheck = nullptr;
     EXPECT_EQ(other->SetFocus(true), 0);
     EXPECT_FALSE(mBox->HasFocus());
 }
@@ -508,4 +472,35 @@ TEST_F(TextBoxTest, ATextWiderThanTheBoxIsItsOwnToolTip)
     EXPECT_EQ(Text(mBox->GetToolTipText()), L"");
     mBox->SetText(L"a text far wider than the hundred pixels of the box");
     EXPECT_EQ(Text(mBox->GetToolTipText()), L"a text far wider than the hundred pixels of the box");
+}
+
+TEST_F(TextBoxTest, TheTextFollowsTheCaretWhileFocused)
+{
+    // 30 characters: 210 pixels of text in a text area 98 wide (x 2 .. 100).
+    const wchar_t* text = L"abcdefghijklmnopqrstuvwxyz0123";
+    Prepare(text, 0);
+    EXPECT_EQ(mBox->GetClientExtent().x, 210.0) << "the text's extent is the view's";
+    EXPECT_EQ(mBox->GetScrollOffset().x, 0.0);
+
+    struct Step
+    {
+        uint32_t key;
+        double offset;
+    };
+    // End: the caret (a pixel before the place after the last character, x 211) at the right edge
+    // of the text area; Left inside the view moves nothing; Home back to the start.
+    const Step steps[] = {{Vk(VK_END), 112}, {Vk(VK_LEFT), 112}, {Vk(VK_HOME), 0}};
+    for (const Step& step : steps)
+    {
+        Key(step.key);
+        EXPECT_EQ(mBox->GetScrollOffset().x, step.offset) << std::hex << step.key;
+    }
+    Key(Vk(VK_END));
+    Type(L'4');
+    EXPECT_EQ(mBox->GetScrollOffset().x, 119.0) << "typing at the end keeps the caret in view";
+    EXPECT_EQ(mBox->GetCharIndexAt({99, 8}), 31) << "a press at the right edge finds the last place";
+
+    const RCPtr<LTextBox> other = Box(L"placeholderBox");
+    ASSERT_EQ(other->SetFocus(true), 0);
+    EXPECT_EQ(mBox->GetScrollOffset().x, 0.0) << "an unfocused box shows the start of its text";
 }
