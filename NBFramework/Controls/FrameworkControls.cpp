@@ -6,6 +6,7 @@
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/LevelMeter.h"
+#include "NBFramework/Controls/ListBox.h"
 #include "NBFramework/Controls/ListBoxItem.h"
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/ProgressBar.h"
@@ -41,6 +42,8 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.TabControl", &CreateControl<LTabControl>},
     {L"Framework.TextBox", &CreateControl<LTextBox>},
     {L"Framework.Slider", &CreateControl<LSlider>},
+    {L"Framework.ListBox", &CreateControl<LListBox>},
+    {L"Framework.listboxNoScroll", &CreateControl<LListBox>},
     {L"Framework.ListBoxItem", &CreateControl<LListBoxItem>},
     {L"Framework.OverlayButton", &CreateControl<LListBoxItem>},
     {L"Framework.CheckedListBoxItem", &CreateControl<LCheckedListBoxItem>},
