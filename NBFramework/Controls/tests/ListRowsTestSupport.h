@@ -13,6 +13,32 @@
 namespace NBTest
 {
 
+// A list box with its row template.
+inline std::string ListBox(const std::string& name, const std::string& placement, const std::string& looks,
+                           const std::string& rowPlacement)
+{
+    return OpenTemplate("Framework.ListBox", name, placement, looks) +
+           OpenTemplate("Framework.ListBoxItem", "templateItem", rowPlacement, "rowLooks") +
+           "</SubControl>\n" + "</SubControl>\n";
+}
+
+// "lists": a list of 20-pixel rows as wide as its client area, 100 high; a list whose rows expand
+// with their text (4 pixels besides it); a framed list of 14-pixel rows (two pixels above the client
+// area) for the snapping to whole rows.
+inline std::string ListsPanel()
+{
+    return OpenTemplate("Test.Panel", "lists", "XSizeAbs=\"300\" YSizeAbs=\"200\"", "oneLook") +
+           ListBox("list", "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"120\" YSizeAbs=\"100\"",
+                   "oneLook", "XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" YSizeAbs=\"20\"") +
+           ListBox("wideList", "XPositionAbs=\"140\" YPositionAbs=\"10\" XSizeAbs=\"100\" YSizeAbs=\"60\"",
+                   "oneLook", "XSizeAbs=\"4\" YSizeAbs=\"20\" TextOverflowXType=\"Expand\"") +
+           ListBox("snapList",
+                   "XPositionAbs=\"140\" YPositionAbs=\"100\" XSizeAbs=\"100\" YSizeAbs=\"50\" "
+                   "YMaxSizeAbs=\"100\"",
+                   "framedLooks", "XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" YSizeAbs=\"14\"") +
+           "</SubControl>\n";
+}
+
 inline std::string ListRowsSkin()
 {
     const std::string row = "XSizeAbs=\"100\" YSizeAbs=\"20\"";
@@ -23,6 +49,9 @@ inline std::string ListRowsSkin()
 <Looks>
   <Look Name="buttonsLook">
     <ClientPart Name="rowsPart" OffsetLeft="0x0" OffsetTop="0x0" OffsetRight="0x0" OffsetBottom="0x0"/>
+  </Look>
+  <Look Name="framedLook">
+    <ClientPart Name="rowsPart" OffsetLeft="0x0" OffsetTop="0x2" OffsetRight="0x0" OffsetBottom="0x0"/>
   </Look>
   <Look Name="rowLook">
     <ClientPart Name="rowsPart" OffsetLeft="0x0" OffsetTop="0x0" OffsetRight="0x0" OffsetBottom="0x0"/>
@@ -41,6 +70,7 @@ inline std::string ListRowsSkin()
             looks += "<Look Name=\"rowLook\" Index=\"" + std::to_string(i) + "\"/>";
         return looks;
     }() + R"(</LookList>
+<LookList Name="framedLooks" NumLooks="0x2"><Look Name="framedLook" Index="0"/><Look Name="framedLook" Index="1"/></LookList>
 </LookLists>
 <Skins><Skin Name="Default" FontName="DejaVu Sans" FontSize="9.0">
 )" + OpenTemplate("Test.Panel", "rows", "XSizeAbs=\"300\" YSizeAbs=\"200\"", "oneLook") +
@@ -55,7 +85,7 @@ inline std::string ListRowsSkin()
            Button("checkBox", "XPositionAbs=\"80\" XSizeAbs=\"16\" YSizeAbs=\"16\"") + "</SubControl>\n" +
            OpenTemplate("Framework.CheckedListBoxItem", "boxlessRow",
                         "XPositionAbs=\"10\" YPositionAbs=\"100\" " + row, "rowLooks") +
-           "</SubControl>\n" + "</SubControl>\n" + R"(</Skin></Skins>
+           "</SubControl>\n" + "</SubControl>\n" + ListsPanel() + R"(</Skin></Skins>
 </Application></Nimbrel_Skin_Definitions>
 )";
 }
