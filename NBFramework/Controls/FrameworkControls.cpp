@@ -9,6 +9,7 @@
 #include "NBFramework/Controls/LevelMeter.h"
 #include "NBFramework/Controls/ListBox.h"
 #include "NBFramework/Controls/ListBoxItem.h"
+#include "NBFramework/Controls/MultiColumnListBox.h"
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Scrollbar.h"
@@ -53,6 +54,7 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.ListBoxWithIcons", &CreateControl<LCheckedListBox>},
     {L"Framework.TreeView", &CreateControl<LTreeView>},
     {L"Framework.TreeViewItem", &CreateControl<LTreeViewItem>},
+    {L"Framework.listbox2ColumnSortable", &CreateControl<LMultiColumnListBox>},
 };
 
 } // namespace
