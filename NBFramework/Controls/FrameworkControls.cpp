@@ -3,6 +3,7 @@
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Controls/Button.h"
 #include "NBFramework/Controls/CheckedListBox.h"
+#include "NBFramework/Controls/ComboBox.h"
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
@@ -55,6 +56,8 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.TreeView", &CreateControl<LTreeView>},
     {L"Framework.TreeViewItem", &CreateControl<LTreeViewItem>},
     {L"Framework.listbox2ColumnSortable", &CreateControl<LMultiColumnListBox>},
+    {L"Framework.ComboBox", &CreateControl<LComboBox>},
+    {L"Framework.ComboTextBox", &CreateControl<LComboBox>},
 };
 
 } // namespace
