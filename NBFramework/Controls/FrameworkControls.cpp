@@ -2,6 +2,7 @@
 
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Controls/Button.h"
+#include "NBFramework/Controls/CheckedComboBox.h"
 #include "NBFramework/Controls/CheckedListBox.h"
 #include "NBFramework/Controls/ComboBox.h"
 #include "NBFramework/Controls/FileDropper.h"
@@ -58,6 +59,8 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.listbox2ColumnSortable", &CreateControl<LMultiColumnListBox>},
     {L"Framework.ComboBox", &CreateControl<LComboBox>},
     {L"Framework.ComboTextBox", &CreateControl<LComboBox>},
+    {L"Framework.CheckedComboBox", &CreateControl<LCheckedComboBox>},
+    {L"Framework.ComboBoxWithIcons", &CreateControl<LCheckedComboBox>},
 };
 
 } // namespace

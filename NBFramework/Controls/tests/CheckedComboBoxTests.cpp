@@ -1,0 +1,146 @@
+// The checked combo box: the check box mirrors the selected entry, the second set of looks while any
+// entry is checked, the list's check changes passed on, and a click on the check box opening the list.
+
+#include "NBFramework/Controls/CheckedComboBox.h"
+
+#include "NBFramework/Controls/CheckedListBox.h"
+
+#include "ListWindowTestSupport.h"
+
+using namespace NB;
+using namespace NBTest;
+
+namespace
+{
+
+// A checked combo box of the class and name at (x, y), 100 x 20, with a check box at its left and a
+// list of listClass below it whose rows have check boxes.
+std::string CheckedComboTemplate(const char* comboClass, const char* name, int x, const char* listClass)
+{
+    return std::string(R"(<SubControl Class=")") + comboClass + R"(" Name=")" + name + R"(" XPositionAbs=")" +
+           std::to_string(x) +
+           R"(" YPositionAbs="20" XSizeAbs="100" YSizeAbs="20" TabStop="1"><Skin Name="lwCombo" LookList="lwRows"/>
+<SubControl Class="Framework.Button" Name="checkBox" XPositionAbs="2" YPositionAbs="2" XSizeAbs="16" YSizeAbs="16" TabStop="1">
+  <Skin Name="lwCheck" LookList="lwRows"/>
+  <CreateParamList><CreateParam ID="AUTO_VALUE_SET" Type="String">true</CreateParam></CreateParamList>
+</SubControl>
+<SubControl Class=")" +
+           listClass +
+           R"(" Name="listBox" YPositionRel="1" XSizeAbs="100" YSizeAbs="60" ClipToParent="False" TabStop="1">
+<Skin Name="lwList" LookList="lwSolidLooks"/>)" +
+           RowTemplate(
+               100, "Framework.CheckedListBoxItem",
+               R"(<SubControl Class="Framework.Button" Name="checkBox" XSizeAbs="16" YSizeAbs="16"><Skin Name="lwRowCheck" LookList="lwRows"/></SubControl>)") +
+           "</SubControl></SubControl>";
+}
+
+// Keeps what Initialize answered: the factory does not pass it on.
+class InitRecordingCheckedCombo : public LCheckedComboBox
+{
+public:
+    using LCheckedComboBox::LCheckedComboBox;
+    HRESULT Initialize() override
+    {
+        mInitializeResult = LCheckedComboBox::Initialize();
+        return mInitializeResult;
+    }
+    HRESULT mInitializeResult = E_PENDING;
+};
+
+class CheckedComboBoxTest : public ListWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        mFactory->RegisterControlCreateFunction(L"Test.CheckedCombo",
+                                                &CreateControl<InitRecordingCheckedCombo>);
+        ListWindowTest::SetUp();
+        mCombo = RCPtr<LCheckedComboBox>::CastFrom(mRoot->GetTopControl()->GetSubControl(L"checked"));
+        ASSERT_TRUE(mCombo);
+        mList = mCombo->GetCheckedList();
+        ASSERT_TRUE(mList);
+        mCheckBox = mCombo->GetSubControl(L"checkBox");
+        ASSERT_TRUE(mCheckBox);
+        Fill(*mList, {L"One", L"Two", L"Three", L"Four", L"Five"});
+        mCombo->UpdateLook();
+    }
+    // "checked" at (20, 20); "plainList", whose list is a plain list box that a checked combo box
+    // cannot use.
+    std::string GetListSkin() const override
+    {
+        return ListWindowSkin(
+            CheckedComboTemplate("Framework.CheckedComboBox", "checked", 20, "Framework.CheckedListBox") +
+            CheckedComboTemplate("Test.CheckedCombo", "plainList", 250, "Framework.ListBox"));
+    }
+
+    // The user ticks an entry's box in the open list.
+    void Check(int index, bool checked)
+    {
+        mCombo->ShowDropDown(true);
+        const RCPtr<LListBoxItem> row = mList->GetItemControl(index);
+        ASSERT_TRUE(row);
+        const RCPtr<LControl> box = row->GetSubControl(L"checkBox");
+        ASSERT_TRUE(box);
+        box->SetValue(checked ? 1.0 : 0.0);
+        mCombo->ShowDropDown(false);
+    }
+
+    RCPtr<LCheckedComboBox> mCombo;
+    RCPtr<LCheckedListBox> mList;
+    RCPtr<LControl> mCheckBox;
+};
+
+TEST_F(CheckedComboBoxTest, TheBoxSwitchesLookSetsWithTheFirstCheckAndTheLastUncheck)
+{
+    Listen(*mCombo, {L"NID_ITEM_CHECK_CHANGE"});
+    // 0 for the first seven looks, 1 for the second seven.
+    const auto lookSet = [this] { return mCombo->GetShownLookIndex() / LComboBox::kLookCount; };
+    EXPECT_EQ(lookSet(), 0);
+
+    Check(0, true);
+    EXPECT_EQ(lookSet(), 1);
+    Check(3, true);
+    EXPECT_EQ(lookSet(), 1) << "still the second set with two checked";
+    Check(0, false);
+    EXPECT_EQ(lookSet(), 1);
+    Check(3, false);
+    EXPECT_EQ(lookSet(), 0);
+    EXPECT_EQ(Notifications().size(), 4u) << "every check change reaches the box's subscribers";
+
+    Check(1, true);
+    mCombo->ShowDropDown(true);
+    EXPECT_EQ(mCombo->GetShownLookIndex(), 11) << "open, with an entry checked";
+}
+
+TEST_F(CheckedComboBoxTest, TheCheckBoxMirrorsTheSelectedEntry)
+{
+    mList->SetItemChecked(2, true);
+    EXPECT_EQ(mCombo->SetSelectedIndex(2), 2);
+    EXPECT_EQ(mCheckBox->GetValue(), 1.0);
+    EXPECT_EQ(mCombo->SetSelectedIndex(1), 1);
+    EXPECT_EQ(mCheckBox->GetValue(), 0.0);
+
+    mList->SetItemChecked(2, true);
+    mCheckBox->SetValue(1.0);
+    EXPECT_EQ(mCombo->SetSelectedIndex(-1), -1);
+    EXPECT_EQ(mCheckBox->GetValue(), 1.0) << "no entry: the value stays";
+}
+
+TEST_F(CheckedComboBoxTest, AClickOnTheCheckBoxOpensTheListAndNeverToggles)
+{
+    mCombo->SetSelectedIndex(0);
+    ClickAt(30, 30);
+    EXPECT_TRUE(mCombo->IsDropDownShown());
+    EXPECT_EQ(mCheckBox->GetValue(), 0.0);
+}
+
+TEST_F(CheckedComboBoxTest, AListThatIsNoCheckedListFailsInitialize)
+{
+    const RCPtr<InitRecordingCheckedCombo> plain =
+        RCPtr<InitRecordingCheckedCombo>::CastFrom(mRoot->GetTopControl()->GetSubControl(L"plainList"));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->mInitializeResult, E_FAIL);
+    EXPECT_FALSE(plain->GetCheckedList());
+}
+
+} // namespace
