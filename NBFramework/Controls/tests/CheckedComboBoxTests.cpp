@@ -4,6 +4,7 @@
 #include "NBFramework/Controls/CheckedComboBox.h"
 
 #include "NBFramework/Controls/CheckedListBox.h"
+#include "NBFramework/Utilities/Graphics/Bitmap.h"
 
 #include "ListWindowTestSupport.h"
 
@@ -34,18 +35,7 @@ std::string CheckedComboTemplate(const char* comboClass, const char* name, int x
            "</SubControl></SubControl>";
 }
 
-// Keeps what Initialize answered: the factory does not pass it on.
-class InitRecordingCheckedCombo : public LCheckedComboBox
-{
-public:
-    using LCheckedComboBox::LCheckedComboBox;
-    HRESULT Initialize() override
-    {
-        mInitializeResult = LCheckedComboBox::Initialize();
-        return mInitializeResult;
-    }
-    HRESULT mInitializeResult = E_PENDING;
-};
+using InitRecordingCheckedCombo = InitRecording<LCheckedComboBox>;
 
 class CheckedComboBoxTest : public ListWindowTest
 {
@@ -124,6 +114,32 @@ TEST_F(CheckedComboBoxTest, TheCheckBoxMirrorsTheSelectedEntry)
     mCheckBox->SetValue(1.0);
     EXPECT_EQ(mCombo->SetSelectedIndex(-1), -1);
     EXPECT_EQ(mCheckBox->GetValue(), 1.0) << "no entry: the value stays";
+}
+
+TEST_F(CheckedComboBoxTest, TheCheckBoxShowsTheSelectedEntrysIconInEveryLook)
+{
+    constexpr uint32_t kPaint = 0xFF446688u; // the skin's own colour
+    constexpr uint32_t kIconColors[] = {0xFFFF0000u, 0xFF00FF00u};
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        Color color;
+        color.SetARGB(kIconColors[i]);
+        mList->GetCheckedEntry(i).mIcon = LBitmap::CreateFilledBitmap({16, 16}, color);
+    }
+    // Every look of the check box, first and last included.
+    const auto colorsOfLooks = [this] {
+        return std::vector<uint32_t>{mCheckBox->GetColorAt({4, 4}, 0), mCheckBox->GetColorAt({4, 4}, 13)};
+    };
+
+    mCombo->SetSelectedIndex(1);
+    EXPECT_EQ(colorsOfLooks(), (std::vector<uint32_t>{kIconColors[1], kIconColors[1]}));
+    mCombo->SetSelectedIndex(0);
+    EXPECT_EQ(colorsOfLooks(), (std::vector<uint32_t>{kIconColors[0], kIconColors[0]}));
+    mCombo->SetSelectedIndex(2);
+    EXPECT_EQ(colorsOfLooks(), (std::vector<uint32_t>{kPaint, kPaint})) << "an entry without an icon";
+    mCombo->SetSelectedIndex(0);
+    mCombo->SetSelectedIndex(-1);
+    EXPECT_EQ(colorsOfLooks(), (std::vector<uint32_t>{kPaint, kPaint})) << "no entry clears the icon";
 }
 
 TEST_F(CheckedComboBoxTest, AClickOnTheCheckBoxOpensTheListAndNeverToggles)

@@ -69,6 +69,20 @@ inline std::string RowTemplate(int width, const char* rowClass = "Framework.List
            "</SubControl>";
 }
 
+// A control of class T that keeps what its Initialize answered: the factory does not pass it on.
+template <class T>
+class InitRecording : public T
+{
+public:
+    using T::T;
+    HRESULT Initialize() override
+    {
+        mInitializeResult = T::Initialize();
+        return mInitializeResult;
+    }
+    HRESULT mInitializeResult = E_PENDING;
+};
+
 class ListWindowTest : public ScrollTest
 {
 protected:

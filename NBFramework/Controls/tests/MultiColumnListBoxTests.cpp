@@ -13,18 +13,7 @@ using namespace NBTest;
 namespace
 {
 
-// Keeps what Initialize answered: the factory does not pass it on.
-class InitRecordingTable : public LMultiColumnListBox
-{
-public:
-    using LMultiColumnListBox::LMultiColumnListBox;
-    HRESULT Initialize() override
-    {
-        mInitializeResult = LMultiColumnListBox::Initialize();
-        return mInitializeResult;
-    }
-    HRESULT mInitializeResult = E_PENDING;
-};
+using InitRecordingTable = InitRecording<LMultiColumnListBox>;
 
 // A column n at x, 100 x 100 (five rows) from y 20; a header n at x over it, 100 x 20.
 std::string Column(int n, int x)
