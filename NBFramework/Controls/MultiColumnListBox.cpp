@@ -48,6 +48,24 @@ HRESULT LMultiColumnListBox::Initialize()
         return result;
     HandlerMap& handlers = GetHandlerMap();
     using Handler = HandlerMap::HandlerFunction;
+    // What the table listens to on each column; the scroll and the extent only on the first, which
+    // leads the others.
+    const struct
+    {
+        Handler handler;
+        const wchar_t* id;
+        bool firstOnly;
+    } columnHandlers[] = {
+        {static_cast<Handler>(&LMultiColumnListBox::OnColumnHoverChange), NID_ITEM_HOVER_CONDITION_CHANGE,
+         false},
+        {static_cast<Handler>(&LMultiColumnListBox::OnColumnSelectionChange), NID_SELECTION_CHANGE, false},
+        {static_cast<Handler>(&LMultiColumnListBox::OnColumnItemActivated), NID_ITEM_ACTIVATED, false},
+        {static_cast<Handler>(&LMultiColumnListBox::OnColumnItemDoubleClicked), NID_ITEM_DOUBLE_CLICKED,
+         false},
+        {static_cast<Handler>(&LMultiColumnListBox::OnFirstColumnScrolled), NID_SCROLL_OFFSET_CHANGE, true},
+        {static_cast<Handler>(&LMultiColumnListBox::OnFirstColumnExtentChange), NID_CLIENT_EXTENT_CHANGE,
+         true},
+    };
     mColumns.clear();
     mHeaders.clear();
     for (int n = 1;; ++n)
@@ -56,21 +74,9 @@ HRESULT LMultiColumnListBox::Initialize()
         if (!column)
             break;
         const RCPtr<LNotificationDistributor> source(column.Get());
-        handlers.AddHandler(static_cast<Handler>(&LMultiColumnListBox::OnColumnHoverChange), source,
-                            NID_ITEM_HOVER_CONDITION_CHANGE);
-        handlers.AddHandler(static_cast<Handler>(&LMultiColumnListBox::OnColumnSelectionChange), source,
-                            NID_SELECTION_CHANGE);
-        handlers.AddHandler(static_cast<Handler>(&LMultiColumnListBox::OnColumnItemActivated), source,
-                            NID_ITEM_ACTIVATED);
-        handlers.AddHandler(static_cast<Handler>(&LMultiColumnListBox::OnColumnItemDoubleClicked), source,
-                            NID_ITEM_DOUBLE_CLICKED);
-        if (n == 1)
-        {
-            handlers.AddHandler(static_cast<Handler>(&LMultiColumnListBox::OnFirstColumnScrolled), source,
-                                NID_SCROLL_OFFSET_CHANGE);
-            handlers.AddHandler(static_cast<Handler>(&LMultiColumnListBox::OnFirstColumnExtentChange), source,
-                                NID_CLIENT_EXTENT_CHANGE);
-        }
+        for (const auto& entry : columnHandlers)
+            if (!entry.firstOnly || n == 1)
+                handlers.AddHandler(entry.handler, source, entry.id);
         DockVertically(*column);
         mColumns.push_back(column);
     }

@@ -118,6 +118,15 @@ TEST_F(MultiColumnListBoxTest, SelectingARowInOneColumnSelectsItInEveryColumnAnd
     EXPECT_EQ(Notifications(), (CallLog{L"table NID_SELECTION_CHANGE"}));
 }
 
+TEST_F(MultiColumnListBoxTest, ActivationAndDoubleClicksInAnyColumnComeFromTheTable)
+{
+    FillRecords({L"a", L"b"}, {L"1", L"2"});
+    Listen(*mTable, {L"NID_ITEM_ACTIVATED", L"NID_ITEM_DOUBLE_CLICKED"});
+    mSecond->ActivateItem(1);
+    mFirst->Send(L"NID_ITEM_DOUBLE_CLICKED");
+    EXPECT_EQ(Notifications(), (CallLog{L"table NID_ITEM_ACTIVATED", L"table NID_ITEM_DOUBLE_CLICKED"}));
+}
+
 TEST_F(MultiColumnListBoxTest, TheRowUnderThePointerIsHighlightedInEveryColumn)
 {
     FillRecords({L"a", L"b", L"c", L"d", L"e"}, {L"1", L"2", L"3", L"4", L"5"});
