@@ -32,12 +32,14 @@ inline const char* const kListWindowLooks = R"(
 </LookLists>
 )";
 
-// A skin document whose top control "listHost" (400 x 300) holds the given templates.
-inline std::string ListWindowSkin(const std::string& children)
+// A skin document whose top control "listHost" (400 x 300) holds the given templates; resources
+// (parts, looks, look lists) join the bench's own.
+inline std::string ListWindowSkin(const std::string& children, const std::string& resources = "")
 {
     return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
 <Nimbrel_Skin_Definitions><Application Name="Tessery">)") +
-           kListWindowLooks + R"(<Skins><Skin Name="Default" FontName="DejaVu Sans" FontSize="9.0">
+           kListWindowLooks + resources +
+           R"(<Skins><Skin Name="Default" FontName="DejaVu Sans" FontSize="9.0">
 <SubControl Class="Test.Plain" Name="listHost" XSizeAbs="400" YSizeAbs="300"><Skin Name="lwHost" LookList="lwSolidLooks"/>
 )" + children +
            R"(
