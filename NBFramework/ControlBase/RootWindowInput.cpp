@@ -49,6 +49,13 @@ LControl* LRootWindow::HitTest(const PointT<long>& point, bool updateHover, Poin
                                    static_cast<int32_t>(point.y - std::lround(frame.y)), true, hitPoint,
                                    zOrder);
     }
+    // Decoration children (a combo box's check box, a meter's parts) hand their input to the parent.
+    while (hit != nullptr && hit->GetPassInputToParent() && hit->GetParent() != nullptr)
+    {
+        const PointT<double> at = hit->GetPositionInParent();
+        hitPoint = {hitPoint.x + std::lround(at.x), hitPoint.y + std::lround(at.y)};
+        hit = hit->GetParent();
+    }
     if (updateHover)
         SetHoverControl(hit.Get());
     if (local != nullptr)

@@ -2,12 +2,18 @@
 
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Controls/Button.h"
+#include "NBFramework/Controls/CheckedComboBox.h"
+#include "NBFramework/Controls/CheckedListBox.h"
+#include "NBFramework/Controls/ComboBox.h"
 #include "NBFramework/Controls/ComboSlider.h"
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/LevelMeter.h"
 #include "NBFramework/Controls/NumericUpDown.h"
+#include "NBFramework/Controls/ListBox.h"
+#include "NBFramework/Controls/ListBoxItem.h"
+#include "NBFramework/Controls/MultiColumnListBox.h"
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Scrollbar.h"
@@ -17,6 +23,7 @@
 #include "NBFramework/Controls/TabControl.h"
 #include "NBFramework/Controls/TextBox.h"
 #include "NBFramework/Controls/ToolTip.h"
+#include "NBFramework/Controls/TreeView.h"
 
 namespace NB
 {
@@ -44,6 +51,20 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.TextBox", &CreateControl<LTextBox>},
     {L"Framework.Slider", &CreateControl<LSlider>},
     {L"Framework.NumericUpDown", &CreateControl<LNumericUpDown>},
+    {L"Framework.ListBox", &CreateControl<LListBox>},
+    {L"Framework.listboxNoScroll", &CreateControl<LListBox>},
+    {L"Framework.ListBoxItem", &CreateControl<LListBoxItem>},
+    {L"Framework.OverlayButton", &CreateControl<LListBoxItem>},
+    {L"Framework.CheckedListBoxItem", &CreateControl<LCheckedListBoxItem>},
+    {L"Framework.CheckedListBox", &CreateControl<LCheckedListBox>},
+    {L"Framework.ListBoxWithIcons", &CreateControl<LCheckedListBox>},
+    {L"Framework.TreeView", &CreateControl<LTreeView>},
+    {L"Framework.TreeViewItem", &CreateControl<LTreeViewItem>},
+    {L"Framework.listbox2ColumnSortable", &CreateControl<LMultiColumnListBox>},
+    {L"Framework.ComboBox", &CreateControl<LComboBox>},
+    {L"Framework.ComboTextBox", &CreateControl<LComboBox>},
+    {L"Framework.CheckedComboBox", &CreateControl<LCheckedComboBox>},
+    {L"Framework.ComboBoxWithIcons", &CreateControl<LCheckedComboBox>},
 };
 
 } // namespace

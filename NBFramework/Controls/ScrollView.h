@@ -68,8 +68,9 @@ public:
     const RCPtr<LScrollbar>& GetVerticalBar() const { return mVerticalBar; }
 
     // --- Geometry ---
-    // Where content shows: the look's client rectangle less the bars in use.
-    RectT<double> GetViewportRect() const;
+    // Where content shows: the look's client rectangle less the bars in use. A view whose content
+    // sits in children of its own (a table's columns under their headers) narrows it to them.
+    virtual RectT<double> GetViewportRect() const;
     // {0, 0, largest x offset, largest y offset}; an axis without extent is unlimited.
     RectT<double> GetScrollRange() const;
     // The viewport's size at the origin: what a dragged child is held within.

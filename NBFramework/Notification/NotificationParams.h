@@ -147,6 +147,8 @@ protected:
 
 // Sent by a control whose stored value changed.
 constexpr wchar_t NID_VALUE_CHANGE[] = L"NID_VALUE_CHANGE";
+// A selection changed: a list's entries, a radio group's chosen button.
+constexpr wchar_t NID_SELECTION_CHANGE[] = L"NID_SELECTION_CHANGE";
 
 // Payload of "NID_VALUE_CHANGE".
 class LValueParam : public virtual LRefCountedObject
