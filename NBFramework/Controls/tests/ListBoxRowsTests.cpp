@@ -258,3 +258,35 @@ TEST_F(ListBoxRowsTest, TheDragThresholdAndDropDownModeReachEveryRow)
         EXPECT_TRUE(mList->GetItemControl(row)->IsSelectOnHover());
     }
 }
+
+TEST_F(ListBoxRowsTest, ADropDownListScrolledUnderThePointerSelectsTheEntryNowThere)
+{
+    LLayoutDescriptor::SizeLimitSpec maximum;
+    maximum.absolute = 100;
+    mList->SetAxisSizeLimits(1, LLayoutDescriptor::SizeLimitSpec(), maximum);
+    mList->SetSelectOnHover(true);
+    Fill(*mList, 20);
+    const RCPtr<LListBoxItem> row = mList->GetItemControl(2);
+    MoveTo(*row);
+    ASSERT_EQ(mList->GetSelectedIndices(), (std::vector<uint32_t>{2}));
+    mList->SetScrollOffset({0, 40}); // as the wheel scrolls it
+    EXPECT_TRUE(row->IsHovered());
+    EXPECT_EQ(mList->GetItemIndexOfControl(row.Get()), 4);
+    EXPECT_EQ(mList->GetSelectedIndices(), (std::vector<uint32_t>{4}));
+    EXPECT_EQ(mList->GetTopIndex(), 2);
+}
+
+TEST_F(ListBoxRowsTest, HoveringTheCutOffRowOfADropDownListScrollsOnlyOnce)
+{
+    LLayoutDescriptor::SizeLimitSpec maximum;
+    maximum.absolute = 90;
+    mList->SetAxisSizeLimits(1, LLayoutDescriptor::SizeLimitSpec(), maximum);
+    mList->SetSelectOnHover(true);
+    Fill(*mList, 20);
+    ASSERT_EQ(mList->GetFrame().height, 90);
+    ASSERT_EQ(mList->GetRowCount(), 5);
+    const PointT<double> origin = mList->GetRectInRoot();
+    MoveTo(std::lround(origin.x + 5), std::lround(origin.y + 85)); // the last row, cut off
+    EXPECT_EQ(mList->GetSelectedIndices(), (std::vector<uint32_t>{4}));
+    EXPECT_EQ(mList->GetTopIndex(), 1) << "the entry scrolled onto the last whole row";
+}
