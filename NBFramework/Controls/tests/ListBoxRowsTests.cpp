@@ -290,3 +290,20 @@ TEST_F(ListBoxRowsTest, HoveringTheCutOffRowOfADropDownListScrollsOnlyOnce)
     EXPECT_EQ(mList->GetSelectedIndices(), (std::vector<uint32_t>{4}));
     EXPECT_EQ(mList->GetTopIndex(), 1) << "the entry scrolled onto the last whole row";
 }
+
+TEST_F(ListBoxRowsTest, ReskinningKeepsTheEntriesAndRebindsTheRowsFromTheTop)
+{
+    Fill(*mList, 10);
+    mList->SelectRange(3, -1, true);
+    mList->SetScrollOffset({0, 40});
+    ASSERT_EQ(mList->GetTopIndex(), 2);
+    ASSERT_EQ(mList->BuildFromSkin(mList->GetDescriptor()), 0);
+    EXPECT_EQ(mList->GetItemCount(), 10u);
+    EXPECT_EQ(mList->GetSelectedIndices(), (std::vector<uint32_t>{3}));
+    EXPECT_EQ(mList->GetItemHeight(), 20);
+    EXPECT_FALSE(mList->GetSubControl(L"templateItem"));
+    ASSERT_EQ(mList->GetRowCount(), 5);
+    EXPECT_EQ(RowEntries(*mList), (std::vector<int32_t>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(RowTexts(*mList)[1], L"Entry 3");
+    EXPECT_EQ(mList->GetItemControl(1)->GetShownLookIndex(), 7) << "selected";
+}
