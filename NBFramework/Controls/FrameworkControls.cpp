@@ -7,6 +7,7 @@
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/LevelMeter.h"
 #include "NBFramework/Controls/ListBox.h"
+#include "NBFramework/Controls/ListBoxItem.h"
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Scrollbar.h"
@@ -43,6 +44,9 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.Slider", &CreateControl<LSlider>},
     {L"Framework.ListBox", &CreateControl<LListBox>},
     {L"Framework.listboxNoScroll", &CreateControl<LListBox>},
+    {L"Framework.ListBoxItem", &CreateControl<LListBoxItem>},
+    {L"Framework.OverlayButton", &CreateControl<LListBoxItem>},
+    {L"Framework.CheckedListBoxItem", &CreateControl<LCheckedListBoxItem>},
 };
 
 } // namespace
