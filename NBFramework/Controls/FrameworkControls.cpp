@@ -2,6 +2,7 @@
 
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Controls/Button.h"
+#include "NBFramework/Controls/CheckedListBox.h"
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
@@ -17,6 +18,7 @@
 #include "NBFramework/Controls/TabControl.h"
 #include "NBFramework/Controls/TextBox.h"
 #include "NBFramework/Controls/ToolTip.h"
+#include "NBFramework/Controls/TreeView.h"
 
 namespace NB
 {
@@ -47,6 +49,10 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.ListBoxItem", &CreateControl<LListBoxItem>},
     {L"Framework.OverlayButton", &CreateControl<LListBoxItem>},
     {L"Framework.CheckedListBoxItem", &CreateControl<LCheckedListBoxItem>},
+    {L"Framework.CheckedListBox", &CreateControl<LCheckedListBox>},
+    {L"Framework.ListBoxWithIcons", &CreateControl<LCheckedListBox>},
+    {L"Framework.TreeView", &CreateControl<LTreeView>},
+    {L"Framework.TreeViewItem", &CreateControl<LTreeViewItem>},
 };
 
 } // namespace

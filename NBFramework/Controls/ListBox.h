@@ -37,7 +37,6 @@ namespace NB
 
 class LListBoxItem;
 
-constexpr wchar_t NID_SELECTION_CHANGE[] = L"NID_SELECTION_CHANGE";
 constexpr wchar_t NID_ITEM_ACTIVATED[] = L"NID_ITEM_ACTIVATED";
 constexpr wchar_t NID_ITEM_DOUBLE_CLICKED[] = L"NID_ITEM_DOUBLE_CLICKED";
 constexpr wchar_t NID_ITEM_RIGHT_CLICK[] = L"NID_ITEM_RIGHT_CLICK";
