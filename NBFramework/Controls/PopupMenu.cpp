@@ -323,7 +323,9 @@ HRESULT LPopupMenu::OpenSubmenu(int32_t index)
     // A submenu closed a moment ago still waits under the same name.
     ProcessDeferredRemovals();
     RCPtr<LControl> created;
+    mOpeningSubmenu = true;
     factory->CreateControl(created, definition, this);
+    mOpeningSubmenu = false;
     mSubmenu = RCPtr<LPopupMenu>::CastFrom(created);
     if (!mSubmenu)
     {
@@ -337,23 +339,26 @@ HRESULT LPopupMenu::OpenSubmenu(int32_t index)
     mSubmenu->mTarget = mTarget;
     mSubmenu->mAutoClose = mAutoClose;
 
+    // The row in this popup's frame coordinates; the submenu is docked, so its position is taken
+    // from this popup's client origin.
     IRootWindow* window = GetRootWindow();
     const RectT<long> root = window != nullptr ? window->GetScreenRect() : RectT<long>{};
     const PointT<double> inRoot = GetRectInRoot();
-    // The row in this popup's visible client area.
     const RectT<double> row = GetItemRect(index);
-    const PointT<double> scroll = GetScrollOffset();
+    const RectT<double> client = GetLookRect(-1);
     const RectT<double> size = mSubmenu->GetFrame();
     const PointT<long> at =
-        PlaceSubmenu({static_cast<long>(inRoot.x), static_cast<long>(inRoot.y)},
-                     {static_cast<long>(row.x - scroll.x), static_cast<long>(row.y - scroll.y),
-                      static_cast<long>(row.width), static_cast<long>(row.height)},
+        PlaceSubmenu({std::lround(inRoot.x), std::lround(inRoot.y)},
+                     {static_cast<long>(row.x), static_cast<long>(row.y), static_cast<long>(row.width),
+                      static_cast<long>(row.height)},
                      {std::lround(size.width), std::lround(size.height)}, {root.width, root.height});
-    mSubmenu->PlaceOnAxis(0, at.x);
-    mSubmenu->PlaceOnAxis(1, at.y);
+    mSubmenu->PlaceOnAxis(0, at.x - client.x);
+    mSubmenu->PlaceOnAxis(1, at.y - client.y);
 
     mSubmenu->mMenuItemUpdater = mMenuItemUpdater;
+    mOpeningSubmenu = true;
     mSubmenu->SetVisible(true);
+    mOpeningSubmenu = false;
     return 0;
 }
 
@@ -424,7 +429,7 @@ HRESULT LPopupMenu::ActivateMenuItem(const RCPtr<LMenuItemDescriptor>& item)
 
 HRESULT LPopupMenu::SetFocus(bool forward)
 {
-    if ((HasFocus() || ContainsFocus()) && !mClosingSubmenu && mAutoClose && !mClosing)
+    if ((HasFocus() || ContainsFocus()) && !mClosingSubmenu && !mOpeningSubmenu && mAutoClose && !mClosing)
         Close();
     mClosingSubmenu = false;
     return LCheckedListBox::SetFocus(forward);

@@ -209,6 +209,9 @@ private:
     uint32_t mPendingSince = 0;
     // Set while the submenu is hidden, so that the focus coming back does not close this popup.
     bool mClosingSubmenu = false;
+    // Set while a submenu is made and shown: the focus it takes and hands back on its way is no
+    // request to close this popup either.
+    bool mOpeningSubmenu = false;
     bool mAutoClose = true;
     bool mClosing = false;
     int32_t mSeparatorHeight = 0;
