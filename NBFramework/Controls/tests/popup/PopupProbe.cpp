@@ -50,18 +50,6 @@ public:
     }
 };
 
-// A click asks for the window's end the way the system's close command does.
-class LCloseBox : public LControl
-{
-public:
-    LCloseBox(LControl* parent, const String& name) : LControl(parent, name) {}
-    HRESULT OnLeftClickHook(const RCPtr<LMouseButtonParam>&) override
-    {
-        PostMessageW(GetRootWindow()->GetWindowHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-        return 0;
-    }
-};
-
 // Reports a popup's place and current row when they change, and its going.
 class PopupWatch
 {
@@ -133,7 +121,7 @@ protected:
     {
         factory.RegisterControlCreateFunction(L"Test.Panel", &CreateControl<LControl>);
         factory.RegisterControlCreateFunction(L"Test.MenuOwner", &CreateControl<LMenuOwner>);
-        factory.RegisterControlCreateFunction(L"Test.CloseBox", &CreateControl<LCloseBox>);
+        factory.RegisterControlCreateFunction(L"Test.CloseBox", &CreateControl<NBTest::LCloseBox>);
         RegisterFrameworkControls();
     }
     RCPtr<NBTest::ProbeFrameworkApp> CreateApplication(const RCPtr<IControlFactory>& factory) override
