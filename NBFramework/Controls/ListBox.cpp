@@ -181,8 +181,7 @@ HRESULT LListBox::SetItemRecord(uint32_t index, const RCPtr<LTaggableObject>& ta
     if (index >= GetItemCount())
         return 0;
     ListItemEntry& entry = GetEntry(index);
-    if (IsSelectedValue(value) != IsSelectedValue(entry.mSelectionValue))
-        mSelectedCount += IsSelectedValue(value) ? 1 : -1;
+    CountSelectionChange(entry.mSelectionValue, value);
     entry.mTag = tag;
     entry.mSelectionValue = value;
     entry.mAlternate = alternate;
@@ -368,12 +367,17 @@ HRESULT LListBox::SetItemSelectionValue(uint32_t index, double value)
     if (index >= GetItemCount())
         return 0;
     ListItemEntry& entry = GetEntry(index);
-    if (IsSelectedValue(value) != IsSelectedValue(entry.mSelectionValue))
-        mSelectedCount += IsSelectedValue(value) ? 1 : -1;
+    CountSelectionChange(entry.mSelectionValue, value);
     entry.mSelectionValue = value;
     int32_t row = -1;
     UpdateItemControl(static_cast<int32_t>(index), row);
     return 0;
+}
+
+void LListBox::CountSelectionChange(double oldValue, double newValue)
+{
+    if (IsSelectedValue(newValue) != IsSelectedValue(oldValue))
+        mSelectedCount += IsSelectedValue(newValue) ? 1 : -1;
 }
 
 void LListBox::NotifySelectionChange()

@@ -305,6 +305,8 @@ protected:
                                           const ConstRCPtr<LNotification>& notification);
 
 private:
+    // Keeps the selected count as an entry's value goes from oldValue to newValue.
+    void CountSelectionChange(double oldValue, double newValue);
     // Stores one flag of an existing entry and rebinds its row: 1; 0 out of range.
     HRESULT SetItemFlag(uint32_t index, bool ListItemEntry::*flag, bool on);
     // Keeps anchor and end on their entries after the entry removed was erased.

@@ -647,16 +647,21 @@ HRESULT LListBox::OnScrollOffsetChanged(const PointT<double>& oldOffset, const P
     {
         mTopIndex = top;
         RefreshItemControls(top);
-        // The row under the pointer now shows another entry: the window finds what is hovered anew.
+        // The row under the pointer now shows another entry: hiding and showing it makes the window
+        // find what is hovered anew, and a drop-down list selects the new entry under the pointer.
+        // Not for a row cut off at the bottom: its entry, chosen by hovering, scrolls up onto the
+        // last whole row, and hovering it anew would choose and scroll on to the end of the list.
+        const double visibleBottom = GetLookRect(-1).height + newOffset.y;
         for (int32_t row = 0; row < GetRowCount(); ++row)
         {
             const RCPtr<LListBoxItem> control = GetItemControl(row);
             if (!control || !control->IsHovered())
                 continue;
-            control->SetVisible(false);
-            control->SetVisible(true);
-            if (IRootWindow* window = GetRootWindow())
-                window->HitTest(window->GetCursorPosition(), true, nullptr);
+            if (control->GetFrame().y + control->GetFrame().height <= visibleBottom)
+            {
+                control->SetVisible(false);
+                control->SetVisible(true);
+            }
             break;
         }
     }

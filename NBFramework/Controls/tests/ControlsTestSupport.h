@@ -205,6 +205,13 @@ inline const char* const kApplicationStrings = R"(<?xml version="1.0" encoding="
     <StringTable ID="Test.Panel|placeholderBox">
       <String ID="LABEL"><Locale LCID="0x0009">0.0</Locale></String>
     </StringTable>
+    <StringTable ID="Test.Plain|itemList">
+      <String ID="ITEM.2"><Locale LCID="0x0009">Third</Locale></String>
+      <String ID="ITEM.00"><Locale LCID="0x0009">First</Locale></String>
+      <String ID="ITEM.-1"><Locale LCID="0x0009">Negative</Locale></String>
+      <String ID="ITEM.2147483648"><Locale LCID="0x0009">Huge</Locale></String>
+      <String ID="LABEL"><Locale LCID="0x0009">Not an entry</Locale></String>
+    </StringTable>
     <StringTable ID="Framework.Label|statusBar">
       <String ID="LABEL"><Locale LCID="0x0009">Ready</Locale></String>
     </StringTable>

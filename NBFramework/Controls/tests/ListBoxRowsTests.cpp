@@ -258,3 +258,52 @@ TEST_F(ListBoxRowsTest, TheDragThresholdAndDropDownModeReachEveryRow)
         EXPECT_TRUE(mList->GetItemControl(row)->IsSelectOnHover());
     }
 }
+
+TEST_F(ListBoxRowsTest, ADropDownListScrolledUnderThePointerSelectsTheEntryNowThere)
+{
+    LLayoutDescriptor::SizeLimitSpec maximum;
+    maximum.absolute = 100;
+    mList->SetAxisSizeLimits(1, LLayoutDescriptor::SizeLimitSpec(), maximum);
+    mList->SetSelectOnHover(true);
+    Fill(*mList, 20);
+    const RCPtr<LListBoxItem> row = mList->GetItemControl(2);
+    MoveTo(*row);
+    ASSERT_EQ(mList->GetSelectedIndices(), (std::vector<uint32_t>{2}));
+    mList->SetScrollOffset({0, 40}); // as the wheel scrolls it
+    EXPECT_TRUE(row->IsHovered());
+    EXPECT_EQ(mList->GetItemIndexOfControl(row.Get()), 4);
+    EXPECT_EQ(mList->GetSelectedIndices(), (std::vector<uint32_t>{4}));
+    EXPECT_EQ(mList->GetTopIndex(), 2);
+}
+
+TEST_F(ListBoxRowsTest, HoveringTheCutOffRowOfADropDownListScrollsOnlyOnce)
+{
+    LLayoutDescriptor::SizeLimitSpec maximum;
+    maximum.absolute = 90;
+    mList->SetAxisSizeLimits(1, LLayoutDescriptor::SizeLimitSpec(), maximum);
+    mList->SetSelectOnHover(true);
+    Fill(*mList, 20);
+    ASSERT_EQ(mList->GetFrame().height, 90);
+    ASSERT_EQ(mList->GetRowCount(), 5);
+    const PointT<double> origin = mList->GetRectInRoot();
+    MoveTo(std::lround(origin.x + 5), std::lround(origin.y + 85)); // the last row, cut off
+    EXPECT_EQ(mList->GetSelectedIndices(), (std::vector<uint32_t>{4}));
+    EXPECT_EQ(mList->GetTopIndex(), 1) << "the entry scrolled onto the last whole row";
+}
+
+TEST_F(ListBoxRowsTest, ReskinningKeepsTheEntriesAndRebindsTheRowsFromTheTop)
+{
+    Fill(*mList, 10);
+    mList->SelectRange(3, -1, true);
+    mList->SetScrollOffset({0, 40});
+    ASSERT_EQ(mList->GetTopIndex(), 2);
+    ASSERT_EQ(mList->BuildFromSkin(mList->GetDescriptor()), 0);
+    EXPECT_EQ(mList->GetItemCount(), 10u);
+    EXPECT_EQ(mList->GetSelectedIndices(), (std::vector<uint32_t>{3}));
+    EXPECT_EQ(mList->GetItemHeight(), 20);
+    EXPECT_FALSE(mList->GetSubControl(L"templateItem"));
+    ASSERT_EQ(mList->GetRowCount(), 5);
+    EXPECT_EQ(RowEntries(*mList), (std::vector<int32_t>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(RowTexts(*mList)[1], L"Entry 3");
+    EXPECT_EQ(mList->GetItemControl(1)->GetShownLookIndex(), 7) << "selected";
+}

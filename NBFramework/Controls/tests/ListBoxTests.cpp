@@ -749,4 +749,81 @@ TEST_F(ListBoxTest, FocusedListWithoutAFocusedLookShowsItsNormalLook)
     EXPECT_EQ(list->GetShownLookIndex(), LListBox::kNormalLook);
 }
 
+// --- Through the rows ------------------------------------------------------------------------------
+
+// "list": rows of 20 pixels from the list's top at window y 10, five of them.
+class ListBoxWithRowsTest : public ListTest
+{
+protected:
+    void SetUp() override
+    {
+        ListTest::SetUp();
+        mList = Top<LListBox>(L"list");
+        ASSERT_TRUE(mList);
+        ASSERT_EQ(mList->GetItemHeight(), 20);
+        FillNumbered(*mList, 20);
+        Record(*mList, {NID_SELECTION_CHANGE});
+    }
+
+    // The window's y in the middle of a row.
+    static long RowY(int row) { return 10 + 20 * row + 10; }
+    std::wstring RowText(int row) const { return Text(mList->GetItemControl(row)->GetText()); }
+
+    RCPtr<LListBox> mList;
+};
+
+TEST_F(ListBoxWithRowsTest, ClicksOnRowsSelectTheirEntries)
+{
+    mList->SetMultipleSelection(true);
+    ClickWith(50, RowY(1), 0);
+    EXPECT_EQ(Selected(*mList), (std::vector<uint32_t>{1}));
+    ClickWith(50, RowY(3), ModifierShift);
+    EXPECT_EQ(Selected(*mList), (std::vector<uint32_t>{1, 2, 3}));
+    ClickWith(50, RowY(2), ModifierCtrl);
+    EXPECT_EQ(Selected(*mList), (std::vector<uint32_t>{1, 3}));
+    EXPECT_EQ(mList->GetItemControl(2)->GetValue(), 0.0) << "the row shows its entry's selection";
+    EXPECT_EQ(mList->GetItemControl(3)->GetValue(), 1.0);
+    EXPECT_EQ(Count(L"list NID_SELECTION_CHANGE"), 3);
+}
+
+TEST_F(ListBoxWithRowsTest, MovingDownKeepsTheCurrentEntryOnTheLastRow)
+{
+    mList->SelectRange(0, -1, true);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(mList->OnKeyDown(Key(KeyPress(VK_DOWN))), 0);
+    EXPECT_EQ(mList->GetEndIndex(), 6);
+    EXPECT_EQ(mList->GetTopIndex(), 2);
+    EXPECT_EQ(mList->GetRowOfItem(6), 4);
+    EXPECT_EQ(RowText(4), L"6");
+    EXPECT_EQ(mList->GetItemControl(4)->GetValue(), 1.0);
+}
+
+TEST_F(ListBoxWithRowsTest, HidingTheTopEntryBindsTheRowsFromTheNextShownEntry)
+{
+    ASSERT_EQ(RowText(0), L"0");
+    mList->SetItemHidden(0, true);
+    EXPECT_EQ(mList->GetTopIndex(), 1);
+    EXPECT_EQ(RowText(0), L"1") << "the unscrolled list does not stay blank";
+    EXPECT_EQ(RowText(4), L"5");
+}
+
+TEST_F(ListBoxWithRowsTest, SortingRebindsTheRows)
+{
+    Fill(*mList, {L"b", L"A", L"c"});
+    mList->SelectRange(0, -1, true);
+    mList->Sort();
+    EXPECT_EQ(RowText(0), L"A");
+    EXPECT_EQ(RowText(1), L"b");
+    EXPECT_EQ(mList->GetItemControl(1)->GetValue(), 1.0) << "the selection moved with b";
+}
+
+TEST_F(ListBoxWithRowsTest, TheStringTableGivesAListWithATemplateItsEntries)
+{
+    const RCPtr<LListBox> items = Top<LListBox>(L"itemList");
+    ASSERT_TRUE(items);
+    EXPECT_EQ(Texts(*items), (std::vector<std::wstring>{L"First", L"", L"Third"}))
+        << "numbered by key; a negative and a huge number are skipped";
+    EXPECT_EQ(Text(items->GetItemControl(2)->GetText()), L"Third");
+}
+
 } // namespace

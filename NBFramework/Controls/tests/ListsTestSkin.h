@@ -8,6 +8,8 @@
 //   "templateItem" of 20 pixels with 14 looks: five rows;
 // - "plainList": a Framework.ListBox at (220, 10), 150 x 100 with no template and no bar: entries
 //   and selection without any row;
+// - "itemList": a Framework.ListBox at (10, 150), 200 x 100, with the same row template and no bar,
+//   whose entries come from its string table ("ITEM." keys, ControlsTestSupport.h);
 // - "rowList": a Test.RowList (RowList below) at (220, 150), 150 x 100, with ten plain children
 //   "r0" .. "r9" that the test makes its rows, and a plain child "stray" that shows no entry.
 // "Test.Plain" is a plain control; the test or the benchmark registers it and "Test.RowList".
@@ -119,6 +121,12 @@ inline const char* const kListSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
         </SubControl>
         <SubControl Class="Framework.ListBoxItem" Name="templateItem" XSizeAbs="184" YSizeAbs="20">
           <Skin Name="rowSkin" LookList="rowLooks"/>
+        </SubControl>
+      </SubControl>
+      <SubControl Class="Framework.ListBox" Name="itemList" XPositionAbs="10" YPositionAbs="150" XSizeAbs="200" YSizeAbs="100">
+        <Skin Name="itemListSkin" LookList="listLooks"/>
+        <SubControl Class="Framework.ListBoxItem" Name="templateItem" XSizeAbs="200" YSizeAbs="20">
+          <Skin Name="itemRowSkin" LookList="rowLooks"/>
         </SubControl>
       </SubControl>
       <SubControl Class="Framework.ListBox" Name="plainList" XPositionAbs="220" YPositionAbs="10" XSizeAbs="150" YSizeAbs="100">

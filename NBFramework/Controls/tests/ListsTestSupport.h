@@ -8,6 +8,7 @@
 #include "NBFramework/ControlBase/StringTable.h"
 #include "NBFramework/ControlBase/tests/RootWindowTestSupport.h"
 #include "NBFramework/Controls/ListBox.h"
+#include "NBFramework/Controls/ListBoxItem.h"
 #include "NBFramework/System/KeyCode.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
 
