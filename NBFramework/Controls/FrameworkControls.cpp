@@ -15,6 +15,7 @@
 #include "NBFramework/Controls/ListBoxItem.h"
 #include "NBFramework/Controls/MultiColumnListBox.h"
 #include "NBFramework/Controls/Panel.h"
+#include "NBFramework/Controls/PopupMenu.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Scrollbar.h"
 #include "NBFramework/Controls/Slider.h"
@@ -65,6 +66,8 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.ComboTextBox", &CreateControl<LComboBox>},
     {L"Framework.CheckedComboBox", &CreateControl<LCheckedComboBox>},
     {L"Framework.ComboBoxWithIcons", &CreateControl<LCheckedComboBox>},
+    {L"Framework.PopupMenu", &CreateControl<LPopupMenu>},
+    {L"Framework.MenuItem", &CreateControl<LMenuListBoxItem>},
 };
 
 } // namespace
