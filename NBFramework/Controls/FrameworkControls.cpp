@@ -2,10 +2,12 @@
 
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Controls/Button.h"
+#include "NBFramework/Controls/ComboMenu.h"
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/LevelMeter.h"
+#include "NBFramework/Controls/MainMenu.h"
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Scrollbar.h"
@@ -40,6 +42,8 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.TabControl", &CreateControl<LTabControl>},
     {L"Framework.TextBox", &CreateControl<LTextBox>},
     {L"Framework.Slider", &CreateControl<LSlider>},
+    {L"Framework.ComboMenu", &CreateControl<LComboMenu>},
+    {L"Framework.MainMenu", &CreateControl<LMainMenu>},
 };
 
 } // namespace

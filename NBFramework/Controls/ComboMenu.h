@@ -1,0 +1,78 @@
+#pragma once
+// NB::LComboMenu: one title of a menu bar (LMainMenu): a drop-down control whose popup is its child
+// "popupMenu", an LPopupMenu that stays with the title and is only shown and hidden (its own
+// closing rules are off). A press opens the menu below the title and carries on as a drag inside
+// it, so that a press, a drag and a release on an item pick the item; while one title's menu is
+// open, the pointer entering another title of the same bar opens that title's menu instead.
+//
+// Looks: 0 normal, 1 under the pointer, 2 menu open, 3 disabled (the title or an ancestor).
+//
+// Threads: UI thread only.
+
+#include "NBFramework/Controls/DropDownControl.h"
+
+namespace NB
+{
+
+class LPopupMenu;
+
+class LComboMenu : public LDropDownControl
+{
+public:
+    // Indexes of the title's look list.
+    enum TitleLook : int
+    {
+        kLookNormal = 0,
+        kLookHovered = 1,
+        kLookOpen = 2,
+        kLookDisabled = 3,
+    };
+
+    LComboMenu(LControl* parent, const String& name) : LDropDownControl(parent, name) {}
+
+    // --- Menu ---
+    // The child "popupMenu"; null when it is missing or not a popup menu.
+    RCPtr<LPopupMenu> GetPopupMenu() const;
+    // The menu the drop-down shows (its own copy); null without a popup.
+    RCPtr<LMenuDescriptor> GetMenuDescriptor() const;
+    // Among the combo-menu siblings of this title, this one included, the last whose menu shows;
+    // null when none.
+    RCPtr<LComboMenu> FindOpenMenu() const;
+
+    // --- LDropDownControl ---
+    // The popup is visible and has a positive size.
+    bool IsDropDownShown() override;
+    // Shows the menu below the title, kept inside the top-level control horizontally, focused; when
+    // the left button is down on the title the press carries on as a drag in the menu. Hides it
+    // otherwise. 0; E_FAIL without a popup.
+    HRESULT ShowDropDown(bool show) override;
+
+    // --- LControl ---
+    // E_FAIL when the base fails; listens to the popup's visibility and picks and turns its own
+    // closing rules off.
+    HRESULT Initialize() override;
+    // Takes the popup's X offset as the place it opens at.
+    HRESULT OnInitialized() override;
+    // The look, the hover switch between titles, the press point; then the drop-down's rules.
+    HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) override;
+
+private:
+    // 1 when hovered, else 0.
+    int RestingLook() const;
+    // The popup showed or hid: the title's look follows. Not handled (1).
+    HRESULT OnPopupVisibilityChanged(const RCPtr<LNotificationDistributor>& source,
+                                     const ConstRCPtr<LNotification>& notification);
+    // An item was picked: the menu closes. Handled (0).
+    HRESULT OnPopupItemActivated(const RCPtr<LNotificationDistributor>& source,
+                                 const ConstRCPtr<LNotification>& notification);
+    // The popup's X offset so that it opens at mPopupOffsetX, moved left as far as needed (never
+    // past the top-level control's left edge) to end inside the top-level control.
+    double PlacePopupX(LControl& popup);
+
+    // The popup's X offset from the skin, where each opening starts.
+    double mPopupOffsetX = 0;
+    // The last press on the title, in the popup's coordinates.
+    PointT<double> mPressPoint;
+};
+
+} // namespace NB
