@@ -12,6 +12,7 @@
 // Threads: UI thread only.
 
 #include "NBFramework/ControlBase/Control.h"
+#include "NBFramework/ControlBase/LayoutDescriptor.h"
 
 namespace NB
 {
@@ -41,6 +42,28 @@ public:
     HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) override;
     // Closes the popup, then as LControl.
     HRESULT OnFocusLost() override;
+
+protected:
+    // The seven looks of a drop-down's look list.
+    enum DropDownLook : int
+    {
+        kLookNormal = 0,
+        kLookFocused = 1, // has or contains the focus
+        kLookHovered = 2,
+        kLookHoveredFocused = 3,
+        kLookOpen = 4,
+        kLookOpenHovered = 5,
+        kLookDisabled = 6, // the control or an ancestor
+    };
+    // The look for the present state: disabled wins, then an open popup, then hover and focus.
+    int ChooseDropDownLook();
+    // A popup shows when it exists, its layout is visible and both its sizes are above 0.
+    static bool IsPopupShowing(const LControl* popup);
+    // Moves popup (a child) to the X offset its skin gives, counted from this control's left edge,
+    // or as far left as keeps its right edge inside the top-level control, never past that
+    // control's left edge. Each opening starts again from the skin's offset, so a popup shifted
+    // once moves back when there is room; the Y axis stays as the skin places it.
+    void PlacePopupInsideTop(LControl& popup);
 
 private:
     // The press that follows a close by focus is swallowed. Not handled (1).
