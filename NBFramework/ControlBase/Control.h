@@ -571,6 +571,7 @@ public:
     // --- Root window ----------------------------------------------------------------------------
     // USE_PARENT_TOOLTIP: without text of its own, the control shows its parent's tool tip.
     bool UsesParentToolTip() const { return mUseParentToolTip; }
+    void SetUseParentToolTip(bool use) { mUseParentToolTip = use; }
     // Shows or hides the control's tool tip as the root window's hover moves: showing creates the
     // child "toolTip" from the skin's template of that name with GetToolTipText; hiding hides that
     // child. 0; nothing happens without text or template.

@@ -2,11 +2,14 @@
 
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Controls/Button.h"
+#include "NBFramework/Controls/CheckedListBox.h"
 #include "NBFramework/Controls/ComboMenu.h"
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/LevelMeter.h"
+#include "NBFramework/Controls/ListBox.h"
+#include "NBFramework/Controls/ListBoxItem.h"
 #include "NBFramework/Controls/MainMenu.h"
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/ProgressBar.h"
@@ -17,6 +20,7 @@
 #include "NBFramework/Controls/TabControl.h"
 #include "NBFramework/Controls/TextBox.h"
 #include "NBFramework/Controls/ToolTip.h"
+#include "NBFramework/Controls/TreeView.h"
 
 namespace NB
 {
@@ -44,6 +48,15 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.Slider", &CreateControl<LSlider>},
     {L"Framework.ComboMenu", &CreateControl<LComboMenu>},
     {L"Framework.MainMenu", &CreateControl<LMainMenu>},
+    {L"Framework.ListBox", &CreateControl<LListBox>},
+    {L"Framework.listboxNoScroll", &CreateControl<LListBox>},
+    {L"Framework.ListBoxItem", &CreateControl<LListBoxItem>},
+    {L"Framework.OverlayButton", &CreateControl<LListBoxItem>},
+    {L"Framework.CheckedListBoxItem", &CreateControl<LCheckedListBoxItem>},
+    {L"Framework.CheckedListBox", &CreateControl<LCheckedListBox>},
+    {L"Framework.ListBoxWithIcons", &CreateControl<LCheckedListBox>},
+    {L"Framework.TreeView", &CreateControl<LTreeView>},
+    {L"Framework.TreeViewItem", &CreateControl<LTreeViewItem>},
 };
 
 } // namespace

@@ -15,9 +15,8 @@
 namespace NB
 {
 
-// Raised with an LHolder<unsigned> holding the index of the chosen button.
-constexpr wchar_t NID_SELECTION_CHANGE[] = L"NID_SELECTION_CHANGE";
-
+// Raises NID_SELECTION_CHANGE (NotificationParams.h) with an LHolder<unsigned> holding the index of
+// the chosen button.
 class LRadioSelector : public LControl
 {
 public:

@@ -49,4 +49,10 @@ public:
     String ToString() const override { return ToStringFn(*this); }
 };
 
+// A counted string whose text is the string itself, as a tag (list entries made from texts).
+inline RCPtr<LTaggableObject> MakeStringTag(const String& text)
+{
+    return RCPtr<LTaggableObject>(LWrapperStringable<>::Create(text));
+}
+
 } // namespace NB
