@@ -118,6 +118,7 @@ public:
     const SizeLimitSpec& GetMaxSize(int axis) const { return mMaxSize[axis & 1]; }
     const String& GetTextDecoration() const { return mTextDecoration; }
     int32_t GetTextOverflowX() const { return mTextOverflowX; }
+    void SetTextOverflowX(int32_t overflow) { mTextOverflowX = overflow; }
     int32_t GetTextOverflowY() const { return mTextOverflowY; }
     int32_t GetLayoutOrder() const { return mLayoutOrder; }
     void SetLayoutOrder(int32_t order) { mLayoutOrder = order; }

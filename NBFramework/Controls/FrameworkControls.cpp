@@ -12,6 +12,7 @@
 #include "NBFramework/Controls/ListBoxItem.h"
 #include "NBFramework/Controls/MainMenu.h"
 #include "NBFramework/Controls/Panel.h"
+#include "NBFramework/Controls/PopupMenu.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Scrollbar.h"
 #include "NBFramework/Controls/Slider.h"
@@ -57,6 +58,8 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.ListBoxWithIcons", &CreateControl<LCheckedListBox>},
     {L"Framework.TreeView", &CreateControl<LTreeView>},
     {L"Framework.TreeViewItem", &CreateControl<LTreeViewItem>},
+    {L"Framework.PopupMenu", &CreateControl<LPopupMenu>},
+    {L"Framework.MenuItem", &CreateControl<LMenuListBoxItem>},
 };
 
 } // namespace

@@ -192,19 +192,19 @@ HRESULT LListBox::SetItemRecord(uint32_t index, const RCPtr<LTaggableObject>& ta
 
 HRESULT LListBox::SetItemSeparator(uint32_t index, bool separator)
 {
-    if (index >= GetItemCount())
-        return 0;
-    GetEntry(index).mSeparator = separator;
-    int32_t row = -1;
-    UpdateItemControl(static_cast<int32_t>(index), row);
-    return 1;
+    return SetItemFlag(index, &ListItemEntry::mSeparator, separator);
 }
 
 HRESULT LListBox::SetItemAlternate(uint32_t index, bool alternate)
 {
+    return SetItemFlag(index, &ListItemEntry::mAlternate, alternate);
+}
+
+HRESULT LListBox::SetItemFlag(uint32_t index, bool ListItemEntry::*flag, bool on)
+{
     if (index >= GetItemCount())
         return 0;
-    GetEntry(index).mAlternate = alternate;
+    GetEntry(index).*flag = on;
     int32_t row = -1;
     UpdateItemControl(static_cast<int32_t>(index), row);
     return 1;
@@ -398,38 +398,49 @@ HRESULT LListBox::SelectRange(int32_t first, int32_t last, bool exclusive)
         EnsureItemVisible(first);
         return first;
     }
+    const int32_t oldLow = std::min(mAnchorIndex, mEndIndex);
+    const int32_t oldHigh = std::max(mAnchorIndex, mEndIndex);
     mAnchorIndex = first;
     mEndIndex = last;
-    bool changed = false;
     const int32_t low = std::min(first, last);
     const int32_t high = std::max(first, last);
-    if (!exclusive)
+    bool changed = false;
+    for (int32_t i = low; i <= high; ++i)
     {
-        for (int32_t i = low; i <= high; ++i)
+        if (!IsItemSelected(i))
         {
-            if (!IsItemSelected(i))
-            {
-                SetItemSelectionValue(i, kSelected);
-                changed = true;
-            }
+            SetItemSelectionValue(i, kSelected);
+            changed = true;
         }
     }
-    else
+    if (exclusive)
     {
-        for (int32_t i = static_cast<int32_t>(count) - 1; i >= 0; --i)
-        {
-            const bool inside = i >= low && i <= high;
-            if (inside != IsItemSelected(i))
-            {
-                SetItemSelectionValue(i, inside ? kSelected : kDeselected);
-                changed = true;
-            }
-        }
+        // The entries still selected outside the range are most often the last range selected
+        // (a click or an arrow key moving a single selection), so look there before walking the
+        // whole list: moving through a long list stays linear.
+        const int32_t inside = high - low + 1;
+        changed |= DeselectOutside(low, high, std::max(oldLow, 0),
+                                   std::min(oldHigh, static_cast<int32_t>(count) - 1), inside);
+        changed |= DeselectOutside(low, high, 0, static_cast<int32_t>(count) - 1, inside);
     }
     EnsureItemVisible(mEndIndex);
     if (changed)
         NotifySelectionChange();
     return first;
+}
+
+bool LListBox::DeselectOutside(int32_t low, int32_t high, int32_t from, int32_t to, int32_t inside)
+{
+    bool changed = false;
+    for (int32_t i = to; i >= from && mSelectedCount > inside; --i)
+    {
+        if ((i < low || i > high) && IsItemSelected(i))
+        {
+            SetItemSelectionValue(i, kDeselected);
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 HRESULT LListBox::DeselectItem(int32_t index)

@@ -305,6 +305,8 @@ protected:
                                           const ConstRCPtr<LNotification>& notification);
 
 private:
+    // Stores one flag of an existing entry and rebinds its row: 1; 0 out of range.
+    HRESULT SetItemFlag(uint32_t index, bool ListItemEntry::*flag, bool on);
     // Keeps anchor and end on their entries after the entry removed was erased.
     void AdjustIndexesAfterRemoval(int32_t removed);
     // Moves anchor and end with their entries after an entry was inserted at index.
@@ -312,6 +314,9 @@ private:
     // DeselectItem's rule for a deselected end entry: a selected neighbour, the anchor, else the
     // highest selected entry.
     void MoveEndOffDeselected(int32_t index);
+    // Deselects the selected entries of from..to (last first) that lie outside low..high, until no
+    // more than inside entries are selected; whether any changed.
+    bool DeselectOutside(int32_t low, int32_t high, int32_t from, int32_t to, int32_t inside);
     // Deselects a selected row's entry, else adds it to the selection.
     void ToggleItem(LControl* row, int32_t index);
     // The first selectable entry from from on in steps of step; -1 when none.

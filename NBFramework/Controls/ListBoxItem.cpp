@@ -93,8 +93,7 @@ HRESULT LListBoxItem::OnCaptureStart(uint32_t button, int32_t x, int32_t y)
     LControl* parent = GetParent();
     if (!mSelectOnHover || parent == nullptr)
         return LControl::OnCaptureStart(button, x, y);
-    const RectT<double> frame = GetFrame();
-    const PointT<long> offset = PointT<double>{frame.x, frame.y}.ToLong();
+    const PointT<long> offset = GetPositionInParent().ToLong();
     return parent->OnCaptureStart(button, x + static_cast<int32_t>(offset.x),
                                   y + static_cast<int32_t>(offset.y));
 }

@@ -15,8 +15,8 @@
 namespace NB
 {
 
-// Raises NID_SELECTION_CHANGE (NotificationParams.h) with an LHolder<unsigned> holding the index of
-// the chosen button.
+// Raised as "NID_SELECTION_CHANGE" (NotificationParams.h) with an LHolder<unsigned> holding the index
+// of the chosen button.
 class LRadioSelector : public LControl
 {
 public:

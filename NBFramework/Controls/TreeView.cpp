@@ -178,9 +178,15 @@ int32_t LTreeView::SetItemParent(uint32_t index, int32_t parent)
 
     const int32_t newParent = GetTreeEntry(to).mParent;
     if (newParent >= 0)
+    {
         SetItemChecked(static_cast<uint32_t>(newParent), true);
-    SetItemHidden(to, !AreAncestorsExpanded(to));
-    UpdateDescendantVisibility(to);
+        UpdateDescendantVisibility(static_cast<uint32_t>(newParent));
+    }
+    else
+    {
+        SetItemHidden(to, false);
+        UpdateDescendantVisibility(to);
+    }
     const uint32_t firstChanged =
         newParent >= 0 ? std::min(index, static_cast<uint32_t>(newParent)) : std::min(index, to);
     RefreshItemControls(static_cast<int32_t>(firstChanged));

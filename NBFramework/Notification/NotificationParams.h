@@ -147,8 +147,7 @@ protected:
 
 // Sent by a control whose stored value changed.
 constexpr wchar_t NID_VALUE_CHANGE[] = L"NID_VALUE_CHANGE";
-// Sent by a control whose choice among its items changed (a list box, a radio selector); the
-// payload is the sender's own.
+// A selection changed: a list's entries, a radio group's chosen button.
 constexpr wchar_t NID_SELECTION_CHANGE[] = L"NID_SELECTION_CHANGE";
 
 // Payload of "NID_VALUE_CHANGE".

@@ -12,14 +12,13 @@
 
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/XmlReader.h"
+#include "NBFramework/ControlBase/bench/BenchFigures.h"
 
 #include <expat.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,48 +124,10 @@ std::string Generate()
     return xml;
 }
 
-double NowMs()
-{
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-void Measure(const char* name, int runs, const std::function<bool()>& run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-    {
-        const double start = NowMs();
-        if (!run())
-        {
-            printf("measure %s failed\n", name);
-            return;
-        }
-        times.push_back(NowMs() - start);
-    }
-    std::sort(times.begin(), times.end());
-    const double median = (times[(runs - 1) / 2] + times[runs / 2]) / 2;
-    printf("measure %s runs %d min %.2f median %.2f max %.2f ms\n", name, runs, times.front(), median,
-           times.back());
-}
-
-std::string LoadAverage()
-{
-    FILE* file = fopen("Z:\\proc\\loadavg", "r");
-    if (file == nullptr)
-        return "unknown";
-    char text[128] = {};
-    fgets(text, sizeof text, file);
-    fclose(file);
-    std::string load = text;
-    while (!load.empty() && (load.back() == '\n' || load.back() == '\r'))
-        load.pop_back();
-    return load;
-}
-
 } // namespace
+
+using NBBench::LoadAverage;
+using NBBench::Measure;
 
 int main(int argc, char** argv)
 {
