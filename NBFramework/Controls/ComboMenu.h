@@ -22,10 +22,10 @@ public:
     // Indexes of the title's look list.
     enum TitleLook : int
     {
-        kLookNormal = 0,
-        kLookHovered = 1,
-        kLookOpen = 2,
-        kLookDisabled = 3,
+        kTitleNormal = 0,
+        kTitleHovered = 1,
+        kTitleOpen = 2,
+        kTitleDisabled = 3,
     };
 
     LComboMenu(LControl* parent, const String& name) : LDropDownControl(parent, name) {}
@@ -51,8 +51,6 @@ public:
     // E_FAIL when the base fails; listens to the popup's visibility and picks and turns its own
     // closing rules off.
     HRESULT Initialize() override;
-    // Takes the popup's X offset as the place it opens at.
-    HRESULT OnInitialized() override;
     // The look, the hover switch between titles, the press point; then the drop-down's rules.
     HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) override;
 
@@ -62,15 +60,10 @@ private:
     // The popup showed or hid: the title's look follows. Not handled (1).
     HRESULT OnPopupVisibilityChanged(const RCPtr<LNotificationDistributor>& source,
                                      const ConstRCPtr<LNotification>& notification);
-    // An item was picked: the menu closes. Handled (0).
+    // An item was picked: the focus goes back to where it was before the bar took it, and the menu
+    // closes. Handled (0).
     HRESULT OnPopupItemActivated(const RCPtr<LNotificationDistributor>& source,
                                  const ConstRCPtr<LNotification>& notification);
-    // The popup's X offset so that it opens at mPopupOffsetX, moved left as far as needed (never
-    // past the top-level control's left edge) to end inside the top-level control.
-    double PlacePopupX(LControl& popup);
-
-    // The popup's X offset from the skin, where each opening starts.
-    double mPopupOffsetX = 0;
     // The last press on the title, in the popup's coordinates.
     PointT<double> mPressPoint;
 };
