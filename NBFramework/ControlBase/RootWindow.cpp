@@ -297,8 +297,9 @@ void LRootWindow::RenderFloating(std::vector<RCPtr<LControl>>& floating, const R
     std::stable_sort(order.begin(), order.end(),
                      [](const RCPtr<LControl>& a, const RCPtr<LControl>& b)
                      { return a->GetLayout()->GetZOrder() < b->GetLayout()->GetZOrder(); });
-    for (const RCPtr<LControl>& control : order)
+    for (size_t i = 0; i < order.size(); ++i)
     {
+        const RCPtr<LControl> control = order[i];
         LControl* parent = control->GetParent();
         PointT<double> offset;
         if (parent != nullptr)
@@ -315,6 +316,12 @@ void LRootWindow::RenderFloating(std::vector<RCPtr<LControl>>& floating, const R
         CAutoClip scope(mRenderer, push);
         floating.clear();
         control->Draw(mRenderer, region, floating, true);
+        // What floats inside a floating control (a popup menu's open submenu) comes to light only
+        // as that control draws: it is drawn next, unless it is on the list already.
+        size_t next = i + 1;
+        for (const RCPtr<LControl>& nested : floating)
+            if (std::find(order.begin(), order.end(), nested) == order.end())
+                order.insert(order.begin() + static_cast<std::ptrdiff_t>(next++), nested);
     }
 }
 

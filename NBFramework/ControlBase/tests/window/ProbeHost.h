@@ -7,6 +7,7 @@
 //   client X Y W H            the client area in screen coordinates, once the window shows
 //   control NAME X Y W H      each child of the top control, in screen coordinates
 //   exit request, exit CODE
+#include "NBFramework/ControlBase/Control.h"
 #include "NBFramework/ControlBase/tests/window/ProbeSupport.h"
 #include "NBFramework/Host/HostApplication.h"
 
@@ -36,6 +37,19 @@ public:
     }
 
     NB::OSWindow* mMainWindow = nullptr;
+};
+
+// A click asks for the window's end the way the system's close command does (the probes' skins
+// give it the type "Test.CloseBox").
+class LCloseBox : public NB::LControl
+{
+public:
+    LCloseBox(NB::LControl* parent, const NB::String& name) : NB::LControl(parent, name) {}
+    HRESULT OnLeftClickHook(const NB::RCPtr<NB::LMouseButtonParam>&) override
+    {
+        PostMessageW(GetRootWindow()->GetWindowHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    }
 };
 
 class ProbeHost : public NB::LHostApplication

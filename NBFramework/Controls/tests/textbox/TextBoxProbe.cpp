@@ -58,18 +58,6 @@ private:
     std::string mLast;
 };
 
-// A click asks for the window's end the way the system's close command does.
-class LCloseBox : public LControl
-{
-public:
-    LCloseBox(LControl* parent, const String& name) : LControl(parent, name) {}
-    HRESULT OnLeftClickHook(const RCPtr<LMouseButtonParam>&) override
-    {
-        PostMessageW(GetRootWindow()->GetWindowHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-        return 0;
-    }
-};
-
 class ProbeHost : public NBTest::ProbeHost
 {
 public:
@@ -93,7 +81,7 @@ protected:
     void RegisterProbeControls(LControlFactory& factory) override
     {
         factory.RegisterControlCreateFunction(L"Test.Panel", &CreateControl<LControl>);
-        factory.RegisterControlCreateFunction(L"Test.CloseBox", &CreateControl<LCloseBox>);
+        factory.RegisterControlCreateFunction(L"Test.CloseBox", &CreateControl<NBTest::LCloseBox>);
         RegisterFrameworkControls();
     }
     // The system clipboard behind the application's edit shortcuts.
