@@ -4,6 +4,7 @@
 #include "NBFramework/Controls/Button.h"
 #include "NBFramework/Controls/CheckedListBox.h"
 #include "NBFramework/Controls/ComboMenu.h"
+#include "NBFramework/Controls/ComboSlider.h"
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
@@ -43,6 +44,7 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.FileDropper", &CreateControl<LFileDropper>},
     {L"Framework.Panel", &CreateControl<LPanel>},
     {L"Framework.ScrollChannel", &CreateControl<LPanel>},
+    {L"Framework.ComboSlider", &CreateControl<LComboSlider>},
     {L"Framework.ComboSlider.DropDownPanel", &CreateControl<LPanel>},
     {L"Framework.TabControl", &CreateControl<LTabControl>},
     {L"Framework.TextBox", &CreateControl<LTextBox>},

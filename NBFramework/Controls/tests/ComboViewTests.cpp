@@ -11,7 +11,7 @@ using namespace NBTest;
 namespace
 {
 
-// On "NID_DROPDOWN_OPENING", writes down whether the view was visible and how many items it held.
+// On "NID_DROPDOWN_OPENING", writes down whether the view was visible, and fills the view.
 class OpeningProbe : public LNotificationReceiver
 {
 public:
@@ -19,7 +19,7 @@ public:
     HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>&,
                                 const ConstRCPtr<LNotification>&) override
     {
-        const RCPtr<LScrollView>& view = mCombo->GetView();
+        const RCPtr<LScrollView> view = mCombo->GetView();
         mSeen.push_back(view->IsVisible());
         // Fills the view, as an owner does before it shows.
         view->SetClientExtent(100, 200);

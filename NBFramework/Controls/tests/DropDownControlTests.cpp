@@ -96,3 +96,39 @@ TEST_F(DropDownControlTest, PressesAndFocusChangesOpenAndCloseThePopup)
             EXPECT_FALSE(combo->HasFocus() || combo->ContainsFocus()) << c.what;
     }
 }
+
+namespace
+{
+
+// Counts the combo views that were destroyed.
+class CountedComboView : public LComboView
+{
+public:
+    using LComboView::LComboView;
+    ~CountedComboView() override { ++sDestroyed; }
+    static int sDestroyed;
+};
+int CountedComboView::sDestroyed = 0;
+
+class CountedDropDownTest : public DropDownTest
+{
+protected:
+    void SetUp() override
+    {
+        // The first registration of a name is the one kept.
+        mFactory->RegisterControlCreateFunction(L"Test.ComboView", &CreateControl<CountedComboView>);
+        DropDownTest::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(CountedDropDownTest, ADropDownListeningToItsOwnPressesIsFreedWithItsWindowsTree)
+{
+    Click(*Find(L"combo"));
+    ASSERT_TRUE(Find<LComboView>(L"combo")->IsDropDownShown());
+    CountedComboView::sDestroyed = 0;
+    mRoot->SetRootControl(RCPtr<LControl>());
+    // "combo", "wide", "bare" and "odd".
+    EXPECT_EQ(CountedComboView::sDestroyed, 4);
+}

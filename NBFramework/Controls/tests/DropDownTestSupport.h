@@ -6,6 +6,7 @@
 
 #include "ButtonsTestSupport.h"
 
+#include "NBFramework/Controls/ComboSlider.h"
 #include "NBFramework/Controls/ComboView.h"
 #include "NBFramework/Controls/Slider.h"
 
@@ -31,11 +32,13 @@ inline std::string ComboViewTemplate(const std::string& name, int y, int tabStop
 }
 
 // In "dropDowns" (300 x 200): "combo" (view 100 wide at offset 0), "wide" (view 400 wide, more
-// than the window), "bare" (no view), "odd" (a "view" that is a button) and "other", a button to
-// take the focus away.
+// than the window), "bare" (no view), "odd" (a "view" that is a button), "slide" (a combo slider
+// at x 10, y 100 whose 120 x 40 panel holds a slider with a 100-pixel horizontal track), "loose"
+// (a combo slider without panel) and "other", a button to take the focus away.
 inline std::string DropDownsSkin()
 {
     const std::string small = "XSizeAbs=\"60\" YSizeAbs=\"20\"";
+    const std::string thumb = "YPositionAbs=\"10\" XSizeAbs=\"20\" YSizeAbs=\"20\"";
     return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
 <Nimbrel_Skin_Definitions><Application Name="Tessery">
 <LookLists>
@@ -50,6 +53,19 @@ inline std::string DropDownsSkin()
            OpenTemplate("Test.ComboView", "odd", "XPositionAbs=\"150\" YPositionAbs=\"10\" " + small,
                         "dropDownLooks") +
            Button("view", small) + "</SubControl>\n" +
+           OpenTemplate("Framework.ComboSlider", "slide",
+                        "XPositionAbs=\"10\" YPositionAbs=\"100\" TabStop=\"3\" " + small, "dropDownLooks") +
+           OpenTemplate("Framework.ComboSlider.DropDownPanel", "dropDownPanel",
+                        "XPositionAbs=\"0\" YPositionRel=\"1\" XSizeAbs=\"120\" YSizeAbs=\"40\" "
+                        "ClipToParent=\"false\"",
+                        "oneLook") +
+           OpenTemplate("Framework.Slider", "slider", "XSizeAbs=\"120\" YSizeAbs=\"40\"", "oneLook") +
+           Button("thumbStart", "XPositionAbs=\"0\" " + thumb) +
+           Button("thumbEnd", "XPositionAbs=\"100\" " + thumb) +
+           "</SubControl>\n</SubControl>\n</SubControl>\n" +
+           OpenTemplate("Framework.ComboSlider", "loose", "XPositionAbs=\"80\" YPositionAbs=\"100\" " + small,
+                        "dropDownLooks") +
+           "</SubControl>\n" +
            Button("other",
                   "XPositionAbs=\"200\" YPositionAbs=\"160\" TabStop=\"4\" XSizeAbs=\"40\" YSizeAbs=\"20\"") +
            "</SubControl>\n</Skin></Skins>\n</Application></Nimbrel_Skin_Definitions>\n";
