@@ -57,6 +57,9 @@ public:
     virtual uint32_t GetModifierKeys() const = 0;
     // The control that has the keyboard focus; null when none.
     virtual LControl* GetFocusControl() const = 0;
+    // The control that had the focus before the focus control (or before the focus was cleared);
+    // null when none.
+    virtual LControl* GetLastFocusControl() const = 0;
     // control now has the focus; the one before it is remembered as the last focused control.
     virtual void SetFocusControl(LControl* control) = 0;
     // The focus control lost the focus: it becomes the last focused control, and none is current.

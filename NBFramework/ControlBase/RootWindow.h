@@ -111,7 +111,7 @@ public:
     HRESULT ReleaseCapture(LControl* control) override;
     LControl* GetCaptureControl() const { return mCaptureControl.Get(); }
     LControl* GetFocusControl() const override { return mFocusControl.Get(); }
-    LControl* GetLastFocusControl() const { return mLastFocusControl.Get(); }
+    LControl* GetLastFocusControl() const override { return mLastFocusControl.Get(); }
     void SetFocusControl(LControl* control) override;
     void ClearFocusControl() override;
     void ResetHoverAndFocus() override;

@@ -5,15 +5,17 @@
 #include "NBFramework/Controls/CheckedComboBox.h"
 #include "NBFramework/Controls/CheckedListBox.h"
 #include "NBFramework/Controls/ComboBox.h"
+#include "NBFramework/Controls/ComboMenu.h"
 #include "NBFramework/Controls/ComboSlider.h"
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/LevelMeter.h"
-#include "NBFramework/Controls/NumericUpDown.h"
 #include "NBFramework/Controls/ListBox.h"
 #include "NBFramework/Controls/ListBoxItem.h"
+#include "NBFramework/Controls/MainMenu.h"
 #include "NBFramework/Controls/MultiColumnListBox.h"
+#include "NBFramework/Controls/NumericUpDown.h"
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/PopupMenu.h"
 #include "NBFramework/Controls/ProgressBar.h"
@@ -52,6 +54,8 @@ const ControlTypeRegistration kFrameworkControls[] = {
     {L"Framework.TextBox", &CreateControl<LTextBox>},
     {L"Framework.Slider", &CreateControl<LSlider>},
     {L"Framework.NumericUpDown", &CreateControl<LNumericUpDown>},
+    {L"Framework.ComboMenu", &CreateControl<LComboMenu>},
+    {L"Framework.MainMenu", &CreateControl<LMainMenu>},
     {L"Framework.ListBox", &CreateControl<LListBox>},
     {L"Framework.listboxNoScroll", &CreateControl<LListBox>},
     {L"Framework.ListBoxItem", &CreateControl<LListBoxItem>},

@@ -120,6 +120,7 @@ public:
     uint32_t GetMouseButtons() const override { return mButtons; }
     uint32_t GetModifierKeys() const override { return mModifiers; }
     LControl* GetFocusControl() const override { return mFocus; }
+    LControl* GetLastFocusControl() const override { return mLastFocus; }
     void SetFocusControl(LControl* control) override
     {
         if (mFocus != nullptr)

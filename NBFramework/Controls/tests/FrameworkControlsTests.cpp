@@ -1,11 +1,21 @@
 #include "NBFramework/Controls/FrameworkControls.h"
 
 #include "NBFramework/Controls/Button.h"
+#include "NBFramework/Controls/CheckedComboBox.h"
+#include "NBFramework/Controls/CheckedListBox.h"
+#include "NBFramework/Controls/ComboBox.h"
+#include "NBFramework/Controls/ComboMenu.h"
+#include "NBFramework/Controls/ComboSlider.h"
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Controls/Knob.h"
 #include "NBFramework/Controls/LevelMeter.h"
+#include "NBFramework/Controls/ListBox.h"
+#include "NBFramework/Controls/ListBoxItem.h"
+#include "NBFramework/Controls/MainMenu.h"
+#include "NBFramework/Controls/MultiColumnListBox.h"
 #include "NBFramework/Controls/NumericUpDown.h"
 #include "NBFramework/Controls/Panel.h"
+#include "NBFramework/Controls/PopupMenu.h"
 #include "NBFramework/Controls/ProgressBar.h"
 #include "NBFramework/Controls/Scrollbar.h"
 #include "NBFramework/Controls/Slider.h"
@@ -14,6 +24,7 @@
 #include "NBFramework/Controls/TabControl.h"
 #include "NBFramework/Controls/TextBox.h"
 #include "NBFramework/Controls/ToolTip.h"
+#include "NBFramework/Controls/TreeView.h"
 
 #include "ControlsTestSupport.h"
 
@@ -64,8 +75,36 @@ TEST_F(FrameworkControlsTest, RegistersEachFrameworkTypeWithTheClassItBuilds)
         {L"Framework.SplitterV", &CreateControl<LSplitterV>},
         {L"Framework.LevelMeter", &CreateControl<LLevelMeter>},
         {L"Framework.ProgressBar", &CreateControl<LProgressBar>},
+        {L"Framework.ComboSlider", &CreateControl<LComboSlider>},
+        {L"Framework.ListBox", &CreateControl<LListBox>},
+        {L"Framework.listboxNoScroll", &CreateControl<LListBox>},
+        {L"Framework.ListBoxItem", &CreateControl<LListBoxItem>},
+        {L"Framework.OverlayButton", &CreateControl<LListBoxItem>},
+        {L"Framework.CheckedListBoxItem", &CreateControl<LCheckedListBoxItem>},
+        {L"Framework.CheckedListBox", &CreateControl<LCheckedListBox>},
+        {L"Framework.ListBoxWithIcons", &CreateControl<LCheckedListBox>},
+        {L"Framework.TreeView", &CreateControl<LTreeView>},
+        {L"Framework.TreeViewItem", &CreateControl<LTreeViewItem>},
+        {L"Framework.listbox2ColumnSortable", &CreateControl<LMultiColumnListBox>},
+        {L"Framework.ComboBox", &CreateControl<LComboBox>},
+        {L"Framework.ComboTextBox", &CreateControl<LComboBox>},
+        {L"Framework.CheckedComboBox", &CreateControl<LCheckedComboBox>},
+        {L"Framework.ComboBoxWithIcons", &CreateControl<LCheckedComboBox>},
+        {L"Framework.PopupMenu", &CreateControl<LPopupMenu>},
+        {L"Framework.MenuItem", &CreateControl<LMenuListBoxItem>},
+        {L"Framework.ComboMenu", &CreateControl<LComboMenu>},
+        {L"Framework.MainMenu", &CreateControl<LMainMenu>},
     };
     ASSERT_EQ(RegisterFrameworkControls(), 0);
+    // Every name of the table has its class: none is left without a creator.
+    int tableRows = 0;
+    for (const ControlTypeRegistration& row : FrameworkControlTypes)
+    {
+        ++tableRows;
+        EXPECT_NE(row.creator, nullptr) << Narrow(row.typeName);
+    }
+    EXPECT_EQ(tableRows, 37);
+    EXPECT_EQ(std::size(rows), 37u);
     for (const Row& row : rows)
     {
         SCOPED_TRACE(Narrow(row.typeName));
