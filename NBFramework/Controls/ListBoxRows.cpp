@@ -7,6 +7,9 @@
 // step what a list of a screenful does.
 #include "NBFramework/Controls/ListBox.h"
 
+#include "NBFramework/Controls/ComboBox.h"
+#include "NBFramework/Controls/ComboMenu.h"
+
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/FontText.h"
 #include "NBFramework/Controls/ListBoxItem.h"
@@ -30,9 +33,6 @@ constexpr wchar_t kFixedRowPrefix[] = L"item";
 constexpr size_t kFixedRowPrefixLength = 4;
 // Tall letters and descenders: one line of any text fits a row this high.
 constexpr wchar_t kHeightProbeText[] = L"{WXyg|}";
-// The owners whose drop-down list closes on a release outside them. They sit above the list box, so
-// the list knows them by name only.
-constexpr const char* kDropDownOwnerClasses[] = {"LComboBox", "LComboMenu"};
 
 using PositionSpec = LLayoutDescriptor::PositionSpec;
 using SizeSpec = LLayoutDescriptor::SizeSpec;
@@ -119,15 +119,12 @@ int32_t OrdinalOf(const LListBox& list, int32_t index, int32_t known, int32_t kn
     return ordinal;
 }
 
+// The owners whose drop-down list closes on a release outside them (a checked combo box is a combo
+// box).
 bool IsDropDownOwner(const LControl* parent)
 {
-    if (parent == nullptr)
-        return false;
-    const char* name = typeid(*parent).name();
-    for (const char* owner : kDropDownOwnerClasses)
-        if (std::strstr(name, owner) != nullptr)
-            return true;
-    return false;
+    return dynamic_cast<const LComboBox*>(parent) != nullptr ||
+           dynamic_cast<const LComboMenu*>(parent) != nullptr;
 }
 
 bool TemplateExpandsWithText(const RCPtr<LControlDescriptor>& rowTemplate)

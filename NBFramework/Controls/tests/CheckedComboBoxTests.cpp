@@ -241,3 +241,12 @@ TEST_F(CheckedComboBoxTest, AListThatIsNoCheckedListFailsInitialize)
 }
 
 } // namespace
+
+TEST_F(CheckedComboBoxTest, ReleasingTheOpeningPressOutsideTheBoxAndItsListClosesTheList)
+{
+    Press(100, 30);
+    ASSERT_TRUE(mCombo->IsDropDownShown());
+    Move(300, 250);
+    Release();
+    EXPECT_FALSE(mCombo->IsDropDownShown()) << "a checked combo box is a combo box";
+}
