@@ -8,8 +8,7 @@
 //
 // T supplies the rest: the settings version, the main control's name, the settings files
 // (GetIniFile), the renderer type and CanExit. The operations on windows and skin controls
-// (CreateControlByName, CreateMainWindow, RunModalDialog, CreateModelessRootWindow and the main
-// window's handle) are defined in NBFramework/ControlBase/ApplicationBaseWindows.h, which the
+// (CreateControlByName, CreateMainWindow, RunModalDialog, CreateModelessRootWindow) are defined in NBFramework/ControlBase/ApplicationBaseWindows.h, which the
 // program's application source includes: the window classes sit above this area.
 //
 // Threads: UI thread only, as LFrameworkApp.
@@ -109,8 +108,11 @@ public:
     int RunModalDialog(LControl* control, const RectT<long>& placement) override;
     void CreateModelessRootWindow(LControl* control, const RectT<long>& placement) override;
     HRESULT CreateMainWindow(int rendererType) override;
-    // The main window's system handle; null before CreateMainWindow and after the window ended.
-    HWND GetMainWindowHandle() const;
+    // The main window's system handle; null before CreateMainWindow and once the window has ended.
+    HWND GetMainWindowHandle() const
+    {
+        return mMainWindowHandle != nullptr && IsWindow(mMainWindowHandle) ? mMainWindowHandle : nullptr;
+    }
 
     // --- Life --------------------------------------------------------------------------------
     // The 1 ms timer resolution, the framework's start-up (E_FAIL when it fails), then the exit
@@ -131,10 +133,20 @@ protected:
     // The program's version block, read on first use: the block never changes while it runs.
     const Version& ReadVersion();
 
-    // The main window, made by CreateMainWindow; it deletes itself when its window ends.
+    // Records the main window CreateMainWindow made, with its system handle.
+    void SetMainWindow(OSWindow* window, HWND handle)
+    {
+        mMainWindow = window;
+        mMainWindowHandle = handle;
+    }
+
+    // The main window, made by CreateMainWindow. The object deletes itself when its window ends, so
+    // it is valid only while GetMainWindowHandle is not null.
     OSWindow* mMainWindow = nullptr;
 
 private:
+    // Kept apart from the object: it can be checked after the object is gone.
+    HWND mMainWindowHandle = nullptr;
     RCPtr<IApplicationSystem> mSystem;
     RCPtr<LPellarnox> mPellarnox;
     std::unique_ptr<Version> mVersion;

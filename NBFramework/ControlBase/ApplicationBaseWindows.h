@@ -21,14 +21,6 @@ void LApplicationBase<T>::CreateControlByName(RCPtr<LControl>& control, const St
         factory->CreateControlByName(control, name, nullptr);
 }
 
-template <class T>
-HWND LApplicationBase<T>::GetMainWindowHandle() const
-{
-    if (mMainWindow == nullptr)
-        return nullptr;
-    return mMainWindow->GetHandle();
-}
-
 // The main window, dialogs and modeless root windows are built with the application windows.
 template <class T>
 HRESULT LApplicationBase<T>::CreateMainWindow(int rendererType)

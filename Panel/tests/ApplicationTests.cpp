@@ -47,6 +47,7 @@ public:
     {
         mLog.push_back(L"box " + Text(caption) + L": " + Text(text) + L" flags " + std::to_wstring(flags) +
                        (owner ? L" owned" : L" unowned"));
+        mLastOwner = owner;
         if (mDuringBox)
             mDuringBox();
         return IDOK;
@@ -54,6 +55,7 @@ public:
 
     CallLog mLog;
     uint32_t mTime = 0;
+    HWND mLastOwner = nullptr;
     std::function<void()> mDuringBox;
 };
 
@@ -87,6 +89,44 @@ public:
     int32_t mNextHandle = 11;
 };
 
+// The application with its main window given by the test, as CreateMainWindow gives it.
+class LTestApplication : public LApplication
+{
+public:
+    using LApplication::LApplication;
+    void SetMainWindowHandle(HWND handle) { SetMainWindow(nullptr, handle); }
+};
+
+// A window of the system's that never shows: a message-only window.
+class SystemWindow
+{
+public:
+    SystemWindow()
+        : mHandle(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr))
+    {
+    }
+    ~SystemWindow() { Destroy(); }
+    void Destroy()
+    {
+        if (mHandle != nullptr)
+            DestroyWindow(mHandle);
+        mHandle = nullptr;
+    }
+    HWND mHandle;
+};
+
+// A root window over a system window.
+class FakeRootWindowWithHandle : public NBTest::FakeRootWindow
+{
+public:
+    FakeRootWindowWithHandle(CallLog* log, std::wstring name, HWND handle)
+        : NBTest::FakeRootWindow(log, std::move(name)), mHandle(handle)
+    {
+    }
+    HWND GetWindowHandle() const override { return mHandle; }
+    HWND mHandle;
+};
+
 // An import job that holds the import thread until released.
 class LHeldImport : public NB::LThreadWorker
 {
@@ -109,8 +149,8 @@ protected:
         EngineTest::EngineFixture::SetUp();
         mFactory->mApplicationTable =
             new NBTest::TableOf(Entries{{L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_CAPTION", L"Fehler"}});
-        mApp = RCPtr<LApplication>(
-            new LApplication(mFactory, nullptr, String(L"editor.exe"), nullptr, mIni, mSystem));
+        mApp = RCPtr<LTestApplication>(
+            new LTestApplication(mFactory, nullptr, String(L"editor.exe"), nullptr, mIni, mSystem));
     }
     void TearDown() override
     {
@@ -149,7 +189,7 @@ protected:
     RCPtr<NBTest::FakeControlFactory> mFactory{new NBTest::FakeControlFactory(&mWindowLog, 1)};
     RCPtr<RecordingIniManager> mIni{new RecordingIniManager()};
     RCPtr<RecordingSystem> mSystem{new RecordingSystem()};
-    RCPtr<LApplication> mApp;
+    RCPtr<LTestApplication> mApp;
     bool mStarted = false;
 };
 
@@ -374,4 +414,56 @@ TEST_F(ApplicationTest, TheEngineReachesTheApplicationsStringsAndMessageBoxes)
     mApp->ReleaseInternalReferences();
     mApp.Reset();
     EXPECT_EQ(nullptr, GetEngineHost());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Main window
+
+TEST_F(ApplicationTest, MessageBoxesAreOwnedByTheActiveRootWindowWhileTheMainWindowExists)
+{
+    SystemWindow main;
+    SystemWindow dialog;
+    ASSERT_TRUE(main.mHandle && dialog.mHandle);
+    RCPtr<FakeRootWindowWithHandle> first(new FakeRootWindowWithHandle(&mWindowLog, L"main", main.mHandle));
+    RCPtr<FakeRootWindowWithHandle> second(
+        new FakeRootWindowWithHandle(&mWindowLog, L"dialog", dialog.mHandle));
+    mApp->AddRootWindow(first);
+    mApp->AddRootWindow(second);
+    second->mActive = true;
+
+    struct Step
+    {
+        const char* mName;
+        std::function<void()> mChange;
+        HWND mExpectedOwner;
+    };
+    const Step steps[] = {
+        {"before the main window", [] {}, nullptr},
+        {"the active root window", [&] { mApp->SetMainWindowHandle(main.mHandle); }, dialog.mHandle},
+        {"the first when none is active", [&] { second->mActive = false; }, main.mHandle},
+        {"none once the main window ended", [&] { main.Destroy(); }, nullptr},
+    };
+    for (const Step& step : steps)
+    {
+        step.mChange();
+        mSystem->mLastOwner = reinterpret_cast<HWND>(1);
+        EXPECT_EQ(IDOK, mApp->ShowMessageBox(L"text", L"caption", MB_OK));
+        EXPECT_EQ(step.mExpectedOwner, mSystem->mLastOwner) << step.mName;
+    }
+    mApp->RemoveRootWindow(second);
+    mApp->RemoveRootWindow(first);
+}
+
+TEST_F(ApplicationTest, AnAcceptedExitRequestClosesTheMainWindowAndEndsTheMessageLoop)
+{
+    SystemWindow main;
+    ASSERT_TRUE(main.mHandle);
+    mApp->SetMainWindowHandle(main.mHandle);
+    EXPECT_EQ(main.mHandle, mApp->GetMainWindowHandle());
+
+    mApp->ProcessNotification(nullptr, LNotification::Create(NID_APP_EXIT_REQ));
+    EXPECT_TRUE(mApp->IsExitRequested());
+    MSG message;
+    EXPECT_TRUE(PeekMessageW(&message, main.mHandle, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    EXPECT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
