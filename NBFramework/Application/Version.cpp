@@ -2,6 +2,7 @@
 
 #include "NBFramework/Application/FrameworkApp.h"
 #include "NBFramework/ObjectBase/Exception.h"
+#include "NBFramework/Utilities/Storage/PathUtils.h"
 
 #include <cstdio>
 #include <new>
@@ -20,8 +21,6 @@ constexpr int kNoModuleFileName = 903;
 
 // English is the fallback language of the translation choice.
 constexpr WORD kEnglishPrimaryLanguage = LANG_ENGLISH;
-// The longest path the system accepts, in characters.
-constexpr DWORD kMaxPath = 32768;
 
 WORD PrimaryLanguage(WORD language) { return PRIMARYLANGID(language); }
 
@@ -50,28 +49,13 @@ String ErrorText(int code)
                                        __FILE__, line);
 }
 
-// The full path of the module's file, however long.
-String ModuleFilePath(HMODULE module)
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;)
-    {
-        const DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0)
-            return String();
-        if (length < buffer.size() || buffer.size() >= kMaxPath)
-            return String(buffer.data(), static_cast<int>(length));
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 } // namespace
 
 Version::Version(HMODULE module)
 {
     // The full path, so the block comes from this very file and never from a namesake that the
     // library search would find first.
-    const String path = ModuleFilePath(module);
+    const String path = GetModuleFilePath(module);
     if (path.IsEmpty())
         Fail(kNoModuleFileName, __LINE__);
     DWORD ignored = 0;
