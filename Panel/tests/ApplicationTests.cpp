@@ -6,6 +6,7 @@
 #include "Panel/Application.h"
 
 #include "NBFramework/Application/tests/ApplicationTestSupport.h"
+#include "NBFramework/ControlBase/Control.h"
 #include "NBFramework/System/CursorNames.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 #include "Panel/Engine/tests/EngineTestSupport.h"
@@ -125,6 +126,31 @@ public:
     }
     HWND GetWindowHandle() const override { return mHandle; }
     HWND mHandle;
+};
+
+// A control that is a status bar, as the skin's status bar is.
+class LTestStatusBar : public LControl, public IStatusBar
+{
+public:
+    LTestStatusBar(LControl* parent, const String& name) : LControl(parent, name) {}
+    HRESULT SetText(const String&) override { return 0; }
+    HRESULT PostText(const String&) override { return 0; }
+    String GetDefaultText() const override { return L"Ready"; }
+};
+
+class LTestControl : public LControl
+{
+public:
+    LTestControl(LControl* parent, const String& name) : LControl(parent, name) {}
+};
+
+// A root window with a top control.
+class FakeRootWindowWithTop : public NBTest::FakeRootWindow
+{
+public:
+    FakeRootWindowWithTop(CallLog* log, LControl* top) : NBTest::FakeRootWindow(log, L"main"), mTop(top) {}
+    LControl* GetTopControl() const override { return mTop; }
+    LControl* mTop;
 };
 
 // An import job that holds the import thread until released.
@@ -466,4 +492,19 @@ TEST_F(ApplicationTest, AnAcceptedExitRequestClosesTheMainWindowAndEndsTheMessag
     MSG message;
     EXPECT_TRUE(PeekMessageW(&message, main.mHandle, WM_CLOSE, WM_CLOSE, PM_REMOVE));
     EXPECT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(ApplicationTest, TheStatusBarIsTheMainTopControlsChildOfThatName)
+{
+    EXPECT_FALSE(mApp->GetStatusBar());
+
+    RCPtr<LControl> top(new LTestControl(nullptr, L"mainControl"));
+    RCPtr<LControl> other(new LTestStatusBar(top.Get(), L"otherBar"));
+    RCPtr<FakeRootWindowWithTop> window(new FakeRootWindowWithTop(&mWindowLog, top.Get()));
+    mApp->AddRootWindow(window);
+    EXPECT_FALSE(mApp->GetStatusBar());
+
+    RCPtr<LTestStatusBar> bar(new LTestStatusBar(top.Get(), L"statusBar"));
+    EXPECT_EQ(static_cast<IStatusBar*>(bar.Get()), mApp->GetStatusBar().Get());
+    mApp->RemoveRootWindow(window);
 }
