@@ -24,6 +24,8 @@
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 
 #include <memory>
+#include <string>
+#include <typeinfo>
 
 #include <shlobj.h>
 
@@ -212,9 +214,12 @@ String LApplicationBase<T>::GetFolder(int kind)
     case DocumentsFolderKind:
         return GetShellFolder(CSIDL_PERSONAL, String(), String());
     default:
-        ThrowException<std::out_of_range>(ExceptionDetail("Unknown Path ID."),
-                                          "NB::MFCFrameworkApp<class LApplication>::GetFolder", __FILE__,
+    {
+        // Folders are the host application's to answer for T; its error says so.
+        const std::string function = "NB::MFCFrameworkApp<" + TypeNameOf(typeid(T)) + ">::GetFolder";
+        ThrowException<std::out_of_range>(ExceptionDetail("Unknown Path ID."), function.c_str(), __FILE__,
                                           __LINE__);
+    }
     }
 }
 

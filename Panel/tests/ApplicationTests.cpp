@@ -264,6 +264,8 @@ TEST_F(ApplicationTest, AnUnknownFolderKindIsOutOfRange)
         catch (const std::out_of_range& error)
         {
             EXPECT_NE(nullptr, strstr(error.what(), "Unknown Path ID.")) << error.what();
+            EXPECT_NE(nullptr, strstr(error.what(), "NB::MFCFrameworkApp<class LApplication>::GetFolder"))
+                << error.what();
         }
     }
 }
