@@ -296,22 +296,28 @@ bool IsFullPath(const String& path)
     return path[1] == L':' && isSeparator(path[2]);
 }
 
-String GetProgramFolder()
+String GetModuleFilePath(HMODULE module)
 {
     // The longest path the system accepts, in characters.
     const DWORD maxPath = 32768;
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;)
     {
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        const DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
             return String();
         if (length < buffer.size())
-            return GetParentFolder(String(buffer.data(), static_cast<int>(length)));
+            return String(buffer.data(), static_cast<int>(length));
         if (buffer.size() >= maxPath)
             return String();
         buffer.resize(buffer.size() * 2);
     }
+}
+
+String GetProgramFolder()
+{
+    const String program = GetModuleFilePath(nullptr);
+    return program.IsEmpty() ? String() : GetParentFolder(program);
 }
 
 String GetLongPath(const String& path)

@@ -71,6 +71,9 @@ String MakeValidFileName(const String& name);
 // A drive path ("C:\...") or a UNC path ("\\server\..."), either separator: the system opens exactly
 // that file and searches no other folder for it.
 bool IsFullPath(const String& path);
+// The full path of the module's file (null: the program's), however long; empty when the system
+// cannot say.
+String GetModuleFilePath(HMODULE module);
 // The folder of the running program's file, without a trailing backslash; empty when the system
 // cannot say.
 String GetProgramFolder();

@@ -365,3 +365,12 @@ TEST_F(PathUtilsTest, PathsLongerThan260CharactersWorkLikeShortOnes)
     EXPECT_EQ(NB::DeletePathRecursive(PathOf(std::wstring(50, L'a').c_str()), true), S_OK);
     EXPECT_FALSE(NB::FolderExists(folder));
 }
+
+TEST(PathNames, TheProgramsFilePathIsAFullPathInTheProgramFolder)
+{
+    const String program = NB::GetModuleFilePath(nullptr);
+    EXPECT_TRUE(NB::IsFullPath(program));
+    EXPECT_TRUE(NB::FileExists(program));
+    EXPECT_TRUE(NB::GetParentFolder(program) == NB::GetProgramFolder());
+    EXPECT_TRUE(NB::GetModuleFilePath(GetModuleHandleW(nullptr)) == program);
+}
