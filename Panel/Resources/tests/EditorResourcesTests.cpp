@@ -5,6 +5,7 @@
 #include "NBFramework/ControlBase/XmlAttributes.h"
 #include "NBFramework/ControlBase/XmlReader.h"
 #include "NBFramework/ControlBase/XmlSource.h"
+#include "NBFramework/ControlBase/tests/SkinTestSupport.h"
 #include "NBFramework/Utilities/Graphics/Bitmap.h"
 #include "NBFramework/Utilities/Graphics/tests/GdiplusSession.h"
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 using namespace NB;
+using NBTest::Child;
+using NBTest::Narrow;
 
 namespace
 {
@@ -24,8 +27,6 @@ namespace
 ::testing::Environment* const sGdiplus = ::testing::AddGlobalTestEnvironment(new NBTest::GdiplusSession);
 
 constexpr int32_t kEnglishUs = 0x0409;
-
-std::string Narrow(const String& text) { return text.ToUtf8().GetData(); }
 
 // The factory as start-up makes it: named by the version block's ProductName, loaded from "::".
 class EditorResources : public ::testing::Test
@@ -128,18 +129,6 @@ bool IsDefined(const SkinCatalog& catalog, const SkinReferences::Reference& refe
     if (reference.kind == "look")
         return SkinCatalog::Find(catalog.looks, reference.name) != nullptr;
     return SkinCatalog::Find(catalog.lookLists, reference.name) != nullptr;
-}
-
-// The child template of that name, or null.
-RCPtr<LControlDescriptor> Child(const RCPtr<LControlDescriptor>& parent, const String& name)
-{
-    if (!parent)
-        return nullptr;
-    const RCPtrArray<LControlDescriptor>& children = parent->GetSubControls();
-    for (int i = 0; i < children.GetCount(); ++i)
-        if (children[i]->GetName() == name)
-            return children[i];
-    return nullptr;
 }
 
 void ForEachTemplate(const RCPtr<LControlDescriptor>& descriptor,
