@@ -9,6 +9,7 @@
 #include <utility>
 
 using namespace NB;
+using NBTest::Child;
 using NBTest::Narrow;
 using NBTest::ScratchFolder;
 
@@ -34,18 +35,6 @@ RCPtr<LControlFactory> Loaded(const std::string& content)
     RCPtr<LControlFactory> factory = LControlFactory::Create(L"Tessery");
     EXPECT_EQ(Load(factory, content), 0) << Narrow(factory->GetLastErrorText());
     return factory;
-}
-
-// The child of a descriptor by name, or null.
-RCPtr<LControlDescriptor> Child(const RCPtr<LControlDescriptor>& parent, const wchar_t* name)
-{
-    if (!parent)
-        return nullptr;
-    const RCPtrArray<LControlDescriptor>& children = parent->GetSubControls();
-    for (int i = 0; i < children.GetCount(); ++i)
-        if (children[i]->GetName() == name)
-            return children[i];
-    return nullptr;
 }
 
 // Class and name of every template under a descriptor, depth first: a tree's fingerprint.

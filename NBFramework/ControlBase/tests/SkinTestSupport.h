@@ -3,6 +3,7 @@
 // documents written the way the shipped ones are (the skin UTF-8, the string tables UTF-16 with a
 // byte-order mark).
 
+#include "NBFramework/ControlBase/ControlDescriptor.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 
 #include <windows.h>
@@ -79,5 +80,18 @@ private:
 };
 
 inline std::string Narrow(const NB::String& text) { return text.ToUtf8().GetData(); }
+
+// The child template of that name, or null (also under a null parent).
+inline NB::RCPtr<NB::LControlDescriptor> Child(const NB::RCPtr<NB::LControlDescriptor>& parent,
+                                               const NB::String& name)
+{
+    if (!parent)
+        return nullptr;
+    const NB::RCPtrArray<NB::LControlDescriptor>& children = parent->GetSubControls();
+    for (int i = 0; i < children.GetCount(); ++i)
+        if (children[i]->GetName() == name)
+            return children[i];
+    return nullptr;
+}
 
 } // namespace NBTest

@@ -1,0 +1,464 @@
+// The editor's resource script as this program links it: the documents load with the real control
+// factory, every name the skin refers to resolves, the templates and texts the editor's code asks
+// for exist, and the images, icon, cursors and version block are readable.
+#include "NBFramework/ControlBase/ControlFactory.h"
+#include "NBFramework/ControlBase/XmlAttributes.h"
+#include "NBFramework/ControlBase/XmlReader.h"
+#include "NBFramework/ControlBase/XmlSource.h"
+#include "NBFramework/ControlBase/tests/SkinTestSupport.h"
+#include "NBFramework/Utilities/Graphics/Bitmap.h"
+#include "NBFramework/Utilities/Graphics/tests/GdiplusSession.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace NB;
+using NBTest::Child;
+using NBTest::Narrow;
+
+namespace
+{
+
+::testing::Environment* const sGdiplus = ::testing::AddGlobalTestEnvironment(new NBTest::GdiplusSession);
+
+constexpr int32_t kEnglishUs = 0x0409;
+
+// The factory as start-up makes it: named by the version block's ProductName, loaded from "::".
+class EditorResources : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mFactory = LControlFactory::Create(VersionString(L"ProductName"));
+        ASSERT_TRUE(mFactory);
+        ASSERT_EQ(mFactory->LoadStringTablesAndSkins(LXmlSource::kResourcePrefix, kEnglishUs), 0)
+            << Narrow(mFactory->GetLastErrorText()) << " line " << mFactory->GetLastErrorLine();
+    }
+
+    // A string of the program's own version block, in the block's first translation.
+    static String VersionString(const wchar_t* key)
+    {
+        wchar_t path[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, path, MAX_PATH);
+        DWORD handle = 0;
+        std::vector<char> block(GetFileVersionInfoSizeW(path, &handle));
+        if (block.empty() || !GetFileVersionInfoW(path, 0, static_cast<DWORD>(block.size()), block.data()))
+            return String();
+        struct Translation
+        {
+            WORD language;
+            WORD codePage;
+        }* translation = nullptr;
+        UINT length = 0;
+        if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                            reinterpret_cast<void**>(&translation), &length) ||
+            length < sizeof(Translation))
+            return String();
+        wchar_t query[128] = {};
+        swprintf(query, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language, translation->codePage,
+                 key);
+        wchar_t* value = nullptr;
+        if (!VerQueryValueW(block.data(), query, reinterpret_cast<void**>(&value), &length) ||
+            value == nullptr)
+            return String();
+        return String(value);
+    }
+
+    RCPtr<LControlFactory> mFactory;
+};
+
+// Every name the skin document uses where it refers to something defined earlier. The loader skips
+// a reference it cannot resolve without a word, so a misspelt name would only show as a look or a
+// template that silently lacks its part.
+class SkinReferences : public IXmlContentHandler
+{
+public:
+    struct Reference
+    {
+        std::string kind; // "colorizer", "part", "look" or "look list"
+        String name;
+    };
+
+    void OnStartElement(const String& element, const LXmlAttributes& attributes) override
+    {
+        if (element == L"Looks")
+            mInLooks = true;
+        else if (element == L"Part")
+            Add(attributes, L"ColorizerName", "colorizer");
+        else if (element == L"ClientPart" || element == L"NonClientPart")
+            Add(attributes, L"Name", "part");
+        else if (element == L"TextProperties")
+            Add(attributes, L"TextForegroundPart", "part");
+        else if (element == L"Look" && !mInLooks)
+            Add(attributes, L"Name", "look");
+        else if (element == L"Skin")
+            Add(attributes, L"LookList", "look list");
+    }
+    void OnEndElement(const String& element) override
+    {
+        if (element == L"Looks")
+            mInLooks = false;
+    }
+    void OnCharacterData(const String&) override {}
+
+    const std::vector<Reference>& Get() const { return mReferences; }
+
+private:
+    void Add(const LXmlAttributes& attributes, const wchar_t* attribute, const char* kind)
+    {
+        String name;
+        if (attributes.GetText(attribute, name))
+            mReferences.push_back({kind, name});
+    }
+
+    bool mInLooks = false;
+    std::vector<Reference> mReferences;
+};
+
+bool IsDefined(const SkinCatalog& catalog, const SkinReferences::Reference& reference)
+{
+    if (reference.kind == "colorizer")
+        return SkinCatalog::Find(catalog.colorizers, reference.name) != nullptr;
+    if (reference.kind == "part")
+        return SkinCatalog::Find(catalog.parts, reference.name) != nullptr;
+    if (reference.kind == "look")
+        return SkinCatalog::Find(catalog.looks, reference.name) != nullptr;
+    return SkinCatalog::Find(catalog.lookLists, reference.name) != nullptr;
+}
+
+void ForEachTemplate(const RCPtr<LControlDescriptor>& descriptor,
+                     const std::function<void(const RCPtr<LControlDescriptor>&)>& visit)
+{
+    visit(descriptor);
+    for (int i = 0; i < descriptor->GetSubControls().GetCount(); ++i)
+        ForEachTemplate(descriptor->GetSubControls()[i], visit);
+}
+
+TEST_F(EditorResources, EveryNameTheSkinRefersToIsDefined)
+{
+    LXmlSource source;
+    ASSERT_EQ(source.Read(L"::APP_SKINS"), 0);
+    SkinReferences references;
+    LXmlReader reader;
+    ASSERT_EQ(reader.Parse(source.GetData(), source.GetSize(), references), 0);
+    ASSERT_FALSE(references.Get().empty());
+    for (const SkinReferences::Reference& reference : references.Get())
+        EXPECT_TRUE(IsDefined(mFactory->GetCatalog(), reference))
+            << "undefined " << reference.kind << " \"" << Narrow(reference.name) << "\"";
+}
+
+TEST_F(EditorResources, EveryLookListIsFullAndEveryTextColourIsSolid)
+{
+    for (const auto& [name, list] : mFactory->GetCatalog().lookLists)
+    {
+        for (int i = 0; i < list->GetCount(); ++i)
+            EXPECT_TRUE((*list)[i]) << Narrow(name) << " has no look at index " << i;
+    }
+    // Text is drawn in one colour: a picture as its foreground would draw nothing.
+    for (const auto& [name, look] : mFactory->GetCatalog().looks)
+    {
+        const ConstRCPtr<LVisualPartDescriptor>& text = look->GetTextForegroundPart();
+        if (!text)
+            continue;
+        EXPECT_TRUE(text->GetColorizer() && text->GetImage().path.IsEmpty() && text->GetMask().path.IsEmpty())
+            << Narrow(name);
+    }
+}
+
+TEST_F(EditorResources, EveryTemplateHasItsLooks)
+{
+    const RCPtr<LControlDescriptor> root = mFactory->GetCurrentSkinRoot();
+    ASSERT_TRUE(root);
+    int templates = 0;
+    ForEachTemplate(root,
+                    [&](const RCPtr<LControlDescriptor>& descriptor)
+                    {
+                        if (descriptor == root)
+                            return;
+                        ++templates;
+                        EXPECT_TRUE(descriptor->GetSkin() && descriptor->GetSkin()->GetLookList())
+                            << Narrow(descriptor->GetName());
+                    });
+    EXPECT_GT(templates, 0);
+}
+
+// The templates the editor's code and the framework create or look up by name, with the class
+// their code expects.
+TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
+{
+    struct Row
+    {
+        std::vector<const wchar_t*> path; // top-level template, then children
+        const wchar_t* className;
+    };
+    const Row rows[] = {
+        {{L"mainControl"}, L"Tessery.MainControl"},
+        {{L"mainControl", L"mainMenu"}, L"Framework.MainMenu"},
+        {{L"mainControl", L"viewDevice"}, L"Tessery.MainControl.DeviceView"},
+        {{L"mainControl", L"statusBar"}, L"Framework.StatusBar"},
+        {{L"mainControl", L"statusBar", L"label1"}, L"Framework.Label"},
+        {{L"mainControl", L"viewDevice", L"tabControl"},
+         L"Tessery.MainControl.DeviceView.KitInstrumentTabControl"},
+        {{L"mainControl", L"viewDevice", L"tabControl", L"pageHolder"}, L"Framework.Panel"},
+        {{L"mainControl", L"viewDevice", L"tabControl", L"buttonHolder"}, L"Framework.Panel"},
+        {{L"mainControl", L"viewDevice", L"tabControl", L"pageHolder", L"kitPage"}, L"Tessery.KitEditor"},
+        {{L"mainControl", L"viewDevice", L"tabControl", L"pageHolder", L"instrumentPage"},
+         L"Tessery.InstrumentEditor"},
+        {{L"mainControl", L"viewDevice", L"toolbar"}, L"Tessery.MainControl.DeviceView.Toolbar"},
+        {{L"mainControl", L"viewDevice", L"toolbar", L"refreshBrowsersButton"}, L"Framework.Button"},
+        {{L"mainControl", L"viewDevice", L"UIUnavailableLabel"}, L"Framework.Label"},
+        {{L"dialogAbout"}, L"Tessery.DialogAbout"},
+        {{L"dialogAbout", L"labelProduct"}, L"Framework.Label"},
+        {{L"dialogAbout", L"labelCopyright"}, L"Framework.Label"},
+        {{L"dialogChangeModes"}, L"Tessery.Dialog.ChangeModes"},
+        {{L"dialogChangeModes", L"informationLabel"}, L"Framework.Label"},
+        {{L"dialogChangeModes", L"buttonYes"}, L"Framework.Button"},
+        {{L"dialogChangeModes", L"buttonNo"}, L"Framework.Button"},
+        {{L"toolTip"}, L"Framework.ToolTip"},
+        {{L"contextMenu"}, L"Framework.PopupMenu"},
+        {{L"fileDropper"}, L"Framework.FileDropper"},
+        {{L"multiFileDropper"}, L"Framework.FileDropper"},
+    };
+    for (const Row& row : rows)
+    {
+        RCPtr<LControlDescriptor> descriptor = mFactory->FindSkinSubControl(row.path[0]);
+        std::string where = Narrow(row.path[0]);
+        for (size_t i = 1; i < row.path.size(); ++i)
+        {
+            descriptor = Child(descriptor, row.path[i]);
+            where += " > " + Narrow(row.path[i]);
+        }
+        ASSERT_TRUE(descriptor) << "missing " << where;
+        EXPECT_EQ(Narrow(descriptor->GetClass()), Narrow(row.className)) << where;
+    }
+}
+
+// The main window's limits: the window is resizable between them and never maximised.
+TEST_F(EditorResources, MainControlKeepsTheWindowLimits)
+{
+    const RCPtr<LControlDescriptor> main = mFactory->FindSkinSubControl(L"mainControl");
+    ASSERT_TRUE(main);
+    const LLayoutDescriptor& layout = *main->GetLayout();
+    const double expected[2][3] = {{1024, 873, 1200}, {700, 650, 1200}}; // size, minimum, maximum
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        LLayoutDescriptor::SizeLimitSpec minimum, maximum;
+        ASSERT_EQ(layout.GetAxisSizeLimits(axis, minimum, maximum), 0);
+        EXPECT_EQ(layout.GetSize(axis).absolute, expected[axis][0]) << axis;
+        EXPECT_EQ(minimum.absolute, expected[axis][1]) << axis;
+        EXPECT_EQ(maximum.absolute, expected[axis][2]) << axis;
+        // A relative part would tie the window to the screen.
+        EXPECT_EQ(layout.GetSize(axis).relative, 0) << axis;
+    }
+}
+
+// Texts the code looks up by key, with the English text where the code compares or shows it as
+// written.
+TEST_F(EditorResources, HasEveryTextTheCodeLooksUp)
+{
+    struct Row
+    {
+        const wchar_t* table;
+        const wchar_t* key;
+        const wchar_t* text; // null: any text, even empty
+    };
+    const Row rows[] = {
+        {L"|Tessery", L"GHK.NID_EDIT_COPY_REQ", L"Ctrl+VKEY_C"},
+        {L"|Tessery", L"GHK.NID_EDIT_CUT_REQ", L"Ctrl+VKEY_X"},
+        {L"|Tessery", L"GHK.NID_EDIT_DELETE_REQ", L"VKEY_DELETE"},
+        {L"|Tessery", L"GHK.NID_EDIT_PASTE_REQ", L"Ctrl+VKEY_V"},
+        {L"|Tessery", L"GHK.NID_MENU_FILE_LOAD_PRESET_FROM_FILE", L"Ctrl+VKEY_O"},
+        {L"|Tessery", L"GHK.NID_MENU_FILE_SAVE_PRESET_TO_FILE", L"Ctrl+VKEY_S"},
+        {L"|Tessery", L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_TEXT",
+         L"The Kestro Hardware could not be found."},
+        {L"|Tessery", L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_CAPTION", L"Error"},
+        // Present and empty: the box they make shows no text.
+        {L"|Tessery", L"HARDWARE_CONFIG_ERROR_MESSAGE", L""},
+        {L"|Tessery", L"HARDWARE_CONFIG_ERROR_TITLE", L""},
+        {L"|Tessery", L"DEVICE_DISCONNECTED_MESSAGEBOX_TEXT", nullptr},
+        {L"|Tessery", L"DEVICE_DISCONNECTED_MESSAGEBOX_CAPTION", L"Device Disconnected"},
+        {L"|Tessery", L"DEVICE_RECONNECTED_MESSAGEBOX_TEXT", nullptr},
+        {L"|Tessery", L"DEVICE_RECONNECTED_MESSAGEBOX_CAPTION", L"Device Reconnected"},
+        {L"|Tessery", L"URL_USER_GUIDE", nullptr},
+        {L"|Tessery", L"LABEL_OPEN_USERGUIDE_FILE_FAILED_MSGBOX_TEXT", L"The user guide failed to open."},
+        {L"|Tessery", L"LABEL_OPEN_USERGUIDE_FILE_FAILED_MSGBOX_CAPTION", L"Open User Guide Failed"},
+        // A file filter is SEGMENT_1, the extension, ")|*.", the extension again, SEGMENT_2.
+        {L"|Tessery", L"KIT_FILE_EXTENSION", L"kkt"},
+        {L"|Tessery", L"KIT_FILE_FILTER_SEGMENT_1", L"Quorel Kestro Kit File (*."},
+        {L"|Tessery", L"KIT_FILE_FILTER_SEGMENT_2", L"|All Files (*.*)|*.*"},
+        {L"|Tessery", L"INSTRUMENT_FILE_EXTENSION", L"kin"},
+        {L"|Tessery", L"INSTRUMENT_FILE_FILTER_SEGMENT_1", L"Quorel Kestro Instrument File (*."},
+        {L"|Tessery", L"INSTRUMENT_FILE_FILTER_SEGMENT_2", L"|All Files (*.*)|*.*"},
+        {L"|Tessery", L"DRIVE_CONTENT_FILE_EXTENSION", L"bin"},
+        {L"|Tessery", L"DRIVE_CONTENT_FILE_FILTER_SEGMENT_1",
+         L"Quorel Kestro Factory Content Update File (*."},
+        {L"|Tessery", L"DRIVE_CONTENT_FILE_FILTER_SEGMENT_2", L"|All Files (*.*)|*.*"},
+        {L"|Tessery", L"USER_CONTENT_FILE_EXTENSION", L"zip"},
+        {L"|Tessery", L"USER_CONTENT_FILE_FILTER_SEGMENT_1", L"Quorel Kestro User Content File (*."},
+        {L"|Tessery", L"USER_CONTENT_FILE_FILTER_SEGMENT_2", L"|All Files (*.*)|*.*"},
+        {L"|Tessery", L"LOAD_PRESET_DIALOG_TITLE", L"Select Preset File"},
+        {L"|Tessery", L"SAVE_PRESET_DIALOG_TITLE", L"Select Save Location"},
+        {L"|Tessery", L"IMPORT_DRIVE_CONTENT_DIALOG_TITLE", L"Select Quorel Factory Content Update File"},
+        {L"|Tessery", L"IMPORT_USER_CONTENT_FILE_DIALOG_TITLE", L"Select Exported User Instrument File"},
+        {L"|Tessery", L"IMPORT_DRIVE_STATUS_TEXT", L"Updating Quorel Factory Content..."},
+        {L"|Tessery", L"IMPORT_DRIVE_CONTENT_MESSAGE_BOX_CAPTION", L"Quorel Factory Content Update"},
+        {L"|Tessery", L"IMPORT_DRIVE_CONTENT_SUCCESS_MESSAGE_BOX_TEXT", nullptr},
+        {L"|Tessery", L"IMPORT_DRIVE_CONTENT_ERROR_MESSAGE_BOX_TEXT", nullptr},
+        {L"|Tessery", L"NEW_KIT_EDITOR_MESSAGE_BOX_TITLE", L"New Kit"},
+        {L"|Tessery", L"NEW_KIT_EDITOR_MESSAGE_BOX_TEXT", nullptr},
+        {L"|Tessery", L"NEW_INSTRUMENT_EDITOR_MESSAGE_BOX_TITLE", L"New Instrument"},
+        {L"|Tessery", L"NEW_INSTRUMENT_EDITOR_MESSAGE_BOX_TEXT", nullptr},
+        // The browsers' root rows; the misspelt keys are the ones the code asks for.
+        {L"|Tessery", L"KIT_BROWSER_USER_FILES_STRING", L"USER KITS "}, // the blank is the text's own
+        {L"|Tessery", L"KIT_BROWSER_FACTORY_FILES_STRING", L"PRESET KITS"},
+        {L"|Tessery", L"INSTRURMENT_BROWSER_USER_FILES_STRING", L"USER INSTRUMENTS"},
+        {L"|Tessery", L"INSTRURMENT_BROWSER_FACTORY_FILES_STRING", L"PRESET INSTRUMENTS"},
+        {L"|Tessery", L"SAMPLE_BROWSER_USER_FILES_STRING", L"USER SAMPLES"},
+        {L"|Tessery", L"SAMPLE_BROWSER_FACTORY_FILES_STRING", L"PRESET SAMPLES"},
+        {L"|Tessery", L"MAX_ZONE_ERROR_MESSAGE_BOX_TITLE", L"Add New Sample Error"},
+        {L"|Tessery", L"MAX_ZONE_ERROR_MESSAGE_BOX_TEXT", L"Maximum Number of Samples (255) Reached"},
+        {L"|Tessery", L"EDIT_VELOCITY_INVALID_RANGE_MESSAGE_BOX_TITLE", L"Invalid Velocity Range"},
+        {L"|Tessery", L"EDIT_VELOCITY_INVALID_RANGE_MESSAGE_BOX_START_LESS_THAN_END_TEXT", nullptr},
+        {L"|Tessery", L"EDIT_VELOCITY_INVALID_RANGE_MESSAGE_BOX_RANGE_ALREADY_EXISTS_TEXT", nullptr},
+        // The main menu: the device view checks the mode items by their text.
+        {L"Tessery.MainControl|mainMenu", L"MENU_LABEL.00", L"File"},
+        {L"Tessery.MainControl|mainMenu", L"CONTEXT_MENU0.00.NID_MENU_FILE_NEW_PRESET", L"New|New"},
+        {L"Tessery.MainControl|mainMenu", L"CONTEXT_MENU0.01.NID_MENU_FILE_LOAD_PRESET_FROM_FILE",
+         L"Open|Open"},
+        {L"Tessery.MainControl|mainMenu", L"CONTEXT_MENU0.02.-", L""},
+        {L"Tessery.MainControl|mainMenu", L"CONTEXT_MENU0.03.NID_MENU_FILE_SAVEAS_PRESET_TO_FILE",
+         L"Save As|Save As"},
+        {L"Tessery.MainControl|mainMenu", L"CONTEXT_MENU0.05.NID_IMPORT_DRIVE_CONTENT_REQ", nullptr},
+        {L"Tessery.MainControl|mainMenu", L"CONTEXT_MENU0.07.NID_IMPORT_USER_LIBARY_REQ", nullptr},
+        {L"Tessery.MainControl|mainMenu", L"CONTEXT_MENU0.09.NID_MENU_FILE_NEW_QUICK_INSTRUMENT_REQ",
+         nullptr},
+        {L"Tessery.MainControl|mainMenu", L"CONTEXT_MENU0.11.NID_MENU_FILE_EXIT_REQ", L"Exit|Exit"},
+        {L"Tessery.MainControl|mainMenu", L"MENU_LABEL.01", L"Mode"},
+        {L"Tessery.MainControl|mainMenu", L"CONTEXT_MENU1.00.NID_KIT_MODE_REQ", L"Kit Editor|Kit Editor"},
+        {L"Tessery.MainControl|mainMenu", L"CONTEXT_MENU1.01.NID_INSTRUMENT_MODE_REQ",
+         L"Instrument Editor|Instrument Editor"},
+        {L"Tessery.MainControl|mainMenu", L"MENU_LABEL.02", L"Help"},
+        {L"Tessery.MainControl|mainMenu", L"CONTEXT_MENU2.00.NID_MENU_HELP_OPEN_USERGUIDE_REQ", nullptr},
+        {L"Tessery.MainControl|mainMenu", L"CONTEXT_MENU2.01.NID_MENU_HELP_ABOUT_REQ", nullptr},
+        {L"Tessery.MainControl.DeviceView|UIUnavailableLabel", L"LABEL",
+         L"Please Wait for Update to Complete...\nDo Not Touch Your Kestro Module."},
+        {L"Tessery|dialogAbout", L"LABEL", nullptr},
+        // The about dialog fills both labels itself.
+        {L"Tessery.DialogAbout|labelProduct", L"LABEL", L""},
+        {L"Tessery.DialogAbout|labelCopyright", L"LABEL", L""},
+        {L"Tessery.Dialog.ChangeModes|informationLabel", L"LABEL",
+         L"You will lose any unsaved changes. Are you sure you would like to switch Modes?"},
+        {L"Tessery.Dialog.ChangeModes|buttonYes", L"LABEL", L"YES"},
+        {L"Tessery.Dialog.ChangeModes|buttonNo", L"LABEL", L"NO"},
+        // The sample panel and its two lists look these up in their own tables.
+        {L"Tessery.SampleSettings|sampleControl", L"ADD_ZONE_STATUS_BAR_TEXT", L"Adding Sample: %s"},
+        {L"Tessery.SampleSettings|sampleControl", L"ANALYSING_SAMPLE_STATUS_BAR_TEXT",
+         L"Analysing Sample: %s"},
+        {L"Tessery.SampleSettings|sampleControl", L"ERROR_SAMPLE_NOT_VALID_ERROR_MESSAGEBOX_CAPTION",
+         nullptr},
+        {L"Tessery.SampleSettings|sampleControl", L"ERROR_SAMPLE_NOT_VALID_ERROR_MESSAGEBOX_TEXT", nullptr},
+        {L"Tessery.SampleSettings|sampleControl", L"LOADING_MSAMPLE_STATUS_BAR_TEXT", nullptr},
+        {L"Tessery.SampleSettings|sampleControl", L"REMOVE_ZONE_STATUS_BAR_TEXT", L"Removing Sample: %s"},
+        {L"Tessery.SampleSettings|sampleControl", L"REMOVING_ALL_ZONES_STATUS_BAR_TEXT", nullptr},
+        {L"Tessery.SampleSettings|sampleControl", L"AUTO_MAP_SAMPLES_STATUS_BAR_TEXT", nullptr},
+        {L"Tessery.SampleSettings|sampleControl", L"ERROR_AUTOMAPPING_SAMPLES_MESSAGE_BOX_TEXT", nullptr},
+        {L"Tessery.SampleSettings|sampleControl", L"ERROR_AUTOMAPPING_SAMPLES_MESSAGE_BOX_CAPTION", nullptr},
+        {L"Tessery.SampleSettings|sampleControl", L"REFRESH_BROWSER_STATUS_BAR_TEXT", nullptr},
+        {L"Tessery.InstrumentEditor.SampleControl.SamplesListPanel|samplesListBox",
+         L"CONTEXT_MENU_REMOVE_ZONE", L"Remove"},
+        {L"Tessery.InstrumentEditor.SampleControl.SamplesListPanel|samplesListBox", L"REMOVE_ITEM_CAPTION",
+         L"Remove Sample"},
+        {L"Tessery.InstrumentEditor.SampleControl.SamplesListPanel|samplesListBox",
+         L"REMOVE_SINGLE_ITEM_TEXT", L"Are you sure you want to remove sample:\n%s ?"},
+        {L"Tessery.InstrumentEditor.SampleControl.SamplesListPanel|samplesListBox", L"REMOVE_ITEM_TEXT",
+         nullptr},
+        {L"Tessery.InstrumentEditor.SampleControl.SamplesListPanel|samplesListBox",
+         L"ADD_NEW_SAMPLE_STATUS_BAR_TEXT", L"Adding New Samples..."},
+        {L"Tessery.InstrumentEditor.SampleControl.VelocityRangePanel|velocityRangeListBox",
+         L"CONTEXT_MENU_REMOVE_VELOCITY_RANGE", L"Remove"},
+        {L"Tessery.InstrumentEditor.SampleControl.VelocityRangePanel|velocityRangeListBox",
+         L"CONTEXT_MENU_EDIT_VELOCITY_RANGE", L"Edit"},
+        {L"Tessery.InstrumentEditor.SampleControl.VelocityRangePanel|velocityRangeListBox",
+         L"REMOVE_ITEM_CAPTION", L"Remove Velocity Range"},
+        {L"Tessery.InstrumentEditor.SampleControl.VelocityRangePanel|velocityRangeListBox",
+         L"REMOVE_ITEM_TEXT", L"Are you sure you want to remove all zones in this velocity range? "},
+        // Start-up failures read these from the framework's table.
+        {L"Framework", L"STARTUP_ERROR", nullptr},
+        {L"Framework", L"STARTUP_ERROR_CAPTION", nullptr},
+        {L"Framework", L"EXCEPTION_ID", nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        const RCPtr<LStringTable> table = mFactory->GetStringTable(row.table);
+        ASSERT_TRUE(table) << "no table " << Narrow(row.table);
+        String text;
+        ASSERT_TRUE(table->Lookup(row.key, text)) << Narrow(row.table) << " has no " << Narrow(row.key);
+        if (row.text == nullptr)
+            continue;
+        EXPECT_EQ(Narrow(text), Narrow(row.text)) << Narrow(row.key);
+    }
+}
+
+// Every "GDIPLUS" resource decodes, and every picture the skin cuts from one lies inside it.
+TEST_F(EditorResources, EveryImageDecodesAndHoldsWhatTheSkinCutsFromIt)
+{
+    std::vector<std::wstring> names;
+    EnumResourceNamesW(
+        nullptr, L"GDIPLUS",
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) -> BOOL
+        {
+            if (!IS_INTRESOURCE(name))
+                reinterpret_cast<std::vector<std::wstring>*>(list)->push_back(name);
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&names));
+    ASSERT_FALSE(names.empty());
+    for (const std::wstring& name : names)
+    {
+        const ConstRCPtr<LBitmap> bitmap = LBitmap::Load(String(LXmlSource::kResourcePrefix) + name.c_str());
+        ASSERT_TRUE(bitmap) << Narrow(name.c_str());
+        EXPECT_GT(bitmap->GetWidth(), 0);
+        EXPECT_GT(bitmap->GetHeight(), 0);
+    }
+    for (const auto& [partName, part] : mFactory->GetCatalog().parts)
+    {
+        for (const ImageReference* image : {&part->GetImage(), &part->GetMask()})
+        {
+            if (image->path.IsEmpty())
+                continue;
+            const ConstRCPtr<LBitmap> bitmap = LBitmap::Load(image->path);
+            ASSERT_TRUE(bitmap) << Narrow(partName) << ": " << Narrow(image->path);
+            EXPECT_LE(image->x + image->width, bitmap->GetWidth()) << Narrow(partName);
+            EXPECT_LE(image->y + image->height, bitmap->GetHeight()) << Narrow(partName);
+        }
+    }
+}
+
+TEST_F(EditorResources, HasTheIconAndBothDropCursors)
+{
+    const HINSTANCE program = GetModuleHandleW(nullptr);
+    const HANDLE icon = LoadImageW(program, MAKEINTRESOURCEW(2002), IMAGE_ICON, 32, 32, 0);
+    EXPECT_NE(icon, nullptr);
+    if (icon)
+        DestroyIcon(static_cast<HICON>(icon));
+    for (const int cursor : {102, 103})
+        EXPECT_NE(LoadCursorW(program, MAKEINTRESOURCEW(cursor)), nullptr) << cursor;
+}
+
+// The registry key comes from CompanyName, the factory's name from ProductName, and the about dialog
+// shows ProductVersion and LegalCopyright.
+TEST_F(EditorResources, VersionBlockNamesTheApplicationOfTheDocuments)
+{
+    EXPECT_EQ(Narrow(VersionString(L"ProductName")), Narrow(mFactory->GetCatalog().applicationName));
+    EXPECT_EQ(Narrow(VersionString(L"ProductName")), "Tessery");
+    EXPECT_FALSE(VersionString(L"CompanyName").IsEmpty());
+    EXPECT_NE(Narrow(VersionString(L"ProductVersion")).find('.'), std::string::npos);
+    EXPECT_FALSE(VersionString(L"LegalCopyright").IsEmpty());
+}
+
+} // namespace
