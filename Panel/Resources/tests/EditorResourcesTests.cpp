@@ -404,19 +404,25 @@ TEST_F(EditorResources, HasEveryTextTheCodeLooksUp)
     }
 }
 
+namespace
+{
+
+// Resource enumerators are called with the system's calling convention, which a lambda does not have
+// in a 32-bit build.
+BOOL CALLBACK CollectResourceName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list)
+{
+    if (!IS_INTRESOURCE(name))
+        reinterpret_cast<std::vector<std::wstring>*>(list)->push_back(name);
+    return TRUE;
+}
+
+} // namespace
+
 // Every "GDIPLUS" resource decodes, and every picture the skin cuts from one lies inside it.
 TEST_F(EditorResources, EveryImageDecodesAndHoldsWhatTheSkinCutsFromIt)
 {
     std::vector<std::wstring> names;
-    EnumResourceNamesW(
-        nullptr, L"GDIPLUS",
-        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) -> BOOL
-        {
-            if (!IS_INTRESOURCE(name))
-                reinterpret_cast<std::vector<std::wstring>*>(list)->push_back(name);
-            return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&names));
+    EnumResourceNamesW(nullptr, L"GDIPLUS", &CollectResourceName, reinterpret_cast<LONG_PTR>(&names));
     ASSERT_FALSE(names.empty());
     for (const std::wstring& name : names)
     {
