@@ -7,11 +7,10 @@
 // step what a list of a screenful does.
 #include "NBFramework/Controls/ListBox.h"
 
-#include "NBFramework/Controls/ComboBox.h"
-#include "NBFramework/Controls/ComboMenu.h"
-
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/FontText.h"
+#include "NBFramework/Controls/ComboBox.h"
+#include "NBFramework/Controls/ComboMenu.h"
 #include "NBFramework/Controls/ListBoxItem.h"
 
 #include <algorithm>
@@ -19,8 +18,6 @@
 #include <cstdio>
 #include <cwchar>
 #include <cstdlib>
-#include <cstring>
-#include <typeinfo>
 
 namespace NB
 {
