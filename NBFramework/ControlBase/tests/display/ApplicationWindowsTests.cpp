@@ -84,6 +84,16 @@ RECT WindowRect(HWND window)
     return rect;
 }
 
+// The window's rectangle as left, top, width, height.
+void ExpectWindowAt(HWND window, long left, long top, long width, long height)
+{
+    const RECT rect = WindowRect(window);
+    EXPECT_EQ(rect.left, left);
+    EXPECT_EQ(rect.top, top);
+    EXPECT_EQ(rect.right - rect.left, width);
+    EXPECT_EQ(rect.bottom - rect.top, height);
+}
+
 class ApplicationWindowsTest : public ::testing::Test
 {
 protected:
@@ -171,21 +181,13 @@ TEST_F(ApplicationWindowsTest, MainWindowHasASizingBorderButNoMaximiseBoxForTheE
 
 TEST_F(ApplicationWindowsTest, WithoutAStoredPlacementTheWindowIsWhereTheSkinPutsIt)
 {
-    const RECT rect = WindowRect(OpenMainWindow());
-    EXPECT_EQ(rect.left, 40);
-    EXPECT_EQ(rect.top, 30);
-    EXPECT_EQ(rect.right - rect.left, 900);
-    EXPECT_EQ(rect.bottom - rect.top, 700);
+    ExpectWindowAt(OpenMainWindow(), 40, 30, 900, 700);
 }
 
 TEST_F(ApplicationWindowsTest, AStoredPlacementPartlyOffScreenIsPulledBackOntoTheDesktop)
 {
     StorePlacement({-200, -100, 700, 650}, SW_SHOWNORMAL);
-    const RECT rect = WindowRect(OpenMainWindow());
-    EXPECT_EQ(rect.left, 0);
-    EXPECT_EQ(rect.top, 0);
-    EXPECT_EQ(rect.right - rect.left, 900);
-    EXPECT_EQ(rect.bottom - rect.top, 750);
+    ExpectWindowAt(OpenMainWindow(), 0, 0, 900, 750);
 }
 
 TEST_F(ApplicationWindowsTest, AMinimisedStoredPlacementIsRestored)
@@ -193,18 +195,14 @@ TEST_F(ApplicationWindowsTest, AMinimisedStoredPlacementIsRestored)
     StorePlacement({100, 80, 1000, 780}, SW_SHOWMINIMIZED);
     const HWND window = OpenMainWindow();
     EXPECT_FALSE(IsIconic(window));
-    const RECT rect = WindowRect(window);
-    EXPECT_EQ(rect.left, 100);
-    EXPECT_EQ(rect.top, 80);
+    ExpectWindowAt(window, 100, 80, 900, 700);
 }
 
 TEST_F(ApplicationWindowsTest, AStoredPlacementOfTheWrongSizeIsIgnored)
 {
     mHost.WriteProfileBinary(OSWindow::kMainWindowClassName, OSWindow::kPlacementEntry,
                              std::vector<uint8_t>(40, 0));
-    const RECT rect = WindowRect(OpenMainWindow());
-    EXPECT_EQ(rect.left, 40);
-    EXPECT_EQ(rect.top, 30);
+    ExpectWindowAt(OpenMainWindow(), 40, 30, 900, 700);
 }
 
 TEST_F(ApplicationWindowsTest, AMissingMainControlRaisesTheRuntimeError)
