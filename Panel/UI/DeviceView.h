@@ -12,6 +12,8 @@
 //     status-bar texts when they go away or come back, while the drives are scanned, and when
 //     they cannot be found at all.
 // While a content-package import runs every menu item is disabled and the commands do nothing.
+// The file commands (new, open, save as, the two imports, quick instrument) are not carried out
+// yet: their items stay disabled and the view does not subscribe them.
 //
 // Threads: UI thread only. The engine's and the disk monitors' notifications are posted from their
 // threads to the application centre and reach the view when the UI thread drains it. Message boxes
@@ -19,7 +21,8 @@
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/Device.h"
 #include "NBFramework/ControlBase/Control.h"
-#include "NBFramework/Notification/NotificationHandler.h"
+#include "NBFramework/System/Pellarnox.h"
+#include "Panel/UI/OwnHandlerMap.h"
 
 class LStatusView;
 
@@ -41,7 +44,7 @@ constexpr wchar_t NID_INSTRUMENT_MODE_REQ[] = L"NID_INSTRUMENT_MODE_REQ";
 constexpr wchar_t NID_MENU_HELP_OPEN_USERGUIDE_REQ[] = L"NID_MENU_HELP_OPEN_USERGUIDE_REQ";
 constexpr wchar_t NID_MENU_HELP_ABOUT_REQ[] = L"NID_MENU_HELP_ABOUT_REQ";
 
-class LDeviceView : public NB::LControl, public IDevice
+class LDeviceView : public LOwnHandlerMap<NB::LControl, LDeviceView>, public IDevice
 {
 public:
     // The skin's names: the children the view works with, its pages (tab and page share the name)
@@ -80,9 +83,6 @@ public:
     // Every item enabled unless an import runs; the mode items checked for the page shown. 0.
     HRESULT QueryMenuItemState(const NB::RCPtr<NB::LMenuDescriptor>& menu, int index,
                                const NB::String& notificationId, NB::MenuItemState& state) override;
-    // Own handler map first, then the control's; only once created.
-    HRESULT ProcessNotification(const NB::RCPtr<NB::LNotificationDistributor>& source,
-                                const NB::ConstRCPtr<NB::LNotification>& notification) override;
     // Removes the binding from both maps, then the subscription.
     HRESULT Unsubscribe(const NB::RCPtr<NB::LNotificationDistributor>& source, const wchar_t* name) override;
     HRESULT ReleaseInternalReferences() override;
@@ -128,30 +128,36 @@ public:
                                    const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnAboutRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
                            const NB::ConstRCPtr<NB::LNotification>& notification);
-    // The file commands, which the file-command work carries out; until then each does nothing.
-    HRESULT OnFileCommandRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
-                                 const NB::ConstRCPtr<NB::LNotification>& notification);
 
 protected:
     ~LDeviceView() override;
 
-    // The module's presence as the engine sees it. Read-only: asking must not disturb the MIDI
-    // port, on which a keep-alive may be in flight.
+    // What the view asks of the engine and the shell; tests put their own answers in place.
+    // The module's presence. Read-only: asking must not disturb the MIDI port, on which a
+    // keep-alive may be in flight.
     virtual PresenceReadings ReadPresence();
+    // The engine's modified flag: a value changed since the last new, load or save.
+    virtual bool HasUnsavedChanges();
+    // All six content folders have reported a scan.
+    virtual bool AreAllFoldersScanned();
     // Opens the address with the shell: 0, or a failure.
     virtual HRESULT OpenDocument(const NB::String& address);
 
 private:
+    // Selects the page stored under "LastMode", when the settings file is open and a tab has that
+    // name.
+    void RestoreLastMode();
     // Shows the skin dialog of that name modally: its result, or 0 when it could not be made.
     int RunDialog(const wchar_t* name);
     // Asks before leaving a mode with unsaved changes: true to go on.
     bool ConfirmModeChange();
     // The user settings file's handle; 0 when it is not open.
     int32_t GetUserSettingsFile() const;
+    // The application's ini manager; null without an application.
+    static NB::IPellarnox* GetIniManager();
     // Gives the status bar a new default text, shown at once when show is set; nothing without one.
     void SetStatusDefaultText(const NB::String& text, bool show);
 
-    NB::RCPtr<NB::LNotificationHandler<LDeviceView>> mHandler;
     NB::RCPtr<LStatusView> mStatusView;
     NB::RCPtr<IInstrument> mInstrumentPage;
     NB::RCPtr<IKit> mKitPage;
