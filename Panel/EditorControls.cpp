@@ -1,7 +1,9 @@
 #include "Panel/EditorControls.h"
 
 #include "NBFramework/Application/ControlCreator.h"
+#include "NBFramework/Controls/TabControl.h"
 #include "Panel/UI/AmplifierPanel.h"
+#include "Panel/UI/DeviceView.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
 #include "Panel/UI/KnobWithComboBox.h"
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
@@ -18,6 +20,8 @@ struct EditorControlType
 // The editor's control types: filled in with the editor's controls.
 constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.MainControl", &NB::CreateControl<NB::LMainControl>},
+    {L"Tessery.MainControl.DeviceView", &NB::CreateControl<LDeviceView>},
+    {L"Tessery.MainControl.DeviceView.KitInstrumentTabControl", &NB::CreateControl<NB::LTabControl>},
     {L"Tessery.LayerSettings.Amplifier", &NB::CreateControl<LAmplifierPanel>},
     {L"Tessery.Control.KnobNumericUpDownLabelPanel", &NB::CreateControl<LNumUpDownWithKnobOrSliderPanel>},
     {L"Tessery.Control.SliderNumericUpDownLabelPanel", &NB::CreateControl<LNumUpDownWithKnobOrSliderPanel>},
