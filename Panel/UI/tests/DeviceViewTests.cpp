@@ -204,11 +204,7 @@ protected:
 
     void TearDown() override
     {
-        mView.Reset();
-        mStatusBar.Reset();
-        if (mHost)
-            mHost->Destroy();
-        mHost.Reset();
+        Close();
         mMeasurement.reset();
         mApp->RemoveRootWindow(RCPtr<IRootWindow>(mWindow));
         mApp->RunApplicationShutdown();
@@ -226,6 +222,17 @@ protected:
         mStatusBar = RCPtr<LStatusBar>::CastFrom(mHost->GetSubControl(L"statusBar"));
         mApp->mStatusBar = mStatusBar;
         mLog.clear();
+    }
+
+    // Takes the window's controls down, as closing the window does.
+    void Close()
+    {
+        mView.Reset();
+        mStatusBar.Reset();
+        mApp->mStatusBar.Reset();
+        if (mHost)
+            mHost->Destroy();
+        mHost.Reset();
     }
 
     // A menu command, raised on the window as the menu raises it.
@@ -335,9 +342,7 @@ TEST_F(DeviceViewTest, StartsInTheModeStoredUnderLastMode)
         Open();
         EXPECT_EQ(SelectedTab(), c.shown) << c.name;
         EXPECT_EQ(Shown(), c.shown) << c.name;
-        mHost->Destroy();
-        mHost.Reset();
-        mView.Reset();
+        Close();
     }
 }
 
@@ -650,9 +655,7 @@ TEST_F(DeviceViewTest, TellsWhileTheDrivesAreScanned)
         EXPECT_EQ(StatusDefault(), c.status) << c.name;
         if (std::wstring(c.status) != L"Ready")
             EXPECT_EQ(StatusShown(), c.status) << c.name;
-        mHost->Destroy();
-        mHost.Reset();
-        mView.Reset();
+        Close();
     }
 }
 
