@@ -1,5 +1,11 @@
 #include "Panel/EditorControls.h"
 
+#include "NBFramework/Application/ControlCreator.h"
+#include "Panel/UI/AmplifierPanel.h"
+#include "Panel/UI/DriverCommon/MainControl.h"
+#include "Panel/UI/KnobWithComboBox.h"
+#include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
+
 namespace
 {
 
@@ -11,6 +17,11 @@ struct EditorControlType
 
 // The editor's control types: filled in with the editor's controls.
 constexpr EditorControlType kEditorControlTypes[] = {
+    {L"Tessery.MainControl", &NB::CreateControl<NB::LMainControl>},
+    {L"Tessery.LayerSettings.Amplifier", &NB::CreateControl<LAmplifierPanel>},
+    {L"Tessery.Control.KnobNumericUpDownLabelPanel", &NB::CreateControl<LNumUpDownWithKnobOrSliderPanel>},
+    {L"Tessery.Control.SliderNumericUpDownLabelPanel", &NB::CreateControl<LNumUpDownWithKnobOrSliderPanel>},
+    {L"Tessery.Control.KnobComboBoxLabelPanel", &NB::CreateControl<LKnobWithComboBox>},
     {nullptr, nullptr},
 };
 

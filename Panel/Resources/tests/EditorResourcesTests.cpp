@@ -277,9 +277,10 @@ TEST_F(EditorResources, HasEveryTextTheCodeLooksUp)
         {L"|Tessery", L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_TEXT",
          L"The Kestro Hardware could not be found."},
         {L"|Tessery", L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_CAPTION", L"Error"},
-        // Present and empty: the box they make shows no text.
-        {L"|Tessery", L"HARDWARE_CONFIG_ERROR_MESSAGE", L""},
-        {L"|Tessery", L"HARDWARE_CONFIG_ERROR_TITLE", L""},
+        {L"|Tessery", L"HARDWARE_CONFIG_ERROR_MESSAGE",
+         L"The Kestro Hardware did not answer the search for connected devices. Check that the module is "
+         L"connected and switched on, then start the editor again."},
+        {L"|Tessery", L"HARDWARE_CONFIG_ERROR_TITLE", L"Hardware Configuration Error"},
         {L"|Tessery", L"DEVICE_DISCONNECTED_MESSAGEBOX_TEXT", nullptr},
         {L"|Tessery", L"DEVICE_DISCONNECTED_MESSAGEBOX_CAPTION", L"Device Disconnected"},
         {L"|Tessery", L"DEVICE_RECONNECTED_MESSAGEBOX_TEXT", nullptr},

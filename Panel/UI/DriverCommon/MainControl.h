@@ -16,6 +16,7 @@
 #include "DeviceControl/GeneratedCode/Engine/Inc/Device.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/RootModuleInterface.h"
 #include "NBFramework/ControlBase/Control.h"
+#include "Panel/UI/OwnHandlerMap.h"
 
 #include <cstdint>
 
@@ -24,7 +25,7 @@ namespace NB
 
 class LPanel;
 
-class LMainControl : public LControl, public IRootModule
+class LMainControl : public LOwnHandlerMap<LControl, LMainControl>, public IRootModule
 {
 public:
     // The skin's name of the device view child.
@@ -36,16 +37,12 @@ public:
     LMainControl(LControl* parent, const String& name);
 
     // --- LControl ------------------------------------------------------------------------------
-    // The control's result (a failure returned at once); finds the device view (a missing one is
-    // reported to the debugger output and leaves the mirror without a device), subscribes to the
-    // engine's changes (a refused subscription throws the failed-result error), places the mirror
-    // tree at the engine's first id and turns the remote device search on.
+    // The control's result (a failure returned at once); finds the device view and subscribes to
+    // the engine's changes (a refused subscription throws the failed-result error); a missing
+    // device view is reported to the debugger output and leaves the mirror without a device and
+    // unsubscribed. Then places the mirror tree at the engine's first id and turns the remote
+    // device search on.
     HRESULT Initialize() override;
-    // Own handler map first, then the control's; only once created.
-    HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>& source,
-                                const ConstRCPtr<LNotification>& notification) override;
-    // Removes the binding from both maps, then the subscription.
-    HRESULT Unsubscribe(const RCPtr<LNotificationDistributor>& source, const wchar_t* name) override;
 
     // --- IRootModule -----------------------------------------------------------------------------
     // The write hub: drops the echo of the value being applied (descriptor equal, value not
@@ -81,7 +78,6 @@ private:
     // the hardware-configuration error box.
     void CheckHardwareConfiguration();
 
-    RCPtr<LNotificationHandler<LMainControl>> mHandler;
     ParamDescriptor mApplyingDescriptor;
     RCPtr<IDevice> mViewDevice;
     RCPtr<LPanel> mViewStatus;
