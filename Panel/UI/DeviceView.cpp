@@ -12,6 +12,7 @@
 #include "Panel/DeviceLink/DiskMonitor.h"
 #include "Panel/DeviceLink/KestroDevice.h"
 #include "Panel/Engine/RootModuleEngine.h"
+#include "Panel/UI/DriverCommon/PresetManager.h"
 #include "Panel/UI/StatusView.h"
 
 namespace
@@ -137,6 +138,7 @@ HRESULT LDeviceView::Initialize()
             menu->SetMenuItemUpdater(GetMenuItemUpdater());
     }
     mStatusView = LStatusView::Create();
+    mPresetManager = NB::LPresetManager::Create();
     return result;
 }
 
@@ -180,6 +182,7 @@ HRESULT LDeviceView::ReleaseInternalReferences()
     mTabControl.Reset();
     mKitPage.Reset();
     mInstrumentPage.Reset();
+    mPresetManager.Reset();
     return NB::LControl::ReleaseInternalReferences();
 }
 

@@ -28,8 +28,9 @@ class LStatusView;
 
 namespace NB
 {
+class LPresetManager;
 class LTabControl;
-}
+} // namespace NB
 
 // The menu commands the view takes from the root window (the mainMenu string table's items).
 constexpr wchar_t NID_MENU_FILE_NEW_PRESET[] = L"NID_MENU_FILE_NEW_PRESET";
@@ -75,7 +76,7 @@ public:
     // The control's Initialize once (its failure returned at once); then the handler map, the
     // engine's drive notifications on the application centre, the tab control (a missing one
     // raises the runtime error), the two pages, the kit page selected, the menu's item hook (when
-    // the parent holds a "mainMenu") and the status view. The control's result.
+    // the parent holds a "mainMenu"), the status view and the preset manager. The control's result.
     HRESULT Initialize() override;
     // Subscribes the menu commands on the root window and the application centre, restores the
     // mode stored under "LastMode", then the control's own step.
@@ -159,6 +160,8 @@ private:
     void SetStatusDefaultText(const NB::String& text, bool show);
 
     NB::RCPtr<LStatusView> mStatusView;
+    // The program's one preset manager, kept for the view's lifetime.
+    NB::RCPtr<NB::LPresetManager> mPresetManager;
     NB::RCPtr<IInstrument> mInstrumentPage;
     NB::RCPtr<IKit> mKitPage;
     NB::RCPtr<NB::LTabControl> mTabControl;

@@ -20,6 +20,7 @@
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "Panel/DeviceLink/DiskMonitor.h"
 #include "Panel/Engine/EngineNotifications.h"
+#include "Panel/UI/DriverCommon/PresetManager.h"
 #include "Panel/UI/StatusView.h"
 
 #include <gtest/gtest.h>
@@ -680,4 +681,17 @@ TEST_F(DeviceViewTest, IsTheDeviceWithoutPagesUntilThePagesAreModules)
     EXPECT_FALSE(mView->FindModuleForParam(5));
     EXPECT_FALSE(mView->FindModuleForParam(1214));
     EXPECT_TRUE(mView->GetParamValueDefault(0).IsEmpty());
+}
+
+TEST_F(DeviceViewTest, KeepsTheProgramsPresetManagerListening)
+{
+    const auto listeners = []
+    {
+        const auto pool = GetApplicationNotificationCenter()->FindClientPool(
+            InternNotificationName(NID_GLOBAL_LOAD_CONTROL_PANEL_SETTINGS));
+        return pool ? pool->GetClientCount() : 0;
+    };
+    EXPECT_EQ(listeners(), 0);
+    Open();
+    EXPECT_EQ(listeners(), 1);
 }
