@@ -206,6 +206,10 @@ TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
          L"Tessery.MainControl.DeviceView.KitInstrumentTabControl"},
         {{L"mainControl", L"viewDevice", L"tabControl", L"pageHolder"}, L"Framework.Panel"},
         {{L"mainControl", L"viewDevice", L"tabControl", L"buttonHolder"}, L"Framework.Panel"},
+        // A tab is known by its button's name: each button has its page's name.
+        {{L"mainControl", L"viewDevice", L"tabControl", L"buttonHolder", L"kitPage"}, L"Framework.Button"},
+        {{L"mainControl", L"viewDevice", L"tabControl", L"buttonHolder", L"instrumentPage"},
+         L"Framework.Button"},
         {{L"mainControl", L"viewDevice", L"tabControl", L"pageHolder", L"kitPage"}, L"Tessery.KitEditor"},
         {{L"mainControl", L"viewDevice", L"tabControl", L"pageHolder", L"instrumentPage"},
          L"Tessery.InstrumentEditor"},
