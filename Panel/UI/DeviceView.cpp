@@ -145,9 +145,10 @@ HRESULT LDeviceView::Initialize()
 HRESULT LDeviceView::ProcessRootWindowAquired()
 {
     NB::IRootWindow* window = GetRootWindow();
-    if (mNotificationHandler && window != nullptr)
+    const NB::RCPtr<NB::LNotificationDistributor> windowSource(
+        window != nullptr ? window->GetNotificationSource() : nullptr);
+    if (mNotificationHandler && windowSource)
     {
-        const NB::RCPtr<NB::LNotificationDistributor> windowSource(window->GetNotificationSource());
         for (const Subscription& subscription : kCommandSubscriptions)
             Bind(subscription.mHandler, windowSource, subscription.mName);
     }
