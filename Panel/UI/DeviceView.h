@@ -58,9 +58,6 @@ public:
     static constexpr wchar_t kAboutDialogName[] = L"dialogAbout";
     // The user setting that remembers the page shown.
     static constexpr wchar_t kLastModeKey[] = L"LastMode";
-    // The menu texts that carry the mode check marks.
-    static constexpr wchar_t kKitModeItemText[] = L"Kit Editor";
-    static constexpr wchar_t kInstrumentModeItemText[] = L"Instrument Editor";
 
     // What the view reads of the module at each drive-state change.
     struct PresenceReadings
@@ -81,7 +78,8 @@ public:
     // Subscribes the menu commands on the root window and the application centre, restores the
     // mode stored under "LastMode", then the control's own step.
     HRESULT ProcessRootWindowAquired() override;
-    // Every item enabled unless an import runs; the mode items checked for the page shown. 0.
+    // Every item enabled unless an import runs (the file commands: never yet); the two mode items,
+    // known by their commands, checked for the page shown. 0.
     HRESULT QueryMenuItemState(const NB::RCPtr<NB::LMenuDescriptor>& menu, int index,
                                const NB::String& notificationId, NB::MenuItemState& state) override;
     // Removes the binding from both maps, then the subscription.
