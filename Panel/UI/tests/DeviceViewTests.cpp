@@ -19,7 +19,9 @@
 #include "NBFramework/Notification/Notification.h"
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "Panel/DeviceLink/DiskMonitor.h"
+#include "Panel/DeviceLink/KestroDevice.h"
 #include "Panel/Engine/EngineNotifications.h"
+#include "Panel/Engine/RootModuleEngine.h"
 #include "Panel/UI/DriverCommon/PresetManager.h"
 #include "Panel/UI/StatusView.h"
 
@@ -694,4 +696,34 @@ TEST_F(DeviceViewTest, KeepsTheProgramsPresetManagerListening)
     EXPECT_EQ(listeners(), 0);
     Open();
     EXPECT_EQ(listeners(), 1);
+}
+
+// --- The readings from the engine ---------------------------------------------------------------------------
+
+namespace
+{
+
+// The view's own readings, from the engine and its MIDI device.
+class LEngineReadingView : public LDeviceView
+{
+public:
+    using LDeviceView::LDeviceView;
+    using LDeviceView::ReadPresence;
+};
+
+} // namespace
+
+TEST(DeviceViewReadings, AsksTheEngineWithoutOpeningTheModulesPort)
+{
+    const RCPtr<LRootModuleEngine> engine = LRootModuleEngine::Create();
+    ASSERT_EQ(LRootModuleEngine::GetInstance().Get(), engine.Get());
+    // An internal drive that exists, no user drive; the stand-in shows the module's port.
+    engine->SetRoots(L"C:\\", L"");
+    const RCPtr<LEngineReadingView> view(new LEngineReadingView(nullptr, L"viewDevice"));
+
+    const LDeviceView::PresenceReadings readings = view->ReadPresence();
+    EXPECT_TRUE(readings.mMidi);
+    EXPECT_FALSE(readings.mUser);
+    EXPECT_TRUE(readings.mInternal);
+    EXPECT_FALSE(LRootModuleEngine::GetKestroDevice()->HasOpenPort());
 }
