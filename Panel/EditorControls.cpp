@@ -13,6 +13,11 @@
 #include "NBFramework/Controls/TabControl.h"
 #include "NBFramework/Controls/TreeView.h"
 #include "Panel/AboutDlg.h"
+#include "Panel/UI/AmplifierPanel.h"
+#include "Panel/UI/DeviceView.h"
+#include "Panel/UI/DriverCommon/MainControl.h"
+#include "Panel/UI/KnobWithComboBox.h"
+#include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
 
 #include <iterator>
 
@@ -26,8 +31,8 @@ namespace
 // takes the class's own creator.
 constexpr EditorControlType kEditorControlTypes[] = {
     // Classes of their own.
-    {L"Tessery.MainControl", &CreateControl<LPanel>},              // NB::LMainControl
-    {L"Tessery.MainControl.DeviceView", &CreateControl<LControl>}, // LDeviceView
+    {L"Tessery.MainControl", &CreateControl<LMainControl>},
+    {L"Tessery.MainControl.DeviceView", &CreateControl<LDeviceView>},
     {L"Tessery.MainControl.DeviceView.KitInstrumentTabControl", &CreateControl<LTabControl>},
     {L"Tessery.DialogAbout", &CreateControl<LAboutDlg>},
     {L"Tessery.KitEditor", &CreateControl<LControl>},               // LKitEditorView
@@ -36,13 +41,11 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.KitInstrumentEditView.InstrumentSettings",
      &CreateControl<LPanel>},                                       // LKitInstrumentSettingsPanel
     {L"Tessery.KitEditor.KitMidiSettings", &CreateControl<LPanel>}, // LKitMidiSettingsPanel
-    {L"Tessery.LayerSettings.Amplifier", &CreateControl<LPanel>},   // LAmplifierPanel
-    {L"Tessery.Control.KnobNumericUpDownLabelPanel",
-     &CreateControl<LPanel>}, // LNumUpDownWithKnobOrSliderPanel
-    {L"Tessery.Control.SliderNumericUpDownLabelPanel",
-     &CreateControl<LPanel>},                                            // LNumUpDownWithKnobOrSliderPanel
-    {L"Tessery.Control.KnobComboBoxLabelPanel", &CreateControl<LPanel>}, // LKnobWithComboBox
-    {L"Tessery.LayerSettings", &CreateControl<LPanel>},                  // LLayerPanel
+    {L"Tessery.LayerSettings.Amplifier", &CreateControl<LAmplifierPanel>},
+    {L"Tessery.Control.KnobNumericUpDownLabelPanel", &CreateControl<LNumUpDownWithKnobOrSliderPanel>},
+    {L"Tessery.Control.SliderNumericUpDownLabelPanel", &CreateControl<LNumUpDownWithKnobOrSliderPanel>},
+    {L"Tessery.Control.KnobComboBoxLabelPanel", &CreateControl<LKnobWithComboBox>},
+    {L"Tessery.LayerSettings", &CreateControl<LPanel>},                                    // LLayerPanel
     {L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel", &CreateControl<LPanel>}, // LLayerLoadPanel
     {L"Tessery.LayerSettings.Tone", &CreateControl<LPanel>},                               // LTonePanel
     {L"Tessery.LayerSettings.VelocityDynamics", &CreateControl<LPanel>}, // LVelocityDynamicsPanel

@@ -71,6 +71,8 @@ bool LKestroDevice::OpenMidiPort()
     return result >= 0;
 }
 
+bool LKestroDevice::IsModulePresent() const { return mMidi && mMidi->HasRenderDevice(kPortName); }
+
 HRESULT LKestroDevice::SendKeepAlive()
 {
     NB::Array<uint8_t> bytes;

@@ -34,6 +34,10 @@ public:
     // Opens the module's output port, releasing the current one first. False when no MIDI output
     // device's product name contains "Quorel Kestro" or it cannot be opened.
     bool OpenMidiPort();
+    // True when a MIDI output device's product name contains "Quorel Kestro": whether the module is
+    // there. Only asks the MIDI service's device lists, so the open port and a message in flight on
+    // it are left alone (OpenMidiPort would release the port and open it again). Any thread.
+    bool IsModulePresent() const;
     // Sends the keep-alive message: 7, or the MIDI service's error; E_FAIL without an open port.
     HRESULT SendKeepAlive();
     // Sends the state message from the current flags: 10 (long form) or 9 (short form), or the MIDI

@@ -78,6 +78,22 @@ HRESULT LMidiComm::OpenRenderPort(const String& name, RCPtr<LMidiRenderPort>& po
     return S_OK;
 }
 
+bool LMidiComm::HasRenderDevice(const String& name) const
+{
+    for (const RCPtr<IMidiDriver>& driver : mDrivers)
+    {
+        const UINT count = driver->OutGetNumDevs();
+        for (UINT device = 0; device < count; ++device)
+        {
+            String productName;
+            if (driver->OutGetProductName(device, productName) == MMSYSERR_NOERROR &&
+                NameMatches(productName, name))
+                return true;
+        }
+    }
+    return false;
+}
+
 HRESULT LMidiComm::OpenCapturePort(const String& name, RCPtr<LMidiCapturePort>& port)
 {
     RCPtr<LMidiCapturePort> previous = std::move(port);

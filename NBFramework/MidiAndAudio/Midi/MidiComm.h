@@ -25,6 +25,9 @@ public:
 
     HRESULT OpenCapturePort(const String& name, RCPtr<LMidiCapturePort>& port) override;
     HRESULT OpenRenderPort(const String& name, RCPtr<LMidiRenderPort>& port) override;
+    // Reads the drivers' device lists only, without the service's lock: the lists of ports are not
+    // touched.
+    bool HasRenderDevice(const String& name) const override;
     HRESULT Send(const ConstRCPtr<LRefCountedObject>& port, const Array<uint8_t>& bytes) override;
 
     // Delivers one captured message (params: its LMidiCaptureNotificationData) to the subscribers;

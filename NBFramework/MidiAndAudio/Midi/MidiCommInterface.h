@@ -53,6 +53,10 @@ public:
     virtual HRESULT OpenCapturePort(const String& name, RCPtr<LMidiCapturePort>& port) = 0;
     // 0 with port set to an open output port as above; E_FAIL with port null otherwise.
     virtual HRESULT OpenRenderPort(const String& name, RCPtr<LMidiRenderPort>& port) = 0;
+    // True when an output device of the drivers has a product name that contains name (any letter
+    // case). A query only: it opens, closes and resets no port, so a message in flight on an open
+    // port goes on undisturbed. Any thread.
+    virtual bool HasRenderDevice(const String& name) const = 0;
     // Sends one message on a render port: a short message when the first byte is a status byte other
     // than F0 and F7, otherwise the bytes as one long (SysEx) message. Returns the number of bytes
     // the message counts (for short messages by the status byte; for long ones the array's size);

@@ -41,6 +41,8 @@ public:
     std::atomic<int> inOpens{0};
     std::atomic<int> inFlight{0};
     std::atomic<int> maxInFlight{0};
+    // The handle of the last output opened (its done messages name it).
+    std::atomic<UINT_PTR> lastOutHandle{0};
     // Open handles that the driver reports as gone (a device unplugged).
     std::vector<UINT_PTR> goneHandles;
 
@@ -67,7 +69,8 @@ public:
         ++outOpens;
         mOutCallback = callback;
         mOutInstance = instance;
-        *handle = reinterpret_cast<HMIDIOUT>(NextHandle(device));
+        lastOutHandle = NextHandle(device);
+        *handle = reinterpret_cast<HMIDIOUT>(lastOutHandle.load());
         return MMSYSERR_NOERROR;
     }
     MMRESULT OutClose(HMIDIOUT) override

@@ -200,6 +200,43 @@ TEST(MidiComm, ALaterDriverIsAskedOnlyWhenTheEarlierHasNoMatchingDevice)
     EXPECT_EQ(standInAsked, standIn->outGetNumDevsCalls.load());
 }
 
+TEST(MidiComm, TellsWhetherAnOutputDeviceHasTheNameWithoutOpeningIt)
+{
+    RCPtr<FakeMidiDriver> system(new FakeMidiDriver());
+    RCPtr<FakeMidiDriver> standIn(new FakeMidiDriver());
+    system->outputNames = {L"Microsoft GS Wavetable Synth"};
+    system->inputNames = {L"Other Drum Module"};
+    RCPtr<LMidiCommInterface> midi =
+        LMidiCommInterface::Create({RCPtr<IMidiDriver>(system), RCPtr<IMidiDriver>(standIn)});
+    EXPECT_FALSE(midi->HasRenderDevice(L"Quorel Kestro"));
+    EXPECT_FALSE(midi->HasRenderDevice(L"Other Drum Module")); // an input is no output
+
+    standIn->outputNames = {L"2- QUOREL KESTRO"};
+    EXPECT_TRUE(midi->HasRenderDevice(L"quorel kestro"));
+    EXPECT_EQ(0, system->outOpens.load() + standIn->outOpens.load());
+    EXPECT_EQ(0, system->outCloses.load() + standIn->outCloses.load());
+}
+
+TEST(MidiComm, AskingForADeviceLeavesAMessageInFlightAlone)
+{
+    Fixture fixture;
+    fixture.driver->longMode = FakeMidiDriver::LongMode::Held;
+    RCPtr<LMidiRenderPort> port = fixture.OpenRender();
+    HRESULT sent = E_PENDING;
+    std::thread sender([&] { sent = fixture.Send(port, Bytes({0xF0, 0x00, 0x00, 0x0E, 0x48, 0x0E, 0xF7})); });
+    ASSERT_TRUE(NBTest::WaitUntil([&] { return fixture.driver->inFlight.load() == 1; }));
+
+    EXPECT_TRUE(fixture.midi->HasRenderDevice(L"Quorel Kestro"));
+    EXPECT_EQ(1, fixture.driver->inFlight.load());
+    EXPECT_EQ(1, fixture.driver->outOpens.load());
+    EXPECT_EQ(0, fixture.driver->outResets.load());
+    EXPECT_EQ(0, fixture.driver->outCloses.load());
+
+    fixture.driver->FinishHeldMessages(reinterpret_cast<HMIDIOUT>(fixture.driver->lastOutHandle.load()));
+    sender.join();
+    EXPECT_EQ(7, sent);
+}
+
 TEST(MidiComm, ALongMessageTheDriverKeepsIsNotFreedAndBlocksTheNextUntilReturned)
 {
     MidiCommSettings settings;

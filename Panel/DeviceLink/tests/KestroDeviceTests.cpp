@@ -1,9 +1,11 @@
 #include "Panel/DeviceLink/KestroDevice.h"
+#include "NBFramework/MidiAndAudio/tests/FakeMidiDriver.h"
 #include "NBFramework/TestSupport/WaitUntil.h"
 #include "Panel/DeviceLink/tests/StandInPorts.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace
@@ -117,4 +119,46 @@ TEST(KestroDevice, ReachesTheSimulatedModuleWhenTheSystemHasNoSuchPort)
     // Opening again gives a working port too (the previous one is released first).
     ASSERT_TRUE(device->OpenMidiPort());
     EXPECT_EQ(7, device->SendKeepAlive());
+}
+
+TEST(KestroDevice, FindsTheSimulatedModulePresentAndKeepsItsPortOpen)
+{
+    StandInPorts ports;
+    ASSERT_TRUE(ports.IsLoaded());
+    ports.Clear();
+    NB::RCPtr<LKestroDevice> device(new LKestroDevice());
+    EXPECT_TRUE(device->IsModulePresent());
+    EXPECT_FALSE(device->HasOpenPort()); // asking opened nothing
+
+    ASSERT_TRUE(device->OpenMidiPort());
+    EXPECT_TRUE(device->IsModulePresent());
+    EXPECT_TRUE(device->HasOpenPort());
+    EXPECT_EQ(7, device->SendKeepAlive());
+    ASSERT_TRUE(ports.WaitFor(1, kWaitMs));
+}
+
+TEST(KestroDevice, AskingForTheModuleLeavesAKeepAliveInFlightAlone)
+{
+    NB::RCPtr<FakeMidiDriver> driver(new FakeMidiDriver());
+    driver->outputNames = {L"Quorel Kestro"};
+    driver->longMode = FakeMidiDriver::LongMode::Held;
+    NB::RCPtr<LKestroDevice> device(
+        new LKestroDevice(NB::LMidiCommInterface::Create({NB::RCPtr<NB::IMidiDriver>(driver)})));
+    ASSERT_TRUE(device->OpenMidiPort());
+    HRESULT sent = E_PENDING;
+    std::thread keepAlive([&] { sent = device->SendKeepAlive(); });
+    ASSERT_TRUE(NBTest::WaitUntil([&] { return driver->inFlight.load() == 1; }));
+
+    EXPECT_TRUE(device->IsModulePresent());
+    EXPECT_EQ(1, driver->inFlight.load());
+    EXPECT_EQ(1, driver->outOpens.load());
+    EXPECT_EQ(0, driver->outResets.load());
+    EXPECT_EQ(0, driver->outCloses.load());
+
+    driver->FinishHeldMessages(reinterpret_cast<HMIDIOUT>(driver->lastOutHandle.load()));
+    keepAlive.join();
+    EXPECT_EQ(7, sent);
+
+    driver->outputNames.clear(); // unplugged
+    EXPECT_FALSE(device->IsModulePresent());
 }

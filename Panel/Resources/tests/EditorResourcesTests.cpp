@@ -206,6 +206,10 @@ TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
          L"Tessery.MainControl.DeviceView.KitInstrumentTabControl"},
         {{L"mainControl", L"viewDevice", L"tabControl", L"pageHolder"}, L"Framework.Panel"},
         {{L"mainControl", L"viewDevice", L"tabControl", L"buttonHolder"}, L"Framework.Panel"},
+        // A tab is known by its button's name: each button has its page's name.
+        {{L"mainControl", L"viewDevice", L"tabControl", L"buttonHolder", L"kitPage"}, L"Framework.Button"},
+        {{L"mainControl", L"viewDevice", L"tabControl", L"buttonHolder", L"instrumentPage"},
+         L"Framework.Button"},
         {{L"mainControl", L"viewDevice", L"tabControl", L"pageHolder", L"kitPage"}, L"Tessery.KitEditor"},
         {{L"mainControl", L"viewDevice", L"tabControl", L"pageHolder", L"instrumentPage"},
          L"Tessery.InstrumentEditor"},
@@ -277,9 +281,10 @@ TEST_F(EditorResources, HasEveryTextTheCodeLooksUp)
         {L"|Tessery", L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_TEXT",
          L"The Kestro Hardware could not be found."},
         {L"|Tessery", L"HARDWARE_NOT_FOUND_ON_STARTUP_MESSAGEBOX_CAPTION", L"Error"},
-        // Present and empty: the box they make shows no text.
-        {L"|Tessery", L"HARDWARE_CONFIG_ERROR_MESSAGE", L""},
-        {L"|Tessery", L"HARDWARE_CONFIG_ERROR_TITLE", L""},
+        {L"|Tessery", L"HARDWARE_CONFIG_ERROR_MESSAGE",
+         L"The Kestro Hardware did not answer the search for connected devices. Check that the module is "
+         L"connected and switched on, then start the editor again."},
+        {L"|Tessery", L"HARDWARE_CONFIG_ERROR_TITLE", L"Hardware Configuration Error"},
         {L"|Tessery", L"DEVICE_DISCONNECTED_MESSAGEBOX_TEXT", nullptr},
         {L"|Tessery", L"DEVICE_DISCONNECTED_MESSAGEBOX_CAPTION", L"Device Disconnected"},
         {L"|Tessery", L"DEVICE_RECONNECTED_MESSAGEBOX_TEXT", nullptr},
