@@ -65,7 +65,10 @@ const char* DecodeRecord(const uint8_t* record, uint32_t length, int32_t& id, Va
 {
     if (LittleEndian::Read32(record + kReservedOffset) != 0)
         return "the reserved word of a record is not 0";
-    id = static_cast<int32_t>(LittleEndian::Read32(record + kIDOffset));
+    const uint32_t storedID = LittleEndian::Read32(record + kIDOffset);
+    if (storedID >= LPresetFileReader::kParamSpaceSize)
+        return "a record names no parameter of the module";
+    id = static_cast<int32_t>(storedID);
     const uint32_t available = length - LPresetFileReader::kRecordHeaderSize;
     if (FAILED(Variant::ReadRecord(value, record + LPresetFileReader::kRecordHeaderSize, available)))
         return "the value of a record is malformed";

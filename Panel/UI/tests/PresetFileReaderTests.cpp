@@ -156,8 +156,8 @@ TEST_F(PresetFileReaderTest, ReadsEachFileByTheLayoutsRules)
            }()}}},
         {"value shorter than its record", Header() + Record(40, UInt8Value(5) + "pad"), 0,
          {{40, Variant(uint8_t(5))}}},
-        {"ids outside the parameter space", Header() + Record(-2, Int8Value(1)) + Record(99999, Int8Value(2)), 0,
-         {{-2, Variant(int8_t(1))}, {99999, Variant(int8_t(2))}}},
+        {"first and last ids of the parameter space", Header() + Record(0, Int8Value(1)) + Record(35309, Int8Value(2)),
+         0, {{0, Variant(int8_t(1))}, {35309, Variant(int8_t(2))}}},
         // The header.
         {"version 0", Header(0) + first, -1, {}},
         {"version 2", Header(2) + first, -2, {}},
@@ -172,6 +172,10 @@ TEST_F(PresetFileReaderTest, ReadsEachFileByTheLayoutsRules)
         {"record length 3", Header() + U32(3) + first, -3, {}},
         {"record length 0", Header() + U32(0) + first, -3, {}},
         {"reserved word 1", Header() + Record(40, Int8Value(1), 1), -3, {}},
+        {"id past the parameter space", Header() + Record(35310, Int8Value(1)), -3, {}},
+        {"id of the parameter block", Header() + Record(-8, TextValue("block")), -3, {}},
+        {"id of the echo", Header() + Record(-4, Int32Value(1)), -3, {}},
+        {"id -1", Header() + Record(-1, Int8Value(1)), -3, {}},
         // The value record.
         {"type 6 with 2 bytes", Header() + Record(40, Value(NB::VariantTypeInt32, Bytes({1, 2}))), -3, {}},
         {"type 2 with 2 bytes", Header() + Record(40, Value(NB::VariantTypeInt8, Bytes({1, 2}))), -3, {}},
