@@ -6,7 +6,7 @@
 //   header  u32 version (1), u32 identity first word, u32 identity second word (the device the file
 //           was made for; the one known device is (0, 0))
 //   record  u32 length L counting this field (at least 16), u32 reserved (0), s32 absolute
-//           parameter id (0 to 35,309), then the value as one variant record (Variant::ReadRecord)
+//           parameter id (below kParamSpaceSize), then the value as one variant record (Variant::ReadRecord)
 //           within the L - 12 bytes that follow the id
 // Records follow back to back up to the end of the file.
 //
