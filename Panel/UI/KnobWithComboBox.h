@@ -27,8 +27,8 @@ public:
     // The panel's result; finds the knob and the combo box (the runtime error when one is
     // missing), sets the range from the item count and binds their changes.
     HRESULT Initialize() override;
-    // Selects the nearest item and turns the knob; the value returned is the one before the call
-    // (the composite's own value follows when they report back).
+    // Selects the nearest item and turns the knob, and answers the composite's own value, which
+    // this call never sets itself: it follows when the combo box reports back.
     double SetValue(double t) override;
     // Shows the text in "controlNameLabel" and keeps it as the composite's own text.
     HRESULT SetText(const NB::String& text) override;

@@ -34,8 +34,8 @@ public:
     // Stores the range as LControl does (E_INVALIDARG for a logarithmic range whose bounds are not
     // both above 0, the old range kept) and passes it to every inner control in any case.
     HRESULT SetValueRange(double minimum, double maximum, int32_t type) override;
-    // Passes the position to the inner controls; the composite's own value follows when they
-    // report back, so the value returned is the one before the call.
+    // Passes the position to the inner controls and answers the composite's own value, which this
+    // call never sets itself: it follows when an inner control that changed reports back.
     double SetValue(double t) override;
     // Shows the text in "controlNameLabel" and keeps it as the composite's own text.
     HRESULT SetText(const NB::String& text) override;

@@ -23,7 +23,8 @@ constexpr DeviceIdentity kKnownDevices[] = {{0, 0}};
 
 // Where each field sits: the header's, then the record's.
 constexpr uint32_t kVersionOffset = 0;
-constexpr uint32_t kIdentityOffset = 4;
+constexpr uint32_t kIdentityFirstOffset = 4;
+constexpr uint32_t kIdentitySecondOffset = 8;
 constexpr uint32_t kReservedOffset = 4;
 constexpr uint32_t kIDOffset = 8;
 
@@ -65,7 +66,10 @@ const char* DecodeRecord(const uint8_t* record, uint32_t length, int32_t& id, Va
 {
     if (LittleEndian::Read32(record + kReservedOffset) != 0)
         return "the reserved word of a record is not 0";
-    id = static_cast<int32_t>(LittleEndian::Read32(record + kIDOffset));
+    const uint32_t storedID = LittleEndian::Read32(record + kIDOffset);
+    if (storedID >= LPresetFileReader::kParamSpaceSize)
+        return "a record names no parameter of the module";
+    id = static_cast<int32_t>(storedID);
     const uint32_t available = length - LPresetFileReader::kRecordHeaderSize;
     if (FAILED(Variant::ReadRecord(value, record + LPresetFileReader::kRecordHeaderSize, available)))
         return "the value of a record is malformed";
@@ -103,9 +107,9 @@ PresetFileReadResult LPresetFileReader::Read(const String& path, IPresetValueSin
     if (!ReadExactly(file, header, kHeaderSize))
         return Refuse(kPresetFileUnreadable, 0, "the header is cut short");
     const uint32_t version = LittleEndian::Read32(header + kVersionOffset);
-    if (!IsKnownDevice(LittleEndian::Read32(header + kIdentityOffset),
-                       LittleEndian::Read32(header + kIdentityOffset + 4)))
-        return Refuse(kPresetFileOtherDevice, kIdentityOffset, "the file was made for another device");
+    if (!IsKnownDevice(LittleEndian::Read32(header + kIdentityFirstOffset),
+                       LittleEndian::Read32(header + kIdentitySecondOffset)))
+        return Refuse(kPresetFileOtherDevice, kIdentityFirstOffset, "the file was made for another device");
     if (version > kSupportedVersion)
         return Refuse(kPresetFileVersionTooNew, kVersionOffset, "the file's version is newer than 1");
     if (version == 0)

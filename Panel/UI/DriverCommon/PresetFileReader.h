@@ -6,16 +6,19 @@
 //   header  u32 version (1), u32 identity first word, u32 identity second word (the device the file
 //           was made for; the one known device is (0, 0))
 //   record  u32 length L counting this field (at least 16), u32 reserved (0), s32 absolute
-//           parameter id, then the value as one variant record (Variant::ReadRecord) within the
-//           L - 12 bytes that follow the id
+//           parameter id (below kParamSpaceSize), then the value as one variant record (Variant::ReadRecord)
+//           within the L - 12 bytes that follow the id
 // Records follow back to back up to the end of the file.
 //
 // A malformed record stops the reading; the values before it have been applied already. Every
 // record's length is checked against what is left of the file before any storage is taken for it,
-// so a hostile or cut file costs no more memory than its own size.
+// so a hostile or cut file costs no more memory than its own size. An id outside the parameter space
+// is malformed too: the negative ids are the device link's own commands (the whole parameter block,
+// an echo), which a file of values must not reach.
 //
 // Threads: no state of its own; the thread that calls Read is the one the sink is called on.
 
+#include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/ParamRecords.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 #include "NBFramework/Utilities/Storage/Variant.h"
@@ -65,6 +68,8 @@ public:
     // Length, reserved word and id before a record's value.
     static constexpr uint32_t kRecordHeaderSize = 12;
     static constexpr uint32_t kMinRecordLength = 16;
+    // Ids 0 to this - 1 name the module's parameters.
+    static constexpr uint32_t kParamSpaceSize = ParamLayout::kParamSpaceSize;
     // The record buffer grows in steps of this many bytes.
     static constexpr uint32_t kBufferGranularity = 512;
 

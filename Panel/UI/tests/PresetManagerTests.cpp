@@ -153,6 +153,24 @@ TEST_F(PresetManagerTest, AMalformedRecordStopsTheLoadAfterTheValuesBeforeIt)
     EXPECT_EQ(50, Read(kLevel).ToInt32()) << "nothing after the malformed record is applied";
 }
 
+// The negative ids are the device link's own commands; a file of values does not reach them. Here a
+// record would replace the module's whole parameter block.
+TEST_F(PresetManagerTest, ARecordOfTheParameterBlockIdReachesNothing)
+{
+    Start();
+    const NB::Variant blockBefore = Read(LRootModule::kIDParamBlock);
+    ASSERT_EQ(NB::VariantTypeBlob, blockBefore.GetTypeCode());
+    const int32_t setsBefore = mSimulator.Count(KSIM_COUNT_SETS);
+    const std::wstring path =
+        Write(L"block.preset",
+              Header() + Record(LRootModule::kIDParamBlock, Value(NB::VariantTypeBlob, "HOSTILE!")));
+
+    EXPECT_EQ(-3, mManager->LoadPresetFile(NB::String(path.c_str())));
+
+    EXPECT_TRUE(blockBefore == Read(LRootModule::kIDParamBlock));
+    EXPECT_EQ(setsBefore, mSimulator.Count(KSIM_COUNT_SETS));
+}
+
 TEST_F(PresetManagerTest, AnUnpluggedModuleDropsTheValuesAndTheReadStillSucceeds)
 {
     Start();

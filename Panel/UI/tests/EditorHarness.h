@@ -1,0 +1,469 @@
+#pragma once
+// The editor's test bench, for every test program of the editor's user interface:
+//   - skin fragments: the templates of the editor's controls as small XML pieces, put together
+//     into a skin that holds only what a test needs (EditorSkin);
+//   - a real root window over window services that answer from fields, the top control "host"
+//     made from the test's skin, and input as a person gives it: clicks, drags, keys and typed
+//     text (the framework's WindowedControlsTest);
+//   - the real engine against the simulated module (the stand-in Pomarch.dll beside the test
+//     program), started before the controls so that the main control finds it, with the module
+//     driven as a person drives the hardware (SimulatorHandle.h: turn a value, unplug, plug);
+//   - mirror containers that stand in for the pages until the test needs the real ones.
+// Everything runs on the test thread, which plays the UI thread: the application centre's queue is
+// drained by the bench (Drain, WaitUntil), never by a message loop.
+
+#include "DeviceControl/GeneratedCode/Engine/Inc/Device.h"
+#include "DeviceControl/GeneratedCode/Engine/Inc/Instrument.h"
+#include "DeviceControl/GeneratedCode/Engine/Inc/Kit.h"
+#include "DeviceControl/GeneratedCode/Engine/Inc/KitInstrument.h"
+#include "DeviceControl/GeneratedCode/Engine/Inc/Layer.h"
+#include "NBFramework/Controls/Button.h"
+#include "NBFramework/Controls/ComboBox.h"
+#include "NBFramework/Controls/Knob.h"
+#include "NBFramework/Controls/ListBox.h"
+#include "NBFramework/Controls/NumericUpDown.h"
+#include "NBFramework/Controls/Slider.h"
+#include "NBFramework/Controls/TextBox.h"
+#include "NBFramework/Controls/tests/WindowedControlsTestSupport.h"
+#include "Panel/Engine/tests/EngineTestSupport.h"
+#include "Panel/UI/AmplifierPanel.h"
+#include "Panel/UI/DriverCommon/MainControl.h"
+#include "Panel/UI/KnobWithComboBox.h"
+#include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace EditorTest
+{
+
+using NB::ConstRCPtr;
+using NB::RCPtr;
+
+// --- Skin fragments -----------------------------------------------------------------------------
+// Each gives one SubControl template; placement is its position and size attributes. Knobs sweep
+// their range over LINEAR_GESTURE_FULL_RANGE pixels of a drag (kKnobTravel), so a test turns a knob
+// by a known number of units.
+
+constexpr int kKnobTravel = 400;
+
+inline std::string Placement(int x, int y, int width, int height)
+{
+    return "XPositionAbs=\"" + std::to_string(x) + "\" YPositionAbs=\"" + std::to_string(y) +
+           "\" XSizeAbs=\"" + std::to_string(width) + "\" YSizeAbs=\"" + std::to_string(height) + "\"";
+}
+
+// The skin element of a template: the one solid look. A control without a look is transparent to
+// the pointer, children included.
+inline std::string Looks(const std::string& name)
+{
+    return "<Skin Name=\"" + name + "Skin\" LookList=\"one\"/>\n";
+}
+
+inline std::string KnobFragment(const std::string& name, const std::string& placement)
+{
+    return "<SubControl Class=\"Framework.Knob\" Name=\"" + name + "\" " + placement + "><Skin Name=\"" +
+           name +
+           "Skin\" LookList=\"one\"/><CreateParamList>"
+           "<CreateParam ID=\"LINEAR_GESTURE_FULL_RANGE\" Type=\"String\">" +
+           std::to_string(kKnobTravel) + "</CreateParam></CreateParamList></SubControl>\n";
+}
+
+inline std::string LabelFragment(const std::string& placement)
+{
+    return "<SubControl Class=\"Framework.Label\" Name=\"controlNameLabel\" " + placement + "/>\n";
+}
+
+inline std::string NumericFragment(const std::string& placement)
+{
+    return "<SubControl Class=\"Framework.NumericUpDown\" Name=\"numericUpDown\" " + placement +
+           " TabStop=\"1\">" + Looks("numericUpDown") +
+           "<SubControl Class=\"Framework.TextBox\" Name=\"textBox\" XSizeAbs=\"30\" YSizeAbs=\"16\" "
+           "TabStop=\"1\"><Skin Name=\"textBoxSkin\" LookList=\"one\"/></SubControl>\n"
+           "<SubControl Class=\"Framework.Button\" Name=\"buttonUp\" XPositionAbs=\"30\" XSizeAbs=\"10\" "
+           "YSizeAbs=\"8\"><Skin Name=\"upSkin\" LookList=\"one\"/></SubControl>\n"
+           "<SubControl Class=\"Framework.Button\" Name=\"buttonDown\" XPositionAbs=\"30\" "
+           "YPositionAbs=\"8\" "
+           "XSizeAbs=\"10\" YSizeAbs=\"8\"><Skin Name=\"downSkin\" LookList=\"one\"/></SubControl>\n"
+           "</SubControl>\n";
+}
+
+inline std::string SliderFragment(const std::string& placement)
+{
+    return "<SubControl Class=\"Framework.Slider\" Name=\"slider\" " + placement +
+           "><Skin Name=\"sliderSkin\" LookList=\"one\"/>\n"
+           "<SubControl Class=\"Framework.Button\" Name=\"thumbStart\" XSizeAbs=\"10\" YSizeAbs=\"10\">"
+           "<Skin Name=\"thumbSkin\" LookList=\"one\"/></SubControl>\n"
+           "<SubControl Class=\"Framework.Button\" Name=\"thumbEnd\" XSizeAbs=\"10\" YSizeAbs=\"10\">"
+           "<Skin Name=\"thumbSkin\" LookList=\"one\"/></SubControl>\n"
+           "</SubControl>\n";
+}
+
+// "Tessery.Control.KnobNumericUpDownLabelPanel", 60 x 80 at (x, y): knob 40 x 40 at the top, the
+// label under it, the numeric field at the bottom.
+inline std::string KnobCompositeFragment(const std::string& name, int x, int y)
+{
+    return "<SubControl Class=\"Tessery.Control.KnobNumericUpDownLabelPanel\" Name=\"" + name + "\" " +
+           Placement(x, y, 60, 80) + ">" + Looks(name) + KnobFragment("knob", Placement(10, 0, 40, 40)) +
+           LabelFragment(Placement(0, 42, 60, 14)) + NumericFragment(Placement(10, 60, 40, 16)) +
+           "</SubControl>\n";
+}
+
+// "Tessery.Control.SliderNumericUpDownLabelPanel", 160 x 40; with knobToo, a knob as well.
+inline std::string SliderCompositeFragment(const std::string& name, int x, int y, bool knobToo = false)
+{
+    return "<SubControl Class=\"Tessery.Control.SliderNumericUpDownLabelPanel\" Name=\"" + name + "\" " +
+           Placement(x, y, 160, 40) + ">" + Looks(name) + LabelFragment(Placement(0, 0, 40, 14)) +
+           NumericFragment(Placement(120, 0, 40, 16)) + SliderFragment(Placement(40, 20, 110, 10)) +
+           (knobToo ? KnobFragment("knob", Placement(0, 16, 20, 20)) : std::string()) + "</SubControl>\n";
+}
+
+// "Tessery.Control.KnobComboBoxLabelPanel", 100 x 60: the items come from the string table of the
+// combo box (ComboItemsTable).
+inline std::string ComboCompositeFragment(const std::string& name, int x, int y)
+{
+    return "<SubControl Class=\"Tessery.Control.KnobComboBoxLabelPanel\" Name=\"" + name + "\" " +
+           Placement(x, y, 100, 60) + ">" + Looks(name) + LabelFragment(Placement(0, 0, 100, 14)) +
+           KnobFragment("knob", Placement(0, 16, 40, 40)) +
+           "<SubControl Class=\"Framework.ComboBox\" Name=\"comboBox\" " + Placement(44, 16, 56, 16) +
+           "><Skin Name=\"comboSkin\" LookList=\"one\"/>\n"
+           "<SubControl Class=\"Framework.ListBox\" Name=\"listBox\" " +
+           Placement(0, 16, 56, 100) +
+           "><Skin Name=\"listSkin\" LookList=\"one\"/>\n"
+           "<SubControl Class=\"Framework.ListBoxItem\" Name=\"templateItem\" XSizeAbs=\"56\" "
+           "YSizeAbs=\"14\">"
+           "<Skin Name=\"itemSkin\" LookList=\"one\"/></SubControl>\n"
+           "</SubControl>\n</SubControl>\n</SubControl>\n";
+}
+
+// "Tessery.LayerSettings.Amplifier", 260 x 80: the four composites in a row.
+inline std::string AmplifierFragment(const std::string& name, int x, int y)
+{
+    return "<SubControl Class=\"Tessery.LayerSettings.Amplifier\" Name=\"" + name + "\" " +
+           Placement(x, y, 260, 80) + ">" + Looks(name) + KnobCompositeFragment("level", 0, 0) +
+           KnobCompositeFragment("pan", 65, 0) + KnobCompositeFragment("decay", 130, 0) +
+           KnobCompositeFragment("attack", 195, 0) + "</SubControl>\n";
+}
+
+// A container template of a test class with the children given.
+inline std::string ContainerFragment(const std::string& type, const std::string& name,
+                                     const std::string& children,
+                                     const std::string& placement = Placement(0, 0, 600, 400))
+{
+    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + placement + ">" + Looks(name) +
+           children + "</SubControl>\n";
+}
+
+// The skin document of the templates, with the look list "one" every fragment uses.
+inline std::string EditorSkin(const std::string& templates) { return NBTest::SolidSkin("", templates); }
+
+// String tables of the editor's controls (StringTable elements of the "Tessery" application), for
+// LoadApplicationStrings. A combo composite's items are those of its combo box's table.
+inline std::string ComboItemsTable(std::initializer_list<const char*> items)
+{
+    std::string table = "<StringTable ID=\"Tessery.Control.KnobComboBoxLabelPanel|comboBox\">";
+    int index = 0;
+    for (const char* item : items)
+        table += "<String ID=\"ITEM." + std::to_string(index++) + "\"><Locale LCID=\"0x0009\">" + item +
+                 "</Locale></String>";
+    return table + "</StringTable>\n";
+}
+
+// --- Mirror containers ----------------------------------------------------------------------------
+// Controls that are also the module interface of a container: each child getter answers the child
+// control of a fixed name when it implements the child's interface. They stand in for the device
+// view and the pages, so a panel is reached through the main control's own routing.
+
+template <class TInterface>
+class LTestMirror : public NB::LControl, public TInterface
+{
+public:
+    LTestMirror(NB::LControl* parent, const NB::String& name) : NB::LControl(parent, name) {}
+
+protected:
+    template <class TChild>
+    RCPtr<TChild> ChildModule(const wchar_t* name) const
+    {
+        return RCPtr<TChild>(dynamic_cast<TChild*>(GetSubControl(name).Get()));
+    }
+};
+
+// Children "kit" and "instrument".
+class LTestDeviceView : public LTestMirror<IDevice>
+{
+public:
+    using IDevice::GetInstrument;
+    using IDevice::GetKit;
+    using LTestMirror::LTestMirror;
+    RCPtr<IKit> GetKit() override { return ChildModule<IKit>(L"kit"); }
+    RCPtr<IInstrument> GetInstrument() override { return ChildModule<IInstrument>(L"instrument"); }
+};
+
+// Pad 0 only: child "pad0"; no effects.
+class LTestKitPage : public LTestMirror<IKit>
+{
+public:
+    using IKit::GetCompressor;
+    using IKit::GetDelay;
+    using IKit::GetKitInstrument;
+    using IKit::GetKitMidiSettings;
+    using IKit::GetReverb;
+    using LTestMirror::LTestMirror;
+    RCPtr<IKitMidiSettings> GetKitMidiSettings() override { return nullptr; }
+    RCPtr<IReverb> GetReverb() override { return nullptr; }
+    RCPtr<IDelay> GetDelay(uint32_t) override { return nullptr; }
+    RCPtr<ICompressor> GetCompressor() override { return nullptr; }
+    RCPtr<IKitInstrument> GetKitInstrument(uint32_t index) override
+    {
+        return index == 0 ? ChildModule<IKitInstrument>(L"pad0") : nullptr;
+    }
+};
+
+// Layers "layer0" and "layer1"; no settings.
+class LTestKitInstrument : public LTestMirror<IKitInstrument>
+{
+public:
+    using IKitInstrument::GetInstrumentSettings;
+    using IKitInstrument::GetLayer;
+    using LTestMirror::LTestMirror;
+    RCPtr<ILayer> GetLayer(uint32_t index) override
+    {
+        return ChildModule<ILayer>(index == 0 ? L"layer0" : L"layer1");
+    }
+    RCPtr<IInstrumentSettings> GetInstrumentSettings() override { return nullptr; }
+};
+
+// The layer "layer"; no multi-samples.
+class LTestInstrumentPage : public LTestMirror<IInstrument>
+{
+public:
+    using IInstrument::GetLayer;
+    using IInstrument::GetMSample;
+    using LTestMirror::LTestMirror;
+    RCPtr<ILayer> GetLayer() override { return ChildModule<ILayer>(L"layer"); }
+    RCPtr<IMSample> GetMSample(uint32_t) override { return nullptr; }
+};
+
+// The amplifier "amplifier" only.
+class LTestLayer : public LTestMirror<ILayer>
+{
+public:
+    using ILayer::GetAmplifier;
+    using ILayer::GetLooped;
+    using ILayer::GetTone;
+    using ILayer::GetVelocityDynamics;
+    using ILayer::GetVelocityRange;
+    using LTestMirror::LTestMirror;
+    RCPtr<IAmplifier> GetAmplifier() override { return ChildModule<IAmplifier>(L"amplifier"); }
+    RCPtr<ITone> GetTone() override { return nullptr; }
+    RCPtr<IVelocityDynamics> GetVelocityDynamics() override { return nullptr; }
+    RCPtr<IVelocityRange> GetVelocityRange() override { return nullptr; }
+    RCPtr<ILooped> GetLooped() override { return nullptr; }
+};
+
+// The main control over the whole test tree: a kit page with pad 0's two layers and an instrument
+// page with its layer, an amplifier panel in each layer.
+inline std::string MirrorTreeFragment()
+{
+    const auto layer = [](const std::string& name)
+    {
+        return ContainerFragment("Test.Layer", name, AmplifierFragment("amplifier", 0, 0),
+                                 Placement(0, 0, 260, 80));
+    };
+    return ContainerFragment(
+        "Tessery.MainControl", "host",
+        ContainerFragment("Test.DeviceView", "viewDevice",
+                          ContainerFragment("Test.KitPage", "kit",
+                                            ContainerFragment("Test.KitInstrument", "pad0",
+                                                              layer("layer0") + layer("layer1"))) +
+                              ContainerFragment("Test.InstrumentPage", "instrument", layer("layer"),
+                                                Placement(0, 100, 600, 100))),
+        Placement(0, 0, 873, 650));
+}
+
+// --- The bench ------------------------------------------------------------------------------------
+
+// The window bench with the editor's control types and the test containers registered; the skin
+// is the test's own, its template "host" the window's top control.
+class EditorWindowTest : public NBTest::WindowedControlsTest
+{
+protected:
+    explicit EditorWindowTest(std::string skin) : WindowedControlsTest(std::move(skin))
+    {
+        struct Type
+        {
+            const wchar_t* name;
+            NB::ControlCreateFunction create;
+        };
+        const Type types[] = {
+            {L"Tessery.MainControl", &NB::CreateControl<NB::LMainControl>},
+            {L"Tessery.LayerSettings.Amplifier", &NB::CreateControl<LAmplifierPanel>},
+            {L"Tessery.Control.KnobNumericUpDownLabelPanel",
+             &NB::CreateControl<LNumUpDownWithKnobOrSliderPanel>},
+            {L"Tessery.Control.SliderNumericUpDownLabelPanel",
+             &NB::CreateControl<LNumUpDownWithKnobOrSliderPanel>},
+            {L"Tessery.Control.KnobComboBoxLabelPanel", &NB::CreateControl<LKnobWithComboBox>},
+            {L"Test.DeviceView", &NB::CreateControl<LTestDeviceView>},
+            {L"Test.KitPage", &NB::CreateControl<LTestKitPage>},
+            {L"Test.KitInstrument", &NB::CreateControl<LTestKitInstrument>},
+            {L"Test.InstrumentPage", &NB::CreateControl<LTestInstrumentPage>},
+            {L"Test.Layer", &NB::CreateControl<LTestLayer>},
+        };
+        for (const Type& type : types)
+            mFactory->RegisterControlCreateFunction(type.name, type.create);
+    }
+
+    // Loads string tables (StringTable elements of the "Tessery" application) in place of the
+    // bench's; controls created afterwards read them.
+    void LoadApplicationStrings(const std::string& tables)
+    {
+        const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+                                     "<Nimbrel_StringTable_Definitions><Application Name=\"Tessery\">\n" +
+                                     tables + "</Application></Nimbrel_StringTable_Definitions>\n";
+        mFolder.WriteUtf16(L"EditorStrings.xml", document.c_str());
+        ASSERT_EQ(mFactory->LoadStringTables(mFolder.File(L"EditorStrings.xml"),
+                                             mFolder.File(L"FrameworkStrings.xml"),
+                                             NB::LControlFactory::kEnglish),
+                  0);
+    }
+
+    // Makes the skin's top-level template of that name the window's top control (in place of
+    // "host", which stays alive for the fixture).
+    void ShowTop(const wchar_t* name)
+    {
+        RCPtr<NB::LControl> top;
+        mFactory->CreateControlByName(top, name, mRoot.Get());
+        ASSERT_TRUE(top) << NBTest::Narrow(name);
+        mRoot->SetRootControl(top);
+        top->UpdateLayout();
+    }
+
+    // The descendant of the window's top control at the path of names ("viewDevice/kit/pad0"), as
+    // class T; the top control itself for an empty path.
+    template <class T = NB::LControl>
+    RCPtr<T> Find(const std::wstring& path) const
+    {
+        RCPtr<NB::LControl> control(mRoot->GetTopControl());
+        if (path.empty())
+            return RCPtr<T>(dynamic_cast<T*>(control.Get()));
+        size_t start = 0;
+        while (control && start <= path.size())
+        {
+            const size_t end = std::min(path.find(L'/', start), path.size());
+            control = control->GetSubControl(NB::String(path.substr(start, end - start).c_str()));
+            start = end + 1;
+        }
+        return RCPtr<T>(dynamic_cast<T*>(control.Get()));
+    }
+
+    // Turns a knob with the mouse: pressed at its centre, dragged up (units > 0) or down by
+    // units of its range, released. Linear knobs of the fragments sweep their range over
+    // kKnobTravel pixels.
+    void TurnKnob(const NB::LKnob& knob, double units)
+    {
+        const NB::PointT<long> origin = Origin(knob);
+        const long x = origin.x + 20;
+        const long y = origin.y + 20;
+        const double span = knob.GetMaxValue() - knob.GetMinValue();
+        const long pixels = std::lround(units * kKnobTravel / span);
+        Press(x, y);
+        const long step = pixels > 0 ? 1 : -1;
+        for (long moved = step; std::labs(moved) <= std::labs(pixels); moved += step)
+            MoveTo(x, y - moved);
+        Release(x, y - pixels);
+    }
+
+    // Types text into a text box and presses Enter, as a person does: a click gives it the focus.
+    void TypeInto(const NB::LTextBox& box, const std::wstring& text)
+    {
+        const NB::PointT<long> origin = Origin(box);
+        Press(origin.x + 2, origin.y + 2);
+        Release(origin.x + 2, origin.y + 2);
+        // Clear what the box shows, so the typed text replaces it.
+        Key(VK_END, true);
+        Key(VK_END, false);
+        for (int32_t i = box.GetText().GetLength(); i > 0; --i)
+        {
+            Key(VK_BACK, true);
+            Key(VK_BACK, false);
+        }
+        for (wchar_t c : text)
+            mRoot->OnKey(NB::LKeyParam::Create(NB::KeyCode(c, 0)));
+        Key(VK_RETURN, true);
+        Key(VK_RETURN, false);
+    }
+};
+
+// The bench with the real engine against the simulated module: the module reset and the engine
+// connected before the controls exist, so the main control places the mirror tree at the engine's
+// first id and subscribes to its changes.
+class EditorEngineTest : public EditorWindowTest
+{
+protected:
+    using EditorWindowTest::EditorWindowTest;
+
+    void SetUp() override
+    {
+        mSimulator.Reset();
+        NB::GetApplicationNotificationCenter()->Clear();
+        mRecorder = EngineTest::LApplicationRecorder::Create({NID_PARAM_MODULE_STATE_CHANGE});
+        mEngine = EngineTest::LTestEngine::Make();
+        mEngineHost.mEngine = mEngine;
+        ASSERT_EQ(S_OK, mEngine->Initialize(0));
+        ASSERT_TRUE(mEngine->IsConnected());
+        // The module answers a connect with every value, then its parameter block: an edit made
+        // before that would race with the module's own answer.
+        ASSERT_TRUE(WaitForBlock());
+        EditorWindowTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        EditorWindowTest::TearDown();
+        mEngine->Shutdown();
+        mEngineHost.mEngine.Reset();
+        mEngine.Reset();
+        mRecorder->UnsubscribeAll();
+        mRecorder.Reset();
+        NB::GetApplicationNotificationCenter()->Clear();
+        mSimulator.Reset();
+    }
+
+    // The main control at the top of the window.
+    RCPtr<NB::LMainControl> Main() const { return Find<NB::LMainControl>(L""); }
+
+    // Drains the application centre (the UI thread's turn) until condition holds; bounded.
+    bool WaitUntil(const std::function<bool()>& condition) { return mRecorder->WaitUntil(condition); }
+    void Drain() { mRecorder->Drain(); }
+
+    // What the module holds for id.
+    NB::Variant ModuleValue(int32_t id) { return mSimulator.Peek(id); }
+    // Waits until the module holds value for id.
+    bool WaitForModule(int32_t id, const NB::Variant& value)
+    {
+        return NBTest::WaitUntil([&] { return mSimulator.Peek(id) == value; }, NBTest::kWaitMs);
+    }
+
+    LSimulatorHandle mSimulator;
+    EngineTest::LRecordingHost mEngineHost;
+    EngineTest::CHostScope mHostScope{&mEngineHost};
+    RCPtr<EngineTest::LApplicationRecorder> mRecorder;
+    RCPtr<EngineTest::LTestEngine> mEngine;
+
+private:
+    bool WaitForBlock()
+    {
+        return mRecorder->WaitUntil(
+            [&]
+            {
+                for (const auto& pair : mRecorder->Payloads<ParamChangePair>(NID_PARAM_MODULE_STATE_CHANGE))
+                    if (pair && pair->GetKey().mID == LRootModule::kIDParamBlock)
+                        return true;
+                return false;
+            });
+    }
+};
+
+} // namespace EditorTest
