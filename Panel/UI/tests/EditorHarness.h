@@ -24,6 +24,7 @@
 #include "NBFramework/Controls/NumericUpDown.h"
 #include "NBFramework/Controls/Slider.h"
 #include "NBFramework/Controls/TextBox.h"
+#include "NBFramework/Application/FrameworkApp.h"
 #include "NBFramework/Controls/tests/WindowedControlsTestSupport.h"
 #include "Panel/Engine/tests/EngineTestSupport.h"
 #include "Panel/UI/AmplifierPanel.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace EditorTest
@@ -263,6 +265,18 @@ public:
     RCPtr<ILooped> GetLooped() override { return nullptr; }
 };
 
+// The first ids of the three amplifiers of MirrorTreeFragment (the engine's root starts at 0).
+constexpr int32_t kKitAmplifierID =
+    ParamLayout::GetPadLayerFirstID(0, 0) + ParamLayout::kLayerAmplifierOffset;
+constexpr int32_t kKitLayer1AmplifierID =
+    ParamLayout::GetPadLayerFirstID(0, 1) + ParamLayout::kLayerAmplifierOffset;
+constexpr int32_t kInstrumentAmplifierID =
+    ParamLayout::kInstrumentLayerFirstID + ParamLayout::kLayerAmplifierOffset;
+// Their panels' paths below the main control.
+constexpr wchar_t kKitAmplifierPath[] = L"viewDevice/kit/pad0/layer0/amplifier";
+constexpr wchar_t kKitLayer1AmplifierPath[] = L"viewDevice/kit/pad0/layer1/amplifier";
+constexpr wchar_t kInstrumentAmplifierPath[] = L"viewDevice/instrument/layer/amplifier";
+
 // The main control over the whole test tree: a kit page with pad 0's two layers and an instrument
 // page with its layer, an amplifier panel in each layer.
 inline std::string MirrorTreeFragment()
@@ -396,6 +410,23 @@ protected:
     }
 };
 
+// The application object's part as the engine and the main control see it: message boxes and
+// looked-up keys recorded, texts answered from mTexts (else the engine's English defaults).
+class LEditorHost : public EngineTest::LRecordingHost
+{
+public:
+    NB::String GetLocalizedString(const NB::String& key) override
+    {
+        const auto found = mTexts.find(key.GetData());
+        if (found == mTexts.end())
+            return LRecordingHost::GetLocalizedString(key);
+        mKeys.push_back(key.GetData());
+        return NB::String(found->second.c_str());
+    }
+
+    std::map<std::wstring, std::wstring> mTexts;
+};
+
 // The bench with the real engine against the simulated module: the module reset and the engine
 // connected before the controls exist, so the main control places the mirror tree at the engine's
 // first id and subscribes to its changes.
@@ -408,9 +439,11 @@ protected:
     {
         mSimulator.Reset();
         NB::GetApplicationNotificationCenter()->Clear();
-        mRecorder = EngineTest::LApplicationRecorder::Create({NID_PARAM_MODULE_STATE_CHANGE});
+        mRecorder =
+            EngineTest::LApplicationRecorder::Create({NID_PARAM_MODULE_STATE_CHANGE, NB::NID_APP_EXIT_REQ});
         mEngine = EngineTest::LTestEngine::Make();
         mEngineHost.mEngine = mEngine;
+        ConfigureEngine(*mEngine);
         ASSERT_EQ(S_OK, mEngine->Initialize(0));
         ASSERT_TRUE(mEngine->IsConnected());
         // The module answers a connect with every value, then its parameter block: an edit made
@@ -431,6 +464,9 @@ protected:
         mSimulator.Reset();
     }
 
+    // Before the engine starts: a test may give it a device link of its own.
+    virtual void ConfigureEngine(EngineTest::LTestEngine& engine) {}
+
     // The main control at the top of the window.
     RCPtr<NB::LMainControl> Main() const { return Find<NB::LMainControl>(L""); }
 
@@ -447,7 +483,7 @@ protected:
     }
 
     LSimulatorHandle mSimulator;
-    EngineTest::LRecordingHost mEngineHost;
+    LEditorHost mEngineHost;
     EngineTest::CHostScope mHostScope{&mEngineHost};
     RCPtr<EngineTest::LApplicationRecorder> mRecorder;
     RCPtr<EngineTest::LTestEngine> mEngine;
