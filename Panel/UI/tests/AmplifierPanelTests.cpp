@@ -185,13 +185,11 @@ class LoneAmplifierTest : public EditorEngineTest
 {
 protected:
     LoneAmplifierTest()
-        : EditorEngineTest(
-              EditorSkin(ContainerFragment("Test.Panel", "host", AmplifierFragment("amplifier", 0, 0)) +
-                         ContainerFragment("Test.Panel", "partial",
-                                           "<SubControl Class=\"Tessery.LayerSettings.Amplifier\" "
-                                           "Name=\"amplifier\" " +
-                                               Placement(0, 0, 260, 80) + ">" +
-                                               KnobCompositeFragment("level", 0, 0) + "</SubControl>")))
+        : EditorEngineTest(EditorSkin(
+              ContainerFragment("Test.Panel", "host", AmplifierFragment("amplifier", 0, 0)) +
+              ContainerFragment("Test.Panel", "partial",
+                                Template("Tessery.LayerSettings.Amplifier", "amplifier",
+                                         Placement(0, 0, 260, 80), KnobCompositeFragment("level", 0, 0)))))
     {
     }
 };
