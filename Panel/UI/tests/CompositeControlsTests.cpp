@@ -13,20 +13,32 @@ using NB::LControl;
 namespace
 {
 
-// The composite's own NID_VALUE_CHANGE notifications, as mapped values.
+// A control's notifications of one name (NID_VALUE_CHANGE unless given), with their mapped values,
+// while the log lives.
 class ValueLog
 {
 public:
-    explicit ValueLog(LControl& control)
+    explicit ValueLog(LControl& control, const wchar_t* name = NB::NID_VALUE_CHANGE)
+        : mControl(&control), mName(name)
     {
-        NBTest::Record(control, &mEntries, {NB::NID_VALUE_CHANGE},
-                       [](const ConstRCPtr<NB::LNotification>& notification)
-                       {
-                           const auto value = ConstRCPtr<NB::LValueParam>::CastFrom(notification->GetParam());
-                           return value ? L" " + std::to_wstring(std::lround(value->mMappedValue)) : L" ?";
-                       });
+        control.RegisterClient(mReceiver, mName, 0);
     }
+    ~ValueLog() { mControl->UnregisterClient(mReceiver.Get(), mName); }
+    ValueLog(const ValueLog&) = delete;
+    ValueLog& operator=(const ValueLog&) = delete;
+
     std::vector<std::wstring> mEntries;
+
+private:
+    RCPtr<LControl> mControl;
+    const wchar_t* mName;
+    const RCPtr<NB::LNotificationReceiver> mReceiver{new NBTest::LambdaReceiver(
+        [this](const ConstRCPtr<NB::LNotification>& notification)
+        {
+            const auto value = ConstRCPtr<NB::LValueParam>::CastFrom(notification->GetParam());
+            mEntries.push_back(std::wstring(notification->mID) +
+                               (value ? L" " + std::to_wstring(std::lround(value->mMappedValue)) : L" ?"));
+        })};
 };
 
 std::wstring Change(long value) { return std::wstring(NB::NID_VALUE_CHANGE) + L" " + std::to_wstring(value); }
@@ -89,12 +101,16 @@ TEST_F(CompositeTest, TypedNumberMovesTheKnobAndReportsOnce)
 TEST_F(CompositeTest, ValidatedTextWithoutDigitsGivesZeroWithinTheRange)
 {
     ASSERT_EQ(mKnobbed->SetValueRange(5, 99, LControl::kLinearRange), 0);
-    mKnobbed->SetRangeValue(40);
-    ValueLog log(*mKnobbed);
-    mKnobbed->GetNumericUpDown()->Send(NB::NID_TEXTBOX_VALIDATED, NB::LTextValidationParams::Create(L"x7"));
-    EXPECT_EQ(Shown(*mKnobbed), 5);
-    EXPECT_EQ(Shown(*mKnobbed->GetKnob()), 5);
-    EXPECT_EQ(log.mEntries, std::vector<std::wstring>{Change(5)});
+    for (const wchar_t* text : {L"x7", L""})
+    {
+        mKnobbed->SetRangeValue(40);
+        ValueLog log(*mKnobbed);
+        mKnobbed->GetNumericUpDown()->Send(NB::NID_TEXTBOX_VALIDATED,
+                                           NB::LTextValidationParams::Create(text));
+        EXPECT_EQ(Shown(*mKnobbed), 5) << NBTest::Narrow(text);
+        EXPECT_EQ(Shown(*mKnobbed->GetKnob()), 5);
+        EXPECT_EQ(log.mEntries, std::vector<std::wstring>{Change(5)});
+    }
 }
 
 TEST_F(CompositeTest, TurnedKnobLandsOnWholeNumbers)
@@ -176,16 +192,14 @@ class CompositeCreationTest : public EditorWindowTest
 {
 protected:
     CompositeCreationTest()
-        : EditorWindowTest(EditorSkin(
-              ContainerFragment("Test.Panel", "host", "", Placement(0, 0, 300, 200)) +
-              "<SubControl Class=\"Tessery.Control.KnobNumericUpDownLabelPanel\" Name=\"noField\" " +
-              Placement(0, 0, 60, 60) + ">" + KnobFragment("knob", Placement(0, 0, 40, 40)) +
-              "</SubControl>\n" +
-              "<SubControl Class=\"Tessery.Control.KnobNumericUpDownLabelPanel\" Name=\"noKnob\" " +
-              Placement(0, 0, 60, 60) + ">" + NumericFragment(Placement(0, 0, 40, 16)) + "</SubControl>\n" +
-              "<SubControl Class=\"Tessery.Control.KnobComboBoxLabelPanel\" Name=\"noCombo\" " +
-              Placement(0, 0, 60, 60) + ">" + KnobFragment("knob", Placement(0, 0, 40, 40)) +
-              "</SubControl>\n"))
+        : EditorWindowTest(
+              EditorSkin(ContainerFragment("Test.Panel", "host", "", Placement(0, 0, 300, 200)) +
+                         Template("Tessery.Control.KnobNumericUpDownLabelPanel", "noField",
+                                  Placement(0, 0, 60, 60), KnobFragment("knob", Placement(0, 0, 40, 40))) +
+                         Template("Tessery.Control.KnobNumericUpDownLabelPanel", "noKnob",
+                                  Placement(0, 0, 60, 60), NumericFragment(Placement(0, 0, 40, 16))) +
+                         Template("Tessery.Control.KnobComboBoxLabelPanel", "noCombo",
+                                  Placement(0, 0, 60, 60), KnobFragment("knob", Placement(0, 0, 40, 40)))))
     {
     }
 };
@@ -235,12 +249,11 @@ TEST_F(ComboCompositeTest, RangeIsTheItemIndexes)
 TEST_F(ComboCompositeTest, ChosenItemTurnsTheKnobAndReportsTheIndex)
 {
     ValueLog log(*mChoice);
-    std::vector<std::wstring> selections;
-    NBTest::Record(*mChoice, &selections, {NB::NID_SELECTION_CHANGE});
+    ValueLog selections(*mChoice, NB::NID_SELECTION_CHANGE);
     mChoice->GetComboBox()->SetSelectedIndex(3);
     EXPECT_EQ(Shown(*mChoice->GetKnob()), 3);
     EXPECT_EQ(log.mEntries, std::vector<std::wstring>{Change(3)});
-    EXPECT_TRUE(selections.empty()) << "the composite raises only value changes";
+    EXPECT_TRUE(selections.mEntries.empty()) << "the composite raises only value changes";
 }
 
 TEST_F(ComboCompositeTest, TurnedKnobSelectsTheNearestItem)

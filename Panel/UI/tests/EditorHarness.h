@@ -8,15 +8,11 @@
 //   - the real engine against the simulated module (the stand-in Pomarch.dll beside the test
 //     program), started before the controls so that the main control finds it, with the module
 //     driven as a person drives the hardware (SimulatorHandle.h: turn a value, unplug, plug);
-//   - mirror containers that stand in for the pages until the test needs the real ones.
+//   - mirror containers that stand in for the pages until the test needs the real ones
+//     (MirrorContainers.h, which the window probes use too).
 // Everything runs on the test thread, which plays the UI thread: the application centre's queue is
 // drained by the bench (Drain, WaitUntil), never by a message loop.
 
-#include "DeviceControl/GeneratedCode/Engine/Inc/Device.h"
-#include "DeviceControl/GeneratedCode/Engine/Inc/Instrument.h"
-#include "DeviceControl/GeneratedCode/Engine/Inc/Kit.h"
-#include "DeviceControl/GeneratedCode/Engine/Inc/KitInstrument.h"
-#include "DeviceControl/GeneratedCode/Engine/Inc/Layer.h"
 #include "NBFramework/Controls/Button.h"
 #include "NBFramework/Controls/ComboBox.h"
 #include "NBFramework/Controls/Knob.h"
@@ -24,16 +20,19 @@
 #include "NBFramework/Controls/NumericUpDown.h"
 #include "NBFramework/Controls/Slider.h"
 #include "NBFramework/Controls/TextBox.h"
+#include "NBFramework/Application/FrameworkApp.h"
 #include "NBFramework/Controls/tests/WindowedControlsTestSupport.h"
 #include "Panel/Engine/tests/EngineTestSupport.h"
 #include "Panel/UI/AmplifierPanel.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
 #include "Panel/UI/KnobWithComboBox.h"
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
+#include "Panel/UI/tests/MirrorContainers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace EditorTest
@@ -62,13 +61,20 @@ inline std::string Looks(const std::string& name)
     return "<Skin Name=\"" + name + "Skin\" LookList=\"one\"/>\n";
 }
 
+// A template of a class with the one solid look, extra attributes (placement, tab stop) and the
+// children given; every fragment below is one of these.
+inline std::string Template(const std::string& type, const std::string& name, const std::string& attributes,
+                            const std::string& children = "")
+{
+    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + attributes + ">" + Looks(name) +
+           children + "</SubControl>\n";
+}
+
 inline std::string KnobFragment(const std::string& name, const std::string& placement)
 {
-    return "<SubControl Class=\"Framework.Knob\" Name=\"" + name + "\" " + placement + "><Skin Name=\"" +
-           name +
-           "Skin\" LookList=\"one\"/><CreateParamList>"
-           "<CreateParam ID=\"LINEAR_GESTURE_FULL_RANGE\" Type=\"String\">" +
-           std::to_string(kKnobTravel) + "</CreateParam></CreateParamList></SubControl>\n";
+    return Template("Framework.Knob", name, placement,
+                    "<CreateParamList><CreateParam ID=\"LINEAR_GESTURE_FULL_RANGE\" Type=\"String\">" +
+                        std::to_string(kKnobTravel) + "</CreateParam></CreateParamList>");
 }
 
 inline std::string LabelFragment(const std::string& placement)
@@ -78,73 +84,55 @@ inline std::string LabelFragment(const std::string& placement)
 
 inline std::string NumericFragment(const std::string& placement)
 {
-    return "<SubControl Class=\"Framework.NumericUpDown\" Name=\"numericUpDown\" " + placement +
-           " TabStop=\"1\">" + Looks("numericUpDown") +
-           "<SubControl Class=\"Framework.TextBox\" Name=\"textBox\" XSizeAbs=\"30\" YSizeAbs=\"16\" "
-           "TabStop=\"1\"><Skin Name=\"textBoxSkin\" LookList=\"one\"/></SubControl>\n"
-           "<SubControl Class=\"Framework.Button\" Name=\"buttonUp\" XPositionAbs=\"30\" XSizeAbs=\"10\" "
-           "YSizeAbs=\"8\"><Skin Name=\"upSkin\" LookList=\"one\"/></SubControl>\n"
-           "<SubControl Class=\"Framework.Button\" Name=\"buttonDown\" XPositionAbs=\"30\" "
-           "YPositionAbs=\"8\" "
-           "XSizeAbs=\"10\" YSizeAbs=\"8\"><Skin Name=\"downSkin\" LookList=\"one\"/></SubControl>\n"
-           "</SubControl>\n";
+    return Template("Framework.NumericUpDown", "numericUpDown", placement + " TabStop=\"1\"",
+                    Template("Framework.TextBox", "textBox", Placement(0, 0, 30, 16) + " TabStop=\"1\"") +
+                        Template("Framework.Button", "buttonUp", Placement(30, 0, 10, 8)) +
+                        Template("Framework.Button", "buttonDown", Placement(30, 8, 10, 8)));
 }
 
 inline std::string SliderFragment(const std::string& placement)
 {
-    return "<SubControl Class=\"Framework.Slider\" Name=\"slider\" " + placement +
-           "><Skin Name=\"sliderSkin\" LookList=\"one\"/>\n"
-           "<SubControl Class=\"Framework.Button\" Name=\"thumbStart\" XSizeAbs=\"10\" YSizeAbs=\"10\">"
-           "<Skin Name=\"thumbSkin\" LookList=\"one\"/></SubControl>\n"
-           "<SubControl Class=\"Framework.Button\" Name=\"thumbEnd\" XSizeAbs=\"10\" YSizeAbs=\"10\">"
-           "<Skin Name=\"thumbSkin\" LookList=\"one\"/></SubControl>\n"
-           "</SubControl>\n";
+    return Template("Framework.Slider", "slider", placement,
+                    Template("Framework.Button", "thumbStart", Placement(0, 0, 10, 10)) +
+                        Template("Framework.Button", "thumbEnd", Placement(0, 0, 10, 10)));
 }
 
 // "Tessery.Control.KnobNumericUpDownLabelPanel", 60 x 80 at (x, y): knob 40 x 40 at the top, the
 // label under it, the numeric field at the bottom.
 inline std::string KnobCompositeFragment(const std::string& name, int x, int y)
 {
-    return "<SubControl Class=\"Tessery.Control.KnobNumericUpDownLabelPanel\" Name=\"" + name + "\" " +
-           Placement(x, y, 60, 80) + ">" + Looks(name) + KnobFragment("knob", Placement(10, 0, 40, 40)) +
-           LabelFragment(Placement(0, 42, 60, 14)) + NumericFragment(Placement(10, 60, 40, 16)) +
-           "</SubControl>\n";
+    return Template("Tessery.Control.KnobNumericUpDownLabelPanel", name, Placement(x, y, 60, 80),
+                    KnobFragment("knob", Placement(10, 0, 40, 40)) + LabelFragment(Placement(0, 42, 60, 14)) +
+                        NumericFragment(Placement(10, 60, 40, 16)));
 }
 
 // "Tessery.Control.SliderNumericUpDownLabelPanel", 160 x 40; with knobToo, a knob as well.
 inline std::string SliderCompositeFragment(const std::string& name, int x, int y, bool knobToo = false)
 {
-    return "<SubControl Class=\"Tessery.Control.SliderNumericUpDownLabelPanel\" Name=\"" + name + "\" " +
-           Placement(x, y, 160, 40) + ">" + Looks(name) + LabelFragment(Placement(0, 0, 40, 14)) +
-           NumericFragment(Placement(120, 0, 40, 16)) + SliderFragment(Placement(40, 20, 110, 10)) +
-           (knobToo ? KnobFragment("knob", Placement(0, 16, 20, 20)) : std::string()) + "</SubControl>\n";
+    return Template("Tessery.Control.SliderNumericUpDownLabelPanel", name, Placement(x, y, 160, 40),
+                    LabelFragment(Placement(0, 0, 40, 14)) + NumericFragment(Placement(120, 0, 40, 16)) +
+                        SliderFragment(Placement(40, 20, 110, 10)) +
+                        (knobToo ? KnobFragment("knob", Placement(0, 16, 20, 20)) : std::string()));
 }
 
 // "Tessery.Control.KnobComboBoxLabelPanel", 100 x 60: the items come from the string table of the
 // combo box (ComboItemsTable).
 inline std::string ComboCompositeFragment(const std::string& name, int x, int y)
 {
-    return "<SubControl Class=\"Tessery.Control.KnobComboBoxLabelPanel\" Name=\"" + name + "\" " +
-           Placement(x, y, 100, 60) + ">" + Looks(name) + LabelFragment(Placement(0, 0, 100, 14)) +
-           KnobFragment("knob", Placement(0, 16, 40, 40)) +
-           "<SubControl Class=\"Framework.ComboBox\" Name=\"comboBox\" " + Placement(44, 16, 56, 16) +
-           "><Skin Name=\"comboSkin\" LookList=\"one\"/>\n"
-           "<SubControl Class=\"Framework.ListBox\" Name=\"listBox\" " +
-           Placement(0, 16, 56, 100) +
-           "><Skin Name=\"listSkin\" LookList=\"one\"/>\n"
-           "<SubControl Class=\"Framework.ListBoxItem\" Name=\"templateItem\" XSizeAbs=\"56\" "
-           "YSizeAbs=\"14\">"
-           "<Skin Name=\"itemSkin\" LookList=\"one\"/></SubControl>\n"
-           "</SubControl>\n</SubControl>\n</SubControl>\n";
+    const std::string list =
+        Template("Framework.ListBox", "listBox", Placement(0, 16, 56, 100),
+                 Template("Framework.ListBoxItem", "templateItem", "XSizeAbs=\"56\" YSizeAbs=\"14\""));
+    return Template("Tessery.Control.KnobComboBoxLabelPanel", name, Placement(x, y, 100, 60),
+                    LabelFragment(Placement(0, 0, 100, 14)) + KnobFragment("knob", Placement(0, 16, 40, 40)) +
+                        Template("Framework.ComboBox", "comboBox", Placement(44, 16, 56, 16), list));
 }
 
 // "Tessery.LayerSettings.Amplifier", 260 x 80: the four composites in a row.
 inline std::string AmplifierFragment(const std::string& name, int x, int y)
 {
-    return "<SubControl Class=\"Tessery.LayerSettings.Amplifier\" Name=\"" + name + "\" " +
-           Placement(x, y, 260, 80) + ">" + Looks(name) + KnobCompositeFragment("level", 0, 0) +
-           KnobCompositeFragment("pan", 65, 0) + KnobCompositeFragment("decay", 130, 0) +
-           KnobCompositeFragment("attack", 195, 0) + "</SubControl>\n";
+    return Template("Tessery.LayerSettings.Amplifier", name, Placement(x, y, 260, 80),
+                    KnobCompositeFragment("level", 0, 0) + KnobCompositeFragment("pan", 65, 0) +
+                        KnobCompositeFragment("decay", 130, 0) + KnobCompositeFragment("attack", 195, 0));
 }
 
 // A container template of a test class with the children given.
@@ -152,8 +140,7 @@ inline std::string ContainerFragment(const std::string& type, const std::string&
                                      const std::string& children,
                                      const std::string& placement = Placement(0, 0, 600, 400))
 {
-    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + placement + ">" + Looks(name) +
-           children + "</SubControl>\n";
+    return Template(type, name, placement, children);
 }
 
 // The skin document of the templates, with the look list "one" every fragment uses.
@@ -170,98 +157,6 @@ inline std::string ComboItemsTable(std::initializer_list<const char*> items)
                  "</Locale></String>";
     return table + "</StringTable>\n";
 }
-
-// --- Mirror containers ----------------------------------------------------------------------------
-// Controls that are also the module interface of a container: each child getter answers the child
-// control of a fixed name when it implements the child's interface. They stand in for the device
-// view and the pages, so a panel is reached through the main control's own routing.
-
-template <class TInterface>
-class LTestMirror : public NB::LControl, public TInterface
-{
-public:
-    LTestMirror(NB::LControl* parent, const NB::String& name) : NB::LControl(parent, name) {}
-
-protected:
-    template <class TChild>
-    RCPtr<TChild> ChildModule(const wchar_t* name) const
-    {
-        return RCPtr<TChild>(dynamic_cast<TChild*>(GetSubControl(name).Get()));
-    }
-};
-
-// Children "kit" and "instrument".
-class LTestDeviceView : public LTestMirror<IDevice>
-{
-public:
-    using IDevice::GetInstrument;
-    using IDevice::GetKit;
-    using LTestMirror::LTestMirror;
-    RCPtr<IKit> GetKit() override { return ChildModule<IKit>(L"kit"); }
-    RCPtr<IInstrument> GetInstrument() override { return ChildModule<IInstrument>(L"instrument"); }
-};
-
-// Pad 0 only: child "pad0"; no effects.
-class LTestKitPage : public LTestMirror<IKit>
-{
-public:
-    using IKit::GetCompressor;
-    using IKit::GetDelay;
-    using IKit::GetKitInstrument;
-    using IKit::GetKitMidiSettings;
-    using IKit::GetReverb;
-    using LTestMirror::LTestMirror;
-    RCPtr<IKitMidiSettings> GetKitMidiSettings() override { return nullptr; }
-    RCPtr<IReverb> GetReverb() override { return nullptr; }
-    RCPtr<IDelay> GetDelay(uint32_t) override { return nullptr; }
-    RCPtr<ICompressor> GetCompressor() override { return nullptr; }
-    RCPtr<IKitInstrument> GetKitInstrument(uint32_t index) override
-    {
-        return index == 0 ? ChildModule<IKitInstrument>(L"pad0") : nullptr;
-    }
-};
-
-// Layers "layer0" and "layer1"; no settings.
-class LTestKitInstrument : public LTestMirror<IKitInstrument>
-{
-public:
-    using IKitInstrument::GetInstrumentSettings;
-    using IKitInstrument::GetLayer;
-    using LTestMirror::LTestMirror;
-    RCPtr<ILayer> GetLayer(uint32_t index) override
-    {
-        return ChildModule<ILayer>(index == 0 ? L"layer0" : L"layer1");
-    }
-    RCPtr<IInstrumentSettings> GetInstrumentSettings() override { return nullptr; }
-};
-
-// The layer "layer"; no multi-samples.
-class LTestInstrumentPage : public LTestMirror<IInstrument>
-{
-public:
-    using IInstrument::GetLayer;
-    using IInstrument::GetMSample;
-    using LTestMirror::LTestMirror;
-    RCPtr<ILayer> GetLayer() override { return ChildModule<ILayer>(L"layer"); }
-    RCPtr<IMSample> GetMSample(uint32_t) override { return nullptr; }
-};
-
-// The amplifier "amplifier" only.
-class LTestLayer : public LTestMirror<ILayer>
-{
-public:
-    using ILayer::GetAmplifier;
-    using ILayer::GetLooped;
-    using ILayer::GetTone;
-    using ILayer::GetVelocityDynamics;
-    using ILayer::GetVelocityRange;
-    using LTestMirror::LTestMirror;
-    RCPtr<IAmplifier> GetAmplifier() override { return ChildModule<IAmplifier>(L"amplifier"); }
-    RCPtr<ITone> GetTone() override { return nullptr; }
-    RCPtr<IVelocityDynamics> GetVelocityDynamics() override { return nullptr; }
-    RCPtr<IVelocityRange> GetVelocityRange() override { return nullptr; }
-    RCPtr<ILooped> GetLooped() override { return nullptr; }
-};
 
 // The main control over the whole test tree: a kit page with pad 0's two layers and an instrument
 // page with its layer, an amplifier panel in each layer.
@@ -292,27 +187,7 @@ class EditorWindowTest : public NBTest::WindowedControlsTest
 protected:
     explicit EditorWindowTest(std::string skin) : WindowedControlsTest(std::move(skin))
     {
-        struct Type
-        {
-            const wchar_t* name;
-            NB::ControlCreateFunction create;
-        };
-        const Type types[] = {
-            {L"Tessery.MainControl", &NB::CreateControl<NB::LMainControl>},
-            {L"Tessery.LayerSettings.Amplifier", &NB::CreateControl<LAmplifierPanel>},
-            {L"Tessery.Control.KnobNumericUpDownLabelPanel",
-             &NB::CreateControl<LNumUpDownWithKnobOrSliderPanel>},
-            {L"Tessery.Control.SliderNumericUpDownLabelPanel",
-             &NB::CreateControl<LNumUpDownWithKnobOrSliderPanel>},
-            {L"Tessery.Control.KnobComboBoxLabelPanel", &NB::CreateControl<LKnobWithComboBox>},
-            {L"Test.DeviceView", &NB::CreateControl<LTestDeviceView>},
-            {L"Test.KitPage", &NB::CreateControl<LTestKitPage>},
-            {L"Test.KitInstrument", &NB::CreateControl<LTestKitInstrument>},
-            {L"Test.InstrumentPage", &NB::CreateControl<LTestInstrumentPage>},
-            {L"Test.Layer", &NB::CreateControl<LTestLayer>},
-        };
-        for (const Type& type : types)
-            mFactory->RegisterControlCreateFunction(type.name, type.create);
+        RegisterEditorTestTypes(*mFactory);
     }
 
     // Loads string tables (StringTable elements of the "Tessery" application) in place of the
@@ -396,6 +271,23 @@ protected:
     }
 };
 
+// The application object's part as the engine and the main control see it: message boxes and
+// looked-up keys recorded, texts answered from mTexts (else the engine's English defaults).
+class LEditorHost : public EngineTest::LRecordingHost
+{
+public:
+    NB::String GetLocalizedString(const NB::String& key) override
+    {
+        const auto found = mTexts.find(key.GetData());
+        if (found == mTexts.end())
+            return LRecordingHost::GetLocalizedString(key);
+        mKeys.push_back(key.GetData());
+        return NB::String(found->second.c_str());
+    }
+
+    std::map<std::wstring, std::wstring> mTexts;
+};
+
 // The bench with the real engine against the simulated module: the module reset and the engine
 // connected before the controls exist, so the main control places the mirror tree at the engine's
 // first id and subscribes to its changes.
@@ -408,9 +300,11 @@ protected:
     {
         mSimulator.Reset();
         NB::GetApplicationNotificationCenter()->Clear();
-        mRecorder = EngineTest::LApplicationRecorder::Create({NID_PARAM_MODULE_STATE_CHANGE});
+        mRecorder =
+            EngineTest::LApplicationRecorder::Create({NID_PARAM_MODULE_STATE_CHANGE, NB::NID_APP_EXIT_REQ});
         mEngine = EngineTest::LTestEngine::Make();
         mEngineHost.mEngine = mEngine;
+        ConfigureEngine(*mEngine);
         ASSERT_EQ(S_OK, mEngine->Initialize(0));
         ASSERT_TRUE(mEngine->IsConnected());
         // The module answers a connect with every value, then its parameter block: an edit made
@@ -431,6 +325,9 @@ protected:
         mSimulator.Reset();
     }
 
+    // Before the engine starts: a test may give it a device link of its own.
+    virtual void ConfigureEngine(EngineTest::LTestEngine& engine) {}
+
     // The main control at the top of the window.
     RCPtr<NB::LMainControl> Main() const { return Find<NB::LMainControl>(L""); }
 
@@ -447,7 +344,7 @@ protected:
     }
 
     LSimulatorHandle mSimulator;
-    EngineTest::LRecordingHost mEngineHost;
+    LEditorHost mEngineHost;
     EngineTest::CHostScope mHostScope{&mEngineHost};
     RCPtr<EngineTest::LApplicationRecorder> mRecorder;
     RCPtr<EngineTest::LTestEngine> mEngine;
