@@ -17,18 +17,12 @@ namespace
 const LBrowserRoots::Root kUserSamples{KestroFolderPath::RootBSamples, L"USER SAMPLES"};
 const LBrowserRoots::Root kPresetSamples{KestroFolderPath::RootASamples, L"PRESET SAMPLES"};
 
-class BrowserRootsTest : public EditorTest::EditorEngineTest
+class BrowserRootsTest : public BrowserBench<EditorTest::EditorEngineTest>
 {
 protected:
-    BrowserRootsTest() : EditorEngineTest(BrowserSkin())
-    {
-        RegisterBrowserTypes(*mFactory);
-        mServices.mClientSize = {kWindowWidth, kWindowHeight};
-    }
-
     void SetUp() override
     {
-        EditorEngineTest::SetUp();
+        BrowserBench::SetUp();
         if (HasFatalFailure())
             return;
         mEngine->SetRoots(NB::String((mRootA.Temp().Path() + L"\\").c_str()),
@@ -43,7 +37,7 @@ protected:
     void TearDown() override
     {
         mTree.Reset();
-        EditorEngineTest::TearDown();
+        BrowserBench::TearDown();
     }
 
     // The monitor of the kind scans its folder now; the report it would post.

@@ -128,6 +128,19 @@ inline void RegisterBrowserTypes(NB::LControlFactory& factory)
                                           &NB::CreateControl<NB::LTreeViewItem>);
 }
 
+// The bench (EditorTest::EditorWindowTest or EditorTest::EditorEngineTest) with the browsers' skin
+// and classes, in a window as large as the skin.
+template <class TBench>
+class BrowserBench : public TBench
+{
+protected:
+    BrowserBench() : TBench(BrowserSkin())
+    {
+        RegisterBrowserTypes(*this->mFactory);
+        this->mServices.mClientSize = {kWindowWidth, kWindowHeight};
+    }
+};
+
 inline std::wstring Text(const NB::String& text) { return text.GetData(); }
 
 // The texts of the rows the browser shows (hidden rows left out), each indented by two spaces a level.

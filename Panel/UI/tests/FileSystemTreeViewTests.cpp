@@ -10,25 +10,19 @@ using Rows = std::vector<std::wstring>;
 namespace
 {
 
-class FileSystemTreeViewTest : public EditorTest::EditorWindowTest
+class FileSystemTreeViewTest : public BrowserBench<EditorTest::EditorWindowTest>
 {
 protected:
-    FileSystemTreeViewTest() : EditorWindowTest(BrowserSkin())
-    {
-        RegisterBrowserTypes(*mFactory);
-        mServices.mClientSize = {kWindowWidth, kWindowHeight};
-    }
-
     void SetUp() override
     {
-        EditorWindowTest::SetUp();
+        BrowserBench::SetUp();
         mTree = Find<LFileSystemTreeView>(L"treeCell/tree");
         ASSERT_TRUE(mTree);
     }
     void TearDown() override
     {
         mTree.Reset();
-        EditorWindowTest::TearDown();
+        BrowserBench::TearDown();
     }
 
     // Adds the content folder as the root "USER INSTRUMENTS", as the owners do.

@@ -54,18 +54,12 @@ private:
     NB::IApplicationServices* mPrevious;
 };
 
-class SampleBrowserTest : public EditorTest::EditorEngineTest
+class SampleBrowserTest : public BrowserBench<EditorTest::EditorEngineTest>
 {
 protected:
-    SampleBrowserTest() : EditorEngineTest(BrowserSkin())
-    {
-        RegisterBrowserTypes(*mFactory);
-        mServices.mClientSize = {kWindowWidth, kWindowHeight};
-    }
-
     void SetUp() override
     {
-        EditorEngineTest::SetUp();
+        BrowserBench::SetUp();
         if (HasFatalFailure())
             return;
         mReports = EngineTest::LApplicationRecorder::Create({NID_WAV_FILE_PLAYBACK_STOPPED});
@@ -80,7 +74,7 @@ protected:
         if (mReports)
             mReports->UnsubscribeAll();
         mReports.Reset();
-        EditorEngineTest::TearDown();
+        BrowserBench::TearDown();
     }
 
     // Skips the test on a machine without an audio output: the preview cannot play there.
