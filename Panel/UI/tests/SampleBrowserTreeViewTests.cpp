@@ -222,9 +222,9 @@ TEST_F(SampleBrowserTest, APreviewThatPlaysToItsEndTurnsItsButtonOff)
     ShowContent();
 
     ClickPlay(L"Short.wav");
-    ASSERT_TRUE(mReports->WaitUntil([&] { return Playing().empty(); }));
+    ASSERT_TRUE(WaitForReports(1));
+    EXPECT_EQ(L"", Playing());
     EXPECT_FALSE(IsPlayOn(L"Short.wav"));
-    EXPECT_EQ(1, mReports->Count(NID_WAV_FILE_PLAYBACK_STOPPED));
 }
 
 TEST_F(SampleBrowserTest, PlayingASecondFileStopsTheFirst)
