@@ -16,8 +16,11 @@
 #include "Panel/UI/AmplifierPanel.h"
 #include "Panel/UI/DeviceView.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
+#include "Panel/UI/FileSystemTreeView.h"
+#include "Panel/UI/InstrumentFileSystemTreeView.h"
 #include "Panel/UI/KnobWithComboBox.h"
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
+#include "Panel/UI/SampleBrowserTreeView.h"
 
 #include <iterator>
 
@@ -60,10 +63,9 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.InstrumentEditor.CymbalView", &CreateControl<LPanel>}, // NB::LPedalRangesPanel
     {L"Tessery.LayerSettings.VelocityRange", &CreateControl<LPanel>}, // LVelocityRangePanel
     {L"Tessery.InstrumentEditor", &CreateControl<LPanel>},            // LInstrumentPanel
-    {L"Tessery.FileSystemTreeView", &CreateControl<LTreeView>},       // LFileSystemTreeView
-    {L"Tessery.InstrumentBrowserFileSystemTreeView",
-     &CreateControl<LTreeView>},                           // LInstrumentFileSystemTreeView
-    {L"Tessery.SampleBrowser", &CreateControl<LTreeView>}, // LSampleBrowserTreeView
+    {L"Tessery.FileSystemTreeView", &CreateControl<LFileSystemTreeView>},
+    {L"Tessery.InstrumentBrowserFileSystemTreeView", &CreateControl<LInstrumentFileSystemTreeView>},
+    {L"Tessery.SampleBrowser", &CreateControl<LSampleBrowserTreeView>},
     {L"Tessery.SampleBrowser.TemplateItem", &CreateControl<LTreeViewItem>},
     {L"Tessery.SampleSettings.SampleControl", &CreateControl<LPanel>}, // LSampleControlPanel
     {L"Tessery.SamplesListBox", &CreateControl<LListBox>},             // LSamplesListBox

@@ -13,8 +13,9 @@
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/RadioSelector.h"
 #include "NBFramework/Controls/TabControl.h"
-#include "NBFramework/Controls/TreeView.h"
 #include "Panel/AboutDlg.h"
+#include "Panel/UI/InstrumentFileSystemTreeView.h"
+#include "Panel/UI/SampleBrowserTreeView.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +212,9 @@ TEST(EditorControls, EachNameBuildsItsClassThroughTheFactory)
         {L"Tessery.Dialog.ChangeModes", Is<LDialog>},
         {L"Tessery.MainControl.DeviceView.KitInstrumentTabControl", Is<LTabControl>},
         {L"Tessery.InstrumentEditor.PedalView", Is<LRadioSelector>},
-        {L"Tessery.SampleBrowser", Is<LTreeView>},
+        {L"Tessery.FileSystemTreeView", Is<LFileSystemTreeView>},
+        {L"Tessery.InstrumentBrowserFileSystemTreeView", Is<LInstrumentFileSystemTreeView>},
+        {L"Tessery.SampleBrowser", Is<LSampleBrowserTreeView>},
         {L"Tessery.SamplesListBox", Is<LListBox>},
         {L"Tessery.GlobalFX", Is<LPanel>},
         {L"Tessery.SampleSettings.SampleControl.TopPanel.RoundRobinInfo", Is<LPanel>},

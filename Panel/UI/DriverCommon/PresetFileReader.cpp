@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace NB
 {
@@ -116,7 +117,14 @@ PresetFileReadResult LPresetFileReader::Read(const String& path, IPresetValueSin
         return Refuse(kPresetFileVersionZero, kVersionOffset, "the file's version is 0");
 
     // The file's end is taken as it was when it was opened: a writer that appends meanwhile does not
-    // make a record that passes it.
+    // make a record that passes it. Every record is decoded before the first value goes out, so a
+    // malformed file changes nothing; the decoded values are never larger than the file itself.
+    struct DecodedValue
+    {
+        int32_t mID;
+        Variant mValue;
+    };
+    std::vector<DecodedValue> values;
     RecordBuffer record;
     for (uint32_t offset = kHeaderSize; offset < fileLength;)
     {
@@ -141,9 +149,11 @@ PresetFileReadResult LPresetFileReader::Read(const String& path, IPresetValueSin
         Variant value;
         if (const char* malformed = DecodeRecord(bytes, length, id, value))
             return Refuse(kPresetFileUnreadable, offset, malformed);
-        sink.ApplyPresetValue(ParamDescriptor(id), value);
+        values.push_back({id, value});
         offset += length;
     }
+    for (const DecodedValue& decoded : values)
+        sink.ApplyPresetValue(ParamDescriptor(decoded.mID), decoded.mValue);
     return PresetFileReadResult();
 }
 

@@ -10,7 +10,8 @@
 //           within the L - 12 bytes that follow the id
 // Records follow back to back up to the end of the file.
 //
-// A malformed record stops the reading; the values before it have been applied already. Every
+// The whole file is checked before any value is handed on: a malformed record anywhere refuses the
+// file and applies none of it, so a cut or damaged preset never leaves the module half set. Every
 // record's length is checked against what is left of the file before any storage is taken for it,
 // so a hostile or cut file costs no more memory than its own size. An id outside the parameter space
 // is malformed too: the negative ids are the device link's own commands (the whole parameter block,
@@ -41,7 +42,8 @@ public:
 // The results of a read; the only report the reader gives its caller.
 enum PresetFileResult : int32_t
 {
-    kPresetFileRead = 0,           // read to its end; every value went to the sink
+    kPresetFileRead = 0, // read to its end; every value went to the sink
+    // The failures below hand no value to the sink.
     kPresetFileVersionZero = -1,   // version 0
     kPresetFileVersionTooNew = -2, // version 2 or above
     kPresetFileUnreadable = -3,    // cannot be opened or read, cut short, or a record is malformed
@@ -73,7 +75,8 @@ public:
     // The record buffer grows in steps of this many bytes.
     static constexpr uint32_t kBufferGranularity = 512;
 
-    // Reads the file at path and hands every value to the sink. The file is opened for reading with
+    // Reads the file at path and, once all of it has passed, hands every value to the sink in file
+    // order; a refused file hands none. The file is opened for reading with
     // others allowed to read and write it, and closed before Read returns.
     static PresetFileReadResult Read(const String& path, IPresetValueSink& sink);
 

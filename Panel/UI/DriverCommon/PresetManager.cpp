@@ -3,6 +3,7 @@
 #include "Panel/Engine/RootModuleEngine.h"
 #include "Panel/UI/DriverCommon/PresetFileReader.h"
 
+#include "NBFramework/Notification/ApplicationServices.h"
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Utilities/Storage/Wrapper.h"
 
@@ -13,6 +14,9 @@ namespace NB
 
 namespace
 {
+
+// What the user reads in the status bar when a preset file is refused: the file and the reason.
+const wchar_t kRefusedStatusText[] = L"Preset file \"%s\" was not loaded: %hs.";
 
 // The engine's guarded write as the reader's sink: values reach the module only while it is
 // connected, and the engine's answer is not the reader's concern.
@@ -66,6 +70,10 @@ int32_t LPresetManager::ReadPresetFile(const String& path)
         OutputDebugStringW(String::Format(L"Preset file \"%s\" refused (%d) at byte %u: %hs\n",
                                           path.GetData(), read.mResult, read.mOffset, read.mReason)
                                .GetData());
+        // Posted: the load may run inside a drain of the application centre.
+        if (IApplicationServices* application = GetApplicationServices())
+            application->SetStatusText(String::Format(kRefusedStatusText, path.GetData(), read.mReason),
+                                       false);
     }
     return read.mResult;
 }

@@ -7,8 +7,8 @@
 // The manager is a distributor of its own: around each load it tells its subscribers
 // NID_PRESETFILE_PRE_LOAD (no payload), before the file is opened, and NID_PRESETFILE_POST_LOAD
 // (LPresetFileLoadNotificationData with the result), after it is closed, whatever the result. Both
-// are delivered before LoadPresetFile returns. The result is the only report: nothing is shown to the
-// user; a refused file is described on the debugger output.
+// are delivered before LoadPresetFile returns. A refused file applies nothing; it is named with the
+// reason in the status bar (posted through the application object) and on the debugger output.
 //
 // The device view creates the program's one manager and keeps it for its own lifetime.
 //
@@ -55,7 +55,7 @@ public:
     // and returns it (PresetFileResult).
     int32_t LoadPresetFile(const String& path);
     // Reads the file and applies its values through the engine, without the announcements; the
-    // result (PresetFileResult).
+    // result (PresetFileResult). A refused file applies nothing and sets the status-bar text.
     int32_t ReadPresetFile(const String& path);
 
     // Handler of NID_GLOBAL_LOAD_CONTROL_PANEL_SETTINGS: loads the path that the payload carries;

@@ -199,9 +199,9 @@ TEST_F(PresetFileReaderTest, ReadsEachFileByTheLayoutsRules)
          Header() + Record(40, Value(NB::VariantTypeInt8, Bytes({1}), 1, 14)),
          -3,
          {}},
-        // Stops at the first malformed record; what came before is applied.
-        {"third record malformed", Header() + first + second + Record(41, Int8Value(1), 1) + first, -3,
-         {{40, Variant(uint8_t(77))}, {0, Variant(int8_t(-5))}}},
+        // A malformed record refuses the whole file: the good records before it are not applied.
+        {"third record malformed", Header() + first + second + Record(41, Int8Value(1), 1) + first, -3, {}},
+        {"last record cut short", Header() + first + second + second.substr(0, 15), -3, {}},
     };
     for (const Case& test : cases)
     {
@@ -226,8 +226,8 @@ TEST_F(PresetFileReaderTest, ARefusedRecordIsReportedAtItsOwnOffset)
 // Cut, empty, missing and hostile files
 
 // Every length a copy of a good file can be cut to: a cut at a record boundary is a shorter good file
-// and applies the records before it; a cut anywhere else is refused after the whole records before it.
-TEST_F(PresetFileReaderTest, AFileCutAtAnyByteKeepsTheWholeRecordsBeforeTheCut)
+// and applies the records before it; a cut anywhere else is refused whole and applies nothing.
+TEST_F(PresetFileReaderTest, AFileCutBetweenRecordBoundariesAppliesNothing)
 {
     const std::string first = Record(40, UInt8Value(77));
     const std::string second = Record(39, Value(NB::VariantTypeString, std::string("Floor Tom\0", 10)));
@@ -239,8 +239,8 @@ TEST_F(PresetFileReaderTest, AFileCutAtAnyByteKeepsTheWholeRecordsBeforeTheCut)
         const PresetFileReadResult read = ReadBytes(file.substr(0, cut));
         const bool atBoundary = cut == 12 || cut == firstEnd;
         EXPECT_EQ(atBoundary ? 0 : -3, read.mResult) << "cut at " << cut << ": " << read.mReason;
-        const size_t whole = cut >= firstEnd ? 1 : 0;
-        EXPECT_EQ(whole, mSink.mApplied.size()) << "cut at " << cut;
+        const size_t applied = cut == firstEnd ? 1 : 0;
+        EXPECT_EQ(applied, mSink.mApplied.size()) << "cut at " << cut;
         if (!atBoundary)
         {
             EXPECT_EQ(cut < 12 ? 0u : cut < firstEnd ? 12u : firstEnd, read.mOffset) << "cut at " << cut;
@@ -288,7 +288,7 @@ TEST_F(PresetFileReaderTest, ARecordLongerThanTheRestOfTheFileTakesNoStorage)
         EXPECT_EQ(-3, read.mResult) << claim;
         EXPECT_EQ(12u + first.size(), read.mOffset) << claim;
         EXPECT_STREQ("a record passes the end of the file", read.mReason) << claim;
-        EXPECT_EQ(1u, mSink.mApplied.size()) << claim;
+        EXPECT_TRUE(mSink.mApplied.empty()) << claim;
     }
     // Far below the smallest hostile claim (1 GB), far above what reading small files may use.
     EXPECT_LT(PeakVirtualSize() - peakBefore, SIZE_T(256) << 20);

@@ -4,6 +4,7 @@
 
 #include "Panel/UI/DriverCommon/PresetManager.h"
 
+#include "Panel/Engine/tests/ContentTestEngine.h"
 #include "Panel/Engine/tests/EngineTestSupport.h"
 #include "Panel/UI/tests/PresetFileBuilder.h"
 
@@ -139,9 +140,13 @@ TEST_F(PresetManagerTest, ALoadRequestAppliesEveryValueToTheModule)
     EXPECT_TRUE(mEngine->IsModified());
 }
 
-TEST_F(PresetManagerTest, AMalformedRecordStopsTheLoadAfterTheValuesBeforeIt)
+// A damaged file leaves the module as it was, and the user is told which file and why.
+TEST_F(PresetManagerTest, AMalformedRecordAppliesNoneOfTheFileAndSaysWhy)
 {
     Start();
+    ContentTest::LRecordingStatusBar statusBar;
+    const int32_t setsBefore = mSimulator.Count(KSIM_COUNT_SETS);
+    const bool modifiedBefore = mEngine->IsModified();
     const std::wstring path =
         Write(L"cut.preset", Header() + Record(kPadByte, UInt8Value(77)) + Record(kLevel, UInt8Value(50)) +
                                  Record(41, UInt8Value(1), 1) + Record(kLevel, UInt8Value(7)));
@@ -149,8 +154,24 @@ TEST_F(PresetManagerTest, AMalformedRecordStopsTheLoadAfterTheValuesBeforeIt)
     EXPECT_EQ(-3, mManager->LoadPresetFile(NB::String(path.c_str())));
 
     EXPECT_EQ(LoadAnnounced(-3), mAnnouncements->mHeard);
-    EXPECT_EQ(77, Read(kPadByte).ToInt32());
-    EXPECT_EQ(50, Read(kLevel).ToInt32()) << "nothing after the malformed record is applied";
+    EXPECT_EQ(90, Read(kPadByte).ToInt32());
+    EXPECT_EQ(99, Read(kLevel).ToInt32());
+    EXPECT_EQ(setsBefore, mSimulator.Count(KSIM_COUNT_SETS)) << "nothing is sent to the module";
+    EXPECT_EQ(modifiedBefore, mEngine->IsModified());
+    const std::vector<std::wstring> expected = {
+        L"Preset file \"" + path + L"\" was not loaded: the reserved word of a record is not 0."};
+    EXPECT_EQ(expected, statusBar.Texts());
+}
+
+TEST_F(PresetManagerTest, AGoodFileLeavesTheStatusBarAlone)
+{
+    Start();
+    ContentTest::LRecordingStatusBar statusBar;
+    const std::wstring path = Write(L"kit.preset", Header() + Record(kPadByte, UInt8Value(77)));
+
+    EXPECT_EQ(0, mManager->LoadPresetFile(NB::String(path.c_str())));
+
+    EXPECT_TRUE(statusBar.Texts().empty());
 }
 
 // The negative ids are the device link's own commands; a file of values does not reach them. Here a

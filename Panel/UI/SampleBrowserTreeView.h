@@ -1,0 +1,69 @@
+#pragma once
+// LSampleBrowserTreeView: the sample browser of the sample control panel ("Tessery.SampleBrowser",
+// the user and preset sample folders). Each file row carries a play button ("playButton" of the
+// row template) that previews the WAV file through the engine's preview player. One preview plays
+// at a time: pressing a row's button turns every other row's button off, which stops the preview it
+// started, and starts this row's file; pressing it again stops it. The engine reports every ended
+// preview with NID_WAV_FILE_PLAYBACK_STOPPED on the application centre, and the row of the file that
+// was playing goes off then, wherever the rebuilt browser now lists it.
+//
+// A preview the engine refuses (no audio output, a file that is no usable WAV file) lets the button
+// go again and says so in the status bar. The playing path is given up when the engine reports its
+// end even when no row lists that file any more, so a file that comes back is not shown as playing
+// nor refused a new preview.
+//
+// Threads: UI thread only. The engine's player ends on its own thread and only posts its report.
+
+#include "Panel/UI/FileSystemTreeView.h"
+
+#include <cstdint>
+
+class LSampleBrowserTreeView : public LOwnHandlerMap<LFileSystemTreeView, LSampleBrowserTreeView>
+{
+public:
+    // The skin's names of a row's children.
+    static constexpr wchar_t kPlayButtonName[] = L"playButton";
+    static constexpr wchar_t kCheckBoxName[] = L"checkBox";
+
+    LSampleBrowserTreeView(NB::LControl* parent, const NB::String& name)
+        : LOwnHandlerMap<LFileSystemTreeView, LSampleBrowserTreeView>(parent, name)
+    {
+    }
+
+    // The file tree's initialisation, the own handler map, and the engine's preview reports from
+    // the application centre; the base's result.
+    HRESULT Initialize() override;
+
+    // The last row whose path equals path in any letter case; -1 for none or an empty path. Hidden
+    // rows count, so a file inside a closed folder is found.
+    virtual int32_t FindRowByPath(const NB::String& path) const;
+    // The file whose preview this browser started and that has not ended; empty when none.
+    const NB::String& GetPlayingPath() const { return mPlayingPath; }
+
+    // --- LListBox ---
+    // The row as the tree makes it, then its play button bound to this browser (while the list's
+    // check boxes report value changes).
+    HRESULT CreateItemControl() override;
+    // The tree's binding, then the play button: shown for a row of an existing file (its expand box
+    // disabled), on exactly when the row's file is the one playing; hidden for every other row. The
+    // base's result, or 0 when the button was hidden for a row naming no file.
+    HRESULT UpdateItemControl(int32_t index, int32_t& row) override;
+
+    // --- Handlers ---
+    // A play button changed its value: starts or stops the row's preview, turns the other buttons
+    // off. 1.
+    HRESULT OnPlayButtonValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                    const NB::ConstRCPtr<NB::LNotification>& notification);
+    // The engine's preview ended (payload: the LWaveFile): the playing row goes off. 1.
+    HRESULT OnWavFilePlaybackStopped(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                     const NB::ConstRCPtr<NB::LNotification>& notification);
+
+private:
+    // What a pressed-on play button of the row's file does: asks the engine to play it unless it
+    // plays already. A refused preview releases the button and tells the user.
+    void StartPreview(NB::LButton& button, const NB::String& path);
+
+    NB::String mPlayingPath;
+    // Set while a row is bound: a play button's value set then is the browser's, not the user's.
+    bool mBinding = false;
+};
