@@ -1,7 +1,8 @@
 #pragma once
-// What the program's start-up reads from its command line and from the engine's start-up result,
-// kept apart from the start-up itself so that each rule is one function: the debug console option,
-// and which start-up results end the program without a main window, and with which exit code.
+// What the program's start-up reads from its command line, its environment and the engine's
+// start-up result, kept apart from the start-up itself so that each rule is one function: the debug
+// console option, which start-up results end the program without a main window, the exit codes, and
+// the first-paint time that the start-up benchmark asks for.
 //
 // Threads: any thread; the functions keep no state.
 
@@ -52,5 +53,12 @@ struct DebugConsoleOption
 DebugConsoleOption ParseDebugConsoleOption(const std::string& commandLineUtf8);
 // Opens the console or sets the UDP target as the option asks.
 void ApplyDebugConsoleOption(const DebugConsoleOption& option);
+
+// Set to a file path, a program appends the wall-clock time (seconds since 1970, to the microsecond)
+// at which its main window's first paint ended. The start-up benchmark sets it, for the editor and
+// for its baseline program alike.
+constexpr wchar_t kFirstPaintLogVariable[] = L"NB_FIRST_PAINT_LOG";
+// Appends the time now to kFirstPaintLogVariable's file; nothing when the variable is not set.
+void LogFirstPaintTime();
 
 } // namespace NB
