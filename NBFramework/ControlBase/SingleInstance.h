@@ -1,7 +1,7 @@
 #pragma once
 // NB::LSingleInstance: one editor per user session. The first instance creates a named mutex; a
 // later one finds the first one's main window, brings it (and its last active popup) to the front,
-// restoring it when minimised, and hands it its command line as WM_COPYDATA, then ends. A later
+// restoring it when minimised, and hands it its command line as WM_COPYDATA (code OSWindow::kCommandLineCopyCode), then ends. A later
 // instance that finds the mutex but no window yet (the first one is still starting) looks again for
 // a bounded time; if the first one ended meanwhile it becomes the first. It never goes on starting
 // beside a first instance: two editors on one module would write over each other.
@@ -24,8 +24,6 @@ namespace NB
 class LSingleInstance
 {
 public:
-    // The WM_COPYDATA code (wParam and dwData) of a forwarded command line.
-    static constexpr ULONG_PTR kCommandLineCopyCode = 1125;
     // How long a later instance looks for the first one's window, and how often.
     static constexpr DWORD kFirstWindowWaitMs = 20000;
     static constexpr DWORD kFirstWindowPollMs = 50;
