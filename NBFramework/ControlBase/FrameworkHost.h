@@ -41,9 +41,6 @@ public:
     static constexpr wchar_t kStartupErrorCaptionKey[] = L"STARTUP_ERROR_CAPTION";
     // Language argument of Main: the user's default.
     static constexpr int kUserDefaultLanguage = -1;
-    // Set to a file path, the program appends the wall-clock time (seconds since 1970, to the
-    // microsecond) at which its main window's first paint ended: the start-up benchmark reads it.
-    static constexpr wchar_t kFirstPaintLogVariable[] = L"NB_FIRST_PAINT_LOG";
 
     LFrameworkHost();
     ~LFrameworkHost() override;
@@ -78,8 +75,6 @@ protected:
     void SetExitCode(int code) { mExitCode = code; }
     // The system's message box; a test host records it instead.
     virtual void ShowErrorBox(const String& text, const String& caption);
-    // Appends the first-paint time to the benchmark's log when kFirstPaintLogVariable is set.
-    void LogFirstPaint();
 
 private:
     // InitApplication's steps 2-8, which may throw.
@@ -87,7 +82,10 @@ private:
 
     RCPtr<LControlFactory> mControlFactory;
     RCPtr<LStringTable> mFrameworkStringTable;
+    // The version block's, read once with the product name; names the registry key.
+    String mCompanyName;
     bool mIsFirstInstance = true;
+    bool mOleStarted = false;
     Gdiplus::GdiplusStartupInput mGdiplusStartupInput;
     ULONG_PTR mGdiplusToken = 0;
     int mLanguage = 0;

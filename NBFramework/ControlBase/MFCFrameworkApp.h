@@ -74,6 +74,7 @@ void MFCFrameworkApp<T>::RunApplication(RCPtr<T>& application, const String& com
 {
     application = T::Create(RCPtr<IControlFactory>(GetControlFactory().Get()),
                             RCPtr<IStringTable>(GetFrameworkStringTable().Get()), commandLine.GetData());
+    application->SetLanguageId(static_cast<LANGID>(GetLanguage()));
     application->OnCommandLineBeforeStartup(commandLine);
     const HRESULT started = application->RunApplicationStartup();
     if (FAILED(started))
@@ -103,7 +104,7 @@ void MFCFrameworkApp<T>::RunApplication(RCPtr<T>& application, const String& com
     const HWND mainWindow = application->GetMainWindowHandle();
     ShowWindow(mainWindow, SW_SHOW);
     UpdateWindow(mainWindow);
-    LogFirstPaint();
+    LogFirstPaintTime();
     application->Run();
 }
 
