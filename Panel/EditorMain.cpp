@@ -1,6 +1,7 @@
 // The editor program's entry point and its one host application object.
 
 #include "NBFramework/ControlBase/MFCFrameworkApp.h"
+#include "NBFramework/Controls/FrameworkControls.h"
 #include "Panel/Application.h"
 
 namespace
@@ -14,6 +15,9 @@ NB::MFCFrameworkApp<LApplication> sEditorHost;
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand)
 {
+    // The framework's control classes sit above the host's area: the program hands them over before
+    // the application's start-up registers the framework's types with the factory.
+    NB::RegisterFrameworkControls();
     return NB::FrameworkWinMain(instance, previousInstance, commandLine, showCommand,
                                 NB::LFrameworkHost::kUserDefaultLanguage);
 }
