@@ -7,7 +7,8 @@
 //   InitApplication: GDI+, the control factory named after the program's ProductName with its string
 //   tables and skins from the program's resources, and the single-instance rule (SingleInstance.h).
 //   InitInstance: common controls, the debug console option, OLE and the registry key named after
-//   the CompanyName of the program's version block.
+//   the CompanyName of the program's version block (the profile's application key is the program's
+//   file name).
 //   OnIdle: drains the application's notification queues, at most three passes after a message.
 // MFCFrameworkApp<T>::Run makes the application object, its engine and main window and runs the loop.
 //
