@@ -69,6 +69,8 @@ protected:
     }
     void TearDown() override
     {
+        if (mLater.joinable())
+            mLater.join();
         if (mWindow != nullptr)
             DestroyWindow(mWindow);
         UnregisterClassW(mClassName.c_str(), GetModuleHandleW(nullptr));
@@ -96,8 +98,38 @@ protected:
         ASSERT_NE(mFirstMutex, nullptr);
     }
 
+    // A later instance claiming on a thread of its own, as a second process would.
+    void StartLaterInstance(const wchar_t* commandLine)
+    {
+        mLater = std::thread(
+            [this, commandLine]
+            {
+                LSingleInstance instance(mClassName.c_str());
+                mOutcome = static_cast<int>(instance.Claim(commandLine));
+            });
+    }
+    bool LaterInstanceEnded(DWORD timeoutMs)
+    {
+        return WaitUntil([&] { return mOutcome != kNoOutcome; }, timeoutMs);
+    }
+    // Its outcome. A hand-over is a sent message, which this thread answers while it pumps.
+    LSingleInstance::Outcome WaitForLaterInstance()
+    {
+        EXPECT_TRUE(WaitUntil(
+            [&]
+            {
+                PumpMessages();
+                return mOutcome != kNoOutcome;
+            }));
+        mLater.join();
+        return static_cast<LSingleInstance::Outcome>(mOutcome.load());
+    }
+
+    static constexpr int kNoOutcome = -1;
     std::wstring mClassName;
     Received mReceived;
+    std::thread mLater;
+    std::atomic<int> mOutcome{kNoOutcome};
     HWND mWindow = nullptr;
     HANDLE mFirstMutex = nullptr;
 };
@@ -162,25 +194,10 @@ TEST_F(SingleInstanceTest, AnEmptyCommandLineBringsTheFirstWindowUpWithoutMessag
 TEST_F(SingleInstanceTest, WaitsForTheFirstWindowWhileTheFirstInstanceStarts)
 {
     TakeMutexAsFirst();
-    std::atomic<int> outcome{-1};
-    std::thread later(
-        [&]
-        {
-            LSingleInstance instance(mClassName.c_str());
-            outcome = static_cast<int>(instance.Claim(L"Kestro.exe -late"));
-        });
-    // Still waiting: it neither started nor gave up.
-    EXPECT_FALSE(WaitUntil([&] { return outcome != -1; }, kQuietMs));
+    StartLaterInstance(L"Kestro.exe -late");
+    EXPECT_FALSE(LaterInstanceEnded(kQuietMs)) << "it neither started nor gave up";
     ASSERT_NE(OpenFirstWindow(), nullptr);
-    // The hand-over is a sent message: this thread answers it while pumping.
-    EXPECT_TRUE(WaitUntil(
-        [&]
-        {
-            PumpMessages();
-            return outcome != -1;
-        }));
-    later.join();
-    EXPECT_EQ(outcome, static_cast<int>(LSingleInstance::Outcome::HandedOver));
+    EXPECT_EQ(WaitForLaterInstance(), LSingleInstance::Outcome::HandedOver);
     EXPECT_EQ(std::string(mReceived.mBytes.begin(), mReceived.mBytes.end()),
               std::string("Kestro.exe -late", 17));
 }
@@ -189,19 +206,11 @@ TEST_F(SingleInstanceTest, WaitsForTheFirstWindowWhileTheFirstInstanceStarts)
 TEST_F(SingleInstanceTest, BecomesTheFirstWhenTheFirstInstanceEndsDuringTheWait)
 {
     TakeMutexAsFirst();
-    std::atomic<int> outcome{-1};
-    std::thread later(
-        [&]
-        {
-            LSingleInstance instance(mClassName.c_str());
-            outcome = static_cast<int>(instance.Claim(L"Kestro.exe"));
-        });
-    EXPECT_FALSE(WaitUntil([&] { return outcome != -1; }, kQuietMs));
+    StartLaterInstance(L"Kestro.exe");
+    EXPECT_FALSE(LaterInstanceEnded(kQuietMs)) << "it neither started nor gave up";
     CloseHandle(mFirstMutex);
     mFirstMutex = nullptr;
-    EXPECT_TRUE(WaitUntil([&] { return outcome != -1; }));
-    later.join();
-    EXPECT_EQ(outcome, static_cast<int>(LSingleInstance::Outcome::First));
+    EXPECT_EQ(WaitForLaterInstance(), LSingleInstance::Outcome::First);
 }
 
 } // namespace
