@@ -3,10 +3,7 @@
 
 #include "Panel/AboutDlg.h"
 
-<<<<<<< HEAD
 #include "NBFramework/Application/tests/ApplicationTestSupport.h"
-=======
->>>>>>> h-start
 #include "NBFramework/ControlBase/ControlDescriptor.h"
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/tests/SkinTestSupport.h"
@@ -52,16 +49,12 @@ protected:
         return control;
     }
 
-<<<<<<< HEAD
     void TearDown() override { mApp.Reset(); }
 
     RCPtr<LControlFactory> mFactory = LControlFactory::Create(L"Tessery");
     // Controls build their children through the application's factory.
     NBTest::CallLog mLog;
     RCPtr<NBTest::TestApplication> mApp{new NBTest::TestApplication(mFactory, &mLog)};
-=======
-    RCPtr<LControlFactory> mFactory = LControlFactory::Create(L"Tessery");
->>>>>>> h-start
 };
 
 } // namespace
@@ -85,17 +78,12 @@ TEST_F(AboutDlgTest, ShowsTheProgramsVersionAndCopyright)
 {
     const RCPtr<LControl> dialog = Create(L"dialogAbout");
     ASSERT_NE(dynamic_cast<LAboutDlg*>(dialog.Get()), nullptr);
-<<<<<<< HEAD
     const RCPtr<LControl> product = dialog->GetSubControl(L"labelProduct");
     const RCPtr<LControl> copyright = dialog->GetSubControl(L"labelCopyright");
     ASSERT_NE(product, nullptr);
     ASSERT_NE(copyright, nullptr);
     EXPECT_EQ(product->GetText(), String(L"1.2.3"));
     EXPECT_EQ(copyright->GetText(), String(L"Copyright (C) Quorel Test"));
-=======
-    EXPECT_EQ(dialog->GetSubControl(L"labelProduct")->GetText(), String(L"1.2.3"));
-    EXPECT_EQ(dialog->GetSubControl(L"labelCopyright")->GetText(), String(L"Copyright (C) Quorel Test"));
->>>>>>> h-start
 }
 
 TEST(AboutDlg, SkipsAMissingLabel)

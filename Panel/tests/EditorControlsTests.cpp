@@ -13,14 +13,9 @@
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/RadioSelector.h"
 #include "NBFramework/Controls/TabControl.h"
-<<<<<<< HEAD
 #include "Panel/AboutDlg.h"
 #include "Panel/UI/InstrumentFileSystemTreeView.h"
 #include "Panel/UI/SampleBrowserTreeView.h"
-=======
-#include "NBFramework/Controls/TreeView.h"
-#include "Panel/AboutDlg.h"
->>>>>>> h-start
 
 #include <gtest/gtest.h>
 
@@ -137,11 +132,6 @@ const wchar_t* const kExpectedNames[] = {
     L"Tessery.SampleSettings.SampleControl.TopPanel.RoundRobinInfo",
 };
 constexpr size_t kEditorTypeCount = 95;
-<<<<<<< HEAD
-=======
-// The skin names all but seven of the types.
-constexpr size_t kTypesTheSkinUses = 88;
->>>>>>> h-start
 
 std::vector<std::wstring> RegisteredNames()
 {
@@ -200,17 +190,11 @@ TEST(EditorControls, EveryEditorClassOfTheSkinIsRegistered)
     }
     const std::vector<std::wstring> names = RegisteredNames();
     const std::set<std::wstring> registered(names.begin(), names.end());
-<<<<<<< HEAD
     // The skin grows with the editor's panels; the window's own controls are there from the start.
     ASSERT_EQ(classes.count(L"Tessery.MainControl"), 1u);
     ASSERT_EQ(classes.count(L"Tessery.DialogAbout"), 1u);
     for (const std::wstring& name : classes)
         EXPECT_EQ(registered.count(name), 1u) << NBTest::Narrow(String(name.c_str()));
-=======
-    for (const std::wstring& name : classes)
-        EXPECT_EQ(registered.count(name), 1u) << NBTest::Narrow(String(name.c_str()));
-    EXPECT_EQ(classes.size(), kTypesTheSkinUses);
->>>>>>> h-start
 }
 
 // Each name builds its class, or the framework class it stands on while its own is not there: the
@@ -228,13 +212,9 @@ TEST(EditorControls, EachNameBuildsItsClassThroughTheFactory)
         {L"Tessery.Dialog.ChangeModes", Is<LDialog>},
         {L"Tessery.MainControl.DeviceView.KitInstrumentTabControl", Is<LTabControl>},
         {L"Tessery.InstrumentEditor.PedalView", Is<LRadioSelector>},
-<<<<<<< HEAD
         {L"Tessery.FileSystemTreeView", Is<LFileSystemTreeView>},
         {L"Tessery.InstrumentBrowserFileSystemTreeView", Is<LInstrumentFileSystemTreeView>},
         {L"Tessery.SampleBrowser", Is<LSampleBrowserTreeView>},
-=======
-        {L"Tessery.SampleBrowser", Is<LTreeView>},
->>>>>>> h-start
         {L"Tessery.SamplesListBox", Is<LListBox>},
         {L"Tessery.GlobalFX", Is<LPanel>},
         {L"Tessery.SampleSettings.SampleControl.TopPanel.RoundRobinInfo", Is<LPanel>},
