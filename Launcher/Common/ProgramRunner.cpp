@@ -16,9 +16,9 @@ int LShellProgramRunner::StartAndWait(const wchar_t* verb, const std::wstring& f
     info.nShow = SW_SHOWDEFAULT;
     if (!ShellExecuteExW(&info))
         return static_cast<int>(GetLastError());
-    // A start through a running program (a DDE hand-over) gives no process to wait for.
+    // A start handed to a running program gives no process to wait for: its result is unknown.
     if (info.hProcess == nullptr)
-        return 0;
+        return -1;
     DWORD exitCode = 0;
     const bool waited = WaitForSingleObject(info.hProcess, INFINITE) == WAIT_OBJECT_0 &&
                         GetExitCodeProcess(info.hProcess, &exitCode);
