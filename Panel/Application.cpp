@@ -3,6 +3,7 @@
 #include "NBFramework/ControlBase/ApplicationBaseWindows.h"
 #include "NBFramework/ControlBase/Clipboard.h"
 #include "NBFramework/ControlBase/Control.h"
+#include "NBFramework/Host/HostApplication.h"
 #include "NBFramework/System/CursorNames.h"
 #include "Panel/EditorControls.h"
 #include "Panel/Engine/RootModuleEngine.h"
@@ -133,6 +134,14 @@ HRESULT LApplication::RunApplicationStartup()
     RegisterEditorControlTypes(*GetControlFactory());
     mEngine = LRootModuleEngine::Create();
     return mEngine->Initialize(0);
+}
+
+void LApplication::RunMessageLoop()
+{
+    if (LHostApplication* host = LHostApplication::Get())
+        host->RunMessageLoop();
+    else
+        LApplicationBase<LApplication>::RunMessageLoop();
 }
 
 HRESULT LApplication::RunApplicationShutdown()

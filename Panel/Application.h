@@ -70,6 +70,9 @@ public:
     // The base's start-up (a negative result returned as is), the editor's control types, then the
     // engine: Initialize's result, which may end the program (LRootModuleEngine::kMidiPortMissing).
     HRESULT RunApplicationStartup() override;
+    // The host's message loop (NB::LHostApplication) when the program runs on one, so that the
+    // notification queues drain in the host's idle passes; else the framework's own loop.
+    void RunMessageLoop() override;
     // The base's shut-down (framework, timer resolution), then the engine's Shutdown; 0.
     HRESULT RunApplicationShutdown() override;
     // False while the engine imports drive content: the user is told to wait, and the wait cursor

@@ -1,26 +1,150 @@
 #include "Panel/EditorControls.h"
 
+#include "NBFramework/Application/ControlCreator.h"
+#include "NBFramework/Controls/Button.h"
+#include "NBFramework/Controls/ComboView.h"
+#include "NBFramework/Controls/Dialog.h"
+#include "NBFramework/Controls/FileDropper.h"
+#include "NBFramework/Controls/ListBox.h"
+#include "NBFramework/Controls/Panel.h"
+#include "NBFramework/Controls/RadioSelector.h"
+#include "NBFramework/Controls/RangeSlider.h"
+#include "NBFramework/Controls/ScrollView.h"
+#include "NBFramework/Controls/TabControl.h"
+#include "NBFramework/Controls/TreeView.h"
+#include "Panel/AboutDlg.h"
+
+#include <iterator>
+
+using namespace NB;
+
 namespace
 {
 
-struct EditorControlType
-{
-    const wchar_t* mName;
-    NB::ControlCreateFunction mCreate;
-};
-
-// The editor's control types: filled in with the editor's controls.
+// The skin's "Tessery." classes in the order they are registered. A row whose comment names a
+// class builds that class's nearest framework base until the class itself is written; its row then
+// takes the class's own creator.
 constexpr EditorControlType kEditorControlTypes[] = {
-    {nullptr, nullptr},
+    // Classes of their own.
+    {L"Tessery.MainControl", &CreateControl<LPanel>},              // NB::LMainControl
+    {L"Tessery.MainControl.DeviceView", &CreateControl<LControl>}, // LDeviceView
+    {L"Tessery.MainControl.DeviceView.KitInstrumentTabControl", &CreateControl<LTabControl>},
+    {L"Tessery.DialogAbout", &CreateControl<LAboutDlg>},
+    {L"Tessery.KitEditor", &CreateControl<LControl>},               // LKitEditorView
+    {L"Tessery.KitEditor.TabControl", &CreateControl<LTabControl>}, // NB::LKitEditorTabControl
+    {L"Tessery.KitInstrumentEditView", &CreateControl<LPanel>},     // LKitInstrumentPanel
+    {L"Tessery.KitInstrumentEditView.InstrumentSettings",
+     &CreateControl<LPanel>},                                       // LKitInstrumentSettingsPanel
+    {L"Tessery.KitEditor.KitMidiSettings", &CreateControl<LPanel>}, // LKitMidiSettingsPanel
+    {L"Tessery.LayerSettings.Amplifier", &CreateControl<LPanel>},   // LAmplifierPanel
+    {L"Tessery.Control.KnobNumericUpDownLabelPanel",
+     &CreateControl<LPanel>}, // LNumUpDownWithKnobOrSliderPanel
+    {L"Tessery.Control.SliderNumericUpDownLabelPanel",
+     &CreateControl<LPanel>},                                            // LNumUpDownWithKnobOrSliderPanel
+    {L"Tessery.Control.KnobComboBoxLabelPanel", &CreateControl<LPanel>}, // LKnobWithComboBox
+    {L"Tessery.LayerSettings", &CreateControl<LPanel>},                  // LLayerPanel
+    {L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel", &CreateControl<LPanel>}, // LLayerLoadPanel
+    {L"Tessery.LayerSettings.Tone", &CreateControl<LPanel>},                               // LTonePanel
+    {L"Tessery.LayerSettings.VelocityDynamics", &CreateControl<LPanel>}, // LVelocityDynamicsPanel
+    {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView",
+     &CreateControl<LScrollView>}, // LKitSizeScrollView
+    {L"Tessery.KitEditor.KitSizeView", &CreateControl<LScrollView>},
+    {L"Tessery.KitEditor.ComboViewKitSize", &CreateControl<LComboView>},
+    {L"Tessery.KitEditor.KitEditorBrowserPanel", &CreateControl<LControl>},
+    {L"Tessery.GlobalFX.Reverb", &CreateControl<LPanel>},             // LReverbPanel
+    {L"Tessery.GlobalFX.MultiFX", &CreateControl<LPanel>},            // LMultiFXPanel
+    {L"Tessery.GlobalFX.EqCompressor", &CreateControl<LPanel>},       // LCompressorEQPanel
+    {L"Tessery.InstrumentEditor.CymbalView", &CreateControl<LPanel>}, // NB::LPedalRangesPanel
+    {L"Tessery.LayerSettings.VelocityRange", &CreateControl<LPanel>}, // LVelocityRangePanel
+    {L"Tessery.InstrumentEditor", &CreateControl<LPanel>},            // LInstrumentPanel
+    {L"Tessery.FileSystemTreeView", &CreateControl<LTreeView>},       // LFileSystemTreeView
+    {L"Tessery.InstrumentBrowserFileSystemTreeView",
+     &CreateControl<LTreeView>},                           // LInstrumentFileSystemTreeView
+    {L"Tessery.SampleBrowser", &CreateControl<LTreeView>}, // LSampleBrowserTreeView
+    {L"Tessery.SampleBrowser.TemplateItem", &CreateControl<LTreeViewItem>},
+    {L"Tessery.SampleSettings.SampleControl", &CreateControl<LPanel>}, // LSampleControlPanel
+    {L"Tessery.SamplesListBox", &CreateControl<LListBox>},             // LSamplesListBox
+    {L"Tessery.VelocityRangeListBox", &CreateControl<LListBox>},       // LVelocityRangeListBox
+    {L"Tessery.Dialog.EditVelocityRange", &CreateControl<LDialog>},    // LEditVelocityRangeDialog
+    {L"Tessery.Dialog.AddVelocityRanges", &CreateControl<LDialog>},    // LAddNewVelocityRangeDialog
+    {L"Tessery.ImportSamplesDialog", &CreateControl<LDialog>},         // LImportSamplesDialog
+    {L"Tessery.InstrumentEditor.CymbalView.RadioButtonSelector", &CreateControl<LRadioSelector>},
+    {L"Tessery.InstrumentEditor.PedalView", &CreateControl<LRadioSelector>},
+    {L"Tessery.DialogAutoMap", &CreateControl<LDialog>},
+    {L"Tessery.Dialog.ChangeModes", &CreateControl<LDialog>},
+    {L"Tessery.Dialog.NewInstrument", &CreateControl<LDialog>},
+    {L"Tessery.ImportSamplesDialog.NewFolderDialog", &CreateControl<LDialog>},
+    {L"Tessery.MultiFileDropper", &CreateControl<LMultiFileDropper>},
+    {L"Tessery.MultiStateButton.ThreeStateButton", &CreateControl<LMultiStateButton>},
+    {L"Tessery.RangeSlider", &CreateControl<LRangeSlider>},
+
+    // Plain panels: their looks and children come from the skin alone.
+    {L"Tessery.BrowserFilterPanel", &CreateControl<LPanel>},
+    {L"Tessery.Control.ComboBoxLabelPanel", &CreateControl<LPanel>},
+    {L"Tessery.Control.ComboBoxLabelPanel.ChordMode", &CreateControl<LPanel>},
+    {L"Tessery.Control.ComboBoxLabelPanel.CompressorType", &CreateControl<LPanel>},
+    {L"Tessery.Control.ComboBoxLabelPanel.MidiChannel", &CreateControl<LPanel>},
+    {L"Tessery.Control.ComboBoxLabelPanel.MuteGroup", &CreateControl<LPanel>},
+    {L"Tessery.Control.ComboBoxLabelPanel.NoteOffMode", &CreateControl<LPanel>},
+    {L"Tessery.Control.ComboBoxLabelPanel.OutputDestination", &CreateControl<LPanel>},
+    {L"Tessery.Control.ComboBoxLabelPanel.OutputMode", &CreateControl<LPanel>},
+    {L"Tessery.Control.ComboBoxLabelPanel.PolyphonicPriority", &CreateControl<LPanel>},
+    {L"Tessery.Control.FilterType", &CreateControl<LPanel>},
+    {L"Tessery.Control.GateTime", &CreateControl<LPanel>},
+    {L"Tessery.Control.IsLoopedButtonLabel", &CreateControl<LPanel>},
+    {L"Tessery.Control.NumericUpDownLabelPanel", &CreateControl<LPanel>},
+    {L"Tessery.GlobalFX", &CreateControl<LPanel>},
+    {L"Tessery.GlobalFX.EqCompressor.Compressor", &CreateControl<LPanel>},
+    {L"Tessery.GlobalFX.EqCompressor.Eq", &CreateControl<LPanel>},
+    {L"Tessery.GlobalFX.MultiFX.DoublerSlapback", &CreateControl<LPanel>},
+    {L"Tessery.GlobalFX.MultiFX.FlangerChorus", &CreateControl<LPanel>},
+    {L"Tessery.GlobalFX.MultiFX.MonoPingPongDelay", &CreateControl<LPanel>},
+    {L"Tessery.GlobalFX.MultiFX.StereoDelay", &CreateControl<LPanel>},
+    {L"Tessery.GlobalFX.MultiFX.Vibrato", &CreateControl<LPanel>},
+    {L"Tessery.GlobalFX.MultiFX.XOverDelay", &CreateControl<LPanel>},
+    {L"Tessery.InstrumentEditor.CymbalView.MSampleEnableView", &CreateControl<LPanel>},
+    {L"Tessery.InstrumentEditor.CymbalView.RangesView", &CreateControl<LPanel>},
+    {L"Tessery.InstrumentEditor.PanelHeader", &CreateControl<LPanel>},
+    {L"Tessery.InstrumentEditor.SampleBrowserPanel", &CreateControl<LPanel>},
+    {L"Tessery.InstrumentEditor.SampleControl.SamplesListPanel", &CreateControl<LPanel>},
+    {L"Tessery.InstrumentEditor.SampleControl.VelocityRangePanel", &CreateControl<LPanel>},
+    {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView.KitInstrumentSizePanel", &CreateControl<LPanel>},
+    {L"Tessery.KitEditor.TabControl.ButtonHolder", &CreateControl<LPanel>},
+    {L"Tessery.KitEditor.TabControl.PageHolder", &CreateControl<LPanel>},
+    {L"Tessery.KitInstrumentEditView.InstrumentSettings.ExtraNotesPanel", &CreateControl<LPanel>},
+    {L"Tessery.KitInstrumentEditView.InstrumentSettings.FXSettings", &CreateControl<LPanel>},
+    {L"Tessery.KitInstrumentEditView.InstrumentSettings.MidiNoteSettings", &CreateControl<LPanel>},
+    {L"Tessery.KitInstrumentEditView.InstrumentSettings.MidiTriggerSettings", &CreateControl<LPanel>},
+    {L"Tessery.KitInstrumentEditView.LayersPanel", &CreateControl<LPanel>},
+    {L"Tessery.LayerLabels", &CreateControl<LPanel>},
+    {L"Tessery.MainControl.DeviceView.ControllerBody", &CreateControl<LPanel>},
+    {L"Tessery.MainControl.DeviceView.KitInstrumentTabControl.ButtonHolder", &CreateControl<LPanel>},
+    {L"Tessery.MainControl.DeviceView.KitInstrumentTabControl.PageHolder", &CreateControl<LPanel>},
+    {L"Tessery.MainControl.DeviceView.KitInstrumentTabControl.PageHolder.InstrumentPage.PanelHeader",
+     &CreateControl<LPanel>},
+    {L"Tessery.MainControl.DeviceView.KitInstrumentTabControl.PageHolder.InstrumentPage.SamplePanel."
+     L"SampleControl.TopPanel",
+     &CreateControl<LPanel>},
+    {L"Tessery.MainControl.DeviceView.KitInstrumentTabControl.PageHolder.InstrumentPage.SamplePanel."
+     L"SampleControl.TopPanel.RoundRobinInfo",
+     &CreateControl<LPanel>},
+    {L"Tessery.MainControl.DeviceView.Toolbar", &CreateControl<LPanel>},
+    {L"Tessery.RangesView", &CreateControl<LPanel>},
+    {L"Tessery.SampleSettings", &CreateControl<LPanel>},
+    {L"Tessery.SampleSettings.SampleControl.TopPanel", &CreateControl<LPanel>},
+    {L"Tessery.SampleSettings.SampleControl.TopPanel.RoundRobinInfo", &CreateControl<LPanel>},
 };
 
 } // namespace
 
-void RegisterEditorControlTypes(NB::IControlFactory& factory)
+const EditorControlType* GetEditorControlTypes(size_t& count)
+{
+    count = std::size(kEditorControlTypes);
+    return kEditorControlTypes;
+}
+
+void RegisterEditorControlTypes(IControlFactory& factory)
 {
     for (const EditorControlType& type : kEditorControlTypes)
-    {
-        if (type.mName != nullptr)
-            factory.RegisterControlCreateFunction(type.mName, type.mCreate);
-    }
+        factory.RegisterControlCreateFunction(type.mName, type.mCreate);
 }

@@ -8,8 +8,10 @@
 //
 // T supplies the rest: the settings version, the main control's name, the settings files
 // (GetIniFile), the renderer type and CanExit. The operations on windows and skin controls
-// (CreateControlByName, CreateMainWindow, RunModalDialog, CreateModelessRootWindow) are defined in NBFramework/ControlBase/ApplicationBaseWindows.h, which the
-// program's application source includes: the window classes sit above this area.
+// (CreateControlByName, CreateMainWindow, CreateRootWindow, DoModal, ShowModeless and the
+// framework's RunModalDialog and CreateModelessRootWindow over them) are defined in
+// NBFramework/ControlBase/ApplicationBaseWindows.h, which the program's application source includes:
+// the window classes sit above this area.
 //
 // Threads: UI thread only, as LFrameworkApp.
 
@@ -107,9 +109,30 @@ public:
 
     // --- Windows and skin controls (ApplicationBaseWindows.h) --------------------------------
     void CreateControlByName(RCPtr<LControl>& control, const String& name) override;
+    // DoModal with the close box.
     int RunModalDialog(LControl* control, const RectT<long>& placement) override;
+    // ShowModeless with the close box only.
     void CreateModelessRootWindow(LControl* control, const RectT<long>& placement) override;
+    // The main window from the main control's skin template: style by its size limits, the
+    // company name as title, the program's icon, the renderer and its timer, then the stored
+    // placement. The renderer's result, or E_FAIL when no window could be made; throws a runtime
+    // error "Null Pointer : Invalid Control Name" when the skin has no main control.
     HRESULT CreateMainWindow(int rendererType) override;
+    // A window of its own for control, at placement (its client area, in screen coordinates), kept
+    // in the work area, owned by the active root window or else the first, drawn by the owner's
+    // renderer; the control becomes its top control. A top-level window has no owner window and is
+    // resizable unless the control's size limits fix it; any other window has a modal frame and a
+    // fixed size. The new root window's index, or E_FAIL (no window left behind) without a root
+    // window to own it or when the window could not be made.
+    int CreateRootWindow(LControl* control, const RectT<long>& placement, bool topLevel, bool closeBox,
+                         bool minimizeBox, bool maximizeBox);
+    // A window for control run modally until its root window's modal result is set: that result,
+    // -1 when the application quits meanwhile, or E_FAIL when no window could be made.
+    int DoModal(LControl* control, const RectT<long>& placement, bool closeBox);
+    // A top-level window for control, shown at once, that stays until it is closed: its root
+    // window's index or E_FAIL.
+    int ShowModeless(LControl* control, const RectT<long>& placement, bool closeBox, bool minimizeBox,
+                     bool maximizeBox);
     // The main window's system handle; null before CreateMainWindow and once the window has ended.
     HWND GetMainWindowHandle() const
     {
@@ -135,6 +158,9 @@ protected:
     // The program's version block, read on first use: the block never changes while it runs.
     const Version& ReadVersion();
 
+    // Applies the stored placement "WP" of the main window (ignored unless well formed), restores a
+    // minimised window, then keeps it on the desktop and within its size limits.
+    void RestoreMainWindowPlacement();
     // Records the main window CreateMainWindow made, with its system handle.
     void SetMainWindow(OSWindow* window, HWND handle)
     {
@@ -147,6 +173,9 @@ protected:
     OSWindow* mMainWindow = nullptr;
 
 private:
+    // The program's icon as the window's small and big icon.
+    void SetWindowIcons(HWND window);
+
     // Kept apart from the object: it can be checked after the object is gone.
     HWND mMainWindowHandle = nullptr;
     RCPtr<IApplicationSystem> mSystem;

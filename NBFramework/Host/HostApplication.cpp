@@ -46,7 +46,7 @@ bool LHostApplication::PumpMessage(MSG& message)
     return true;
 }
 
-int LHostApplication::Run()
+int LHostApplication::RunMessageLoop()
 {
     bool idle = true;
     long idleCount = 0;

@@ -40,8 +40,10 @@ public:
     virtual bool InitApplication() { return true; }
     // The program's own start: false ends the program.
     virtual bool InitInstance() { return true; }
-    // The message loop until the quit message; then ExitInstance's code.
-    virtual int Run();
+    // The program's run; here the message loop (RunMessageLoop).
+    virtual int Run() { return RunMessageLoop(); }
+    // The message loop with its idle passes until the quit message; then ExitInstance's code.
+    int RunMessageLoop();
     // One idle call of the pause (count from 0); true when another call is wanted before the
     // loop sleeps. The host does nothing and wants no more.
     virtual bool OnIdle(long count) { return false; }

@@ -1,0 +1,232 @@
+// The editor's control types: the names registered and their order, every "Tessery." class the
+// editor's skin uses resolves, and each name builds its class through the factory.
+
+#include "Panel/EditorControls.h"
+
+#include "NBFramework/Application/tests/ApplicationTestSupport.h"
+#include "NBFramework/ControlBase/ControlDescriptor.h"
+#include "NBFramework/ControlBase/ControlFactory.h"
+#include "NBFramework/ControlBase/LayoutDescriptor.h"
+#include "NBFramework/ControlBase/tests/SkinTestSupport.h"
+#include "NBFramework/Controls/Dialog.h"
+#include "NBFramework/Controls/ListBox.h"
+#include "NBFramework/Controls/Panel.h"
+#include "NBFramework/Controls/RadioSelector.h"
+#include "NBFramework/Controls/TabControl.h"
+#include "NBFramework/Controls/TreeView.h"
+#include "Panel/AboutDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace NB;
+
+namespace
+{
+
+// The registration order: the types with classes of their own, then the plain panels.
+const wchar_t* const kExpectedNames[] = {
+    L"Tessery.MainControl",
+    L"Tessery.MainControl.DeviceView",
+    L"Tessery.MainControl.DeviceView.KitInstrumentTabControl",
+    L"Tessery.DialogAbout",
+    L"Tessery.KitEditor",
+    L"Tessery.KitEditor.TabControl",
+    L"Tessery.KitInstrumentEditView",
+    L"Tessery.KitInstrumentEditView.InstrumentSettings",
+    L"Tessery.KitEditor.KitMidiSettings",
+    L"Tessery.LayerSettings.Amplifier",
+    L"Tessery.Control.KnobNumericUpDownLabelPanel",
+    L"Tessery.Control.SliderNumericUpDownLabelPanel",
+    L"Tessery.Control.KnobComboBoxLabelPanel",
+    L"Tessery.LayerSettings",
+    L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel",
+    L"Tessery.LayerSettings.Tone",
+    L"Tessery.LayerSettings.VelocityDynamics",
+    L"Tessery.KitEditor.KitSizeView.InstrumentScrollView",
+    L"Tessery.KitEditor.KitSizeView",
+    L"Tessery.KitEditor.ComboViewKitSize",
+    L"Tessery.KitEditor.KitEditorBrowserPanel",
+    L"Tessery.GlobalFX.Reverb",
+    L"Tessery.GlobalFX.MultiFX",
+    L"Tessery.GlobalFX.EqCompressor",
+    L"Tessery.InstrumentEditor.CymbalView",
+    L"Tessery.LayerSettings.VelocityRange",
+    L"Tessery.InstrumentEditor",
+    L"Tessery.FileSystemTreeView",
+    L"Tessery.InstrumentBrowserFileSystemTreeView",
+    L"Tessery.SampleBrowser",
+    L"Tessery.SampleBrowser.TemplateItem",
+    L"Tessery.SampleSettings.SampleControl",
+    L"Tessery.SamplesListBox",
+    L"Tessery.VelocityRangeListBox",
+    L"Tessery.Dialog.EditVelocityRange",
+    L"Tessery.Dialog.AddVelocityRanges",
+    L"Tessery.ImportSamplesDialog",
+    L"Tessery.InstrumentEditor.CymbalView.RadioButtonSelector",
+    L"Tessery.InstrumentEditor.PedalView",
+    L"Tessery.DialogAutoMap",
+    L"Tessery.Dialog.ChangeModes",
+    L"Tessery.Dialog.NewInstrument",
+    L"Tessery.ImportSamplesDialog.NewFolderDialog",
+    L"Tessery.MultiFileDropper",
+    L"Tessery.MultiStateButton.ThreeStateButton",
+    L"Tessery.RangeSlider",
+    L"Tessery.BrowserFilterPanel",
+    L"Tessery.Control.ComboBoxLabelPanel",
+    L"Tessery.Control.ComboBoxLabelPanel.ChordMode",
+    L"Tessery.Control.ComboBoxLabelPanel.CompressorType",
+    L"Tessery.Control.ComboBoxLabelPanel.MidiChannel",
+    L"Tessery.Control.ComboBoxLabelPanel.MuteGroup",
+    L"Tessery.Control.ComboBoxLabelPanel.NoteOffMode",
+    L"Tessery.Control.ComboBoxLabelPanel.OutputDestination",
+    L"Tessery.Control.ComboBoxLabelPanel.OutputMode",
+    L"Tessery.Control.ComboBoxLabelPanel.PolyphonicPriority",
+    L"Tessery.Control.FilterType",
+    L"Tessery.Control.GateTime",
+    L"Tessery.Control.IsLoopedButtonLabel",
+    L"Tessery.Control.NumericUpDownLabelPanel",
+    L"Tessery.GlobalFX",
+    L"Tessery.GlobalFX.EqCompressor.Compressor",
+    L"Tessery.GlobalFX.EqCompressor.Eq",
+    L"Tessery.GlobalFX.MultiFX.DoublerSlapback",
+    L"Tessery.GlobalFX.MultiFX.FlangerChorus",
+    L"Tessery.GlobalFX.MultiFX.MonoPingPongDelay",
+    L"Tessery.GlobalFX.MultiFX.StereoDelay",
+    L"Tessery.GlobalFX.MultiFX.Vibrato",
+    L"Tessery.GlobalFX.MultiFX.XOverDelay",
+    L"Tessery.InstrumentEditor.CymbalView.MSampleEnableView",
+    L"Tessery.InstrumentEditor.CymbalView.RangesView",
+    L"Tessery.InstrumentEditor.PanelHeader",
+    L"Tessery.InstrumentEditor.SampleBrowserPanel",
+    L"Tessery.InstrumentEditor.SampleControl.SamplesListPanel",
+    L"Tessery.InstrumentEditor.SampleControl.VelocityRangePanel",
+    L"Tessery.KitEditor.KitSizeView.InstrumentScrollView.KitInstrumentSizePanel",
+    L"Tessery.KitEditor.TabControl.ButtonHolder",
+    L"Tessery.KitEditor.TabControl.PageHolder",
+    L"Tessery.KitInstrumentEditView.InstrumentSettings.ExtraNotesPanel",
+    L"Tessery.KitInstrumentEditView.InstrumentSettings.FXSettings",
+    L"Tessery.KitInstrumentEditView.InstrumentSettings.MidiNoteSettings",
+    L"Tessery.KitInstrumentEditView.InstrumentSettings.MidiTriggerSettings",
+    L"Tessery.KitInstrumentEditView.LayersPanel",
+    L"Tessery.LayerLabels",
+    L"Tessery.MainControl.DeviceView.ControllerBody",
+    L"Tessery.MainControl.DeviceView.KitInstrumentTabControl.ButtonHolder",
+    L"Tessery.MainControl.DeviceView.KitInstrumentTabControl.PageHolder",
+    L"Tessery.MainControl.DeviceView.KitInstrumentTabControl.PageHolder.InstrumentPage.PanelHeader",
+    L"Tessery.MainControl.DeviceView.KitInstrumentTabControl.PageHolder.InstrumentPage.SamplePanel."
+    L"SampleControl."
+    L"TopPanel",
+    L"Tessery.MainControl.DeviceView.KitInstrumentTabControl.PageHolder.InstrumentPage.SamplePanel."
+    L"SampleControl."
+    L"TopPanel.RoundRobinInfo",
+    L"Tessery.MainControl.DeviceView.Toolbar",
+    L"Tessery.RangesView",
+    L"Tessery.SampleSettings",
+    L"Tessery.SampleSettings.SampleControl.TopPanel",
+    L"Tessery.SampleSettings.SampleControl.TopPanel.RoundRobinInfo",
+};
+constexpr size_t kEditorTypeCount = 95;
+// The skin names all but seven of the types.
+constexpr size_t kTypesTheSkinUses = 88;
+
+std::vector<std::wstring> RegisteredNames()
+{
+    NBTest::CallLog log;
+    const RCPtr<NBTest::FakeControlFactory> factory(new NBTest::FakeControlFactory(&log, 1));
+    RegisterEditorControlTypes(*factory);
+    return factory->mRegisteredTypes;
+}
+
+void CollectEditorClasses(const LControlDescriptor& descriptor, std::set<std::wstring>& classes)
+{
+    const std::wstring name = descriptor.GetClass().GetData();
+    if (name.rfind(L"Tessery.", 0) == 0)
+        classes.insert(name);
+    const RCPtrArray<LControlDescriptor>& children = descriptor.GetSubControls();
+    for (int i = 0; i < children.GetCount(); ++i)
+        CollectEditorClasses(*children[i], classes);
+}
+
+template <class T>
+bool Is(const RCPtr<LControl>& control)
+{
+    return dynamic_cast<T*>(control.Get()) != nullptr;
+}
+
+} // namespace
+
+TEST(EditorControls, RegistersTheEditorTypesOnceEachInTheirFixedOrder)
+{
+    const std::vector<std::wstring> names = RegisteredNames();
+    ASSERT_EQ(std::size(kExpectedNames), kEditorTypeCount);
+    ASSERT_EQ(names.size(), kEditorTypeCount);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(names[i], kExpectedNames[i]) << "registration " << i;
+    EXPECT_EQ(std::set<std::wstring>(names.begin(), names.end()).size(), kEditorTypeCount)
+        << "names are distinct";
+}
+
+TEST(EditorControls, EveryTypeHasACreator)
+{
+    size_t count = 0;
+    const EditorControlType* types = GetEditorControlTypes(count);
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_NE(types[i].mCreate, nullptr) << NBTest::Narrow(types[i].mName);
+}
+
+TEST(EditorControls, EveryEditorClassOfTheSkinIsRegistered)
+{
+    const RCPtr<LControlFactory> factory = LControlFactory::Create(L"Tessery");
+    ASSERT_EQ(factory->LoadSkins(NB_EDITOR_SKIN_FILE), 0) << NBTest::Narrow(factory->GetLastErrorText());
+    std::set<std::wstring> classes;
+    for (int skin = 0; skin < factory->GetSkinCount(); ++skin)
+    {
+        factory->SetCurrentSkinIndex(skin);
+        CollectEditorClasses(*factory->GetCurrentSkinRoot(), classes);
+    }
+    const std::vector<std::wstring> names = RegisteredNames();
+    const std::set<std::wstring> registered(names.begin(), names.end());
+    for (const std::wstring& name : classes)
+        EXPECT_EQ(registered.count(name), 1u) << NBTest::Narrow(String(name.c_str()));
+    EXPECT_EQ(classes.size(), kTypesTheSkinUses);
+}
+
+// Each name builds its class, or the framework class it stands on while its own is not there: the
+// checks hold for both.
+TEST(EditorControls, EachNameBuildsItsClassThroughTheFactory)
+{
+    struct Case
+    {
+        const wchar_t* name;
+        std::function<bool(const RCPtr<LControl>&)> isExpected;
+    };
+    const Case cases[] = {
+        {L"Tessery.MainControl", Is<LControl>},
+        {L"Tessery.DialogAbout", Is<LAboutDlg>},
+        {L"Tessery.Dialog.ChangeModes", Is<LDialog>},
+        {L"Tessery.MainControl.DeviceView.KitInstrumentTabControl", Is<LTabControl>},
+        {L"Tessery.InstrumentEditor.PedalView", Is<LRadioSelector>},
+        {L"Tessery.SampleBrowser", Is<LTreeView>},
+        {L"Tessery.SamplesListBox", Is<LListBox>},
+        {L"Tessery.GlobalFX", Is<LPanel>},
+        {L"Tessery.SampleSettings.SampleControl.TopPanel.RoundRobinInfo", Is<LPanel>},
+    };
+    const RCPtr<LControlFactory> factory = LControlFactory::Create(L"Tessery");
+    RegisterEditorControlTypes(*factory);
+    for (const Case& c : cases)
+    {
+        const RCPtr<LControlDescriptor> descriptor = LControlDescriptor::Create(c.name, L"control", nullptr);
+        descriptor->SetLayout(LLayoutDescriptor::Create());
+        RCPtr<LControl> control;
+        factory->CreateControl(control, descriptor, nullptr);
+        ASSERT_NE(control, nullptr) << NBTest::Narrow(c.name);
+        EXPECT_TRUE(c.isExpected(control)) << NBTest::Narrow(c.name);
+        EXPECT_EQ(control->GetName(), String(L"control"));
+        EXPECT_TRUE(control->IsCreated()) << NBTest::Narrow(c.name);
+    }
+}
