@@ -6,6 +6,7 @@
 #include "Launcher/Common/PreviousVersions.h"
 #include "Launcher/Common/PrivateFolder.h"
 #include "Launcher/Common/ProgramRunner.h"
+#include "NBFramework/TestSupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,24 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
+
+// The process-closing test starts a copy of this program under another name as the process to end;
+// that copy waits here until it is ended.
+const wchar_t kWaitUntilEnded[] = L"--wait-until-ended";
+const bool kIsProcessToEnd = []
+{
+    if (wcsstr(GetCommandLineW(), kWaitUntilEnded) == nullptr)
+        return false;
+    for (;;)
+        Sleep(INFINITE);
+}();
 
 struct Start
 {
@@ -381,6 +394,40 @@ TEST(KindletPreviousVersions, EmptyListsEndAndRemoveNothing)
     EXPECT_EQ(TerminateListedProcesses({}), 0);
     EXPECT_EQ(UninstallPreviousVersions(runner, true, {}), 0);
     EXPECT_TRUE(runner.mStarts.empty());
+}
+
+TEST(KindletPreviousVersions, EndsProcessesWhoseNameMatchesExactly)
+{
+    NBTest::TempFolder folder(L"KindletProcesses");
+    ASSERT_TRUE(folder.IsMade());
+    wchar_t self[MAX_PATH] = {};
+    ASSERT_NE(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    const std::wstring copy = folder.PathOf(L"KindletProcessToEnd.exe");
+    ASSERT_TRUE(CopyFileW(self, copy.c_str(), FALSE));
+    std::wstring commandLine = L"\"" + copy + L"\" " + kWaitUntilEnded;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessW(copy.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+    CloseHandle(process.hThread);
+    // Should a check fail half-way, the copy must not outlive the test.
+    const std::unique_ptr<void, void (*)(HANDLE)> child(process.hProcess,
+                                                        [](HANDLE handle)
+                                                        {
+                                                            TerminateProcess(handle, 1);
+                                                            CloseHandle(handle);
+                                                        });
+
+    // Names are compared as written: another case is another program.
+    EXPECT_EQ(TerminateListedProcesses({L"kindletprocesstoend.exe", L"Other.exe"}), 0);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    EXPECT_EQ(TerminateListedProcesses({L"Other.exe", L"KindletProcessToEnd.exe"}), 1);
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), static_cast<DWORD>(WAIT_OBJECT_0));
+    DWORD exitCode = 1;
+    EXPECT_TRUE(GetExitCodeProcess(process.hProcess, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
 }
 
 TEST(KindletPreviousVersions, RemovesOnlyRegisteredProductsWithTheSystemMsiexec)
