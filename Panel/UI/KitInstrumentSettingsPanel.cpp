@@ -243,18 +243,14 @@ HRESULT LKitInstrumentSettingsPanel::OnChildSelectionChange(const RCPtr<LNotific
 HRESULT LKitInstrumentSettingsPanel::OnChildValueChange(const RCPtr<LNotificationDistributor>& source,
                                                         const ConstRCPtr<LNotification>&)
 {
-    const auto* control = dynamic_cast<const LControl*>(source.Get());
-    if (control == nullptr)
-        return 1;
-    if (control == mGateTimeNumericUpDown.Get())
+    if (mGateTimeNumericUpDown && dynamic_cast<const LControl*>(source.Get()) == mGateTimeNumericUpDown.Get())
     {
         SendGateTime(true);
         return 1;
     }
     SettingBinding rows[kRowCount];
     GetRows(rows);
-    if (const SettingBinding* row = FindByControl(rows, kRowCount, control))
-        QueueSetting(*this, GetFirstParamID(), *row);
+    QueueSettingOf(*this, GetFirstParamID(), rows, kRowCount, source.Get());
     return 1;
 }
 
@@ -299,7 +295,6 @@ int32_t LKitInstrumentSettingsPanel::SetParamValueLocal(const ParamDescriptor& d
     }
     SettingBinding rows[kRowCount];
     GetRows(rows);
-    if (const SettingBinding* row = FindByOffset(rows, kRowCount, offset))
-        ShowSetting(*row, value);
+    ShowSettingAt(rows, kRowCount, offset, value); // 3, 11 and 12 have no row: nothing to show
     return 0;
 }

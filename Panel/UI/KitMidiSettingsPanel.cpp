@@ -112,9 +112,7 @@ HRESULT LKitMidiSettingsPanel::OnChildValueChange(const RCPtr<LNotificationDistr
 {
     SettingBinding rows[kRowCount];
     GetRows(rows);
-    if (const SettingBinding* row =
-            FindByControl(rows, kRowCount, dynamic_cast<const LControl*>(source.Get())))
-        QueueSetting(*this, GetFirstParamID(), *row);
+    QueueSettingOf(*this, GetFirstParamID(), rows, kRowCount, source.Get());
     return 1;
 }
 
@@ -124,9 +122,5 @@ int32_t LKitMidiSettingsPanel::SetParamValueLocal(const ParamDescriptor& descrip
     const int32_t offset = descriptor.mID - GetFirstParamID();
     SettingBinding rows[kRowCount];
     GetRows(rows);
-    const SettingBinding* row = FindByOffset(rows, kRowCount, offset);
-    if (row == nullptr)
-        return E_FAIL;
-    ShowSetting(*row, value);
-    return 0;
+    return ShowSettingAt(rows, kRowCount, offset, value) ? 0 : E_FAIL;
 }

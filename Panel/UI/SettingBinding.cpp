@@ -3,6 +3,7 @@
 #include "NBFramework/Controls/ComboBox.h"
 #include "NBFramework/Controls/ListBox.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace SettingBindings
@@ -12,26 +13,6 @@ namespace
 {
 constexpr char kPathSeparator[] = "->";
 } // namespace
-
-const SettingBinding* FindByControl(const SettingBinding* rows, size_t count, const void* source)
-{
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (rows[i].mControl != nullptr && rows[i].mControl == source)
-            return &rows[i];
-    }
-    return nullptr;
-}
-
-const SettingBinding* FindByOffset(const SettingBinding* rows, size_t count, int32_t offset)
-{
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (rows[i].mOffset == offset)
-            return &rows[i];
-    }
-    return nullptr;
-}
 
 double ReadSetting(const SettingBinding& row)
 {
@@ -48,30 +29,41 @@ double ReadSetting(const SettingBinding& row)
     return 0;
 }
 
-bool QueueSetting(NB::LControl& panel, int32_t firstParamID, const SettingBinding& row)
+bool QueueSettingOf(NB::LControl& panel, int32_t firstParamID, const SettingBinding* rows, size_t count,
+                    const NB::LNotificationDistributor* source)
 {
-    if (row.mControl == nullptr)
-        return false;
-    return MirrorBindings::QueueParamValue(panel, firstParamID + row.mOffset, ReadSetting(row), row.mWidth);
+    const auto* control = dynamic_cast<const NB::LControl*>(source);
+    for (const SettingBinding* row = rows; control != nullptr && row != rows + count; ++row)
+    {
+        if (row->mControl == control)
+            return MirrorBindings::QueueParamValue(panel, firstParamID + row->mOffset, ReadSetting(*row),
+                                                   row->mWidth);
+    }
+    return false;
 }
 
-void ShowSetting(const SettingBinding& row, const NB::Variant& value)
+bool ShowSettingAt(const SettingBinding* rows, size_t count, int32_t offset, const NB::Variant& value)
 {
-    if (row.mControl == nullptr)
-        return;
-    const double shown = MirrorBindings::FromParamValue(value, row.mWidth);
-    switch (row.mHold)
+    const SettingBinding* row =
+        std::find_if(rows, rows + count, [&](const SettingBinding& r) { return r.mOffset == offset; });
+    if (row == rows + count)
+        return false;
+    if (row->mControl == nullptr)
+        return true;
+    const double shown = MirrorBindings::FromParamValue(value, row->mWidth);
+    switch (row->mHold)
     {
     case SettingHold::RangeValue:
-        row.mControl->SetRangeValue(shown);
-        return;
+        row->mControl->SetRangeValue(shown);
+        break;
     case SettingHold::Position:
-        row.mControl->SetValue(shown);
-        return;
+        row->mControl->SetValue(shown);
+        break;
     case SettingHold::SelectedIndex:
-        static_cast<NB::LComboBox*>(row.mControl)->SetSelectedIndex(static_cast<int32_t>(shown));
-        return;
+        static_cast<NB::LComboBox*>(row->mControl)->SetSelectedIndex(static_cast<int32_t>(shown));
+        break;
     }
+    return true;
 }
 
 NB::RCPtr<NB::LControl> FindAlongPath(const NB::LControl& from, const char* path)

@@ -44,17 +44,15 @@ struct SettingErrorSite
 
 namespace SettingBindings
 {
-// The row whose control is source, or whose offset is that; null when none.
-const SettingBinding* FindByControl(const SettingBinding* rows, size_t count, const void* source);
-const SettingBinding* FindByOffset(const SettingBinding* rows, size_t count, int32_t offset);
-
 // The row's control value, as the parameter takes it (before the width is applied).
 double ReadSetting(const SettingBinding& row);
-// Writes the row's control value at firstParamID + offset through the main control above panel.
-bool QueueSetting(NB::LControl& panel, int32_t firstParamID, const SettingBinding& row);
-// Shows an engine value in the row's control, read in the row's signedness; nothing for a null
-// control.
-void ShowSetting(const SettingBinding& row, const NB::Variant& value);
+// Writes the value of the row whose control is source at firstParamID + offset, through the main
+// control above panel. False (nothing written) for a source no row has, or without a main control.
+bool QueueSettingOf(NB::LControl& panel, int32_t firstParamID, const SettingBinding* rows, size_t count,
+                    const NB::LNotificationDistributor* source);
+// Shows an engine value in the control of the row at offset, read in the row's signedness (nothing
+// for a control not found). False when no row has that offset.
+bool ShowSettingAt(const SettingBinding* rows, size_t count, int32_t offset, const NB::Variant& value);
 
 // The descendant of from at path ("midiNoteSettings->gateTime->typeSelectorComboBox"); null when a
 // step is missing.

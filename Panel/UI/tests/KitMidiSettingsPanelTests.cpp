@@ -104,18 +104,11 @@ TEST_F(KitMidiSettingsTest, EveryValueRoundTripsInTheParametersType)
             EXPECT_EQ(At(row.path)->GetMinValue(), row.minimum) << id;
             EXPECT_EQ(At(row.path)->GetMaxValue(), row.maximum) << id;
         }
-        for (int value = row.minimum; value <= row.maximum; ++value)
-        {
-            const int32_t sets = mSimulator.Count(KSIM_COUNT_SETS);
-            Main()->ApplyParamValue(ParamDescriptor(id), Byte(row.isSigned, value));
-            ASSERT_EQ(ShownBy(row), value) << id;
-            ASSERT_EQ(mSimulator.Count(KSIM_COUNT_SETS), sets) << "an applied value does not go back";
-        }
-        for (int value = row.minimum; value <= row.maximum; ++value)
-        {
-            Edit(row, value);
-            ASSERT_TRUE(WaitForModule(id, Byte(row.isSigned, value))) << id << " " << value;
-        }
+        ExpectEveryValueRoundTrips(
+            id, row.minimum, row.maximum, row.isSigned, [&] { return ShownBy(row); },
+            [&](int value) { Edit(row, value); });
+        if (HasFatalFailure())
+            return;
     }
 }
 

@@ -9,7 +9,7 @@
 #include "Panel/UI/KitMidiSettingsPanel.h"
 #include "Panel/UI/tests/EditorHarness.h"
 
-#include <set>
+#include <functional>
 #include <vector>
 
 namespace EditorTest
@@ -20,43 +20,6 @@ constexpr wchar_t kInstrumentSettingsPath[] = L"viewDevice/kit/pad0/instrumentSe
 constexpr wchar_t kKitMidiSettingsPath[] = L"viewDevice/kit/kitMidiSettings";
 constexpr int32_t kInstrumentSettingsID = ParamLayout::GetPadSettingsFirstID(0);
 constexpr int32_t kKitMidiSettingsID = ParamLayout::kKitFirstID + 2;
-
-// The kit page of the settings tests: pad 0 ("pad0") and the MIDI settings ("kitMidiSettings").
-class LSettingsKitPage : public LTestMirror<IKit>
-{
-public:
-    using IKit::GetCompressor;
-    using IKit::GetDelay;
-    using IKit::GetKitInstrument;
-    using IKit::GetKitMidiSettings;
-    using IKit::GetReverb;
-    using LTestMirror::LTestMirror;
-    RCPtr<IKitMidiSettings> GetKitMidiSettings() override
-    {
-        return ChildModule<IKitMidiSettings>(L"kitMidiSettings");
-    }
-    RCPtr<IReverb> GetReverb() override { return nullptr; }
-    RCPtr<IDelay> GetDelay(uint32_t) override { return nullptr; }
-    RCPtr<ICompressor> GetCompressor() override { return nullptr; }
-    RCPtr<IKitInstrument> GetKitInstrument(uint32_t index) override
-    {
-        return index == 0 ? ChildModule<IKitInstrument>(L"pad0") : nullptr;
-    }
-};
-
-// A pad with its settings ("instrumentSettings") and no layers.
-class LSettingsPad : public LTestMirror<IKitInstrument>
-{
-public:
-    using IKitInstrument::GetInstrumentSettings;
-    using IKitInstrument::GetLayer;
-    using LTestMirror::LTestMirror;
-    RCPtr<ILayer> GetLayer(uint32_t) override { return nullptr; }
-    RCPtr<IInstrumentSettings> GetInstrumentSettings() override
-    {
-        return ChildModule<IInstrumentSettings>(L"instrumentSettings");
-    }
-};
 
 // --- Skin fragments -----------------------------------------------------------------------------
 // Each takes omit: the path (as the panels name it, "a->b") of one element to leave out, so a test
@@ -176,8 +139,8 @@ inline std::string SettingsTreeFragment()
         "Tessery.MainControl", "settingsHost",
         ContainerFragment(
             "Test.DeviceView", "viewDevice",
-            ContainerFragment("Test.SettingsKitPage", "kit",
-                              ContainerFragment("Test.SettingsPad", "pad0", InstrumentSettingsFragment(),
+            ContainerFragment("Test.KitPage", "kit",
+                              ContainerFragment("Test.KitInstrument", "pad0", InstrumentSettingsFragment(),
                                                 Placement(0, 0, 460, 232)) +
                                   KitMidiSettingsFragment(),
                               Placement(0, 0, 600, 300))),
@@ -237,9 +200,9 @@ inline std::string SettingsStringTables()
     return StringTable("Tessery.KitInstrumentEditView.InstrumentSettings|fXSettingsPanel",
                        {{"REVERB_LABEL", "REVERB"}, {"FX1_LABEL", "FX1"}, {"FX2_LABEL", "FX2"}}) +
            StringTable("Framework.Panel|midiNote", {{"LABEL", "MIDI NOTE"}}) +
-           StringTable("Test.SettingsKitPage|kitMidiSettings", {{"PROGRAM_NUMBER_LABEL", "PROGRAM:"},
-                                                                {"PROGRAM_MSB_LABEL", "MSB:"},
-                                                                {"PROGRAM_LSB_LABEL", "LSB:"}}) +
+           StringTable("Test.KitPage|kitMidiSettings", {{"PROGRAM_NUMBER_LABEL", "PROGRAM:"},
+                                                        {"PROGRAM_MSB_LABEL", "MSB:"},
+                                                        {"PROGRAM_LSB_LABEL", "LSB:"}}) +
            ItemTable("Tessery.Control.ComboBoxLabelPanel.PolyphonicPriority|comboBox",
                      Reversed(kPriorityItems)) +
            ItemTable("Tessery.Control.ComboBoxLabelPanel.OutputMode|comboBox", Reversed(kModeItems)) +
@@ -275,8 +238,6 @@ protected:
             {L"Tessery.Control.NumericUpDownLabelPanel", &NB::CreateControl<NB::LPanel>},
             {L"Tessery.Control.GateTime", &NB::CreateControl<NB::LPanel>},
             {L"Framework.Panel", &NB::CreateControl<NB::LPanel>},
-            {L"Test.SettingsKitPage", &NB::CreateControl<LSettingsKitPage>},
-            {L"Test.SettingsPad", &NB::CreateControl<LSettingsPad>},
         };
         for (const Type& type : types)
             mFactory->RegisterControlCreateFunction(type.name, type.create);
@@ -309,6 +270,27 @@ protected:
             return thrown.what();
         }
         return std::string();
+    }
+
+    // Every value of [minimum, maximum] of the parameter at id: applied from the engine, the control
+    // shows it and nothing goes back; edited on the control, it reaches the module as exactly that
+    // value in the parameter's declared type. The engine leaves the control at the maximum, so each
+    // edit from the minimum up is a change.
+    void ExpectEveryValueRoundTrips(int32_t id, int minimum, int maximum, bool isSigned,
+                                    const std::function<long()>& shown, const std::function<void(int)>& edit)
+    {
+        for (int value = minimum; value <= maximum; ++value)
+        {
+            const int32_t sets = mSimulator.Count(KSIM_COUNT_SETS);
+            Main()->ApplyParamValue(NB::ParamDescriptor(id), Byte(isSigned, value));
+            ASSERT_EQ(shown(), value) << id;
+            ASSERT_EQ(mSimulator.Count(KSIM_COUNT_SETS), sets) << "an applied value does not go back";
+        }
+        for (int value = minimum; value <= maximum; ++value)
+        {
+            edit(value);
+            ASSERT_TRUE(WaitForModule(id, Byte(isSigned, value))) << id << " " << value;
+        }
     }
 
     // The value of a control in its own units, as the nearest integer.
