@@ -18,6 +18,8 @@
 #include "Panel/UI/DriverCommon/MainControl.h"
 #include "Panel/UI/FileSystemTreeView.h"
 #include "Panel/UI/InstrumentFileSystemTreeView.h"
+#include "Panel/UI/KitInstrumentSettingsPanel.h"
+#include "Panel/UI/KitMidiSettingsPanel.h"
 #include "Panel/UI/KnobWithComboBox.h"
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
 #include "Panel/UI/SampleBrowserTreeView.h"
@@ -41,9 +43,8 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.KitEditor", &CreateControl<LControl>},               // LKitEditorView
     {L"Tessery.KitEditor.TabControl", &CreateControl<LTabControl>}, // NB::LKitEditorTabControl
     {L"Tessery.KitInstrumentEditView", &CreateControl<LPanel>},     // LKitInstrumentPanel
-    {L"Tessery.KitInstrumentEditView.InstrumentSettings",
-     &CreateControl<LPanel>},                                       // LKitInstrumentSettingsPanel
-    {L"Tessery.KitEditor.KitMidiSettings", &CreateControl<LPanel>}, // LKitMidiSettingsPanel
+    {L"Tessery.KitInstrumentEditView.InstrumentSettings", &CreateControl<LKitInstrumentSettingsPanel>},
+    {L"Tessery.KitEditor.KitMidiSettings", &CreateControl<LKitMidiSettingsPanel>},
     {L"Tessery.LayerSettings.Amplifier", &CreateControl<LAmplifierPanel>},
     {L"Tessery.Control.KnobNumericUpDownLabelPanel", &CreateControl<LNumUpDownWithKnobOrSliderPanel>},
     {L"Tessery.Control.SliderNumericUpDownLabelPanel", &CreateControl<LNumUpDownWithKnobOrSliderPanel>},

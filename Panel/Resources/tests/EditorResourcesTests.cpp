@@ -227,6 +227,34 @@ TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
         {{L"contextMenu"}, L"Framework.PopupMenu"},
         {{L"fileDropper"}, L"Framework.FileDropper"},
         {{L"multiFileDropper"}, L"Framework.FileDropper"},
+        // The pad's settings and the kit's MIDI settings: the controls their panels bind.
+        {{L"instrumentSettings"}, L"Tessery.KitInstrumentEditView.InstrumentSettings"},
+        {{L"instrumentSettings", L"fXSettingsPanel", L"reverbSendAmount"},
+         L"Tessery.Control.KnobNumericUpDownLabelPanel"},
+        {{L"instrumentSettings", L"fXSettingsPanel", L"fx1SendAmount"},
+         L"Tessery.Control.KnobNumericUpDownLabelPanel"},
+        {{L"instrumentSettings", L"fXSettingsPanel", L"fx2SendAmount"},
+         L"Tessery.Control.KnobNumericUpDownLabelPanel"},
+        {{L"instrumentSettings", L"fXSettingsPanel", L"compressorEqEnabledToggleButton"},
+         L"Framework.Button"},
+        {{L"instrumentSettings", L"midiTriggerSettings", L"polyphonicPriority", L"comboBox"},
+         L"Framework.ComboBox"},
+        {{L"instrumentSettings", L"midiTriggerSettings", L"muteGroup", L"comboBox"}, L"Framework.ComboBox"},
+        {{L"instrumentSettings", L"midiTriggerSettings", L"isMonoMode", L"comboBox"}, L"Framework.ComboBox"},
+        {{L"instrumentSettings", L"midiNoteSettings", L"midiChannel", L"comboBox"}, L"Framework.ComboBox"},
+        {{L"instrumentSettings", L"midiNoteSettings", L"midiNote", L"numericUpDown"},
+         L"Framework.NumericUpDown"},
+        {{L"instrumentSettings", L"midiNoteSettings", L"midiNote", L"controlNameLabel"}, L"Framework.Label"},
+        {{L"instrumentSettings", L"midiNoteSettings", L"noteOffMode", L"comboBox"}, L"Framework.ComboBox"},
+        {{L"instrumentSettings", L"midiNoteSettings", L"gateTime", L"typeSelectorComboBox"},
+         L"Framework.ComboBox"},
+        {{L"instrumentSettings", L"midiNoteSettings", L"gateTime", L"gateTimeNumericUpDown"},
+         L"Framework.NumericUpDown"},
+        {{L"kitMidiSettings"}, L"Tessery.KitEditor.KitMidiSettings"},
+        {{L"kitMidiSettings", L"midiChannel", L"comboBox"}, L"Framework.ComboBox"},
+        {{L"kitMidiSettings", L"programNumber", L"numericUpDown"}, L"Framework.NumericUpDown"},
+        {{L"kitMidiSettings", L"programMSB", L"controlNameLabel"}, L"Framework.Label"},
+        {{L"kitMidiSettings", L"programLSB", L"numericUpDown"}, L"Framework.NumericUpDown"},
     };
     for (const Row& row : rows)
     {
@@ -396,6 +424,16 @@ TEST_F(EditorResources, HasEveryTextTheCodeLooksUp)
         {L"Framework", L"STARTUP_ERROR", nullptr},
         {L"Framework", L"STARTUP_ERROR_CAPTION", nullptr},
         {L"Framework", L"EXCEPTION_ID", nullptr},
+        // The settings panels' captions, and a combo box's items from its own table.
+        {L"Tessery.KitInstrumentEditView.InstrumentSettings|fXSettingsPanel", L"REVERB_LABEL", L"REVERB"},
+        {L"Tessery.KitInstrumentEditView.InstrumentSettings|fXSettingsPanel", L"FX1_LABEL", L"FX1"},
+        {L"Tessery.KitInstrumentEditView.InstrumentSettings|fXSettingsPanel", L"FX2_LABEL", L"FX2"},
+        {L"Framework.Panel|midiNote", L"LABEL", L"MIDI NOTE"},
+        {L"Tessery.Control.ComboBoxLabelPanel.MidiChannel|comboBox", L"ITEM.15", L"16"},
+        {L"Tessery.Control.GateTime|typeSelectorComboBox", L"ITEM.11", L"OFF"},
+        {L"Tessery.KitEditor|kitMidiSettings", L"PROGRAM_NUMBER_LABEL", L"PROGRAM:"},
+        {L"Tessery.KitEditor|kitMidiSettings", L"PROGRAM_MSB_LABEL", L"MSB:"},
+        {L"Tessery.KitEditor|kitMidiSettings", L"PROGRAM_LSB_LABEL", L"LSB:"},
     };
     for (const Row& row : rows)
     {

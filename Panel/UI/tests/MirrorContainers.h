@@ -47,7 +47,7 @@ public:
     RCPtr<IInstrument> GetInstrument() override { return ChildModule<IInstrument>(L"instrument"); }
 };
 
-// Pad 0 only: child "pad0"; no effects.
+// Pad 0 only (child "pad0") and the MIDI settings ("kitMidiSettings"); no effects.
 class LTestKitPage : public LTestMirror<IKit>
 {
 public:
@@ -57,7 +57,10 @@ public:
     using IKit::GetKitMidiSettings;
     using IKit::GetReverb;
     using LTestMirror::LTestMirror;
-    RCPtr<IKitMidiSettings> GetKitMidiSettings() override { return nullptr; }
+    RCPtr<IKitMidiSettings> GetKitMidiSettings() override
+    {
+        return ChildModule<IKitMidiSettings>(L"kitMidiSettings");
+    }
     RCPtr<IReverb> GetReverb() override { return nullptr; }
     RCPtr<IDelay> GetDelay(uint32_t) override { return nullptr; }
     RCPtr<ICompressor> GetCompressor() override { return nullptr; }
@@ -67,7 +70,7 @@ public:
     }
 };
 
-// Layers "layer0" and "layer1"; no settings.
+// Layers "layer0" and "layer1" and the settings "instrumentSettings".
 class LTestKitInstrument : public LTestMirror<IKitInstrument>
 {
 public:
@@ -78,7 +81,10 @@ public:
     {
         return ChildModule<ILayer>(index == 0 ? L"layer0" : L"layer1");
     }
-    RCPtr<IInstrumentSettings> GetInstrumentSettings() override { return nullptr; }
+    RCPtr<IInstrumentSettings> GetInstrumentSettings() override
+    {
+        return ChildModule<IInstrumentSettings>(L"instrumentSettings");
+    }
 };
 
 // The layer "layer"; no multi-samples.
