@@ -45,6 +45,16 @@ bool QueueControlValue(NB::LControl& panel, int32_t firstParamID, const EffectBi
                                       MirrorBindings::ToParamValue(value, binding.mWrittenWidth));
 }
 
+void QueueChangedControl(NB::LControl& panel, int32_t firstParamID, const EffectBinding* table, size_t count,
+                         const NB::LNotificationDistributor* source)
+{
+    const auto* control = dynamic_cast<const NB::LControl*>(source);
+    if (control == nullptr)
+        return;
+    if (const EffectBinding* binding = FindByName(table, count, control->GetName()))
+        QueueControlValue(panel, firstParamID, *binding, *control);
+}
+
 void ShowParamValue(NB::LControl& control, const EffectBinding& binding, const NB::Variant& value)
 {
     control.SetRangeValue(MirrorBindings::FromParamValue(value, binding.mShownWidth));

@@ -48,6 +48,10 @@ void SetUpValueControl(const NB::LControl& panel, LNumUpDownWithKnobOrSliderPane
 // main control above panel. False (nothing written) outside a main control's tree.
 bool QueueControlValue(NB::LControl& panel, int32_t firstParamID, const EffectBinding& binding,
                        const NB::LControl& control);
+// A bound control raised a change: the row of its name (none: nothing) writes its value as above.
+// Every panel's NID_VALUE_CHANGE handler.
+void QueueChangedControl(NB::LControl& panel, int32_t firstParamID, const EffectBinding* table, size_t count,
+                         const NB::LNotificationDistributor* source);
 // Sets control from an engine value read in the row's shown width (limited to its range).
 void ShowParamValue(NB::LControl& control, const EffectBinding& binding, const NB::Variant& value);
 

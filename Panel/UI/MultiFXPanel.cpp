@@ -77,18 +77,30 @@ const wchar_t* const LMultiFXPanel::kPageNames[kPageCount] = {
 // delay and feedback, the other pages' delay and feedback), the left one comes first: an engine
 // value goes to the first the shown page has.
 // clang-format off
-const LMultiFXPanel::PagedBinding LMultiFXPanel::kBindings[10] = {
-    // control            offset written            shown               label                    min  max   pages that must have it
-    {{L"level",         1, ParamWidth::Int8,   ParamWidth::UInt8,  L"LEVEL_LABEL",          0,   99},  Pages({0, 1, 2, 3, 4, 5})},
-    {{L"rate",          7, ParamWidth::Int8,   ParamWidth::UInt8,  L"RATE_LABEL",           0,   99},  Pages({1, 4})},
-    {{L"depth",         6, ParamWidth::Int8,   ParamWidth::UInt8,  L"DEPTH_LABEL",          0,   99},  Pages({1, 4})},
-    {{L"damp",          8, ParamWidth::Int8,   ParamWidth::Int8,   L"DAMP_LABEL",           -99, 99},  Pages({2, 3, 5})},
-    {{L"leftDelay",     2, ParamWidth::Int16,  ParamWidth::UInt16, L"LEFT_DELAY_LABEL",     0,   99},  Pages({3, 5})},
-    {{L"delay",         2, ParamWidth::Int16,  ParamWidth::UInt16, L"DELAY_LABEL",          0,   99},  Pages({0, 2})},
-    {{L"leftFeedback",  4, ParamWidth::UInt8,  ParamWidth::Int8,   L"LEFT_FEEDBACK_LABEL",  0,   99},  Pages({3})},
-    {{L"feedback",      4, ParamWidth::UInt8,  ParamWidth::Int8,   L"FEEDBACK_LABEL",       0,   99},  Pages({1, 2, 5})},
-    {{L"rightDelay",    3, ParamWidth::UInt16, ParamWidth::UInt16, L"RIGHT_DELAY_LABEL",    0,   99},  Pages({3, 5})},
-    {{L"rightFeedback", 5, ParamWidth::UInt8,  ParamWidth::Int8,   L"RIGHT_FEEDBACK_LABEL", 0,   99},  Pages({3})},
+const EffectBinding LMultiFXPanel::kBindings[10] = {
+    // control           offset written            shown               label                    min  max
+    {L"level",         1, ParamWidth::Int8,   ParamWidth::UInt8,  L"LEVEL_LABEL",          0,   99},
+    {L"rate",          7, ParamWidth::Int8,   ParamWidth::UInt8,  L"RATE_LABEL",           0,   99},
+    {L"depth",         6, ParamWidth::Int8,   ParamWidth::UInt8,  L"DEPTH_LABEL",          0,   99},
+    {L"damp",          8, ParamWidth::Int8,   ParamWidth::Int8,   L"DAMP_LABEL",           -99, 99},
+    {L"leftDelay",     2, ParamWidth::Int16,  ParamWidth::UInt16, L"LEFT_DELAY_LABEL",     0,   99},
+    {L"delay",         2, ParamWidth::Int16,  ParamWidth::UInt16, L"DELAY_LABEL",          0,   99},
+    {L"leftFeedback",  4, ParamWidth::UInt8,  ParamWidth::Int8,   L"LEFT_FEEDBACK_LABEL",  0,   99},
+    {L"feedback",      4, ParamWidth::UInt8,  ParamWidth::Int8,   L"FEEDBACK_LABEL",       0,   99},
+    {L"rightDelay",    3, ParamWidth::UInt16, ParamWidth::UInt16, L"RIGHT_DELAY_LABEL",    0,   99},
+    {L"rightFeedback", 5, ParamWidth::UInt8,  ParamWidth::Int8,   L"RIGHT_FEEDBACK_LABEL", 0,   99},
+};
+const uint32_t LMultiFXPanel::kRequiredOn[10] = {
+    Pages({0, 1, 2, 3, 4, 5}), // level
+    Pages({1, 4}),             // rate
+    Pages({1, 4}),             // depth
+    Pages({2, 3, 5}),          // damp
+    Pages({3, 5}),             // leftDelay
+    Pages({0, 2}),             // delay
+    Pages({3}),                // leftFeedback
+    Pages({1, 2, 5}),          // feedback
+    Pages({3, 5}),             // rightDelay
+    Pages({3}),                // rightFeedback
 };
 // clang-format on
 
@@ -108,19 +120,19 @@ HRESULT LMultiFXPanel::Initialize()
     }
     for (int32_t page = 0; page < kPageCount; ++page)
     {
-        for (const PagedBinding& row : kBindings)
+        for (size_t row = 0; row < std::size(kBindings); ++row)
         {
-            const RCPtr<LNumUpDownWithKnobOrSliderPanel> control =
-                GetPageControl(page, row.mBinding.mControlName);
+            const EffectBinding& binding = kBindings[row];
+            const RCPtr<LNumUpDownWithKnobOrSliderPanel> control = GetPageControl(page, binding.mControlName);
             if (control)
             {
-                EffectBindings::SetUpValueControl(*this, *control, row.mBinding, kTextMaxLength);
+                EffectBindings::SetUpValueControl(*this, *control, binding, kTextMaxLength);
                 Bind(&LMultiFXPanel::OnChildValueChange, control, NID_VALUE_CHANGE);
             }
-            else if ((row.mRequiredOn & (1u << page)) != 0)
+            else if ((kRequiredOn[row] & (1u << page)) != 0)
             {
                 NB_THROW_RUNTIME(
-                    (std::wstring(L"Null Pointer : Cannot find child Control ") + row.mBinding.mControlName)
+                    (std::wstring(L"Null Pointer : Cannot find child Control ") + binding.mControlName)
                         .c_str());
             }
         }
@@ -143,24 +155,11 @@ HRESULT LMultiFXPanel::ReleaseInternalReferences()
     return LPanel::ReleaseInternalReferences();
 }
 
-const EffectBinding* LMultiFXPanel::FindBinding(const String& name)
-{
-    for (const PagedBinding& row : kBindings)
-    {
-        if (name == String(row.mBinding.mControlName))
-            return &row.mBinding;
-    }
-    return nullptr;
-}
-
 HRESULT LMultiFXPanel::OnChildValueChange(const RCPtr<LNotificationDistributor>& source,
                                           const ConstRCPtr<LNotification>&)
 {
-    const auto* control = dynamic_cast<const LControl*>(source.Get());
-    if (control == nullptr)
-        return 1;
-    if (const EffectBinding* binding = FindBinding(control->GetName()))
-        EffectBindings::QueueControlValue(*this, GetFirstParamID(), *binding, *control);
+    EffectBindings::QueueChangedControl(*this, GetFirstParamID(), kBindings, std::size(kBindings),
+                                        source.Get());
     return 1;
 }
 
@@ -230,15 +229,15 @@ int32_t LMultiFXPanel::SetParamValueLocal(const ParamDescriptor& descriptor, con
     if (mCurrentPage == kNoPage || offset == kUnshownOffset)
         return 0;
     bool known = false;
-    for (const PagedBinding& row : kBindings)
+    for (const EffectBinding& binding : kBindings)
     {
-        if (row.mBinding.mOffset != offset)
+        if (binding.mOffset != offset)
             continue;
         known = true;
         if (const RCPtr<LNumUpDownWithKnobOrSliderPanel> control =
-                GetPageControl(mCurrentPage, row.mBinding.mControlName))
+                GetPageControl(mCurrentPage, binding.mControlName))
         {
-            EffectBindings::ShowParamValue(*control, row.mBinding, value);
+            EffectBindings::ShowParamValue(*control, binding, value);
             break;
         }
     }

@@ -85,14 +85,9 @@ private:
     HRESULT OnChildSelectionChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                    const NB::ConstRCPtr<NB::LNotification>& notification);
 
-    // The value controls, each with the pages that must have it (bit n: page n).
-    struct PagedBinding
-    {
-        EffectBinding mBinding;
-        uint32_t mRequiredOn;
-    };
-    static const PagedBinding kBindings[10];
-    static const EffectBinding* FindBinding(const NB::String& name);
+    // The value controls, and by row the pages that must have each (bit n: page n).
+    static const EffectBinding kBindings[10];
+    static const uint32_t kRequiredOn[10];
 
     NB::RCPtr<NB::LControl> mPages[kPageCount];
     NB::RCPtr<NB::LComboBox> mTypeComboBox;

@@ -54,12 +54,8 @@ HRESULT LReverbPanel::ReleaseInternalReferences()
 HRESULT LReverbPanel::OnChildValueChange(const RCPtr<LNotificationDistributor>& source,
                                          const ConstRCPtr<LNotification>&)
 {
-    const auto* control = dynamic_cast<const LControl*>(source.Get());
-    if (control == nullptr)
-        return 1;
-    if (const EffectBinding* binding =
-            EffectBindings::FindByName(kBindings, std::size(kBindings), control->GetName()))
-        EffectBindings::QueueControlValue(*this, GetFirstParamID(), *binding, *control);
+    EffectBindings::QueueChangedControl(*this, GetFirstParamID(), kBindings, std::size(kBindings),
+                                        source.Get());
     return 1;
 }
 
