@@ -161,6 +161,9 @@ TEST_F(CompressorEQTest, CompressorTypesShowOrHideTheirGroupOnly)
 TEST_F(CompressorEQTest, TheEqSwitchShowsOrHidesTheEqGroupOnly)
 {
     const RCPtr<NB::LComboBox> list = mPanel->GetEqTypeComboBox();
+    // The list starts on "EQ OFF" without having been chosen, so "EQ ON" comes first.
+    list->SetSelectedIndex(1);
+    ASSERT_TRUE(WaitForModule(kCompressorID + 7, Variant(static_cast<uint8_t>(0))));
     list->SetSelectedIndex(0); // "EQ OFF"
     EXPECT_TRUE(WaitForModule(kCompressorID + 7, Variant(static_cast<uint8_t>(255))))
         << "-1 in the module's width";

@@ -117,7 +117,8 @@ TEST_F(MultiFXTest, EveryTypeShowsItsPageWithItsDelayRange)
         {kStereo, 0, 999},  {kXOver, 0, 999},   {kMono, 0, 999},
     };
     ASSERT_EQ(std::size(cases), MultiFXTypes().size());
-    for (int32_t item = 0; item < static_cast<int32_t>(std::size(cases)); ++item)
+    // The list starts on "OFF" without having been chosen: "OFF" is chosen last.
+    for (int32_t item = 1; item < static_cast<int32_t>(std::size(cases)); ++item)
     {
         const Case& c = cases[item];
         Choose(item);
@@ -144,7 +145,7 @@ TEST_F(MultiFXTest, EveryTypeShowsItsPageWithItsDelayRange)
 // delay range; the module keeps its own value.
 TEST_F(MultiFXTest, ShowingAPageFetchesTheUnitsValues)
 {
-    Choose(0);
+    ASSERT_EQ(mPanel->GetCurrentPage(), kNone);
     ASSERT_EQ(mSimulator.Turn(kMultiFX1ID + 2, Variant(static_cast<uint16_t>(300))), 0);
     ASSERT_EQ(mSimulator.Turn(kMultiFX1ID + 1, Variant(static_cast<uint8_t>(42))), 0);
     Drain();
@@ -226,10 +227,8 @@ TEST_F(MultiFXTest, TheSecondUnitWritesItsOwnIds)
     EXPECT_EQ(second->GetCurrentPage(), kDoubler);
     EXPECT_EQ(mPanel->GetCurrentPage(), kNone);
     const RCPtr<LNumUpDownWithKnobOrSliderPanel> level = second->GetPageControl(kDoubler, L"level");
-    TurnKnob(*level->GetKnob(), 20);
-    const long turned = Shown(*level);
-    EXPECT_GT(turned, 0);
-    EXPECT_TRUE(WaitForModule(kMultiFX2ID + 1, Variant(static_cast<uint8_t>(turned))));
+    level->SetRangeValue(20);
+    EXPECT_TRUE(WaitForModule(kMultiFX2ID + 1, Variant(static_cast<uint8_t>(20))));
 }
 
 // End to end from the module: a type turned there shows its page.

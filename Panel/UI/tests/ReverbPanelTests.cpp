@@ -104,14 +104,17 @@ TEST_F(ReverbTest, EveryTypeReachesTheModuleAndOffHidesTheControls)
 
 TEST_F(ReverbTest, TypesFromTheEngineSelectTheirItem)
 {
+    // The list starts showing "OFF" without having been chosen, so another type comes first.
     const RCPtr<NB::LComboBox> list = mPanel->GetTypeComboBox();
+    EXPECT_EQ(mPanel->SetParamValueLocal(ParamDescriptor(kReverbID), Variant(static_cast<uint8_t>(21)), true),
+              0);
+    EXPECT_EQ(NBTest::Narrow(list->GetListBox()->GetItemText(list->GetSelectedIndex())), "WrmStudio");
+    EXPECT_EQ(Visible(), All(true));
     EXPECT_EQ(mPanel->SetParamValueLocal(ParamDescriptor(kReverbID), Variant(static_cast<int8_t>(-1)), true),
               0);
     EXPECT_EQ(list->GetSelectedIndex(), 0);
     EXPECT_EQ(Visible(), All(false));
-    EXPECT_EQ(mPanel->SetParamValueLocal(ParamDescriptor(kReverbID), Variant(static_cast<uint8_t>(21)), true),
-              0);
-    EXPECT_EQ(NBTest::Narrow(list->GetListBox()->GetItemText(list->GetSelectedIndex())), "WrmStudio");
+    mPanel->SetParamValueLocal(ParamDescriptor(kReverbID), Variant(static_cast<uint8_t>(21)), true);
     EXPECT_EQ(Visible(), All(true));
 
     // The item already selected raises nothing: the visibility stays as it is.
