@@ -29,21 +29,17 @@ constexpr wchar_t kMultiFX2Path[] = L"viewDevice/kit/globalFXPanel/multiFX2";
 constexpr wchar_t kCompressorPath[] = L"viewDevice/kit/globalFXPanel/EqCompressor";
 
 // The kit page's part the effects need: its effects, found below "globalFXPanel" by skin name.
-class LTestFxKitPage : public LTestMirror<IKit>
+class LTestFxKitPage : public LTestKitPage
 {
 public:
     using IKit::GetCompressor;
     using IKit::GetDelay;
-    using IKit::GetKitInstrument;
-    using IKit::GetKitMidiSettings;
     using IKit::GetReverb;
-    using LTestMirror::LTestMirror;
-    RCPtr<IKitMidiSettings> GetKitMidiSettings() override { return nullptr; }
-    RCPtr<IKitInstrument> GetKitInstrument(uint32_t) override { return nullptr; }
+    using LTestKitPage::LTestKitPage;
     RCPtr<IReverb> GetReverb() override { return Effect<IReverb>(L"reverb"); }
     RCPtr<IDelay> GetDelay(uint32_t index) override
     {
-        return index < 2 ? Effect<IDelay>(index == 0 ? L"multiFX1" : L"multiFX2") : nullptr;
+        return index < kDelayCount ? Effect<IDelay>(index == 0 ? L"multiFX1" : L"multiFX2") : nullptr;
     }
     RCPtr<ICompressor> GetCompressor() override { return Effect<ICompressor>(L"EqCompressor"); }
 
