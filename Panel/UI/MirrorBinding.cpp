@@ -61,21 +61,16 @@ const MirrorBinding* FindByOffset(const MirrorBinding* table, size_t count, int3
     return nullptr;
 }
 
-bool QueueValue(NB::LControl& panel, const NB::ParamDescriptor& descriptor, const NB::Variant& value)
+bool QueueControlValue(NB::LControl& panel, int32_t firstParamID, const MirrorBinding& binding,
+                       const NB::LControl& control)
 {
     const NB::RCPtr<NB::LControl> top = panel.GetTopLevelControl();
     auto* main = dynamic_cast<NB::LMainControl*>(top.Get());
     if (main == nullptr)
         return false;
-    main->QueueParamChange(descriptor, value);
+    const NB::Variant value = ToParamValue(control.NormalizedToValue(control.GetValue()), binding.mWidth);
+    main->QueueParamChange(NB::ParamDescriptor(firstParamID + binding.mOffset), value);
     return true;
-}
-
-bool QueueControlValue(NB::LControl& panel, int32_t firstParamID, const MirrorBinding& binding,
-                       const NB::LControl& control)
-{
-    return QueueValue(panel, NB::ParamDescriptor(firstParamID + binding.mOffset),
-                      ToParamValue(control.NormalizedToValue(control.GetValue()), binding.mWidth));
 }
 
 void ShowParamValue(NB::LControl& control, const MirrorBinding& binding, const NB::Variant& value)
