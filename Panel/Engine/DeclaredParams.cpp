@@ -129,6 +129,20 @@ NB::Variant MakeDeclaredScalar(uint32_t position, int64_t number)
     return value;
 }
 
+NB::Variant ToDeclaredWidth(uint32_t position, const NB::Variant& value)
+{
+    const auto isInteger = [](uint32_t type)
+    {
+        return (type >= NB::VariantTypeBool && type <= NB::VariantTypeUInt32) ||
+               type == NB::VariantTypeInt64 || type == NB::VariantTypeUInt64;
+    };
+    const ParamSpec* spec = FindDeclaredParam(position);
+    if (spec == nullptr || spec->mType == value.GetTypeCode() || !isInteger(spec->mType) ||
+        !isInteger(value.GetTypeCode()))
+        return value;
+    return MakeDeclaredScalar(position, value.ToInt64());
+}
+
 uint32_t GetStoredWidth(const ParamSpec& spec)
 {
     if (spec.mType == NB::VariantTypeArray)

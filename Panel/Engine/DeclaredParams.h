@@ -25,6 +25,12 @@ NB::Variant MakeDeclaredDefault(uint32_t position);
 // Empty for a position without a scalar parameter.
 NB::Variant MakeDeclaredScalar(uint32_t position, int64_t number);
 
+// An integer value as a value of the parameter's declared integer type (its low bits kept): a panel
+// may write a parameter in the width its control reads (a type list's index minus 1 as signed), and
+// the module and the cache must hold the declared width, or a value would not compare equal to the
+// module's own. Any other value (a text, an array, a number where none is declared) is returned as is.
+NB::Variant ToDeclaredWidth(uint32_t position, const NB::Variant& value);
+
 // Bytes a value of the parameter takes in a file: the scalar's width, or element count times element
 // width for an array; 0 for texts, which files store as indexes.
 uint32_t GetStoredWidth(const ParamSpec& spec);

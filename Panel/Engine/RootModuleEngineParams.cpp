@@ -9,6 +9,7 @@
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Utilities/Storage/Wrapper.h"
 #include "Panel/DeviceLink/DeviceCommunicationInterface.h"
+#include "Panel/Engine/DeclaredParams.h"
 #include "Panel/Engine/InstrumentFileFormat.h"
 
 #include <cmath>
@@ -52,7 +53,11 @@ int32_t LRootModuleEngine::SetParamValue(const NB::ParamDescriptor& descriptor, 
     NB::Variant previous;
     const bool restorable = descriptor.mID >= 0 && mRootModule->GetParamValue(descriptor, previous) >= 0;
 
-    const int32_t result = mRootModule->SetParamValue(descriptor, value);
+    // Converted here, once, for every writer: the module and the cache hold the declared width.
+    const int32_t position = descriptor.mID - GetFirstParamID();
+    const NB::Variant declared =
+        position >= 0 ? ToDeclaredWidth(static_cast<uint32_t>(position), value) : value;
+    const int32_t result = mRootModule->SetParamValue(descriptor, declared);
     if (result < 0)
     {
         // A send that failed because the module went away has still stored the value and put the

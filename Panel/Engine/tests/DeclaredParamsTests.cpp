@@ -234,3 +234,36 @@ TEST(DeclaredParams, TextValuesCarryUtf8AndOnlyTextsHaveText)
         EXPECT_FALSE(IsNonEmptyText(other));
     }
 }
+
+// A panel may write in the width its control reads; the module and the cache take the declared one.
+TEST(DeclaredParams, TakesIntegersAtTheDeclaredWidthAndLeavesTheRestAlone)
+{
+    constexpr uint32_t kGateTime = ParamLayout::GetPadSettingsFirstID(0) + 9; // declared uint8
+    constexpr uint32_t kPriority = ParamLayout::GetPadSettingsFirstID(0) + 4; // declared int8
+    const NB::Variant text = MakeTextValue(NB::String(L"a.wav"));
+    const struct
+    {
+        uint32_t position;
+        NB::Variant value;
+        NB::Variant expected;
+    } cases[] = {
+        {kGateTime, NB::Variant(static_cast<int8_t>(-1)), NB::Variant(static_cast<uint8_t>(0xFF))},
+        {kGateTime, NB::Variant(static_cast<int8_t>(102)), NB::Variant(static_cast<uint8_t>(102))},
+        {kGateTime, NB::Variant(static_cast<int32_t>(0x1234)), NB::Variant(static_cast<uint8_t>(0x34))},
+        {kGateTime, NB::Variant(static_cast<uint8_t>(7)), NB::Variant(static_cast<uint8_t>(7))},
+        {kPriority, NB::Variant(static_cast<uint8_t>(0xFF)), NB::Variant(static_cast<int8_t>(-1))},
+        // Not an integer, or no integer declared: as it came.
+        {kGateTime, NB::Variant(2.5), NB::Variant(2.5)},
+        {GetZoneFirstID(0, 0) + kZonePath, NB::Variant(static_cast<uint8_t>(1)),
+         NB::Variant(static_cast<uint8_t>(1))},
+        {GetZoneFirstID(0, 0) + kZonePath, text, text},
+        {ParamLayout::kParamSpaceSize, NB::Variant(static_cast<int8_t>(-1)),
+         NB::Variant(static_cast<int8_t>(-1))},
+    };
+    for (const auto& c : cases)
+    {
+        const NB::Variant converted = ToDeclaredWidth(c.position, c.value);
+        EXPECT_EQ(converted.GetTypeCode(), c.expected.GetTypeCode()) << c.position;
+        EXPECT_TRUE(converted == c.expected) << c.position;
+    }
+}
