@@ -61,16 +61,21 @@ const MirrorBinding* FindByOffset(const MirrorBinding* table, size_t count, int3
     return nullptr;
 }
 
-bool QueueControlValue(NB::LControl& panel, int32_t firstParamID, const MirrorBinding& binding,
-                       const NB::LControl& control)
+bool QueueParamValue(NB::LControl& panel, int32_t id, double value, ParamWidth width)
 {
     const NB::RCPtr<NB::LControl> top = panel.GetTopLevelControl();
     auto* main = dynamic_cast<NB::LMainControl*>(top.Get());
     if (main == nullptr)
         return false;
-    const NB::Variant value = ToParamValue(control.NormalizedToValue(control.GetValue()), binding.mWidth);
-    main->QueueParamChange(NB::ParamDescriptor(firstParamID + binding.mOffset), value);
+    main->QueueParamChange(NB::ParamDescriptor(id), ToParamValue(value, width));
     return true;
+}
+
+bool QueueControlValue(NB::LControl& panel, int32_t firstParamID, const MirrorBinding& binding,
+                       const NB::LControl& control)
+{
+    return QueueParamValue(panel, firstParamID + binding.mOffset,
+                           control.NormalizedToValue(control.GetValue()), binding.mWidth);
 }
 
 void ShowParamValue(NB::LControl& control, const MirrorBinding& binding, const NB::Variant& value)

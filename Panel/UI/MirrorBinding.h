@@ -49,6 +49,9 @@ double FromParamValue(const NB::Variant& value, ParamWidth width);
 const MirrorBinding* FindByName(const MirrorBinding* table, size_t count, const NB::String& name);
 const MirrorBinding* FindByOffset(const MirrorBinding* table, size_t count, int32_t offset);
 
+// Writes value (in the width, as ToParamValue) at id through the main control at the top of
+// panel's tree. False (nothing written) when the panel is not below a main control.
+bool QueueParamValue(NB::LControl& panel, int32_t id, double value, ParamWidth width);
 // Writes control's value for the row through the main control at the top of panel's tree. False
 // (nothing written) when the panel is not below a main control.
 bool QueueControlValue(NB::LControl& panel, int32_t firstParamID, const MirrorBinding& binding,
