@@ -40,9 +40,9 @@ void SetUpValueControl(const NB::LControl& panel, LNumUpDownWithKnobOrSliderPane
 bool QueueControlValue(NB::LControl& panel, int32_t firstParamID, const EffectBinding& binding,
                        const NB::LControl& control)
 {
-    const double value = control.NormalizedToValue(control.GetValue());
-    return MirrorBindings::QueueValue(panel, NB::ParamDescriptor(firstParamID + binding.mOffset),
-                                      MirrorBindings::ToParamValue(value, binding.mWrittenWidth));
+    return MirrorBindings::QueueParamValue(panel, firstParamID + binding.mOffset,
+                                           control.NormalizedToValue(control.GetValue()),
+                                           binding.mWrittenWidth);
 }
 
 void QueueChangedControl(NB::LControl& panel, int32_t firstParamID, const EffectBinding* table, size_t count,
@@ -62,8 +62,7 @@ void ShowParamValue(NB::LControl& control, const EffectBinding& binding, const N
 
 bool QueueSelectedType(NB::LControl& panel, int32_t id, const NB::LComboBox& list)
 {
-    return MirrorBindings::QueueValue(panel, NB::ParamDescriptor(id),
-                                      NB::Variant(static_cast<int8_t>(list.GetSelectedIndex() - 1)));
+    return MirrorBindings::QueueParamValue(panel, id, list.GetSelectedIndex() - 1, ParamWidth::Int8);
 }
 
 void ShowType(NB::LComboBox& list, const NB::Variant& value) { list.SetSelectedIndex(value.ToInt8() + 1); }
