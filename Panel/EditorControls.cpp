@@ -14,6 +14,7 @@
 #include "NBFramework/Controls/TreeView.h"
 #include "Panel/AboutDlg.h"
 #include "Panel/UI/AmplifierPanel.h"
+#include "Panel/UI/CompressorEQPanel.h"
 #include "Panel/UI/DeviceView.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
 #include "Panel/UI/FileSystemTreeView.h"
@@ -21,7 +22,9 @@
 #include "Panel/UI/KitInstrumentSettingsPanel.h"
 #include "Panel/UI/KitMidiSettingsPanel.h"
 #include "Panel/UI/KnobWithComboBox.h"
+#include "Panel/UI/MultiFXPanel.h"
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
+#include "Panel/UI/ReverbPanel.h"
 #include "Panel/UI/SampleBrowserTreeView.h"
 
 #include <iterator>
@@ -58,9 +61,9 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.KitEditor.KitSizeView", &CreateControl<LScrollView>},
     {L"Tessery.KitEditor.ComboViewKitSize", &CreateControl<LComboView>},
     {L"Tessery.KitEditor.KitEditorBrowserPanel", &CreateControl<LControl>},
-    {L"Tessery.GlobalFX.Reverb", &CreateControl<LPanel>},             // LReverbPanel
-    {L"Tessery.GlobalFX.MultiFX", &CreateControl<LPanel>},            // LMultiFXPanel
-    {L"Tessery.GlobalFX.EqCompressor", &CreateControl<LPanel>},       // LCompressorEQPanel
+    {L"Tessery.GlobalFX.Reverb", &CreateControl<LReverbPanel>},
+    {L"Tessery.GlobalFX.MultiFX", &CreateControl<LMultiFXPanel>},
+    {L"Tessery.GlobalFX.EqCompressor", &CreateControl<LCompressorEQPanel>},
     {L"Tessery.InstrumentEditor.CymbalView", &CreateControl<LPanel>}, // NB::LPedalRangesPanel
     {L"Tessery.LayerSettings.VelocityRange", &CreateControl<LPanel>}, // LVelocityRangePanel
     {L"Tessery.InstrumentEditor", &CreateControl<LPanel>},            // LInstrumentPanel

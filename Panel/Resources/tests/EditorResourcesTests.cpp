@@ -13,6 +13,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -223,6 +225,21 @@ TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
         {{L"dialogChangeModes", L"informationLabel"}, L"Framework.Label"},
         {{L"dialogChangeModes", L"buttonYes"}, L"Framework.Button"},
         {{L"dialogChangeModes", L"buttonNo"}, L"Framework.Button"},
+        // The kit page's global effects, found by name by the kit page and by their panels.
+        {{L"globalFXPanel"}, L"Tessery.GlobalFX"},
+        {{L"globalFXPanel", L"reverb"}, L"Tessery.GlobalFX.Reverb"},
+        {{L"globalFXPanel", L"reverb", L"typeComboBox"}, L"Framework.ComboBox"},
+        {{L"globalFXPanel", L"reverb", L"size"}, L"Tessery.Control.KnobNumericUpDownLabelPanel"},
+        {{L"globalFXPanel", L"multiFX1"}, L"Tessery.GlobalFX.MultiFX"},
+        {{L"globalFXPanel", L"multiFX2", L"stereoDelay", L"rightFeedback"},
+         L"Tessery.Control.KnobNumericUpDownLabelPanel"},
+        {{L"globalFXPanel", L"multiFX2", L"doublerSlapback"}, L"Tessery.GlobalFX.MultiFX.DoublerSlapback"},
+        {{L"globalFXPanel", L"EqCompressor"}, L"Tessery.GlobalFX.EqCompressor"},
+        {{L"globalFXPanel", L"EqCompressor", L"eqTypeComboBox"}, L"Framework.ComboBox"},
+        {{L"globalFXPanel", L"EqCompressor", L"compressor", L"compressorType", L"comboBox"},
+         L"Framework.ComboBox"},
+        {{L"globalFXPanel", L"EqCompressor", L"Eq", L"highBandFreq"},
+         L"Tessery.Control.KnobComboBoxLabelPanel"},
         {{L"toolTip"}, L"Framework.ToolTip"},
         {{L"contextMenu"}, L"Framework.PopupMenu"},
         {{L"fileDropper"}, L"Framework.FileDropper"},
@@ -420,6 +437,18 @@ TEST_F(EditorResources, HasEveryTextTheCodeLooksUp)
          L"REMOVE_ITEM_CAPTION", L"Remove Velocity Range"},
         {L"Tessery.InstrumentEditor.SampleControl.VelocityRangePanel|velocityRangeListBox",
          L"REMOVE_ITEM_TEXT", L"Are you sure you want to remove all zones in this velocity range? "},
+        // The global effects: captions, units and the last item of each type list.
+        {L"Tessery.GlobalFX|reverb", L"SIZE_LABEL", L"SIZE"},
+        {L"Tessery.GlobalFX.Reverb|typeComboBox", L"ITEM.00", L"OFF"},
+        {L"Tessery.GlobalFX.Reverb|typeComboBox", L"ITEM.22", L"WrmStudio"},
+        {L"Tessery.GlobalFX|multiFX1", L"LEFT_FEEDBACK_LABEL", L"FEEDBACK (L)"},
+        {L"Tessery.GlobalFX|multiFX2", L"LABEL", L"FX2"},
+        {L"Tessery.GlobalFX.MultiFX|typeComboBox", L"ITEM.17", L"Ping Pong Delay"},
+        {L"Tessery.GlobalFX|EqCompressor", L"AMOUNT_LABEL", L"THRESHOLD"},
+        {L"Tessery.Control.ComboBoxLabelPanel.CompressorType|comboBox", L"ITEM.14", L"Rock 3"},
+        {L"Tessery.GlobalFX.EqCompressor|eqTypeComboBox", L"ITEM.01", L"EQ ON"},
+        {L"Tessery.GlobalFX.EqCompressor.Eq|lowBandGain", L"LABEL_UNITS", L"dB"},
+        {L"Tessery.GlobalFX.EqCompressor.Compressor|amount", L"LABEL_UNITS", L"dB"},
         // Start-up failures read these from the framework's table.
         {L"Framework", L"STARTUP_ERROR", nullptr},
         {L"Framework", L"STARTUP_ERROR_CAPTION", nullptr},
@@ -444,6 +473,49 @@ TEST_F(EditorResources, HasEveryTextTheCodeLooksUp)
         if (row.text == nullptr)
             continue;
         EXPECT_EQ(Narrow(text), Narrow(row.text)) << Narrow(row.key);
+    }
+}
+
+// The EQ's frequency list: 100 entries through the five the module shows itself, each higher than
+// the one before, in the module's own form ("966 Hz", "1.1k Hz").
+TEST_F(EditorResources, FrequencyListRisesThroughItsFixedPoints)
+{
+    const RCPtr<LStringTable> table =
+        mFactory->GetStringTable(L"Tessery.Control.KnobComboBoxLabelPanel|comboBox");
+    ASSERT_TRUE(table);
+    const struct
+    {
+        int index;
+        const char* text;
+    } fixed[] = {{0, "20 Hz"}, {9, "50 Hz"}, {37, "1.0k Hz"}, {59, "4.0k Hz"}, {99, "18.5k Hz"}};
+    std::vector<std::string> texts;
+    for (int i = 0; i < 100; ++i)
+    {
+        wchar_t key[16];
+        swprintf(key, 16, L"ITEM.%02d", i);
+        String text;
+        ASSERT_TRUE(table->Lookup(key, text)) << i;
+        texts.push_back(Narrow(text));
+    }
+    String past;
+    EXPECT_FALSE(table->Lookup(L"ITEM.100", past));
+    for (const auto& point : fixed)
+        EXPECT_EQ(texts[point.index], point.text) << point.index;
+    double previous = 0;
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        unsigned whole = 0;
+        unsigned tenth = 0;
+        int used = 0;
+        double hz = 0;
+        if (std::sscanf(texts[i].c_str(), "%u.%uk Hz%n", &whole, &tenth, &used) == 2 &&
+            used == static_cast<int>(texts[i].size()) && tenth < 10)
+            hz = whole * 1000.0 + tenth * 100.0;
+        else if (std::sscanf(texts[i].c_str(), "%u Hz%n", &whole, &used) == 1 &&
+                 used == static_cast<int>(texts[i].size()) && whole < 1000)
+            hz = whole;
+        ASSERT_GT(hz, previous) << i << " \"" << texts[i] << "\"";
+        previous = hz;
     }
 }
 
