@@ -16,8 +16,14 @@
 #include "Panel/UI/AmplifierPanel.h"
 #include "Panel/UI/DeviceView.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
+#include "Panel/UI/KitSizeScrollView.h"
 #include "Panel/UI/KnobWithComboBox.h"
+#include "Panel/UI/LayerLoadPanel.h"
+#include "Panel/UI/LayerPanel.h"
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
+#include "Panel/UI/TonePanel.h"
+#include "Panel/UI/VelocityDynamicsPanel.h"
+#include "Panel/UI/VelocityRangePanel.h"
 
 #include <iterator>
 
@@ -45,12 +51,11 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.Control.KnobNumericUpDownLabelPanel", &CreateControl<LNumUpDownWithKnobOrSliderPanel>},
     {L"Tessery.Control.SliderNumericUpDownLabelPanel", &CreateControl<LNumUpDownWithKnobOrSliderPanel>},
     {L"Tessery.Control.KnobComboBoxLabelPanel", &CreateControl<LKnobWithComboBox>},
-    {L"Tessery.LayerSettings", &CreateControl<LPanel>},                                    // LLayerPanel
-    {L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel", &CreateControl<LPanel>}, // LLayerLoadPanel
-    {L"Tessery.LayerSettings.Tone", &CreateControl<LPanel>},                               // LTonePanel
-    {L"Tessery.LayerSettings.VelocityDynamics", &CreateControl<LPanel>}, // LVelocityDynamicsPanel
-    {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView",
-     &CreateControl<LScrollView>}, // LKitSizeScrollView
+    {L"Tessery.LayerSettings", &CreateControl<LLayerPanel>},
+    {L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel", &CreateControl<LLayerLoadPanel>},
+    {L"Tessery.LayerSettings.Tone", &CreateControl<LTonePanel>},
+    {L"Tessery.LayerSettings.VelocityDynamics", &CreateControl<LVelocityDynamicsPanel>},
+    {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView", &CreateControl<LKitSizeScrollView>},
     {L"Tessery.KitEditor.KitSizeView", &CreateControl<LScrollView>},
     {L"Tessery.KitEditor.ComboViewKitSize", &CreateControl<LComboView>},
     {L"Tessery.KitEditor.KitEditorBrowserPanel", &CreateControl<LControl>},
@@ -58,9 +63,9 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.GlobalFX.MultiFX", &CreateControl<LPanel>},            // LMultiFXPanel
     {L"Tessery.GlobalFX.EqCompressor", &CreateControl<LPanel>},       // LCompressorEQPanel
     {L"Tessery.InstrumentEditor.CymbalView", &CreateControl<LPanel>}, // NB::LPedalRangesPanel
-    {L"Tessery.LayerSettings.VelocityRange", &CreateControl<LPanel>}, // LVelocityRangePanel
-    {L"Tessery.InstrumentEditor", &CreateControl<LPanel>},            // LInstrumentPanel
-    {L"Tessery.FileSystemTreeView", &CreateControl<LTreeView>},       // LFileSystemTreeView
+    {L"Tessery.LayerSettings.VelocityRange", &CreateControl<LVelocityRangePanel>},
+    {L"Tessery.InstrumentEditor", &CreateControl<LPanel>},      // LInstrumentPanel
+    {L"Tessery.FileSystemTreeView", &CreateControl<LTreeView>}, // LFileSystemTreeView
     {L"Tessery.InstrumentBrowserFileSystemTreeView",
      &CreateControl<LTreeView>},                           // LInstrumentFileSystemTreeView
     {L"Tessery.SampleBrowser", &CreateControl<LTreeView>}, // LSampleBrowserTreeView

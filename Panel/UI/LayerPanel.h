@@ -89,8 +89,6 @@ private:
     // Any preview ended: the play button back to 0. 1.
     HRESULT OnPlaybackStopped(const NB::RCPtr<NB::LNotificationDistributor>& source,
                               const NB::ConstRCPtr<NB::LNotification>& notification);
-    // The loop button's text for its value.
-    void ShowLoopText();
 
     NB::RCPtr<IAmplifier> mAmplifier;
     NB::RCPtr<ITone> mTone;

@@ -5,8 +5,7 @@
 //
 // Parameters (from FirstParamID): semitone tune 0 (-12 to 12), fine tune 1 (-50 to 50), filter
 // cutoff 2 (0 to 99; written unsigned, read signed), filter type 3 (0 low pass, else high pass).
-// The filter button's text shows the type the engine reported last: a click only writes, so with
-// the module absent the button toggles but its text stays, as the loop button's does.
+// The filter button's text names the type the button shows, whether a click or the engine set it.
 //
 // Threads: UI thread only.
 
@@ -55,14 +54,14 @@ private:
     // A composite changed: its value goes to the engine. 1.
     HRESULT OnChildValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                const NB::ConstRCPtr<NB::LNotification>& notification);
-    // The filter button changed: its value (0 or 1) goes to the engine; its text waits for the
-    // engine's answer. 1.
+    // The filter button changed: its value (0 or 1) goes to the engine and its text follows. 1.
     HRESULT OnFilterTypeValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                     const NB::ConstRCPtr<NB::LNotification>& notification);
+    // The filter button's text for its value.
+    void ShowFilterTypeText();
 
     // The composites in the order they are set up.
     static const MirrorBinding kBindings[3];
-    static const MirrorBinding kFilterTypeBinding;
     NB::RCPtr<LNumUpDownWithKnobOrSliderPanel> mControls[3];
     NB::RCPtr<NB::LButton> mFilterTypeButton;
 };

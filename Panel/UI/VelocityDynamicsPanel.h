@@ -15,7 +15,8 @@
 
 class LNumUpDownWithKnobOrSliderPanel;
 
-class LVelocityDynamicsPanel : public LOwnHandlerMap<NB::LPanel, LVelocityDynamicsPanel>, public IVelocityDynamics
+class LVelocityDynamicsPanel : public LOwnHandlerMap<NB::LPanel, LVelocityDynamicsPanel>,
+                               public IVelocityDynamics
 {
 public:
     static constexpr int32_t kToDecayOffset = 0;

@@ -61,4 +61,6 @@ private:
     NB::RCPtr<NB::LControl> mLowThumb;
     NB::RCPtr<NB::LControl> mHighThumb;
     NB::RCPtr<NB::LRangeSlider> mRangeSlider;
+    // Set while an engine value moves a thumb: the thumbs' changes then move no field.
+    bool mShowingEngineValue = false;
 };
