@@ -21,11 +21,17 @@
 #include "Panel/UI/InstrumentFileSystemTreeView.h"
 #include "Panel/UI/KitInstrumentSettingsPanel.h"
 #include "Panel/UI/KitMidiSettingsPanel.h"
+#include "Panel/UI/KitSizeScrollView.h"
 #include "Panel/UI/KnobWithComboBox.h"
+#include "Panel/UI/LayerLoadPanel.h"
+#include "Panel/UI/LayerPanel.h"
 #include "Panel/UI/MultiFXPanel.h"
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
 #include "Panel/UI/ReverbPanel.h"
 #include "Panel/UI/SampleBrowserTreeView.h"
+#include "Panel/UI/TonePanel.h"
+#include "Panel/UI/VelocityDynamicsPanel.h"
+#include "Panel/UI/VelocityRangePanel.h"
 
 #include <iterator>
 
@@ -52,12 +58,11 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.Control.KnobNumericUpDownLabelPanel", &CreateControl<LNumUpDownWithKnobOrSliderPanel>},
     {L"Tessery.Control.SliderNumericUpDownLabelPanel", &CreateControl<LNumUpDownWithKnobOrSliderPanel>},
     {L"Tessery.Control.KnobComboBoxLabelPanel", &CreateControl<LKnobWithComboBox>},
-    {L"Tessery.LayerSettings", &CreateControl<LPanel>},                                    // LLayerPanel
-    {L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel", &CreateControl<LPanel>}, // LLayerLoadPanel
-    {L"Tessery.LayerSettings.Tone", &CreateControl<LPanel>},                               // LTonePanel
-    {L"Tessery.LayerSettings.VelocityDynamics", &CreateControl<LPanel>}, // LVelocityDynamicsPanel
-    {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView",
-     &CreateControl<LScrollView>}, // LKitSizeScrollView
+    {L"Tessery.LayerSettings", &CreateControl<LLayerPanel>},
+    {L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel", &CreateControl<LLayerLoadPanel>},
+    {L"Tessery.LayerSettings.Tone", &CreateControl<LTonePanel>},
+    {L"Tessery.LayerSettings.VelocityDynamics", &CreateControl<LVelocityDynamicsPanel>},
+    {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView", &CreateControl<LKitSizeScrollView>},
     {L"Tessery.KitEditor.KitSizeView", &CreateControl<LScrollView>},
     {L"Tessery.KitEditor.ComboViewKitSize", &CreateControl<LComboView>},
     {L"Tessery.KitEditor.KitEditorBrowserPanel", &CreateControl<LControl>},
@@ -65,8 +70,8 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.GlobalFX.MultiFX", &CreateControl<LMultiFXPanel>},
     {L"Tessery.GlobalFX.EqCompressor", &CreateControl<LCompressorEQPanel>},
     {L"Tessery.InstrumentEditor.CymbalView", &CreateControl<LPanel>}, // NB::LPedalRangesPanel
-    {L"Tessery.LayerSettings.VelocityRange", &CreateControl<LPanel>}, // LVelocityRangePanel
-    {L"Tessery.InstrumentEditor", &CreateControl<LPanel>},            // LInstrumentPanel
+    {L"Tessery.LayerSettings.VelocityRange", &CreateControl<LVelocityRangePanel>},
+    {L"Tessery.InstrumentEditor", &CreateControl<LPanel>}, // LInstrumentPanel
     {L"Tessery.FileSystemTreeView", &CreateControl<LFileSystemTreeView>},
     {L"Tessery.InstrumentBrowserFileSystemTreeView", &CreateControl<LInstrumentFileSystemTreeView>},
     {L"Tessery.SampleBrowser", &CreateControl<LSampleBrowserTreeView>},
