@@ -176,16 +176,14 @@ class CompositeCreationTest : public EditorWindowTest
 {
 protected:
     CompositeCreationTest()
-        : EditorWindowTest(EditorSkin(
-              ContainerFragment("Test.Panel", "host", "", Placement(0, 0, 300, 200)) +
-              "<SubControl Class=\"Tessery.Control.KnobNumericUpDownLabelPanel\" Name=\"noField\" " +
-              Placement(0, 0, 60, 60) + ">" + KnobFragment("knob", Placement(0, 0, 40, 40)) +
-              "</SubControl>\n" +
-              "<SubControl Class=\"Tessery.Control.KnobNumericUpDownLabelPanel\" Name=\"noKnob\" " +
-              Placement(0, 0, 60, 60) + ">" + NumericFragment(Placement(0, 0, 40, 16)) + "</SubControl>\n" +
-              "<SubControl Class=\"Tessery.Control.KnobComboBoxLabelPanel\" Name=\"noCombo\" " +
-              Placement(0, 0, 60, 60) + ">" + KnobFragment("knob", Placement(0, 0, 40, 40)) +
-              "</SubControl>\n"))
+        : EditorWindowTest(
+              EditorSkin(ContainerFragment("Test.Panel", "host", "", Placement(0, 0, 300, 200)) +
+                         Template("Tessery.Control.KnobNumericUpDownLabelPanel", "noField",
+                                  Placement(0, 0, 60, 60), KnobFragment("knob", Placement(0, 0, 40, 40))) +
+                         Template("Tessery.Control.KnobNumericUpDownLabelPanel", "noKnob",
+                                  Placement(0, 0, 60, 60), NumericFragment(Placement(0, 0, 40, 16))) +
+                         Template("Tessery.Control.KnobComboBoxLabelPanel", "noCombo",
+                                  Placement(0, 0, 60, 60), KnobFragment("knob", Placement(0, 0, 40, 40)))))
     {
     }
 };

@@ -24,6 +24,7 @@
 #include "NBFramework/Controls/NumericUpDown.h"
 #include "NBFramework/Controls/Slider.h"
 #include "NBFramework/Controls/TextBox.h"
+#include "NBFramework/Application/FrameworkApp.h"
 #include "NBFramework/Controls/tests/WindowedControlsTestSupport.h"
 #include "Panel/Engine/tests/EngineTestSupport.h"
 #include "Panel/UI/AmplifierPanel.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace EditorTest
@@ -62,13 +64,20 @@ inline std::string Looks(const std::string& name)
     return "<Skin Name=\"" + name + "Skin\" LookList=\"one\"/>\n";
 }
 
+// A template of a class with the one solid look, extra attributes (placement, tab stop) and the
+// children given; every fragment below is one of these.
+inline std::string Template(const std::string& type, const std::string& name, const std::string& attributes,
+                            const std::string& children = "")
+{
+    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + attributes + ">" + Looks(name) +
+           children + "</SubControl>\n";
+}
+
 inline std::string KnobFragment(const std::string& name, const std::string& placement)
 {
-    return "<SubControl Class=\"Framework.Knob\" Name=\"" + name + "\" " + placement + "><Skin Name=\"" +
-           name +
-           "Skin\" LookList=\"one\"/><CreateParamList>"
-           "<CreateParam ID=\"LINEAR_GESTURE_FULL_RANGE\" Type=\"String\">" +
-           std::to_string(kKnobTravel) + "</CreateParam></CreateParamList></SubControl>\n";
+    return Template("Framework.Knob", name, placement,
+                    "<CreateParamList><CreateParam ID=\"LINEAR_GESTURE_FULL_RANGE\" Type=\"String\">" +
+                        std::to_string(kKnobTravel) + "</CreateParam></CreateParamList>");
 }
 
 inline std::string LabelFragment(const std::string& placement)
@@ -78,73 +87,55 @@ inline std::string LabelFragment(const std::string& placement)
 
 inline std::string NumericFragment(const std::string& placement)
 {
-    return "<SubControl Class=\"Framework.NumericUpDown\" Name=\"numericUpDown\" " + placement +
-           " TabStop=\"1\">" + Looks("numericUpDown") +
-           "<SubControl Class=\"Framework.TextBox\" Name=\"textBox\" XSizeAbs=\"30\" YSizeAbs=\"16\" "
-           "TabStop=\"1\"><Skin Name=\"textBoxSkin\" LookList=\"one\"/></SubControl>\n"
-           "<SubControl Class=\"Framework.Button\" Name=\"buttonUp\" XPositionAbs=\"30\" XSizeAbs=\"10\" "
-           "YSizeAbs=\"8\"><Skin Name=\"upSkin\" LookList=\"one\"/></SubControl>\n"
-           "<SubControl Class=\"Framework.Button\" Name=\"buttonDown\" XPositionAbs=\"30\" "
-           "YPositionAbs=\"8\" "
-           "XSizeAbs=\"10\" YSizeAbs=\"8\"><Skin Name=\"downSkin\" LookList=\"one\"/></SubControl>\n"
-           "</SubControl>\n";
+    return Template("Framework.NumericUpDown", "numericUpDown", placement + " TabStop=\"1\"",
+                    Template("Framework.TextBox", "textBox", Placement(0, 0, 30, 16) + " TabStop=\"1\"") +
+                        Template("Framework.Button", "buttonUp", Placement(30, 0, 10, 8)) +
+                        Template("Framework.Button", "buttonDown", Placement(30, 8, 10, 8)));
 }
 
 inline std::string SliderFragment(const std::string& placement)
 {
-    return "<SubControl Class=\"Framework.Slider\" Name=\"slider\" " + placement +
-           "><Skin Name=\"sliderSkin\" LookList=\"one\"/>\n"
-           "<SubControl Class=\"Framework.Button\" Name=\"thumbStart\" XSizeAbs=\"10\" YSizeAbs=\"10\">"
-           "<Skin Name=\"thumbSkin\" LookList=\"one\"/></SubControl>\n"
-           "<SubControl Class=\"Framework.Button\" Name=\"thumbEnd\" XSizeAbs=\"10\" YSizeAbs=\"10\">"
-           "<Skin Name=\"thumbSkin\" LookList=\"one\"/></SubControl>\n"
-           "</SubControl>\n";
+    return Template("Framework.Slider", "slider", placement,
+                    Template("Framework.Button", "thumbStart", Placement(0, 0, 10, 10)) +
+                        Template("Framework.Button", "thumbEnd", Placement(0, 0, 10, 10)));
 }
 
 // "Tessery.Control.KnobNumericUpDownLabelPanel", 60 x 80 at (x, y): knob 40 x 40 at the top, the
 // label under it, the numeric field at the bottom.
 inline std::string KnobCompositeFragment(const std::string& name, int x, int y)
 {
-    return "<SubControl Class=\"Tessery.Control.KnobNumericUpDownLabelPanel\" Name=\"" + name + "\" " +
-           Placement(x, y, 60, 80) + ">" + Looks(name) + KnobFragment("knob", Placement(10, 0, 40, 40)) +
-           LabelFragment(Placement(0, 42, 60, 14)) + NumericFragment(Placement(10, 60, 40, 16)) +
-           "</SubControl>\n";
+    return Template("Tessery.Control.KnobNumericUpDownLabelPanel", name, Placement(x, y, 60, 80),
+                    KnobFragment("knob", Placement(10, 0, 40, 40)) + LabelFragment(Placement(0, 42, 60, 14)) +
+                        NumericFragment(Placement(10, 60, 40, 16)));
 }
 
 // "Tessery.Control.SliderNumericUpDownLabelPanel", 160 x 40; with knobToo, a knob as well.
 inline std::string SliderCompositeFragment(const std::string& name, int x, int y, bool knobToo = false)
 {
-    return "<SubControl Class=\"Tessery.Control.SliderNumericUpDownLabelPanel\" Name=\"" + name + "\" " +
-           Placement(x, y, 160, 40) + ">" + Looks(name) + LabelFragment(Placement(0, 0, 40, 14)) +
-           NumericFragment(Placement(120, 0, 40, 16)) + SliderFragment(Placement(40, 20, 110, 10)) +
-           (knobToo ? KnobFragment("knob", Placement(0, 16, 20, 20)) : std::string()) + "</SubControl>\n";
+    return Template("Tessery.Control.SliderNumericUpDownLabelPanel", name, Placement(x, y, 160, 40),
+                    LabelFragment(Placement(0, 0, 40, 14)) + NumericFragment(Placement(120, 0, 40, 16)) +
+                        SliderFragment(Placement(40, 20, 110, 10)) +
+                        (knobToo ? KnobFragment("knob", Placement(0, 16, 20, 20)) : std::string()));
 }
 
 // "Tessery.Control.KnobComboBoxLabelPanel", 100 x 60: the items come from the string table of the
 // combo box (ComboItemsTable).
 inline std::string ComboCompositeFragment(const std::string& name, int x, int y)
 {
-    return "<SubControl Class=\"Tessery.Control.KnobComboBoxLabelPanel\" Name=\"" + name + "\" " +
-           Placement(x, y, 100, 60) + ">" + Looks(name) + LabelFragment(Placement(0, 0, 100, 14)) +
-           KnobFragment("knob", Placement(0, 16, 40, 40)) +
-           "<SubControl Class=\"Framework.ComboBox\" Name=\"comboBox\" " + Placement(44, 16, 56, 16) +
-           "><Skin Name=\"comboSkin\" LookList=\"one\"/>\n"
-           "<SubControl Class=\"Framework.ListBox\" Name=\"listBox\" " +
-           Placement(0, 16, 56, 100) +
-           "><Skin Name=\"listSkin\" LookList=\"one\"/>\n"
-           "<SubControl Class=\"Framework.ListBoxItem\" Name=\"templateItem\" XSizeAbs=\"56\" "
-           "YSizeAbs=\"14\">"
-           "<Skin Name=\"itemSkin\" LookList=\"one\"/></SubControl>\n"
-           "</SubControl>\n</SubControl>\n</SubControl>\n";
+    const std::string list =
+        Template("Framework.ListBox", "listBox", Placement(0, 16, 56, 100),
+                 Template("Framework.ListBoxItem", "templateItem", "XSizeAbs=\"56\" YSizeAbs=\"14\""));
+    return Template("Tessery.Control.KnobComboBoxLabelPanel", name, Placement(x, y, 100, 60),
+                    LabelFragment(Placement(0, 0, 100, 14)) + KnobFragment("knob", Placement(0, 16, 40, 40)) +
+                        Template("Framework.ComboBox", "comboBox", Placement(44, 16, 56, 16), list));
 }
 
 // "Tessery.LayerSettings.Amplifier", 260 x 80: the four composites in a row.
 inline std::string AmplifierFragment(const std::string& name, int x, int y)
 {
-    return "<SubControl Class=\"Tessery.LayerSettings.Amplifier\" Name=\"" + name + "\" " +
-           Placement(x, y, 260, 80) + ">" + Looks(name) + KnobCompositeFragment("level", 0, 0) +
-           KnobCompositeFragment("pan", 65, 0) + KnobCompositeFragment("decay", 130, 0) +
-           KnobCompositeFragment("attack", 195, 0) + "</SubControl>\n";
+    return Template("Tessery.LayerSettings.Amplifier", name, Placement(x, y, 260, 80),
+                    KnobCompositeFragment("level", 0, 0) + KnobCompositeFragment("pan", 65, 0) +
+                        KnobCompositeFragment("decay", 130, 0) + KnobCompositeFragment("attack", 195, 0));
 }
 
 // A container template of a test class with the children given.
@@ -152,8 +143,7 @@ inline std::string ContainerFragment(const std::string& type, const std::string&
                                      const std::string& children,
                                      const std::string& placement = Placement(0, 0, 600, 400))
 {
-    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + placement + ">" + Looks(name) +
-           children + "</SubControl>\n";
+    return Template(type, name, placement, children);
 }
 
 // The skin document of the templates, with the look list "one" every fragment uses.
@@ -262,6 +252,18 @@ public:
     RCPtr<IVelocityRange> GetVelocityRange() override { return nullptr; }
     RCPtr<ILooped> GetLooped() override { return nullptr; }
 };
+
+// The first ids of the three amplifiers of MirrorTreeFragment (the engine's root starts at 0).
+constexpr int32_t kKitAmplifierID =
+    ParamLayout::GetPadLayerFirstID(0, 0) + ParamLayout::kLayerAmplifierOffset;
+constexpr int32_t kKitLayer1AmplifierID =
+    ParamLayout::GetPadLayerFirstID(0, 1) + ParamLayout::kLayerAmplifierOffset;
+constexpr int32_t kInstrumentAmplifierID =
+    ParamLayout::kInstrumentLayerFirstID + ParamLayout::kLayerAmplifierOffset;
+// Their panels' paths below the main control.
+constexpr wchar_t kKitAmplifierPath[] = L"viewDevice/kit/pad0/layer0/amplifier";
+constexpr wchar_t kKitLayer1AmplifierPath[] = L"viewDevice/kit/pad0/layer1/amplifier";
+constexpr wchar_t kInstrumentAmplifierPath[] = L"viewDevice/instrument/layer/amplifier";
 
 // The main control over the whole test tree: a kit page with pad 0's two layers and an instrument
 // page with its layer, an amplifier panel in each layer.
@@ -396,6 +398,23 @@ protected:
     }
 };
 
+// The application object's part as the engine and the main control see it: message boxes and
+// looked-up keys recorded, texts answered from mTexts (else the engine's English defaults).
+class LEditorHost : public EngineTest::LRecordingHost
+{
+public:
+    NB::String GetLocalizedString(const NB::String& key) override
+    {
+        const auto found = mTexts.find(key.GetData());
+        if (found == mTexts.end())
+            return LRecordingHost::GetLocalizedString(key);
+        mKeys.push_back(key.GetData());
+        return NB::String(found->second.c_str());
+    }
+
+    std::map<std::wstring, std::wstring> mTexts;
+};
+
 // The bench with the real engine against the simulated module: the module reset and the engine
 // connected before the controls exist, so the main control places the mirror tree at the engine's
 // first id and subscribes to its changes.
@@ -408,9 +427,11 @@ protected:
     {
         mSimulator.Reset();
         NB::GetApplicationNotificationCenter()->Clear();
-        mRecorder = EngineTest::LApplicationRecorder::Create({NID_PARAM_MODULE_STATE_CHANGE});
+        mRecorder =
+            EngineTest::LApplicationRecorder::Create({NID_PARAM_MODULE_STATE_CHANGE, NB::NID_APP_EXIT_REQ});
         mEngine = EngineTest::LTestEngine::Make();
         mEngineHost.mEngine = mEngine;
+        ConfigureEngine(*mEngine);
         ASSERT_EQ(S_OK, mEngine->Initialize(0));
         ASSERT_TRUE(mEngine->IsConnected());
         // The module answers a connect with every value, then its parameter block: an edit made
@@ -431,6 +452,9 @@ protected:
         mSimulator.Reset();
     }
 
+    // Before the engine starts: a test may give it a device link of its own.
+    virtual void ConfigureEngine(EngineTest::LTestEngine& engine) {}
+
     // The main control at the top of the window.
     RCPtr<NB::LMainControl> Main() const { return Find<NB::LMainControl>(L""); }
 
@@ -447,7 +471,7 @@ protected:
     }
 
     LSimulatorHandle mSimulator;
-    EngineTest::LRecordingHost mEngineHost;
+    LEditorHost mEngineHost;
     EngineTest::CHostScope mHostScope{&mEngineHost};
     RCPtr<EngineTest::LApplicationRecorder> mRecorder;
     RCPtr<EngineTest::LTestEngine> mEngine;
