@@ -70,13 +70,10 @@ protected:
     // A pad change once the kit page is created: re-targets the panel, asks the engine for the
     // pad's values and previews layer A. Before that the panel keeps its pad.
     void OnTabSelected(int index) override;
-    // Loads the instrument at path (the browser's form) into the pad's layer; the engine's result.
-    // Tests put their own in place.
-    virtual HRESULT LoadInstrumentIntoPad(const String& path, uint32_t pad, uint32_t layer);
-    // Previews the first sample of layer A of the panel's pad, or stops a preview that plays.
-    virtual void PreviewLayerA(LKitInstrumentPanel& panel);
 
 private:
+    // Previews the first sample of layer A of the panel's pad, or stops a preview that plays.
+    void PreviewLayerA(LKitInstrumentPanel& panel);
     // Lays one look alone on every pad button for the button under the pointer (null: none).
     void ShowDropLooks(const LControl* underMouse);
     // The pad under the pointer with dropper taken out of the hit test.
