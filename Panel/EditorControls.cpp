@@ -16,6 +16,9 @@
 #include "Panel/UI/AmplifierPanel.h"
 #include "Panel/UI/DeviceView.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
+#include "Panel/UI/KitEditorTabControl.h"
+#include "Panel/UI/KitEditorView.h"
+#include "Panel/UI/KitInstrumentPanel.h"
 #include "Panel/UI/KnobWithComboBox.h"
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
 
@@ -35,9 +38,9 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.MainControl.DeviceView", &CreateControl<LDeviceView>},
     {L"Tessery.MainControl.DeviceView.KitInstrumentTabControl", &CreateControl<LTabControl>},
     {L"Tessery.DialogAbout", &CreateControl<LAboutDlg>},
-    {L"Tessery.KitEditor", &CreateControl<LControl>},               // LKitEditorView
-    {L"Tessery.KitEditor.TabControl", &CreateControl<LTabControl>}, // NB::LKitEditorTabControl
-    {L"Tessery.KitInstrumentEditView", &CreateControl<LPanel>},     // LKitInstrumentPanel
+    {L"Tessery.KitEditor", &CreateControl<LKitEditorView>},
+    {L"Tessery.KitEditor.TabControl", &CreateControl<LKitEditorTabControl>},
+    {L"Tessery.KitInstrumentEditView", &CreateControl<LKitInstrumentPanel>},
     {L"Tessery.KitInstrumentEditView.InstrumentSettings",
      &CreateControl<LPanel>},                                       // LKitInstrumentSettingsPanel
     {L"Tessery.KitEditor.KitMidiSettings", &CreateControl<LPanel>}, // LKitMidiSettingsPanel
