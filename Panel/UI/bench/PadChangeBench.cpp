@@ -2,7 +2,8 @@
 // from the click on a pad button to the pad page showing a value of that pad (layer A's level, which
 // differs between the two pads clicked in turn), against the real engine and the stand-in module.
 // Baseline, side by side in the same process and on the same data: the engine's part alone, the
-// same 1214 values asked for and delivered to this thread, with no control tree to route them to.
+// same 1214 values asked for and their list delivered to this thread, with no control tree to route
+// them to (nor any decoding of the list).
 // The baseline runs first (gtest runs the tests in file order); ours prints the ratio.
 // Run by hand: tools/with-services tools/wine-run <build>/bin/PadChangeBench.exe
 //              (the environment variable PAD_BENCH_RUNS sets the samples per figure; 200 by default)
@@ -71,14 +72,12 @@ TEST_F(EngineAloneBench, ValuesOfOnePadDelivered)
     for (int run = 0; run < Runs(); ++run)
     {
         const int32_t first = NB::LKitEditorTabControl::PadFirstParamID(kitFirst, kPads[run % 2]);
-        const int32_t last = first + NB::LKitEditorTabControl::kRequestedParamCount - 1;
-        NB::Variant lastValue;
-        mEngine->GetParamValue(NB::ParamDescriptor(last), lastValue);
         mRecorder->Clear();
         const int64_t start = Bench::Ticks();
         mEngine->RequestParamValues(
             NB::ParamDescriptors(NB::ParamRange{first, NB::LKitEditorTabControl::kRequestedParamCount}));
-        ASSERT_TRUE(Spin(*this, [&] { return mRecorder->Announced(last, lastValue); })) << run;
+        // The engine posts the block as one list: delivered once it is heard here.
+        ASSERT_TRUE(Spin(*this, [&] { return mRecorder->Count(NID_PARAM_MODULE_STATE_CHANGE) > 0; })) << run;
         samples.push_back(Bench::TicksToMs(Bench::Ticks() - start));
     }
     gBaseline = Bench::PrintFigures("baseline: the engine's 1214 values delivered", samples, "ms");
