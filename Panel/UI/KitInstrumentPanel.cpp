@@ -1,6 +1,7 @@
 #include "Panel/UI/KitInstrumentPanel.h"
 
 #include "Panel/Engine/RootModuleEngine.h"
+#include "Panel/UI/LayerLoadPanel.h"
 
 #include <string>
 
@@ -9,14 +10,8 @@ using namespace NB;
 namespace
 {
 
-// Raised by a layer's load panel, payload the path to load (empty: empty the layer).
-constexpr wchar_t kLoadRequestName[] = L"NID_LOAD_INSTRUMENT_FILE_INTO_LAYER_REQ";
 // The names the missing load panels are reported by.
 const char* const kLoadPanelReportNames[kKitInstrumentLayerCount] = {"layerALoadPanel", "layerBLoadPanel"};
-
-// The path a load request carries; false without one. The layer's load panel defines the payload,
-// and it is not in the editor yet: until it is, no request carries a path this panel can read.
-bool ReadRequestedPath(const LNotification&, String&) { return false; }
 
 } // namespace
 
@@ -35,7 +30,8 @@ HRESULT LKitInstrumentPanel::Initialize()
     for (uint32_t layer = 0; layer < kKitInstrumentLayerCount; ++layer)
     {
         mLoadPanels[layer] = FindLoadPanel(layer);
-        Bind(&LKitInstrumentPanel::OnLoadInstrumentFileRequest, mLoadPanels[layer], kLoadRequestName);
+        Bind(&LKitInstrumentPanel::OnLoadInstrumentFileRequest, mLoadPanels[layer],
+             NID_LOAD_INSTRUMENT_FILE_INTO_LAYER_REQ);
     }
     return result;
 }
@@ -83,13 +79,15 @@ HRESULT LKitInstrumentPanel::LoadInstrumentIntoLayer(const String& path, uint32_
 HRESULT LKitInstrumentPanel::OnLoadInstrumentFileRequest(const RCPtr<LNotificationDistributor>& source,
                                                          const ConstRCPtr<LNotification>& notification)
 {
-    String path;
-    if (!notification || !ReadRequestedPath(*notification, path))
+    const auto request =
+        notification ? ConstRCPtr<LLoadInstrumentFileReqNotification>::CastFrom(notification->GetParam())
+                     : nullptr;
+    if (!request)
         return 1;
     for (uint32_t layer = 0; layer < kKitInstrumentLayerCount; ++layer)
     {
         if (mLoadPanels[layer] && source.Get() == mLoadPanels[layer].Get())
-            LoadInstrumentIntoLayer(path, layer);
+            LoadInstrumentIntoLayer(request->GetFilePath(), layer);
     }
     return 1;
 }

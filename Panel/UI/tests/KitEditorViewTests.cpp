@@ -5,6 +5,7 @@
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/TestSupport/TempFolder.h"
 #include "Panel/DeviceLink/tests/TempDrive.h"
+#include "Panel/UI/LayerLoadPanel.h"
 #include "Panel/UI/tests/KitEditorSkin.h"
 #include "Simulator/Pomarch/SimulatedPorts.h"
 
@@ -244,4 +245,29 @@ TEST_F(KitEditorLoadTest, ThePageLoadsIntoTheLayerOfItsPad)
     // An empty path empties the layer again: the default level.
     ASSERT_EQ(S_OK, mPanel->LoadInstrumentIntoLayer(NB::String(), 1));
     EXPECT_TRUE(WaitUntil([&] { return ShownLevel(1) != 55; })) << ShownLevel(1);
+}
+
+// The load panels' requests: each into its own layer of the page's pad; an empty path empties it.
+TEST_F(KitEditorLoadTest, ALoadPanelsRequestLoadsItsLayerOfThePad)
+{
+    struct LRequest : LLoadInstrumentFileReqNotification
+    {
+        explicit LRequest(const NB::String& path) : LLoadInstrumentFileReqNotification(path) {}
+    };
+    ClickPad(13);
+    const int32_t levelB = KitFirstID() + LayerLevelID(13, 1);
+    const auto loadPanel = [&](uint32_t layer)
+    { return mPanel->GetLayerControl(layer)->GetSubControl(LKitInstrumentPanel::kLoadPanelName); };
+    loadPanel(1)->Send(NID_LOAD_INSTRUMENT_FILE_INTO_LAYER_REQ,
+                       NB::RCPtr<LRequest>(new LRequest(L":User\\Snare.kin")));
+    EXPECT_TRUE(WaitForModule(levelB, Variant(static_cast<uint8_t>(55))));
+    EXPECT_TRUE(WaitUntil([&] { return ShownLevel(1) == 55; })) << ShownLevel(1);
+    // A request without a path, or from elsewhere, loads nothing.
+    loadPanel(1)->Send(NID_LOAD_INSTRUMENT_FILE_INTO_LAYER_REQ);
+    mPanel->Send(NID_LOAD_INSTRUMENT_FILE_INTO_LAYER_REQ, NB::RCPtr<LRequest>(new LRequest(NB::String())));
+    EXPECT_TRUE(ModuleValue(levelB) == Variant(static_cast<uint8_t>(55)));
+    // Deleting from layer B's panel empties layer B.
+    loadPanel(1)->Send(NID_LOAD_INSTRUMENT_FILE_INTO_LAYER_REQ,
+                       NB::RCPtr<LRequest>(new LRequest(NB::String())));
+    EXPECT_TRUE(WaitUntil([&] { return !(ModuleValue(levelB) == Variant(static_cast<uint8_t>(55))); }));
 }
