@@ -19,6 +19,9 @@
 #include "Panel/UI/DriverCommon/MainControl.h"
 #include "Panel/UI/FileSystemTreeView.h"
 #include "Panel/UI/InstrumentFileSystemTreeView.h"
+#include "Panel/UI/KitEditorTabControl.h"
+#include "Panel/UI/KitEditorView.h"
+#include "Panel/UI/KitInstrumentPanel.h"
 #include "Panel/UI/KitInstrumentSettingsPanel.h"
 #include "Panel/UI/KitMidiSettingsPanel.h"
 #include "Panel/UI/KitSizeScrollView.h"
@@ -49,9 +52,9 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.MainControl.DeviceView", &CreateControl<LDeviceView>},
     {L"Tessery.MainControl.DeviceView.KitInstrumentTabControl", &CreateControl<LTabControl>},
     {L"Tessery.DialogAbout", &CreateControl<LAboutDlg>},
-    {L"Tessery.KitEditor", &CreateControl<LControl>},               // LKitEditorView
-    {L"Tessery.KitEditor.TabControl", &CreateControl<LTabControl>}, // NB::LKitEditorTabControl
-    {L"Tessery.KitInstrumentEditView", &CreateControl<LPanel>},     // LKitInstrumentPanel
+    {L"Tessery.KitEditor", &CreateControl<LKitEditorView>},
+    {L"Tessery.KitEditor.TabControl", &CreateControl<LKitEditorTabControl>},
+    {L"Tessery.KitInstrumentEditView", &CreateControl<LKitInstrumentPanel>},
     {L"Tessery.KitInstrumentEditView.InstrumentSettings", &CreateControl<LKitInstrumentSettingsPanel>},
     {L"Tessery.KitEditor.KitMidiSettings", &CreateControl<LKitMidiSettingsPanel>},
     {L"Tessery.LayerSettings.Amplifier", &CreateControl<LAmplifierPanel>},

@@ -1,0 +1,166 @@
+#include "Panel/UI/KitEditorTabControl.h"
+
+#include "NBFramework/Application/RootWindow.h"
+#include "NBFramework/Controls/FileDropper.h"
+#include "NBFramework/Notification/ApplicationServices.h"
+#include "Panel/Engine/RootModuleEngine.h"
+#include "Panel/UI/KitInstrumentPanel.h"
+
+namespace NB
+{
+
+namespace
+{
+
+// Puts the named cursor up on the window for the scope: a pad change may wait on the engine.
+class CPadChangeCursor
+{
+public:
+    explicit CPadChangeCursor(IRootWindow* window) : mWindow(window)
+    {
+        if (mWindow != nullptr)
+            mWindow->SetCursor(GetNamedCursor(L"UI_CURSOR_WAIT"));
+    }
+    ~CPadChangeCursor()
+    {
+        if (mWindow != nullptr)
+            mWindow->SetCursor(GetNamedCursor(L"UI_CURSOR_ARROW"));
+    }
+    CPadChangeCursor(const CPadChangeCursor&) = delete;
+    CPadChangeCursor& operator=(const CPadChangeCursor&) = delete;
+
+private:
+    IRootWindow* mWindow;
+};
+
+// Takes the dropper out of the hit test for the scope, so the lookup finds what lies below it.
+class CHitTestExclusion
+{
+public:
+    explicit CHitTestExclusion(LControl& control) : mControl(control) { mControl.SetHitTestExcluded(true); }
+    ~CHitTestExclusion() { mControl.SetHitTestExcluded(false); }
+    CHitTestExclusion(const CHitTestExclusion&) = delete;
+    CHitTestExclusion& operator=(const CHitTestExclusion&) = delete;
+
+private:
+    LControl& mControl;
+};
+
+} // namespace
+
+// --- Pages -----------------------------------------------------------------------------------------
+
+RCPtr<LKitInstrumentPanel> LKitEditorTabControl::GetKitInstrumentPanel() const
+{
+    return RCPtr<LKitInstrumentPanel>::CastFrom(LTabControl::GetPage(0));
+}
+
+RCPtr<LControl> LKitEditorTabControl::GetSelectedPage() const
+{
+    const RCPtr<LKitInstrumentPanel> panel = GetKitInstrumentPanel();
+    const int selected = GetSelectedIndex();
+    if (!panel || selected < 0 || panel->GetPad() != static_cast<uint32_t>(selected))
+        return nullptr;
+    return RCPtr<LControl>(panel.Get());
+}
+
+RCPtr<LControl> LKitEditorTabControl::GetPage(int index) const
+{
+    return index >= 0 && index == GetSelectedIndex() ? GetSelectedPage() : nullptr;
+}
+
+RCPtr<LControl> LKitEditorTabControl::GetPageByName(const String& name) const
+{
+    return GetPage(FindTab(name));
+}
+
+// --- Choosing a pad --------------------------------------------------------------------------------
+
+void LKitEditorTabControl::OnTabSelected(int index)
+{
+    LControl* parent = GetParent();
+    if (!IsCreated() || parent == nullptr || !parent->IsCreated() || index < 0)
+        return;
+    CPadChangeCursor cursor(GetRootWindow());
+    const RCPtr<LKitInstrumentPanel> panel = GetKitInstrumentPanel();
+    if (!panel)
+        return;
+    const RCPtr<LParameterizedModule> kit = panel->LParameterizedModule::GetParent();
+    if (!kit)
+        return;
+    const int32_t first = PadFirstParamID(kit->GetFirstParamID(), index);
+    panel->SetFirstParamID(kit.Get(), first, static_cast<uint32_t>(index));
+    if (const RCPtr<LRootModuleEngine> engine = LRootModuleEngine::GetInstance())
+        engine->RequestParamValues(ParamDescriptors(ParamRange{first, kRequestedParamCount}));
+    PreviewLayerA(*panel);
+}
+
+void LKitEditorTabControl::PreviewLayerA(LKitInstrumentPanel&)
+{
+    // The layer panel's preview belongs to the layer panel, which is not in the editor yet.
+}
+
+// --- Dropping an instrument on a pad ------------------------------------------------------------
+
+RCPtr<LControl> LKitEditorTabControl::GetTabButtonUnderMouse() const
+{
+    IRootWindow* window = GetRootWindow();
+    if (window == nullptr)
+        return nullptr;
+    const LControl* under = window->HitTest(window->GetCursorPosition(), false, nullptr);
+    if (under == nullptr)
+        return nullptr;
+    for (unsigned i = 0; i < GetTabCount(); ++i)
+    {
+        RCPtr<LControl> button = GetTabButton(static_cast<int>(i));
+        if (button.Get() == under)
+            return button;
+    }
+    return nullptr;
+}
+
+RCPtr<LControl> LKitEditorTabControl::GetTabButtonUnderMouse(LControl& dropper) const
+{
+    CHitTestExclusion exclusion(dropper);
+    return GetTabButtonUnderMouse();
+}
+
+void LKitEditorTabControl::ShowDropLooks(const LControl* underMouse)
+{
+    for (unsigned i = 0; i < GetTabCount(); ++i)
+    {
+        const RCPtr<LControl> button = GetTabButton(static_cast<int>(i));
+        const bool current = button->GetValue() != 0;
+        int look = current ? kLookCurrent : kLookPlain;
+        if (button.Get() == underMouse)
+            look = current ? kLookDropHereCurrent : kLookDropHere;
+        button->SetLookOpacity(look, 1.0f, true);
+    }
+}
+
+bool LKitEditorTabControl::CanAcceptDrop(LControl* dragged)
+{
+    auto* dropper = dynamic_cast<LFileDropper*>(dragged);
+    if (dropper == nullptr)
+        return false;
+    const RCPtr<LControl> button = GetTabButtonUnderMouse(*dropper);
+    ShowDropLooks(button.Get());
+    return button != nullptr;
+}
+
+HRESULT LKitEditorTabControl::AcceptDrop(LControl* dragged)
+{
+    auto* dropper = dynamic_cast<LFileDropper*>(dragged);
+    if (dropper == nullptr)
+        return E_FAIL;
+    const RCPtr<LControl> button = GetTabButtonUnderMouse(*dropper);
+    if (!button)
+        return 0;
+    const int pad = FindTab(button->GetName());
+    if (const RCPtr<LRootModuleEngine> engine = LRootModuleEngine::GetInstance())
+        engine->LoadInstrumentIntoKitLayer(dropper->GetFilePath(), static_cast<uint32_t>(pad), 0);
+    button->SetLookOpacity(kLookDropHere, 1.0f, true);
+    return 0;
+}
+
+} // namespace NB
