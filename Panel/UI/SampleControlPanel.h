@@ -68,7 +68,7 @@ public:
     LSampleControlPanel(NB::LControl* parent, const NB::String& name);
 
     // --- LControl ------------------------------------------------------------------------------
-    // The panel's result; makes the 256 zone mirrors, finds the lists and buttons and binds them.
+    // The panel's result; finds the lists and buttons and binds them.
     // Throws the runtime error naming a missing child.
     HRESULT Initialize() override;
     HRESULT ReleaseInternalReferences() override;
@@ -147,6 +147,8 @@ private:
     // Engine reads and writes of the panel's parameters; the write's result.
     NB::Variant ReadParam(int32_t id) const;
     int32_t WriteParam(int32_t id, const NB::Variant& value) const;
+    // A number in the parameter's declared type.
+    int32_t WriteNumber(int32_t id, int64_t number) const;
     NB::String ReadZoneName(int32_t zoneFirst) const;
     bool ReadZoneRange(int32_t zoneFirst, uint8_t& low, uint8_t& high) const;
     int32_t ZoneFirstID(uint32_t zone) const;

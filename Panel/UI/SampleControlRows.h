@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-class LStringableZoneParam : public NB::LTaggableObject, public NB::IStringable
+class LStringableZoneParam : public NB::LTaggableObject
 {
 public:
     static NB::RCPtr<LStringableZoneParam> Create(int32_t zoneFirstParamID);
@@ -29,7 +29,7 @@ private:
     int32_t mZoneFirstParamID = 0;
 };
 
-class LVelocityRangeItemData : public NB::LTaggableObject, public NB::IStringable
+class LVelocityRangeItemData : public NB::LTaggableObject
 {
 public:
     static NB::RCPtr<LVelocityRangeItemData> Create(uint8_t low, uint8_t high);
