@@ -18,6 +18,7 @@
 #include "Panel/UI/DriverCommon/MainControl.h"
 #include "Panel/UI/KnobWithComboBox.h"
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
+#include "Panel/UI/SampleControlPanel.h"
 
 #include <iterator>
 
@@ -65,7 +66,7 @@ constexpr EditorControlType kEditorControlTypes[] = {
      &CreateControl<LTreeView>},                           // LInstrumentFileSystemTreeView
     {L"Tessery.SampleBrowser", &CreateControl<LTreeView>}, // LSampleBrowserTreeView
     {L"Tessery.SampleBrowser.TemplateItem", &CreateControl<LTreeViewItem>},
-    {L"Tessery.SampleSettings.SampleControl", &CreateControl<LPanel>}, // LSampleControlPanel
+    {L"Tessery.SampleSettings.SampleControl", &CreateControl<LSampleControlPanel>},
     {L"Tessery.SamplesListBox", &CreateControl<LListBox>},             // LSamplesListBox
     {L"Tessery.VelocityRangeListBox", &CreateControl<LListBox>},       // LVelocityRangeListBox
     {L"Tessery.Dialog.EditVelocityRange", &CreateControl<LDialog>},    // LEditVelocityRangeDialog
