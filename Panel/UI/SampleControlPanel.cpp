@@ -1,5 +1,6 @@
 #include "Panel/UI/SampleControlPanel.h"
 
+#include "NBFramework/ControlBase/MenuDescriptor.h"
 #include "NBFramework/Controls/Button.h"
 #include "NBFramework/Controls/ListBox.h"
 #include "NBFramework/MidiAndAudio/Audio/SampleAnalysis.h"
@@ -107,6 +108,7 @@ HRESULT LSampleControlPanel::Initialize()
     const RCPtr<LControl> samplesPanel = FindChild<LControl>(*this, kSamplesListPanel);
     mSamplesListBox = FindChild<LListBox>(*samplesPanel, kSamplesListBox);
     Bind(&LSampleControlPanel::OnSamplesListSelected, mSamplesListBox, NID_SELECTION_CHANGE);
+    Bind(&LSampleControlPanel::OnSamplesListRightClick, mSamplesListBox, NID_ITEM_RIGHT_CLICK);
     mSamplesListBox->SetMultipleSelection(true);
     mSamplesListBox->SetItemDragThreshold(kDragThreshold);
     mRoundRobinModeToggleButton = FindChild<LButton>(*samplesPanel, kRoundRobinButton);
@@ -115,6 +117,7 @@ HRESULT LSampleControlPanel::Initialize()
     const RCPtr<LControl> rangePanel = FindChild<LControl>(*this, kVelocityRangePanel);
     mVelocityRangeListBox = FindChild<LListBox>(*rangePanel, kVelocityRangeListBox);
     Bind(&LSampleControlPanel::OnVelocityRangeSelected, mVelocityRangeListBox, NID_SELECTION_CHANGE);
+    Bind(&LSampleControlPanel::OnVelocityRangeRightClick, mVelocityRangeListBox, NID_ITEM_RIGHT_CLICK);
     return result;
 }
 
@@ -607,6 +610,46 @@ HRESULT LSampleControlPanel::OnSamplesListSelected(const RCPtr<LNotificationDist
     const std::vector<uint32_t>& selected = mSamplesListBox->GetSelectedIndices();
     if (mAutoPreviewButton->GetValue() == 1.0 && !selected.empty())
         PlayZoneRow(selected.front());
+    return 1;
+}
+
+// --- Context menus --------------------------------------------------------------------------------
+
+RCPtr<LMenuDescriptor> LSampleControlPanel::BuildSamplesContextMenu()
+{
+    if (mSamplesListBox->GetSelectedIndices().empty())
+        return nullptr;
+    const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::Create();
+    menu->InsertItem(0, mSamplesListBox->GetLocalizedString(L"CONTEXT_MENU_REMOVE_ZONE"), NID_REMOVE_ZONE_REQ,
+                     true, false);
+    return menu;
+}
+
+RCPtr<LMenuDescriptor> LSampleControlPanel::BuildVelocityRangeContextMenu()
+{
+    if (GetSelectedRangeRow() < 0)
+        return nullptr;
+    const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::Create();
+    menu->InsertItem(0, mVelocityRangeListBox->GetLocalizedString(L"CONTEXT_MENU_REMOVE_VELOCITY_RANGE"),
+                     NID_REMOVE_VELOCITY_RANGE_REQ, true, false);
+    menu->InsertItem(1, mVelocityRangeListBox->GetLocalizedString(L"CONTEXT_MENU_EDIT_VELOCITY_RANGE"),
+                     NID_CHANGE_VELOCITY_RANGE_REQ, true, false);
+    return menu;
+}
+
+HRESULT LSampleControlPanel::OnSamplesListRightClick(const RCPtr<LNotificationDistributor>&,
+                                                     const ConstRCPtr<LNotification>&)
+{
+    if (const RCPtr<LMenuDescriptor> menu = BuildSamplesContextMenu())
+        ShowContextMenu(menu);
+    return 1;
+}
+
+HRESULT LSampleControlPanel::OnVelocityRangeRightClick(const RCPtr<LNotificationDistributor>&,
+                                                       const ConstRCPtr<LNotification>&)
+{
+    if (const RCPtr<LMenuDescriptor> menu = BuildVelocityRangeContextMenu())
+        ShowContextMenu(menu);
     return 1;
 }
 

@@ -36,11 +36,17 @@ namespace NB
 {
 class LButton;
 class LListBox;
+class LMenuDescriptor;
 } // namespace NB
 
 // Sent at once through the panel's own distributor whenever a zone's sample name changes; payload
 // LZoneWavFileModifiedNotification.
 constexpr wchar_t NID_ZONE_WAV_FILE_MODIFIED[] = L"NID_ZONE_WAV_FILE_MODIFIED";
+
+// Requests of the context menus and the list boxes: remove zones, remove a range, edit a range.
+constexpr wchar_t NID_REMOVE_ZONE_REQ[] = L"NID_REMOVE_ZONE_REQ";
+constexpr wchar_t NID_REMOVE_VELOCITY_RANGE_REQ[] = L"NID_REMOVE_VELOCITY_RANGE_REQ";
+constexpr wchar_t NID_CHANGE_VELOCITY_RANGE_REQ[] = L"NID_CHANGE_VELOCITY_RANGE_REQ";
 
 class LZoneWavFileModifiedNotification : public NB::LRefCountedObject
 {
@@ -129,6 +135,12 @@ public:
     NB::RCPtr<NB::LListBox> GetVelocityRangeListBox() const { return mVelocityRangeListBox; }
     NB::RCPtr<NB::LButton> GetRoundRobinModeButton() const { return mRoundRobinModeToggleButton; }
 
+    // --- Context menus ----------------------------------------------------------------------------
+    // The samples list's menu ("Remove"), null without a selected sample; the velocity-range list's
+    // ("Remove", "Edit"), null without a selected range. The right-click handlers show them.
+    NB::RCPtr<NB::LMenuDescriptor> BuildSamplesContextMenu();
+    NB::RCPtr<NB::LMenuDescriptor> BuildVelocityRangeContextMenu();
+
     // --- IMSample ---------------------------------------------------------------------------------
     using IMSample::GetZone;
     NB::RCPtr<IZone> GetZone(uint32_t index) override;
@@ -169,6 +181,10 @@ private:
                                     const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnSamplesListSelected(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                   const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnSamplesListRightClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                    const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnVelocityRangeRightClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                      const NB::ConstRCPtr<NB::LNotification>& notification);
 
     std::vector<NB::RCPtr<LZone>> mZones;
     NB::RCPtr<NB::LListBox> mSamplesListBox;

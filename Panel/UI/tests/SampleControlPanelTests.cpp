@@ -8,6 +8,7 @@
 #include "Panel/Engine/InstrumentFileFormat.h"
 #include "Panel/UI/SampleControlPanel.h"
 #include "Panel/UI/tests/EditorHarness.h"
+#include "NBFramework/ControlBase/MenuDescriptor.h"
 
 #include <algorithm>
 
@@ -449,4 +450,24 @@ TEST_F(SampleControlTest, RoundRobinModeFollowsTheEngine)
     EXPECT_TRUE(WaitUntil([&] { return mPanel->GetRoundRobinModeButton()->GetValue() == 1.0; }));
     ASSERT_EQ(mSimulator.Turn(kSlot0 + kIsRandom, Variant(static_cast<int8_t>(0))), 0);
     EXPECT_TRUE(WaitUntil([&] { return mPanel->GetRoundRobinModeButton()->GetValue() == 0.0; }));
+}
+
+// The menus open only over a selection: "Remove" for samples; "Remove", then "Edit" for a range.
+TEST_F(SampleControlTest, ContextMenusNeedASelection)
+{
+    EXPECT_FALSE(mPanel->BuildSamplesContextMenu());
+    EXPECT_FALSE(mPanel->BuildVelocityRangeContextMenu());
+    ASSERT_EQ(Add(L"C:\\s\\a.wav", 1, 42, 1), 0);
+    EXPECT_FALSE(mPanel->BuildSamplesContextMenu()) << "no sample row selected";
+    const RCPtr<NB::LMenuDescriptor> ranges = mPanel->BuildVelocityRangeContextMenu();
+    ASSERT_TRUE(ranges);
+    ASSERT_EQ(ranges->GetItemCount(), 2);
+    EXPECT_EQ(ranges->GetItemAt(0)->mNotificationID, NB::String(NID_REMOVE_VELOCITY_RANGE_REQ));
+    EXPECT_EQ(ranges->GetItemAt(1)->mNotificationID, NB::String(NID_CHANGE_VELOCITY_RANGE_REQ));
+    ASSERT_GE(mPanel->GetSamplesListBox()->SelectRange(0, -1, true), 0);
+    const RCPtr<NB::LMenuDescriptor> samples = mPanel->BuildSamplesContextMenu();
+    ASSERT_TRUE(samples);
+    ASSERT_EQ(samples->GetItemCount(), 1);
+    EXPECT_EQ(samples->GetItemAt(0)->mNotificationID, NB::String(NID_REMOVE_ZONE_REQ));
+    EXPECT_TRUE(samples->GetItemAt(0)->mEnabled);
 }
