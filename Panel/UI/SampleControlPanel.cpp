@@ -109,6 +109,9 @@ HRESULT LSampleControlPanel::Initialize()
     mSamplesListBox = FindChild<LListBox>(*samplesPanel, kSamplesListBox);
     Bind(&LSampleControlPanel::OnSamplesListSelected, mSamplesListBox, NID_SELECTION_CHANGE);
     Bind(&LSampleControlPanel::OnSamplesListRightClick, mSamplesListBox, NID_ITEM_RIGHT_CLICK);
+    Bind(&LSampleControlPanel::OnRemoveZoneRequest, mSamplesListBox, NID_REMOVE_ZONE_REQ);
+    Bind(&LSampleControlPanel::OnRemoveZoneRequest, RCPtr<LNotificationDistributor>(this),
+         NID_REMOVE_ZONE_REQ);
     mSamplesListBox->SetMultipleSelection(true);
     mSamplesListBox->SetItemDragThreshold(kDragThreshold);
     mRoundRobinModeToggleButton = FindChild<LButton>(*samplesPanel, kRoundRobinButton);
@@ -118,6 +121,10 @@ HRESULT LSampleControlPanel::Initialize()
     mVelocityRangeListBox = FindChild<LListBox>(*rangePanel, kVelocityRangeListBox);
     Bind(&LSampleControlPanel::OnVelocityRangeSelected, mVelocityRangeListBox, NID_SELECTION_CHANGE);
     Bind(&LSampleControlPanel::OnVelocityRangeRightClick, mVelocityRangeListBox, NID_ITEM_RIGHT_CLICK);
+    Bind(&LSampleControlPanel::OnRemoveVelocityRangeRequest, mVelocityRangeListBox,
+         NID_REMOVE_VELOCITY_RANGE_REQ);
+    Bind(&LSampleControlPanel::OnChangeVelocityRangeRequest, mVelocityRangeListBox,
+         NID_CHANGE_VELOCITY_RANGE_REQ);
     return result;
 }
 
@@ -610,6 +617,41 @@ HRESULT LSampleControlPanel::OnSamplesListSelected(const RCPtr<LNotificationDist
     const std::vector<uint32_t>& selected = mSamplesListBox->GetSelectedIndices();
     if (mAutoPreviewButton->GetValue() == 1.0 && !selected.empty())
         PlayZoneRow(selected.front());
+    return 1;
+}
+
+// --- Requests -------------------------------------------------------------------------------------
+
+HRESULT LSampleControlPanel::OnRemoveZoneRequest(const RCPtr<LNotificationDistributor>&,
+                                                 const ConstRCPtr<LNotification>& notification)
+{
+    if (const auto* request = dynamic_cast<const LRemoveZoneReqNotification*>(notification->GetParam().Get()))
+        RemoveZone(request->mZoneFirstParamID);
+    return 1;
+}
+
+HRESULT LSampleControlPanel::OnRemoveVelocityRangeRequest(const RCPtr<LNotificationDistributor>&,
+                                                          const ConstRCPtr<LNotification>& notification)
+{
+    const auto* request =
+        dynamic_cast<const LRemoveVelocityRangeReqNotification*>(notification->GetParam().Get());
+    if (request == nullptr)
+        return 1;
+    if (CountZonesInVelocityRange(request->mRange.mLow, request->mRange.mHigh) != 0)
+        RemoveZonesInVelocityRange(request->mRange.mLow, request->mRange.mHigh);
+    RemoveVelocityRangeRow(request->mRange.mLow, request->mRange.mHigh);
+    return 1;
+}
+
+HRESULT LSampleControlPanel::OnChangeVelocityRangeRequest(const RCPtr<LNotificationDistributor>&,
+                                                          const ConstRCPtr<LNotification>& notification)
+{
+    const auto* request =
+        dynamic_cast<const LChangeVelocityRangeReqNotification*>(notification->GetParam().Get());
+    if (request == nullptr)
+        return 1;
+    CAutoWaitCursor wait(L"");
+    ChangeVelocityRange(request->mFrom.mLow, request->mFrom.mHigh, request->mTo.mLow, request->mTo.mHigh);
     return 1;
 }
 

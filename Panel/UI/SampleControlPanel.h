@@ -26,6 +26,7 @@
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Utilities/Storage/Array.h"
 #include "Panel/UI/OwnHandlerMap.h"
+#include "Panel/UI/SampleControlRequests.h"
 #include "Panel/UI/SampleControlRows.h"
 #include "Panel/UI/SampleSlotHost.h"
 
@@ -42,11 +43,6 @@ class LMenuDescriptor;
 // Sent at once through the panel's own distributor whenever a zone's sample name changes; payload
 // LZoneWavFileModifiedNotification.
 constexpr wchar_t NID_ZONE_WAV_FILE_MODIFIED[] = L"NID_ZONE_WAV_FILE_MODIFIED";
-
-// Requests of the context menus and the list boxes: remove zones, remove a range, edit a range.
-constexpr wchar_t NID_REMOVE_ZONE_REQ[] = L"NID_REMOVE_ZONE_REQ";
-constexpr wchar_t NID_REMOVE_VELOCITY_RANGE_REQ[] = L"NID_REMOVE_VELOCITY_RANGE_REQ";
-constexpr wchar_t NID_CHANGE_VELOCITY_RANGE_REQ[] = L"NID_CHANGE_VELOCITY_RANGE_REQ";
 
 class LZoneWavFileModifiedNotification : public NB::LRefCountedObject
 {
@@ -181,6 +177,13 @@ private:
                                     const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnSamplesListSelected(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                   const NB::ConstRCPtr<NB::LNotification>& notification);
+    // The list boxes' requests (see SampleControlRequests.h); 1.
+    HRESULT OnRemoveZoneRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnRemoveVelocityRangeRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                         const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnChangeVelocityRangeRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                         const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnSamplesListRightClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                     const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnVelocityRangeRightClick(const NB::RCPtr<NB::LNotificationDistributor>& source,

@@ -471,3 +471,28 @@ TEST_F(SampleControlTest, ContextMenusNeedASelection)
     EXPECT_EQ(samples->GetItemAt(0)->mNotificationID, NB::String(NID_REMOVE_ZONE_REQ));
     EXPECT_TRUE(samples->GetItemAt(0)->mEnabled);
 }
+
+// The list boxes' requests, as they raise them once the user agreed: a zone, then a whole range with
+// its row, then a range moved.
+TEST_F(SampleControlTest, RequestsFromTheListsRemoveAndMove)
+{
+    ASSERT_EQ(Add(L"C:\\s\\a.wav", 1, 42, 1), 0);
+    ASSERT_EQ(Add(L"C:\\s\\b.wav", 1, 42, 2), 0);
+    ASSERT_EQ(Add(L"C:\\s\\c.wav", 43, 127, 1), 0);
+    const auto send =
+        [](NB::LControl& list, const wchar_t* id, const NB::ConstRCPtr<NB::LRefCountedObject>& payload)
+    { return list.Notify(NB::LNotification::Create(id, payload)); };
+    send(*mPanel->GetSamplesListBox(), NID_REMOVE_ZONE_REQ, LRemoveZoneReqNotification::Create(Zone(0)));
+    EXPECT_EQ(Name(Zone(0)), L"");
+    EXPECT_EQ(Number(Zone(1) + kZoneRoundRobinGroup), 1);
+    send(*mPanel->GetVelocityRangeListBox(), NID_CHANGE_VELOCITY_RANGE_REQ,
+         LChangeVelocityRangeReqNotification::Create({1, 42}, {43, 127}));
+    EXPECT_EQ(Range(Zone(1)), std::make_pair(43, 127));
+    EXPECT_EQ(Number(Zone(1) + kZoneRoundRobinGroup), 2);
+    EXPECT_EQ(RangeRows(), std::vector<std::wstring>{L"043 - 127"});
+    send(*mPanel->GetVelocityRangeListBox(), NID_REMOVE_VELOCITY_RANGE_REQ,
+         LRemoveVelocityRangeReqNotification::Create({43, 127}));
+    Drain();
+    EXPECT_EQ(Number(kZoneCountID), 0);
+    EXPECT_TRUE(RangeRows().empty());
+}
