@@ -32,6 +32,7 @@
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
 #include "Panel/UI/ReverbPanel.h"
 #include "Panel/UI/SampleBrowserTreeView.h"
+#include "Panel/UI/SampleControlPanel.h"
 #include "Panel/UI/TonePanel.h"
 #include "Panel/UI/VelocityDynamicsPanel.h"
 #include "Panel/UI/VelocityRangePanel.h"
@@ -79,12 +80,12 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.InstrumentBrowserFileSystemTreeView", &CreateControl<LInstrumentFileSystemTreeView>},
     {L"Tessery.SampleBrowser", &CreateControl<LSampleBrowserTreeView>},
     {L"Tessery.SampleBrowser.TemplateItem", &CreateControl<LTreeViewItem>},
-    {L"Tessery.SampleSettings.SampleControl", &CreateControl<LPanel>}, // LSampleControlPanel
-    {L"Tessery.SamplesListBox", &CreateControl<LListBox>},             // LSamplesListBox
-    {L"Tessery.VelocityRangeListBox", &CreateControl<LListBox>},       // LVelocityRangeListBox
-    {L"Tessery.Dialog.EditVelocityRange", &CreateControl<LDialog>},    // LEditVelocityRangeDialog
-    {L"Tessery.Dialog.AddVelocityRanges", &CreateControl<LDialog>},    // LAddNewVelocityRangeDialog
-    {L"Tessery.ImportSamplesDialog", &CreateControl<LDialog>},         // LImportSamplesDialog
+    {L"Tessery.SampleSettings.SampleControl", &CreateControl<LSampleControlPanel>},
+    {L"Tessery.SamplesListBox", &CreateControl<LListBox>},          // LSamplesListBox
+    {L"Tessery.VelocityRangeListBox", &CreateControl<LListBox>},    // LVelocityRangeListBox
+    {L"Tessery.Dialog.EditVelocityRange", &CreateControl<LDialog>}, // LEditVelocityRangeDialog
+    {L"Tessery.Dialog.AddVelocityRanges", &CreateControl<LDialog>}, // LAddNewVelocityRangeDialog
+    {L"Tessery.ImportSamplesDialog", &CreateControl<LDialog>},      // LImportSamplesDialog
     {L"Tessery.InstrumentEditor.CymbalView.RadioButtonSelector", &CreateControl<LRadioSelector>},
     {L"Tessery.InstrumentEditor.PedalView", &CreateControl<LRadioSelector>},
     {L"Tessery.DialogAutoMap", &CreateControl<LDialog>},

@@ -62,7 +62,7 @@ enum MSampleParam : uint32_t
     kNumberOfZones = 2,
     kRoundRobinInfo = 3
 };
-// Offsets of the zone parameters the files and the rebuild look at.
+// Offsets of the zone parameters the files, the rebuild and the sample control panel look at.
 enum ZoneParam : uint32_t
 {
     kZonePath = 0,
@@ -72,6 +72,7 @@ enum ZoneParam : uint32_t
     kZoneHiHatStart = 7,
     kZoneHiHatEnd = 8,
     kZoneSplash = 14,
+    kZoneNormalizationGain = 15,
     kZoneSequencePool = 18,
 };
 // SEQUENCE_POOL: the low two bits mark a new range (3) or a repeat (1); bit 2 is the random mode.

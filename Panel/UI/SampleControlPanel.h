@@ -1,0 +1,198 @@
+#pragma once
+// LSampleControlPanel: the editor of one multi-sample (sample slot 0 to 6) of the instrument (skin type
+// "Tessery.SampleSettings.SampleControl", child "sampleControl" of the instrument panel). It is a
+// mirror panel (IMSample) with 256 zone mirrors of its own: the main control routes every zone value
+// to a zone mirror, which hands it to ForwardSetParamValue here; the panel turns sample-name changes
+// into rows of its two lists:
+//   - the velocity-range list ("velocityRangePanel/velocityRangeListBox"), one LVelocityRangeItemData
+//     row per range in use, "%03d - %03d", sorted;
+//   - the samples list ("samplesListPanel/samplesListBox"), the zones of the selected range in
+//     round-robin order (LStringableZoneParam rows).
+// Zone and multi-sample values are written straight to the engine (LRootModuleEngine::SetParamValue),
+// not through the main control, and the panel drains the application queue after its writes so the
+// lists are up to date when an operation returns.
+//
+// Data safety, beyond the plain operations:
+//   - a free zone is put back to its defaults before a new sample fills it, so a sample never
+//     inherits the level, tuning or pedal range of the one that used the zone before;
+//   - ChangeVelocityRange moves zones in place (their range and group rewritten), so a move never
+//     empties a zone it cannot fill again, and it reports a write the engine refused;
+//   - AddZone reports a multi-sample without a free zone as a failure.
+//
+// Threads: UI thread only. AddZone, RemoveZone, LoadMSample and AutoMapSamples drain the application
+// queue, so engine notifications run inside them.
+
+#include "DeviceControl/GeneratedCode/Engine/Inc/MSample.h"
+#include "NBFramework/Controls/Panel.h"
+#include "NBFramework/Utilities/Storage/Array.h"
+#include "Panel/UI/OwnHandlerMap.h"
+#include "Panel/UI/SampleControlRequests.h"
+#include "Panel/UI/SampleControlRows.h"
+#include "Panel/UI/SampleSlotHost.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace NB
+{
+class LButton;
+class LListBox;
+class LMenuDescriptor;
+} // namespace NB
+
+// Sent at once through the panel's own distributor whenever a zone's sample name changes; payload
+// LZoneWavFileModifiedNotification.
+constexpr wchar_t NID_ZONE_WAV_FILE_MODIFIED[] = L"NID_ZONE_WAV_FILE_MODIFIED";
+
+class LZoneWavFileModifiedNotification : public NB::LRefCountedObject
+{
+public:
+    static NB::RCPtr<LZoneWavFileModifiedNotification> Create(int32_t zoneFirstParamID);
+    int32_t GetZoneFirstParamID() const { return mZoneFirstParamID; }
+
+private:
+    explicit LZoneWavFileModifiedNotification(int32_t id) : mZoneFirstParamID(id) {}
+    int32_t mZoneFirstParamID = 0;
+};
+
+class LSampleControlPanel : public LOwnHandlerMap<NB::LPanel, LSampleControlPanel>, public IMSample
+{
+public:
+    // Offsets of the multi-sample's own parameters and of a zone's, as the panel uses them.
+    static constexpr uint32_t kSlotCount = 7;
+    static constexpr uint32_t kZoneSlots = 256;
+    // NUMBER_OF_ZONES is 8-bit: at most 255 zones are in use although there are 256 slots.
+    static constexpr uint32_t kMaxZones = 255;
+    static constexpr uint8_t kMaxVelocity = 127;
+    // Results of AddZone beyond 0.
+    static constexpr HRESULT kZoneCountFull = -1;
+
+    LSampleControlPanel(NB::LControl* parent, const NB::String& name);
+
+    // --- LControl ------------------------------------------------------------------------------
+    // The panel's result; finds the lists and buttons and binds them.
+    // Throws the runtime error naming a missing child.
+    HRESULT Initialize() override;
+    HRESULT ReleaseInternalReferences() override;
+
+    // --- Slots and zones -----------------------------------------------------------------------
+    // Shows slot 0 to 6: 0; 1 when it is shown already (lists kept); E_INVALIDARG above 6.
+    HRESULT LoadMSample(uint32_t slot);
+    // 255 minus NUMBER_OF_ZONES (0 when that is 255 or more).
+    uint8_t GetFreeZoneCount();
+    // The "maximum number of samples" message box; its result.
+    int ShowMaxZoneError();
+    // Fills the first free zone with the sample at path (a full path, or a browser path beginning
+    // with a root's display text) in the range, with the round-robin group and gain as given: 0;
+    // kZoneCountFull when NUMBER_OF_ZONES is 255 or more; E_FAIL when no zone slot is free or the
+    // engine refused the write of the sample name.
+    HRESULT AddZone(const NB::String& path, uint8_t low, uint8_t high, const NB::Variant& group,
+                    const NB::Variant& gain);
+    // Checks the file, measures its peak and calls AddZone with its gain: AddZone's result, or
+    // E_INVALIDARG (after the message box) for a file that is not a usable WAV file.
+    HRESULT AddZoneFromFile(const NB::String& path, uint8_t low, uint8_t high, const NB::Variant& group);
+    // The stored form of a sample path: ":" + the path below the user samples folder, the path below
+    // the factory samples folder, or the full path. UTF-8 is made by the caller.
+    NB::String MakeStoredSamplePath(const NB::String& path) const;
+    // The full path of a stored one: a leading ":" below the user samples folder, else below the
+    // factory samples folder.
+    NB::String MakeFullSamplePath(const NB::String& stored) const;
+
+    // --- Velocity ranges -----------------------------------------------------------------------
+    // 1 when a row was added (list sorted), 0 when it was there, E_INVALIDARG above 127.
+    HRESULT AddVelocityRange(uint8_t low, uint8_t high);
+    // The used zones of the range.
+    uint32_t CountZonesInVelocityRange(uint8_t low, uint8_t high);
+    // Empties one zone; the lists follow from its echo. 0.
+    HRESULT RemoveZone(int32_t zoneFirstParamID);
+    void RemoveZonesInVelocityRange(uint8_t low, uint8_t high);
+    // Takes the range's row away when it holds no zone.
+    void RemoveVelocityRangeRow(uint8_t low, uint8_t high);
+    // Moves the zones of the old range behind those of the new one, in their round-robin order:
+    // 0; the engine's result of the first refused write (the zones not yet moved stay in the old
+    // range, nothing is emptied).
+    HRESULT ChangeVelocityRange(uint8_t oldLow, uint8_t oldHigh, uint8_t newLow, uint8_t newHigh);
+    // Replaces every zone by the files mapped on rangeCount ranges by their loudness: the mapping's
+    // result (negative: the message box, nothing changed).
+    HRESULT AutoMapSamples(const NB::Array<NB::String>& paths, uint32_t rangeCount);
+
+    // --- Preview ------------------------------------------------------------------------------
+    HRESULT PlaySampleAudioFile(const NB::String& fullPath);
+    // E_FAIL for a row past the end.
+    HRESULT PlayZoneRow(uint32_t row);
+    // The full path of the selected sample row; empty without one.
+    NB::String GetSelectedZoneFilePath();
+
+    // --- Lists ----------------------------------------------------------------------------------
+    void RefreshSamplesList();
+    // Where a zone of the group goes in the samples list: in front of rows of an equal group.
+    uint32_t GetSamplesListRowForGroup(int8_t group) const;
+    NB::RCPtr<NB::LListBox> GetSamplesListBox() const { return mSamplesListBox; }
+    NB::RCPtr<NB::LListBox> GetVelocityRangeListBox() const { return mVelocityRangeListBox; }
+    NB::RCPtr<NB::LButton> GetRoundRobinModeButton() const { return mRoundRobinModeToggleButton; }
+
+    // --- Context menus ----------------------------------------------------------------------------
+    // The samples list's menu ("Remove"), null without a selected sample; the velocity-range list's
+    // ("Remove", "Edit"), null without a selected range. The right-click handlers show them.
+    NB::RCPtr<NB::LMenuDescriptor> BuildSamplesContextMenu();
+    NB::RCPtr<NB::LMenuDescriptor> BuildVelocityRangeContextMenu();
+
+    // --- IMSample ---------------------------------------------------------------------------------
+    using IMSample::GetZone;
+    NB::RCPtr<IZone> GetZone(uint32_t index) override;
+    // Shows IS_RANDOM on the round-robin button; 0 for every id.
+    int32_t SetParamValueLocal(const NB::ParamDescriptor& descriptor, const NB::Variant& value,
+                               bool fromDevice) override;
+    // A zone value from a zone mirror: sample-name changes become rows. 0, E_FAIL (no zone owns the
+    // id) or the result of NID_ZONE_WAV_FILE_MODIFIED.
+    int32_t ForwardSetParamValue(const NB::ParamDescriptor& descriptor, const NB::Variant& value) override;
+
+private:
+    // The named child of parent as T; the runtime error naming it when there is none.
+    template <class T>
+    NB::RCPtr<T> FindChild(NB::LControl& parent, const wchar_t* name) const;
+    ISampleSlotHost* FindSlotHost() const;
+    // Engine reads and writes of the panel's parameters; the write's result.
+    NB::Variant ReadParam(int32_t id) const;
+    int32_t WriteParam(int32_t id, const NB::Variant& value) const;
+    // A number in the parameter's declared type.
+    int32_t WriteNumber(int32_t id, int64_t number) const;
+    NB::String ReadZoneName(int32_t zoneFirst) const;
+    bool ReadZoneRange(int32_t zoneFirst, uint8_t& low, uint8_t& high) const;
+    int32_t ZoneFirstID(uint32_t zone) const;
+    // The zones of the range in the panel's slot, in zone order.
+    NB::Array<int32_t> FindZones(uint8_t low, uint8_t high) const;
+    // Writes the defaults of every zone value but the sample name.
+    void ResetZoneValues(int32_t zoneFirst) const;
+    // The pedal range a new zone gets on a hi-hat instrument.
+    void WritePedalRange(int32_t zoneFirst) const;
+    // The row of the range, -1 when none.
+    int32_t FindRangeRow(uint8_t low, uint8_t high) const;
+    NB::RCPtr<LVelocityRangeItemData> GetRangeItem(int32_t row) const;
+    int32_t GetSelectedRangeRow() const;
+    void SetStatus(const wchar_t* key, const NB::String& argument) const;
+    int32_t OnZoneNameChanged(int32_t zoneFirst, bool filled);
+
+    HRESULT OnVelocityRangeSelected(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                    const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnSamplesListSelected(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                  const NB::ConstRCPtr<NB::LNotification>& notification);
+    // The list boxes' requests (see SampleControlRequests.h); 1.
+    HRESULT OnRemoveZoneRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnRemoveVelocityRangeRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                         const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnChangeVelocityRangeRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                         const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnSamplesListRightClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                    const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnVelocityRangeRightClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                      const NB::ConstRCPtr<NB::LNotification>& notification);
+
+    std::vector<NB::RCPtr<LZone>> mZones;
+    NB::RCPtr<NB::LListBox> mSamplesListBox;
+    NB::RCPtr<NB::LListBox> mVelocityRangeListBox;
+    NB::RCPtr<NB::LButton> mRoundRobinModeToggleButton;
+    NB::RCPtr<NB::LButton> mAutoPreviewButton;
+    NB::String mPlayingFilePath;
+};
