@@ -36,6 +36,13 @@ uint64_t GetScalarBits(uint32_t code, const NB::Variant& value)
     }
 }
 
+// The fixed-point codes, signed or not, of any width.
+bool IsIntegerCode(uint32_t code)
+{
+    return (code >= NB::VariantTypeInt8 && code <= NB::VariantTypeUInt32) || code == NB::VariantTypeInt64 ||
+           code == NB::VariantTypeUInt64;
+}
+
 void WriteScalar(LChunkWriter& writer, uint32_t code, const NB::Variant& value)
 {
     const uint32_t width = NBVariant_GetScalarWidth(code);
@@ -127,6 +134,15 @@ NB::Variant MakeDeclaredScalar(uint32_t position, int64_t number)
         bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
     value.SetValue(spec->mType, bytes, width);
     return value;
+}
+
+NB::Variant ToDeclaredWidth(uint32_t position, const NB::Variant& value)
+{
+    const ParamSpec* spec = FindDeclaredParam(position);
+    if (spec == nullptr || spec->mType == value.GetTypeCode() || !IsIntegerCode(spec->mType) ||
+        !IsIntegerCode(value.GetTypeCode()))
+        return value;
+    return MakeDeclaredScalar(position, value.ToInt64());
 }
 
 uint32_t GetStoredWidth(const ParamSpec& spec)

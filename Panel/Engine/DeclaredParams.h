@@ -24,6 +24,11 @@ NB::Variant MakeDeclaredDefault(uint32_t position);
 // takes it: a count or a flag that a load computes goes to the module in the parameter's own type.
 // Empty for a position without a scalar parameter.
 NB::Variant MakeDeclaredScalar(uint32_t position, int64_t number);
+// An integer value in the width and signedness of its parameter's declared integer type, its low bits
+// kept (a signed byte -1 becomes the unsigned byte 255): a panel may write a parameter in a width of
+// its own, and the module and the cache must see the declared one, or an equal value would compare
+// unequal. Any other value, or a position without an integer parameter, comes back as it is.
+NB::Variant ToDeclaredWidth(uint32_t position, const NB::Variant& value);
 
 // Bytes a value of the parameter takes in a file: the scalar's width, or element count times element
 // width for an array; 0 for texts, which files store as indexes.

@@ -9,6 +9,7 @@
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Utilities/Storage/Wrapper.h"
 #include "Panel/DeviceLink/DeviceCommunicationInterface.h"
+#include "Panel/Engine/DeclaredParams.h"
 #include "Panel/Engine/InstrumentFileFormat.h"
 
 #include <cmath>
@@ -52,7 +53,13 @@ int32_t LRootModuleEngine::SetParamValue(const NB::ParamDescriptor& descriptor, 
     NB::Variant previous;
     const bool restorable = descriptor.mID >= 0 && mRootModule->GetParamValue(descriptor, previous) >= 0;
 
-    const int32_t result = mRootModule->SetParamValue(descriptor, value);
+    // The one place where an edit takes its parameter's declared width, whatever width the panel
+    // wrote it in: the module, the cache and the change announced all see the same type.
+    const int32_t first = GetFirstParamID();
+    const NB::Variant declared = descriptor.mID >= first
+                                     ? ToDeclaredWidth(static_cast<uint32_t>(descriptor.mID - first), value)
+                                     : value;
+    const int32_t result = mRootModule->SetParamValue(descriptor, declared);
     if (result < 0)
     {
         // A send that failed because the module went away has still stored the value and put the

@@ -117,6 +117,35 @@ TEST(DeclaredParams, MakesScalarsInTheDeclaredTypeCutToItsWidth)
     }
 }
 
+TEST(DeclaredParams, TakesIntegersIntoTheDeclaredWidthAndLeavesOtherValues)
+{
+    NB::Variant text;
+    text.SetString("x");
+    const struct
+    {
+        uint32_t position;
+        NB::Variant value;
+        NB::Variant expected;
+    } cases[] = {
+        {0, NB::Variant(int8_t(-1)), NB::Variant(uint8_t(255))},
+        {0, NB::Variant(uint8_t(42)), NB::Variant(uint8_t(42))},
+        {0, NB::Variant(int16_t(300)), NB::Variant(uint8_t(44))}, // the low byte only
+        {1, NB::Variant(uint8_t(196)), NB::Variant(int8_t(-60))},
+        {GetZoneFirstID(0, 0) + kZoneTuneCents, NB::Variant(int16_t(-2)), NB::Variant(uint16_t(0xFFFE))},
+        {GetZoneFirstID(0, 0) + kZoneLoopIndex, NB::Variant(uint8_t(7)), NB::Variant(uint32_t(7))},
+        {GetZoneFirstID(0, 0) + kZonePath, NB::Variant(uint8_t(1)), NB::Variant(uint8_t(1))},
+        {0, text, text},
+        {0, NB::Variant(2.5), NB::Variant(2.5)},
+        {kParamSpaceSize, NB::Variant(int8_t(-1)), NB::Variant(int8_t(-1))},
+    };
+    for (const auto& c : cases)
+    {
+        const NB::Variant taken = ToDeclaredWidth(c.position, c.value);
+        EXPECT_EQ(c.expected.GetTypeCode(), taken.GetTypeCode()) << c.position;
+        EXPECT_EQ(c.expected, taken) << c.position;
+    }
+}
+
 TEST(DeclaredParams, WritesAndReadsEachTypeAtItsDeclaredWidth)
 {
     const ParamSpec int8Pair = {"PAIR", NB::VariantTypeArray, 0, NB::VariantTypeInt8, 2};

@@ -126,6 +126,27 @@ TEST_F(RootModuleEngineTest, AnEqualValueIsSentButNotAnnounced)
     EXPECT_EQ(0, mRecorder->Count(NID_PARAM_MODULE_STATE_CHANGE));
 }
 
+// A panel may write a parameter in another width than the model declares: the module and the cache
+// see the declared width, so the same number written again in either width is no change.
+TEST_F(RootModuleEngineTest, AnEditTakesTheDeclaredWidthOfItsParameter)
+{
+    Start();
+    mRecorder->Drain();
+    mRecorder->Clear();
+
+    EXPECT_LE(0, mEngine->SetParamValue(NB::ParamDescriptor(kByteParam), NB::Variant(int8_t(-1))));
+    EXPECT_EQ(Byte(255), mSimulator.Peek(kByteParam));
+    EXPECT_EQ(Byte(255), Read(kByteParam));
+    mRecorder->Drain();
+    EXPECT_TRUE(mRecorder->Announced(kByteParam, Byte(255)));
+    mRecorder->Clear();
+
+    EXPECT_LE(0, mEngine->SetParamValue(NB::ParamDescriptor(kByteParam), Byte(255)));
+    EXPECT_LE(0, mEngine->SetParamValue(NB::ParamDescriptor(kByteParam), NB::Variant(int8_t(-1))));
+    mRecorder->Drain();
+    EXPECT_EQ(0, mRecorder->Count(NID_PARAM_MODULE_STATE_CHANGE));
+}
+
 TEST_F(RootModuleEngineTest, AnEditIsRefusedWhileUnplugged)
 {
     Start();
