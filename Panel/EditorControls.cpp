@@ -16,8 +16,10 @@
 #include "Panel/UI/AmplifierPanel.h"
 #include "Panel/UI/DeviceView.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
+#include "Panel/UI/InstrumentPanel.h"
 #include "Panel/UI/KnobWithComboBox.h"
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
+#include "Panel/UI/PedalRangesPanel.h"
 
 #include <iterator>
 
@@ -57,9 +59,9 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.GlobalFX.Reverb", &CreateControl<LPanel>},             // LReverbPanel
     {L"Tessery.GlobalFX.MultiFX", &CreateControl<LPanel>},            // LMultiFXPanel
     {L"Tessery.GlobalFX.EqCompressor", &CreateControl<LPanel>},       // LCompressorEQPanel
-    {L"Tessery.InstrumentEditor.CymbalView", &CreateControl<LPanel>}, // NB::LPedalRangesPanel
+    {L"Tessery.InstrumentEditor.CymbalView", &CreateControl<LPedalRangesPanel>},
     {L"Tessery.LayerSettings.VelocityRange", &CreateControl<LPanel>}, // LVelocityRangePanel
-    {L"Tessery.InstrumentEditor", &CreateControl<LPanel>},            // LInstrumentPanel
+    {L"Tessery.InstrumentEditor", &CreateControl<LInstrumentPanel>},
     {L"Tessery.FileSystemTreeView", &CreateControl<LTreeView>},       // LFileSystemTreeView
     {L"Tessery.InstrumentBrowserFileSystemTreeView",
      &CreateControl<LTreeView>},                           // LInstrumentFileSystemTreeView
