@@ -172,31 +172,37 @@ RCPtr<LNumericUpDown> LPedalRangesPanel::FindField(const LControl& row, const wc
     return field;
 }
 
-HRESULT LPedalRangesPanel::GetPedalRangeValues(int32_t sample, uint8_t& start, uint8_t& end) const
+HRESULT LPedalRangesPanel::FindRowFields(int32_t sample, RCPtr<LNumericUpDown> (&fields)[2]) const
 {
     if (!GetSubControl(kRangesViewName))
         return E_FAIL;
     const RCPtr<LControl> row = FindRow(sample);
     if (!row)
-        return 0;
-    const RCPtr<LNumericUpDown> startField = FindField(*row, kStartFieldName);
-    const RCPtr<LNumericUpDown> endField = FindField(*row, kEndFieldName);
-    start = ToPosition(*startField);
-    end = ToPosition(*endField);
+        return S_FALSE;
+    fields[0] = FindField(*row, kStartFieldName);
+    fields[1] = FindField(*row, kEndFieldName);
+    return S_OK;
+}
+
+HRESULT LPedalRangesPanel::GetPedalRangeValues(int32_t sample, uint8_t& start, uint8_t& end) const
+{
+    RCPtr<LNumericUpDown> fields[2];
+    const HRESULT found = FindRowFields(sample, fields);
+    if (found != S_OK)
+        return FAILED(found) ? found : 0;
+    start = ToPosition(*fields[0]);
+    end = ToPosition(*fields[1]);
     return 0;
 }
 
 HRESULT LPedalRangesPanel::SetPedalRangeValues(int32_t sample, uint8_t start, uint8_t end)
 {
-    if (!GetSubControl(kRangesViewName))
-        return E_FAIL;
-    const RCPtr<LControl> row = FindRow(sample);
-    if (!row)
-        return 0;
-    const RCPtr<LNumericUpDown> startField = FindField(*row, kStartFieldName);
-    const RCPtr<LNumericUpDown> endField = FindField(*row, kEndFieldName);
-    startField->SetRangeValue(start);
-    endField->SetRangeValue(end);
+    RCPtr<LNumericUpDown> fields[2];
+    const HRESULT found = FindRowFields(sample, fields);
+    if (found != S_OK)
+        return FAILED(found) ? found : 0;
+    fields[0]->SetRangeValue(start);
+    fields[1]->SetRangeValue(end);
     return 0;
 }
 

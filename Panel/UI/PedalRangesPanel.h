@@ -99,6 +99,9 @@ public:
 private:
     // The row of that sample index ("mSample<index + 1>" of "rangesView"); null when none.
     RCPtr<LControl> FindRow(int32_t sample) const;
+    // The start and end fields of the row of that sample index: S_OK; S_FALSE for a row the skin
+    // lacks; E_FAIL without "rangesView". Throws the runtime error for a row without its fields.
+    HRESULT FindRowFields(int32_t sample, RCPtr<LNumericUpDown> (&fields)[2]) const;
     // The row's field of that name; throws the runtime error when it is missing.
     static RCPtr<LNumericUpDown> FindField(const LControl& row, const wchar_t* name);
     // The enable buttons of rows 4 to 6; false when one is missing.

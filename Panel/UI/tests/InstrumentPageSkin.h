@@ -88,7 +88,8 @@ inline std::string InstrumentPageFragment(const std::string& name)
             Template(
                 "Tessery.InstrumentEditor.PedalView", "pedalView",
                 "XPositionAbs=\"0\" XSizeAbs=\"260\" YPositionToControl=\"cymbalView\" YPositionRel=\"0\" "
-                "YPositionAbs=\"0\" YSizeToControl=\"cymbalView\" YSizeRel=\"1\" YSizeAbs=\"0\"",
+                "YPositionAbs=\"0\" YSizeToControl=\"cymbalView\" YSizeRel=\"1\" YSizeAbs=\"0\" "
+                "IsVisible=\"False\"",
                 Template("Framework.Button", "chickStompButton", Placement(0, 0, 100, 28)) +
                     Template("Framework.Button", "splashButton", Placement(0, 30, 100, 28))));
 }

@@ -72,8 +72,8 @@ protected:
         Set(id, MakeDeclaredScalar(static_cast<uint32_t>(id - mEngine->GetFirstParamID()), number));
     }
     // A used zone: its file, velocity range, group and pedal range.
-    void SetZoneID(uint32_t m, uint32_t z, const wchar_t* file, int low, int high, int group, int start = 0,
-                   int end = 127)
+    void SetZone(uint32_t m, uint32_t z, const wchar_t* file, int low, int high, int group, int start = 0,
+                 int end = 127)
     {
         const int32_t zone = ZoneID(m, z);
         Set(zone + kVelocity, MakeInt8Array({low, high}));
@@ -174,10 +174,12 @@ TEST_F(InstrumentPanelTest, CymbalCountIsWrittenAsTheNumberOfMultiSamples)
 TEST_F(InstrumentPanelTest, NewInstrumentWritesItsTypeAndResetsTheLabels)
 {
     const uint8_t expected[] = {1, 2, 3};
+    // Each type in turn differs from the one before, so each write comes back as a change.
     for (uint32_t type :
-         {LInstrumentPanel::kSingle, LInstrumentPanel::kHiHatPedal, LInstrumentPanel::kHiHatCymbal})
+         {LInstrumentPanel::kHiHatPedal, LInstrumentPanel::kHiHatCymbal, LInstrumentPanel::kSingle})
     {
-        SetZoneID(0, 0, L"Kick.wav", 0, 127, 1);
+        SetZone(0, 0, L"Kick.wav", 0, 127, 1);
+        Child(LInstrumentPanel::kNameLabelName)->SetText(L"Old.kin");
         ASSERT_EQ(mPanel->NewInstrument(type), 0);
         EXPECT_EQ(Read(CountID()).ToUInt8(), expected[type]) << type;
         EXPECT_TRUE(GetTextOfValue(Read(ZoneID(0, 0) + kPath)).IsEmpty()) << type;
@@ -185,8 +187,12 @@ TEST_F(InstrumentPanelTest, NewInstrumentWritesItsTypeAndResetsTheLabels)
         EXPECT_EQ(LabelText(LInstrumentPanel::kSizeLabelName), NB::String(L"0 MB"));
         EXPECT_EQ(mPanel->GetInstrumentType(), type);
         // The written value comes back from the engine and picks the view.
-        EXPECT_TRUE(
-            WaitUntil([&] { return Child(LInstrumentPanel::kPedalViewName)->IsVisible() == (type == 1); }))
+        EXPECT_TRUE(WaitUntil(
+            [&]
+            {
+                return Child(LInstrumentPanel::kPedalViewName)->IsVisible() == (type == 1) &&
+                       Child(LInstrumentPanel::kCymbalViewName)->IsVisible() == (type == 2);
+            }))
             << type;
     }
 }
@@ -224,7 +230,7 @@ TEST_F(InstrumentPanelTest, SizeLabelShowsUnknownForAMissingFile)
 {
     mPanel->UpdateSampleSizeControl();
     EXPECT_EQ(LabelText(LInstrumentPanel::kSizeLabelName), NB::String(L"0 MB"));
-    SetZoneID(3, 9, L"Nowhere\\Gone.wav", 0, 127, 1);
+    SetZone(3, 9, L"Nowhere\\Gone.wav", 0, 127, 1);
     mPanel->UpdateSampleSizeControl();
     EXPECT_EQ(LabelText(LInstrumentPanel::kSizeLabelName), NB::String(L"-- MB"));
 }
@@ -249,7 +255,7 @@ TEST_F(InstrumentPanelTest, RenumberingGivesZonesOfARangeDistinctGroups)
         {1, 3, 10, 20, 4, 4},                                               // no group 0: kept
     };
     for (const Case& zone : zones)
-        SetZoneID(zone.m, zone.z, L"Snare.wav", zone.low, zone.high, zone.group);
+        SetZone(zone.m, zone.z, L"Snare.wav", zone.low, zone.high, zone.group);
     // A free zone with group 0 is no zone of the range.
     SetDeclared(ZoneID(0, 9) + kGroup, 0);
 
@@ -263,8 +269,8 @@ TEST_F(InstrumentPanelTest, RenumberingGivesZonesOfARangeDistinctGroups)
 TEST_F(InstrumentPanelTest, RenumberingStopsAtTheLastMultiSample)
 {
     SetDeclared(CountID(), 100);
-    SetZoneID(6, 0, L"Crash.wav", 0, 127, 0);
-    SetZoneID(6, 1, L"Crash.wav", 0, 127, 0);
+    SetZone(6, 0, L"Crash.wav", 0, 127, 0);
+    SetZone(6, 1, L"Crash.wav", 0, 127, 0);
     mPanel->RenumberRoundRobinGroups();
     EXPECT_EQ(Group(6, 0), 1);
     EXPECT_EQ(Group(6, 1), 2);
@@ -273,7 +279,7 @@ TEST_F(InstrumentPanelTest, RenumberingStopsAtTheLastMultiSample)
 // A row of the cymbal view goes into all 256 zones of its multi-sample, free ones too, and no other.
 TEST_F(InstrumentPanelTest, PedalRangeReachesEveryZoneOfItsMultiSample)
 {
-    SetZoneID(2, 5, L"Hat.wav", 0, 127, 1, 1, 2);
+    SetZone(2, 5, L"Hat.wav", 0, 127, 1, 1, 2);
     ASSERT_EQ(mPanel->GetCymbalView()->SetPedalRangeValues(2, 20, 90), 0);
     int written = 0;
     for (uint32_t z = 0; z < ParamLayout::kZoneCount; ++z)
@@ -293,7 +299,7 @@ TEST_F(InstrumentPanelTest, WithoutAMainControlNothingIsWritten)
     ASSERT_TRUE(bare);
     bare->SetFirstParamID(nullptr, mPanel->GetFirstParamID(), 0);
     SetDeclared(CountID(), 2);
-    SetZoneID(0, 0, L"Kick.wav", 0, 127, 1, 5, 6);
+    SetZone(0, 0, L"Kick.wav", 0, 127, 1, 5, 6);
 
     EXPECT_EQ(bare->NewInstrument(LInstrumentPanel::kHiHatCymbal), E_FAIL);
     EXPECT_EQ(Read(CountID()).ToUInt8(), 2);
@@ -308,7 +314,7 @@ TEST_F(InstrumentPanelTest, WithoutAMainControlNothingIsWritten)
 TEST_F(InstrumentPanelTest, ARefusedFileLeavesTheInstrumentAsItWas)
 {
     SetDeclared(CountID(), 3);
-    SetZoneID(0, 0, L"Kick.wav", 0, 127, 1, 5, 6);
+    SetZone(0, 0, L"Kick.wav", 0, 127, 1, 5, 6);
     const NB::String name = LabelText(LInstrumentPanel::kNameLabelName);
     mFolder.WriteBytes(L"Broken.kin", "not an instrument");
     for (const NB::String& path : {mFolder.File(L"Broken.kin"), mFolder.File(L"Missing.kin")})
@@ -328,8 +334,8 @@ TEST_F(InstrumentPanelTest, OpeningAFileKeepsItsPedalRanges)
     SetDeclared(CountID(), 3);
     const int32_t msample =
         mEngine->GetFirstParamID() + static_cast<int32_t>(ParamLayout::GetMSampleFirstID(0));
-    SetZoneID(0, 0, L"Hat Open.wav", 0, 63, 1, 10, 50);
-    SetZoneID(0, 1, L"Hat Open 2.wav", 64, 127, 1, 10, 50);
+    SetZone(0, 0, L"Hat Open.wav", 0, 63, 1, 10, 50);
+    SetZone(0, 1, L"Hat Open 2.wav", 64, 127, 1, 10, 50);
     SetDeclared(msample + kZonesInUse, 2);
     const std::wstring file = std::wstring(mFolder.Path()) + L"\\A Very Long Instrument Name.kin";
     ASSERT_EQ(mEngine->SaveInstrumentFile(file.c_str()), S_OK);
