@@ -19,6 +19,7 @@
 #include "Panel/UI/DriverCommon/MainControl.h"
 #include "Panel/UI/FileSystemTreeView.h"
 #include "Panel/UI/InstrumentFileSystemTreeView.h"
+#include "Panel/UI/InstrumentPanel.h"
 #include "Panel/UI/KitEditorTabControl.h"
 #include "Panel/UI/KitEditorView.h"
 #include "Panel/UI/KitInstrumentPanel.h"
@@ -30,6 +31,7 @@
 #include "Panel/UI/LayerPanel.h"
 #include "Panel/UI/MultiFXPanel.h"
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
+#include "Panel/UI/PedalRangesPanel.h"
 #include "Panel/UI/ReverbPanel.h"
 #include "Panel/UI/SampleBrowserTreeView.h"
 #include "Panel/UI/SampleControlPanel.h"
@@ -73,9 +75,9 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.GlobalFX.Reverb", &CreateControl<LReverbPanel>},
     {L"Tessery.GlobalFX.MultiFX", &CreateControl<LMultiFXPanel>},
     {L"Tessery.GlobalFX.EqCompressor", &CreateControl<LCompressorEQPanel>},
-    {L"Tessery.InstrumentEditor.CymbalView", &CreateControl<LPanel>}, // NB::LPedalRangesPanel
+    {L"Tessery.InstrumentEditor.CymbalView", &CreateControl<LPedalRangesPanel>},
     {L"Tessery.LayerSettings.VelocityRange", &CreateControl<LVelocityRangePanel>},
-    {L"Tessery.InstrumentEditor", &CreateControl<LPanel>}, // LInstrumentPanel
+    {L"Tessery.InstrumentEditor", &CreateControl<LInstrumentPanel>},
     {L"Tessery.FileSystemTreeView", &CreateControl<LFileSystemTreeView>},
     {L"Tessery.InstrumentBrowserFileSystemTreeView", &CreateControl<LInstrumentFileSystemTreeView>},
     {L"Tessery.SampleBrowser", &CreateControl<LSampleBrowserTreeView>},

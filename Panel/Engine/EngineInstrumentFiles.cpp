@@ -94,6 +94,15 @@ HRESULT LEngineInstrumentFiles::Load(const NB::String& path)
     return ApplyLoad(plan);
 }
 
+HRESULT LEngineInstrumentFiles::Check(const NB::String& path)
+{
+    InstrumentLoadPlan plan;
+    const HRESULT result = PrepareInstrumentLoad(path, plan);
+    if (FAILED(result))
+        return result;
+    return mEngine.IsConnected() ? S_OK : kChunkFileNotConnected;
+}
+
 HRESULT LEngineInstrumentFiles::ApplyLoad(const InstrumentLoadPlan& plan)
 {
     if (!mEngine.IsConnected())

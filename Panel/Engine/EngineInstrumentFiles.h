@@ -37,6 +37,8 @@ public:
     // Reads, checks and plans the whole file before the model changes, then applies it: 0, the file's
     // failure, or kChunkFileNotConnected.
     HRESULT Load(const NB::String& path);
+    // Load's checks alone, the model untouched: what Load would return before it changes anything.
+    HRESULT Check(const NB::String& path);
     // Loads the instrument file at relativePath (stored form, under root A's or B's instruments
     // folder) into the edited instrument and copies its layer values into the pad's layer; an empty
     // path puts the layer's defaults there. E_FAIL for a pad above 23 or a layer above 1.

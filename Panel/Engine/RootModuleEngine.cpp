@@ -449,6 +449,11 @@ HRESULT LRootModuleEngine::SaveInstrumentFile(const NB::String& path) { return m
 
 HRESULT LRootModuleEngine::LoadInstrumentFile(const NB::String& path) { return mInstrumentFiles->Load(path); }
 
+HRESULT LRootModuleEngine::CheckInstrumentFile(const NB::String& path)
+{
+    return mInstrumentFiles->Check(path);
+}
+
 HRESULT LRootModuleEngine::LoadInstrumentIntoKitLayer(const NB::String& relativePath, uint32_t pad,
                                                       uint32_t layer)
 {

@@ -258,6 +258,9 @@ public:
     };
     HRESULT SaveInstrumentFile(const NB::String& path);
     HRESULT LoadInstrumentFile(const NB::String& path);
+    // What LoadInstrumentFile would refuse, found without changing the model: 0, the file's
+    // failure, or kChunkFileNotConnected.
+    HRESULT CheckInstrumentFile(const NB::String& path);
     HRESULT LoadInstrumentIntoKitLayer(const NB::String& relativePath, uint32_t pad, uint32_t layer);
     HRESULT GetInstrumentSampleFiles(const NB::String& path, NB::StringArray& files);
     HRESULT GetInstrumentSamplesSize(const NB::String& path, uint64_t& size);

@@ -13,6 +13,7 @@
 #include "Panel/DeviceLink/KestroDevice.h"
 #include "Panel/Engine/RootModuleEngine.h"
 #include "Panel/UI/DriverCommon/PresetManager.h"
+#include "Panel/UI/InstrumentPanel.h"
 #include "Panel/UI/StatusView.h"
 
 namespace
@@ -231,8 +232,12 @@ HRESULT LDeviceView::OnInstrumentModeRequest(const NB::RCPtr<NB::LNotificationDi
 {
     if (mImporting || !mTabControl || mTabControl->GetSelectedTabName() == kInstrumentPageName)
         return 1;
-    if (ConfirmModeChange())
-        mTabControl->SelectTab(kInstrumentPageName);
+    if (!ConfirmModeChange())
+        return 1;
+    mTabControl->SelectTab(kInstrumentPageName);
+    // Instrument mode always starts from a new single instrument.
+    if (auto* page = dynamic_cast<LInstrumentPanel*>(mInstrumentPage.Get()))
+        page->NewInstrument(LInstrumentPanel::kSingle);
     return 1;
 }
 

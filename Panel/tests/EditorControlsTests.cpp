@@ -7,14 +7,18 @@
 #include "NBFramework/ControlBase/ControlDescriptor.h"
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/LayoutDescriptor.h"
+#include "NBFramework/ControlBase/tests/FixedWidthMeasurement.h"
 #include "NBFramework/ControlBase/tests/SkinTestSupport.h"
 #include "NBFramework/Controls/Dialog.h"
+#include "NBFramework/Controls/FrameworkControls.h"
 #include "NBFramework/Controls/ListBox.h"
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/RadioSelector.h"
 #include "NBFramework/Controls/TabControl.h"
 #include "Panel/AboutDlg.h"
 #include "Panel/UI/InstrumentFileSystemTreeView.h"
+#include "Panel/UI/InstrumentPanel.h"
+#include "Panel/UI/PedalRangesPanel.h"
 #include "Panel/UI/SampleBrowserTreeView.h"
 
 #include <gtest/gtest.h>
@@ -232,4 +236,37 @@ TEST(EditorControls, EachNameBuildsItsClassThroughTheFactory)
         EXPECT_EQ(control->GetName(), String(L"control"));
         EXPECT_TRUE(control->IsCreated()) << NBTest::Narrow(c.name);
     }
+}
+
+// The instrument page finds its children by name when it is created: the editor's skin must hold
+// every one it requires, or the main window could not be built.
+TEST(EditorControls, TheInstrumentPageBuildsFromTheEditorSkin)
+{
+    const RCPtr<LControlFactory> factory = LControlFactory::Create(L"Tessery");
+    ASSERT_EQ(factory->LoadSkins(NB_EDITOR_SKIN_FILE), 0) << NBTest::Narrow(factory->GetLastErrorText());
+    // Children are built through the application's factory, as in the editor.
+    NBTest::CallLog log;
+    const RCPtr<NBTest::TestApplication> application(new NBTest::TestApplication(factory, &log));
+    // Text is measured without a window's renderer.
+    const NBTest::FixedWidthMeasurementScope measurement;
+    ASSERT_EQ(RegisterFrameworkControls(), 0);
+    for (const ControlTypeRegistration& type : FrameworkControlTypes)
+    {
+        if (type.creator != nullptr)
+            factory->RegisterControlCreateFunction(type.typeName, type.creator);
+    }
+    RegisterEditorControlTypes(*factory);
+    RCPtr<LControlDescriptor> page = factory->FindSkinSubControl(L"mainControl");
+    for (const wchar_t* name : {L"viewDevice", L"tabControl", L"pageHolder", L"instrumentPage"})
+        page = NBTest::Child(page, name);
+    ASSERT_TRUE(page);
+    RCPtr<LControl> control;
+    factory->CreateControl(control, page, nullptr);
+    const RCPtr<LInstrumentPanel> instrument = RCPtr<LInstrumentPanel>::CastFrom(control);
+    ASSERT_TRUE(instrument);
+    EXPECT_TRUE(instrument->IsCreated());
+    ASSERT_TRUE(instrument->GetCymbalView());
+    EXPECT_EQ(instrument->GetCymbalView()->SetPedalRangeCount(6), 0);
+    EXPECT_EQ(instrument->GetCymbalView()->GetPedalRangeCount(), 6u);
+    control->ReleaseInternalReferences();
 }

@@ -179,9 +179,13 @@ TEST_F(InstrumentFileEngineTest, BadLoadsAreRefusedAndChangeNothing)
         {
             ASSERT_TRUE(WriteBytes(c.mPath, c.mBytes));
         }
+        // The check alone finds every refusal the load meets.
+        EXPECT_EQ(c.mExpected, mEngine->CheckInstrumentFile(c.mPath.c_str())) << c.mName;
         EXPECT_EQ(c.mExpected, mEngine->LoadInstrumentFile(c.mPath.c_str())) << c.mName;
     }
+    EXPECT_EQ(S_OK, mEngine->CheckInstrumentFile(goodPath.c_str()));
     Unplug();
+    EXPECT_EQ(kChunkFileNotConnected, mEngine->CheckInstrumentFile(goodPath.c_str()));
     EXPECT_EQ(kChunkFileNotConnected, mEngine->LoadInstrumentFile(goodPath.c_str()));
     EXPECT_TRUE(before == InstrumentValues());
     EXPECT_EQ(sets, mSimulator.Count(KSIM_COUNT_SETS));

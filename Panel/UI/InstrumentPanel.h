@@ -1,0 +1,153 @@
+#pragma once
+// LInstrumentPanel: the instrument editor page (skin type "Tessery.InstrumentEditor", the device
+// view's page "instrumentPage"), and the instrument of the mirror tree (IInstrument): the main
+// control routes the instrument's own values to it, its layer child is "layer1" and its
+// multi-sample child the sample control panel for the one multi-sample that panel shows.
+//
+// What is its own:
+//   - the page's view follows NUMBER_OF_MSAMPLES: 1 single (no hi-hat view), 2 hi-hat pedal
+//     ("pedalView"), 3 to 7 hi-hat cymbal ("cymbalView", NB::LPedalRangesPanel, with that many
+//     pedal ranges); the browser tree takes the room the views leave;
+//   - new, quick and opened instruments (the device view's commands);
+//   - the cymbal view's edits reach the module: a pedal range into every zone of its multi-sample,
+//     the range count as NUMBER_OF_MSAMPLES, both through the main control;
+//   - after a load, the zones of one velocity range that the file left without a round-robin
+//     group are given distinct groups;
+//   - the size label: the bytes of the instrument's distinct sample files.
+// Children that other pages' work provides are reached through their interfaces by skin name: the
+// layer ("layer1" as ILayer), the sample control panel ("samplePanel" > "sampleControl" as IMSample
+// and its velocity-range list box); what the sample control panel does beyond that (show a
+// multi-sample, add a zone from a file) goes through ShowMSample and AddZoneFromFile.
+//
+// Threads: UI thread only. Values and writes go to the engine on this thread (the engine's own
+// locks); the panel takes no lock.
+
+#include "DeviceControl/GeneratedCode/Engine/Inc/Instrument.h"
+#include "NBFramework/Controls/Panel.h"
+#include "Panel/UI/OwnHandlerMap.h"
+
+#include <cstdint>
+
+class LRootModuleEngine;
+
+namespace NB
+{
+class LMainControl;
+class LPedalRangesPanel;
+} // namespace NB
+
+// Raised by the sample control panel when a zone's sample file changes.
+constexpr wchar_t NID_ZONE_WAV_FILE_MODIFIED[] = L"NID_ZONE_WAV_FILE_MODIFIED";
+
+class LInstrumentPanel : public LOwnHandlerMap<NB::LPanel, LInstrumentPanel>, public IInstrument
+{
+public:
+    // Instrument types of NewInstrument and GetInstrumentType.
+    static constexpr uint32_t kSingle = 0;
+    static constexpr uint32_t kHiHatPedal = 1;
+    static constexpr uint32_t kHiHatCymbal = 2;
+    // The instrument's own parameter that picks the view.
+    static constexpr int32_t kNumberOfMSamplesOffset = 1;
+    // Characters of a file name the name label shows.
+    static constexpr int32_t kNameLabelLength = 26;
+    // The skin's names the panel works with.
+    static constexpr wchar_t kCymbalViewName[] = L"cymbalView";
+    static constexpr wchar_t kPedalViewName[] = L"pedalView";
+    static constexpr wchar_t kBrowserTreeName[] = L"instrumentBrowserFileSystemTreeView";
+    static constexpr wchar_t kNameLabelName[] = L"instrumentNameLabel";
+    static constexpr wchar_t kSizeLabelName[] = L"instrumentSizeLabel";
+
+    // What the size label says of a total.
+    enum class SizeText
+    {
+        Unknown,     // a file could not be opened: "-- MB"
+        LessThan1MB, // 1 to 499,999 bytes: "< 1MB"
+        Megabytes    // "%d MB" with the megabytes, also for 0 bytes
+    };
+
+    LInstrumentPanel(NB::LControl* parent, const NB::String& name);
+
+    // --- LControl ------------------------------------------------------------------------------
+    // The base's result; finds the browser tree, the sample control panel (when "samplePanel" is
+    // there) and the cymbal view and subscribes their notifications. Throws the runtime error for a
+    // missing browser tree, cymbal view or "sampleControl" of a "samplePanel".
+    HRESULT Initialize() override;
+    HRESULT ReleaseInternalReferences() override;
+
+    // --- Commands of the device view -----------------------------------------------------------
+    // A new, empty instrument of the type (kSingle, kHiHatPedal, kHiHatCymbal): the engine's
+    // instrument reset, its NUMBER_OF_MSAMPLES written (1, 2, 3; nothing for another type), the
+    // name "Untitled", multi-sample 0 shown. E_FAIL, with nothing changed, without a main control.
+    HRESULT NewInstrument(uint32_t type);
+    // A new single instrument whose one zone plays the file: the zone's result.
+    HRESULT CreateQuickInstrument(const NB::String& samplePath);
+    // Loads an instrument file: the engine's result. A file the engine refuses leaves the current
+    // instrument as it was; the cymbal view then shows the loaded pedal ranges without writing
+    // them back.
+    HRESULT OpenInstrumentEditorFile(const NB::String& path);
+    // kSingle for NUMBER_OF_MSAMPLES 1, kHiHatPedal for 2, else kHiHatCymbal.
+    uint32_t GetInstrumentType() const;
+
+    // --- Sample size ---------------------------------------------------------------------------
+    // Refreshes the size label; throws the runtime error without one.
+    void UpdateSampleSizeControl();
+    // What the label says of a total (or of a failed count), and the megabytes it shows: decimal
+    // megabytes, half a megabyte counting up.
+    static SizeText ClassifySamplesSize(HRESULT counted, uint32_t total, uint32_t& megabytes);
+
+    // --- Round-robin groups --------------------------------------------------------------------
+    // Run after every load, straight on the engine: in each multi-sample in use, the used zones of
+    // a velocity range with group 0 take the groups 1, 2, ... in zone order, and the other zones
+    // of that range move up by as many, so that no two zones of a range share a group.
+    void RenumberRoundRobinGroups();
+
+    // --- IInstrument ---------------------------------------------------------------------------
+    using IInstrument::GetLayer;
+    using IInstrument::GetMSample;
+    // NUMBER_OF_MSAMPLES picks the view: 0 (the cymbal view's result for 3 to 7); E_FAIL for a
+    // value outside 1 to 7, with nothing changed. Other offsets: 0.
+    int32_t SetParamValueLocal(const NB::ParamDescriptor& descriptor, const NB::Variant& value,
+                               bool fromDevice) override;
+    NB::RCPtr<ILayer> GetLayer() override;
+    // The sample control panel for the multi-sample it shows; null for every other index.
+    NB::RCPtr<IMSample> GetMSample(uint32_t index) override;
+
+    // --- Notification handlers (all answer 1) --------------------------------------------------
+    // A row of the cymbal view: both values into every zone of that multi-sample.
+    HRESULT OnPedalRangeValuesChanged(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                      const NB::ConstRCPtr<NB::LNotification>& notification);
+    // The cymbal view's count as NUMBER_OF_MSAMPLES.
+    HRESULT OnPedalRangesCountChanged(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                      const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnZoneWavFileModified(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                  const NB::ConstRCPtr<NB::LNotification>& notification);
+
+    const NB::RCPtr<NB::LPedalRangesPanel>& GetCymbalView() const { return mCymbalView; }
+
+protected:
+    // The bytes of the distinct sample files of all zones: 0, or E_FAIL when one cannot be opened.
+    virtual HRESULT GetSamplesSize(uint32_t& total);
+    // The sample control panel's work, not on this page yet: show a multi-sample (0 without a
+    // sample control panel), add a zone playing a file (E_NOTIMPL).
+    virtual HRESULT ShowMSample(uint32_t index);
+    virtual HRESULT AddZoneFromFile(const NB::String& path, uint16_t velocityPair, uint8_t roundRobinGroup);
+
+private:
+    // Re-places the browser tree in the room the hi-hat views leave, scrolled to its top.
+    void PlaceBrowserTree(bool viewsPresent);
+    // Empties the velocity-range list of the sample control panel, when there is one.
+    void ClearVelocityRangeList();
+    // Gives the cymbal view the pedal range of each loaded multi-sample's first used zone.
+    void ShowLoadedPedalRanges(LRootModuleEngine& engine);
+    // NUMBER_OF_MSAMPLES from the engine, bounded by the instrument's multi-samples.
+    uint32_t ReadMSampleCount(LRootModuleEngine& engine) const;
+    NB::RCPtr<NB::LMainControl> FindMainControl();
+    void SetLabelText(const wchar_t* labelName, const NB::String& text);
+
+    NB::RCPtr<NB::LControl> mSampleControl;
+    NB::RCPtr<NB::LControl> mBrowserTree;
+    NB::RCPtr<NB::LPedalRangesPanel> mCymbalView;
+    // Set while the cymbal view is given values that came from the engine: its reports of them
+    // are not edits and must not be written back.
+    bool mShowingEngineRanges = false;
+};

@@ -1,0 +1,154 @@
+#pragma once
+// Skin fragments and control types of the instrument page for its tests: the cymbal view as the
+// editor's skin builds it (selector, enable buttons, six rows of two range fields, row 6 and its
+// buttons hidden), the pedal view, and the instrument page around them with its labels and the
+// browser tree, whose height is tied to the cymbal view as in the editor's skin.
+
+#include "NBFramework/Controls/Label.h"
+#include "NBFramework/Controls/Panel.h"
+#include "NBFramework/Controls/RadioSelector.h"
+#include "Panel/UI/InstrumentPanel.h"
+#include "Panel/UI/PedalRangesPanel.h"
+#include "Panel/UI/tests/EditorHarness.h"
+
+namespace EditorTest
+{
+
+// Where the cymbal view sits in the page fragment, and the browser's top.
+constexpr int kCymbalViewTop = 300;
+constexpr int kCymbalViewHeight = 325;
+constexpr int kBrowserTop = 40;
+
+inline std::string CreateParams(const std::string& params)
+{
+    return "<CreateParamList>" + params + "</CreateParamList>";
+}
+
+inline std::string CreateParam(const std::string& id, const std::string& type, const std::string& value)
+{
+    return "<CreateParam ID=\"" + id + "\" Type=\"" + type + "\">" + value + "</CreateParam>";
+}
+
+inline std::string Hidden(int row) { return row == 6 ? " IsVisible=\"False\"" : ""; }
+
+inline std::string RangeFieldFragment(const std::string& name, int x)
+{
+    return Template("Framework.NumericUpDown", name, Placement(x, 0, 46, 22) + " TabStop=\"1\"",
+                    Template("Framework.TextBox", "textBox", Placement(0, 0, 36, 22) + " TabStop=\"1\"") +
+                        Template("Framework.Button", "buttonUp", Placement(36, 0, 10, 11)) +
+                        Template("Framework.Button", "buttonDown", Placement(36, 11, 10, 11)));
+}
+
+// "Tessery.InstrumentEditor.CymbalView", 260 x 325 at y.
+inline std::string CymbalViewFragment(int y)
+{
+    std::string selector;
+    std::string enable;
+    std::string rows;
+    for (int n = 1; n <= 6; ++n)
+    {
+        const std::string number = std::to_string(n);
+        const std::string radio = CreateParam("IS_RADIO", "String", "true") +
+                                  CreateParam("AUTO_VALUE_SET", "String", "true") +
+                                  (n == 1 ? CreateParam("INITIAL_VALUE", "Real", "1") : std::string());
+        selector += Template("Framework.Button", "mSample" + number + "Button",
+                             Placement(0, 34 * (n - 1), 112, 28) + " LayoutOrder=\"" + std::to_string(n - 1) +
+                                 "\"" + Hidden(n),
+                             CreateParams(radio));
+        if (n >= 4)
+            enable += Template("Framework.Button", "mSample" + number + "Button",
+                               Placement(0, 34 * (n - 1), 20, 20) + Hidden(n),
+                               CreateParams(CreateParam("AUTO_VALUE_SET", "String", "true")));
+        rows += Template("Tessery.RangesView", "mSample" + number,
+                         Placement(0, 34 * (n - 1), 110, 22) + Hidden(n),
+                         RangeFieldFragment("startRange", 0) + RangeFieldFragment("endRange", 60));
+    }
+    return Template("Tessery.InstrumentEditor.CymbalView", "cymbalView",
+                    Placement(0, y, 260, kCymbalViewHeight),
+                    Template("Tessery.InstrumentEditor.CymbalView.RadioButtonSelector", "sampleSelector",
+                             Placement(0, 20, 112, 210), selector) +
+                        Template("Tessery.InstrumentEditor.CymbalView.RangesView", "rangesView",
+                                 Placement(116, 20, 110, 210), rows) +
+                        Template("Tessery.InstrumentEditor.CymbalView.MSampleEnableView", "sampleEnableView",
+                                 Placement(230, 20, 24, 210), enable));
+}
+
+// "Tessery.InstrumentEditor" named name: the labels, the browser ending at the cymbal view, the
+// cymbal view and the pedal view in its place.
+inline std::string InstrumentPageFragment(const std::string& name)
+{
+    return Template(
+        "Tessery.InstrumentEditor", name, Placement(0, 0, 600, kCymbalViewTop + kCymbalViewHeight),
+        Template("Framework.Label", "instrumentNameLabel", Placement(300, 0, 200, 16)) +
+            Template("Framework.Label", "instrumentSizeLabel", Placement(300, 20, 100, 16)) +
+            Template("Framework.Panel", "instrumentBrowserFileSystemTreeView",
+                     "XPositionAbs=\"0\" XSizeAbs=\"260\" YPositionAbs=\"" + std::to_string(kBrowserTop) +
+                         "\" YSizeToControl=\"cymbalView\" YSizeRel=\"0\" YSizeAbs=\"0\"") +
+            CymbalViewFragment(kCymbalViewTop) +
+            Template(
+                "Tessery.InstrumentEditor.PedalView", "pedalView",
+                "XPositionAbs=\"0\" XSizeAbs=\"260\" YPositionToControl=\"cymbalView\" YPositionRel=\"0\" "
+                "YPositionAbs=\"0\" YSizeToControl=\"cymbalView\" YSizeRel=\"1\" YSizeAbs=\"0\" "
+                "IsVisible=\"False\"",
+                Template("Framework.Button", "chickStompButton", Placement(0, 0, 100, 28)) +
+                    Template("Framework.Button", "splashButton", Placement(0, 30, 100, 28))));
+}
+
+// The size label's texts, as the editor's string table gives them.
+inline std::string InstrumentPageStrings()
+{
+    const auto entry = [](const char* key, const char* text) {
+        return std::string("<String ID=\"") + key + "\"><Locale LCID=\"0x0009\">" + text +
+               "</Locale></String>";
+    };
+    return "<StringTable ID=\"Tessery.InstrumentEditor|instrumentSizeLabel\">" + entry("LABEL", "-- MB") +
+           entry("LABEL_WITH_VALUE", "%d MB") + entry("LABEL_LESS_THAN_1MB", "&lt; 1MB") +
+           "</StringTable>\n" + "<StringTable ID=\"Tessery.InstrumentEditor|instrumentNameLabel\">" +
+           entry("LABEL", "Untitled") + entry("LABEL_WITH_VALUE", "%s") + "</StringTable>\n";
+}
+
+inline void RegisterInstrumentPageTypes(NB::IControlFactory& factory)
+{
+    struct Type
+    {
+        const wchar_t* name;
+        NB::ControlCreateFunction create;
+    };
+    const Type types[] = {
+        {L"Tessery.InstrumentEditor", &NB::CreateControl<LInstrumentPanel>},
+        {L"Tessery.InstrumentEditor.CymbalView", &NB::CreateControl<NB::LPedalRangesPanel>},
+        {L"Tessery.InstrumentEditor.CymbalView.RadioButtonSelector", &NB::CreateControl<NB::LRadioSelector>},
+        {L"Tessery.InstrumentEditor.CymbalView.RangesView", &NB::CreateControl<NB::LPanel>},
+        {L"Tessery.InstrumentEditor.CymbalView.MSampleEnableView", &NB::CreateControl<NB::LPanel>},
+        {L"Tessery.RangesView", &NB::CreateControl<NB::LPanel>},
+        {L"Tessery.InstrumentEditor.PedalView", &NB::CreateControl<NB::LRadioSelector>},
+    };
+    for (const Type& type : types)
+        factory.RegisterControlCreateFunction(type.name, type.create);
+}
+
+// Records the notifications a control sends its clients, with their payloads.
+class LNotificationLog
+{
+public:
+    void ListenTo(NB::LControl& source, std::initializer_list<const wchar_t*> names)
+    {
+        for (const wchar_t* name : names)
+            source.RegisterClient(mReceiver, name, 0);
+    }
+
+    struct Entry
+    {
+        std::wstring mName;
+        NB::ConstRCPtr<NB::LRefCountedObject> mPayload;
+    };
+    std::vector<Entry> mEntries;
+
+private:
+    const NB::RCPtr<NB::LNotificationReceiver> mReceiver{new NBTest::LambdaReceiver(
+        [this](const NB::ConstRCPtr<NB::LNotification>& notification) {
+            mEntries.push_back({notification->mID, notification->GetParam()});
+        })};
+};
+
+} // namespace EditorTest
