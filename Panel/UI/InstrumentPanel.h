@@ -25,6 +25,7 @@
 #include "DeviceControl/GeneratedCode/Engine/Inc/Instrument.h"
 #include "NBFramework/Controls/Panel.h"
 #include "Panel/UI/OwnHandlerMap.h"
+#include "Panel/UI/SampleSlotHost.h"
 
 #include <cstdint>
 
@@ -35,9 +36,6 @@ namespace NB
 class LMainControl;
 class LPedalRangesPanel;
 } // namespace NB
-
-// Raised by the sample control panel when a zone's sample file changes.
-constexpr wchar_t NID_ZONE_WAV_FILE_MODIFIED[] = L"NID_ZONE_WAV_FILE_MODIFIED";
 
 class LInstrumentPanel : public LOwnHandlerMap<NB::LPanel, LInstrumentPanel>, public IInstrument
 {

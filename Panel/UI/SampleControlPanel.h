@@ -40,10 +40,6 @@ class LListBox;
 class LMenuDescriptor;
 } // namespace NB
 
-// Sent at once through the panel's own distributor whenever a zone's sample name changes; payload
-// LZoneWavFileModifiedNotification.
-constexpr wchar_t NID_ZONE_WAV_FILE_MODIFIED[] = L"NID_ZONE_WAV_FILE_MODIFIED";
-
 class LZoneWavFileModifiedNotification : public NB::LRefCountedObject
 {
 public:

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// Sent at once through the sample control panel's own distributor whenever a zone's sample name
+// changes (payload LZoneWavFileModifiedNotification); the instrument panel follows it.
+constexpr wchar_t NID_ZONE_WAV_FILE_MODIFIED[] = L"NID_ZONE_WAV_FILE_MODIFIED";
+
 class ISampleSlotHost
 {
 public:
