@@ -11,7 +11,9 @@
 #include "NBFramework/ControlBase/tests/SkinTestSupport.h"
 #include "NBFramework/Controls/Dialog.h"
 #include "NBFramework/Controls/FrameworkControls.h"
+#include "NBFramework/Controls/ComboMenu.h"
 #include "NBFramework/Controls/ListBox.h"
+#include "NBFramework/Controls/MainMenu.h"
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/RadioSelector.h"
 #include "NBFramework/Controls/TabControl.h"
@@ -238,30 +240,45 @@ TEST(EditorControls, EachNameBuildsItsClassThroughTheFactory)
     }
 }
 
+// The editor's skin and string tables, read as files, in a factory that builds every framework and
+// editor type; children are built through the application's factory, as in the editor.
+class EditorSkinTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(mFactory->LoadStringTables(NB_EDITOR_RESOURCE_DIR L"/StringTables.xml",
+                                             NB_FRAMEWORK_RESOURCE_DIR L"/FrameworkStrings.xml", 0x0409),
+                  0);
+        ASSERT_EQ(mFactory->LoadSkins(NB_EDITOR_SKIN_FILE), 0)
+            << NBTest::Narrow(mFactory->GetLastErrorText());
+        mApplication = RCPtr<NBTest::TestApplication>(new NBTest::TestApplication(mFactory, &mLog));
+        ASSERT_EQ(RegisterFrameworkControls(), 0);
+        for (const ControlTypeRegistration& type : FrameworkControlTypes)
+        {
+            if (type.creator != nullptr)
+                mFactory->RegisterControlCreateFunction(type.typeName, type.creator);
+        }
+        RegisterEditorControlTypes(*mFactory);
+    }
+
+    const RCPtr<LControlFactory> mFactory = LControlFactory::Create(L"Tessery");
+    NBTest::CallLog mLog;
+    RCPtr<NBTest::TestApplication> mApplication;
+    // Text is measured without a window's renderer.
+    const NBTest::FixedWidthMeasurementScope mMeasurement;
+};
+
 // The instrument page finds its children by name when it is created: the editor's skin must hold
 // every one it requires, or the main window could not be built.
-TEST(EditorControls, TheInstrumentPageBuildsFromTheEditorSkin)
+TEST_F(EditorSkinTest, TheInstrumentPageBuildsFromTheEditorSkin)
 {
-    const RCPtr<LControlFactory> factory = LControlFactory::Create(L"Tessery");
-    ASSERT_EQ(factory->LoadSkins(NB_EDITOR_SKIN_FILE), 0) << NBTest::Narrow(factory->GetLastErrorText());
-    // Children are built through the application's factory, as in the editor.
-    NBTest::CallLog log;
-    const RCPtr<NBTest::TestApplication> application(new NBTest::TestApplication(factory, &log));
-    // Text is measured without a window's renderer.
-    const NBTest::FixedWidthMeasurementScope measurement;
-    ASSERT_EQ(RegisterFrameworkControls(), 0);
-    for (const ControlTypeRegistration& type : FrameworkControlTypes)
-    {
-        if (type.creator != nullptr)
-            factory->RegisterControlCreateFunction(type.typeName, type.creator);
-    }
-    RegisterEditorControlTypes(*factory);
-    RCPtr<LControlDescriptor> page = factory->FindSkinSubControl(L"mainControl");
+    RCPtr<LControlDescriptor> page = mFactory->FindSkinSubControl(L"mainControl");
     for (const wchar_t* name : {L"viewDevice", L"tabControl", L"pageHolder", L"instrumentPage"})
         page = NBTest::Child(page, name);
     ASSERT_TRUE(page);
     RCPtr<LControl> control;
-    factory->CreateControl(control, page, nullptr);
+    mFactory->CreateControl(control, page, nullptr);
     const RCPtr<LInstrumentPanel> instrument = RCPtr<LInstrumentPanel>::CastFrom(control);
     ASSERT_TRUE(instrument);
     EXPECT_TRUE(instrument->IsCreated());
@@ -269,4 +286,53 @@ TEST(EditorControls, TheInstrumentPageBuildsFromTheEditorSkin)
     EXPECT_EQ(instrument->GetCymbalView()->SetPedalRangeCount(6), 0);
     EXPECT_EQ(instrument->GetCymbalView()->GetPedalRangeCount(), 6u);
     control->ReleaseInternalReferences();
+}
+
+// The whole main control from the editor's skin and string tables, as the editor's window builds it:
+// the menu has its titles, the kit page shows with its pad buttons, and the status bar is there. A
+// page or a bar that fails to build or stays hidden leaves the window empty.
+TEST_F(EditorSkinTest, TheMainControlBuildsFromTheEditorSkinWithItsPages)
+{
+    RCPtr<LControl> main;
+    mFactory->CreateControlByName(main, L"mainControl", nullptr);
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(main->IsCreated());
+
+    const RCPtr<LMainMenu> menu = RCPtr<LMainMenu>::CastFrom(main->GetSubControl(L"mainMenu"));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->IsVisible());
+    std::vector<std::wstring> titles;
+    for (int32_t i = 0; i < menu->GetMenuCount(); ++i)
+    {
+        if (const RCPtr<LComboMenu> entry = menu->GetMenuAt(i))
+            titles.push_back(entry->GetText().GetData());
+    }
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"File", L"Mode", L"Help"}));
+
+    const RCPtr<LControl> device = main->GetSubControl(L"viewDevice");
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(device->IsVisible());
+    const RCPtr<LTabControl> tabs = RCPtr<LTabControl>::CastFrom(device->GetSubControl(L"tabControl"));
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->GetSelectedTabName(), String(L"kitPage"));
+    const RCPtr<LControl> kitPage = tabs->GetPageByName(L"kitPage");
+    ASSERT_TRUE(kitPage);
+    EXPECT_TRUE(kitPage->IsVisible());
+    EXPECT_TRUE(tabs->GetPageByName(L"instrumentPage"));
+    const RCPtr<LControl> kitTabs = kitPage->GetSubControl(L"tabControl");
+    ASSERT_TRUE(kitTabs);
+    const RCPtr<LControl> pads = kitTabs->GetSubControl(L"buttonHolder");
+    ASSERT_TRUE(pads);
+    EXPECT_TRUE(pads->IsVisible());
+    for (const wchar_t* pad : {L"snareCenter", L"snareRim", L"tom1Center"})
+    {
+        const RCPtr<LControl> button = pads->GetSubControl(pad);
+        ASSERT_TRUE(button) << NBTest::Narrow(pad);
+        EXPECT_TRUE(button->IsVisible()) << NBTest::Narrow(pad);
+    }
+
+    const RCPtr<LControl> status = main->GetSubControl(L"statusBar");
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->IsVisible());
+    main->ReleaseInternalReferences();
 }
