@@ -89,6 +89,13 @@ HRESULT LLook::SetSize(int32_t width, int32_t height)
         mClientRect = {x, y, std::clamp<long>(width + client->GetOffsetRight() - x, 0, width - x),
                        std::clamp<long>(height + client->GetOffsetBottom() - y, 0, height - y)};
     }
+    else
+    {
+        // A look with nothing drawn in its client (a plain container, a bare label) still holds
+        // its children and its text across the whole control; an empty client would lay them out
+        // against nothing and clip them away.
+        mClientRect = {0, 0, std::max<long>(width, 0), std::max<long>(height, 0)};
+    }
     const RCPtrArray<LDockedPart>& nonClient = mDescriptor->GetNonClientParts();
     for (int i = 0; i < nonClient.GetCount(); ++i)
         LayOutNonClientPart(static_cast<size_t>(i), *nonClient[i]);

@@ -336,3 +336,47 @@ TEST_F(EditorSkinTest, TheMainControlBuildsFromTheEditorSkinWithItsPages)
     EXPECT_TRUE(status->IsVisible());
     main->ReleaseInternalReferences();
 }
+
+// The window gives the main control its client area; every page and bar must follow it exactly,
+// or the pages end up laid out against nothing (an empty window).
+TEST_F(EditorSkinTest, ThePagesAndBarsFillTheWindowTheMainControlIsGiven)
+{
+    RCPtr<LControl> main;
+    mFactory->CreateControlByName(main, L"mainControl", nullptr);
+    ASSERT_TRUE(main);
+    main->SetFrame({0, 0, 1016, 673});
+
+    const RCPtr<LControl> device = main->GetSubControl(L"viewDevice");
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->GetFrame(), (RectT<double>{0, 24, 1016, 624}));
+    const RCPtr<LTabControl> tabs = RCPtr<LTabControl>::CastFrom(device->GetSubControl(L"tabControl"));
+    ASSERT_TRUE(tabs);
+    for (const wchar_t* name : {L"kitPage", L"instrumentPage"})
+    {
+        const RCPtr<LControl> page = tabs->GetPageByName(name);
+        ASSERT_TRUE(page) << NBTest::Narrow(name);
+        EXPECT_EQ(page->GetFrame(), (RectT<double>{0, 0, 1016, 624})) << NBTest::Narrow(name);
+        EXPECT_EQ(page->GetLookRect(), (RectT<double>{0, 0, 1016, 624})) << NBTest::Narrow(name);
+    }
+    const RCPtr<LControl> padPages = tabs->GetPageByName(L"kitPage")->GetSubControl(L"tabControl");
+    ASSERT_TRUE(padPages);
+    // The pad pages run from below the page header down to the status bar.
+    EXPECT_EQ(padPages->GetFrame(), (RectT<double>{0, 48, 1016, 576}));
+    const RCPtr<LControl> padPage = padPages->GetSubControl(L"pageHolder");
+    ASSERT_TRUE(padPage);
+    EXPECT_EQ(padPage->GetFrame(), (RectT<double>{0, 56, 1016, 520}));
+
+    const RCPtr<LControl> status = main->GetSubControl(L"statusBar");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->GetFrame(), (RectT<double>{0, 648, 1016, 25}));
+    const RCPtr<LControl> statusText = status->GetSubControl(L"label1");
+    ASSERT_TRUE(statusText);
+    EXPECT_EQ(statusText->GetFrame().width, 1016);
+
+    // A larger window moves everything with it.
+    main->SetFrame({0, 0, 1184, 873});
+    EXPECT_EQ(device->GetFrame(), (RectT<double>{0, 24, 1184, 824}));
+    EXPECT_EQ(tabs->GetPageByName(L"kitPage")->GetFrame(), (RectT<double>{0, 0, 1184, 824}));
+    EXPECT_EQ(status->GetFrame(), (RectT<double>{0, 848, 1184, 25}));
+    main->ReleaseInternalReferences();
+}

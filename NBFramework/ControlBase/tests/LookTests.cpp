@@ -81,6 +81,17 @@ TEST(Look, NewLookWaitsForItsFirstSize)
     EXPECT_EQ(look->GetClientRect(), (RectT<long>{2, 2, 96, 36})) << "a sized look is laid out again";
 }
 
+// A skin look that draws nothing in its client (a plain container, a bare label) still gives
+// its children and its text the whole control.
+TEST(Look, WithoutAClientPartTheWholeLookIsTheClient)
+{
+    const RCPtr<LLook> look = LLook::Create(LLookDescriptor::Create(L"plain"), false);
+    look->SetSize(300, 120);
+    EXPECT_EQ(look->GetClientRect(), (RectT<long>{0, 0, 300, 120}));
+    look->SetSize(20, 10);
+    EXPECT_EQ(look->GetClientRect(), (RectT<long>{0, 0, 20, 10}));
+}
+
 TEST(Look, LaysOutThePartsAsTheExamplesSay)
 {
     struct Case

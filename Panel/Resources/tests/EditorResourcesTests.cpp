@@ -189,6 +189,34 @@ TEST_F(EditorResources, EveryTemplateHasItsLooks)
     EXPECT_GT(templates, 0);
 }
 
+// A size measured from a parent or sibling names the far edge: rel x reference + abs. Left out,
+// the absolute term keeps the layout's default (16 wide, 40 high), and the control pokes past
+// what it should fill, each level further than the one above.
+TEST_F(EditorResources, EveryStretchingTemplateGivesItsAbsoluteTerm)
+{
+    const RCPtr<LControlDescriptor> root = mFactory->GetCurrentSkinRoot();
+    ASSERT_TRUE(root);
+    const double defaults[2] = {16, 40};
+    int stretching = 0;
+    ForEachTemplate(root,
+                    [&](const RCPtr<LControlDescriptor>& descriptor)
+                    {
+                        const RCPtr<LLayoutDescriptor>& layout = descriptor->GetLayout();
+                        if (descriptor == root || !layout)
+                            return;
+                        for (int axis = 0; axis < 2; ++axis)
+                        {
+                            const LLayoutDescriptor::SizeSpec& size = layout->GetSize(axis);
+                            if (size.kind == LLayoutDescriptor::kSizeSelf || size.relative == 0)
+                                continue;
+                            ++stretching;
+                            EXPECT_NE(size.absolute, defaults[axis])
+                                << Narrow(descriptor->GetName()) << (axis == 0 ? " width" : " height");
+                        }
+                    });
+    EXPECT_GT(stretching, 0);
+}
+
 // The templates the editor's code and the framework create or look up by name, with the class
 // their code expects.
 TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
