@@ -246,6 +246,21 @@ protected:
     virtual NB::RCPtr<NB::LFileDialog> CreateFileDialog(const NB::String& folder);
 
 private:
+    // One file dialog: open or save, where it starts, what it offers, and the longest name a save
+    // takes (-1: any).
+    struct FileDialogRequest
+    {
+        bool mSave;
+        NB::String mFolder;
+        NB::String mFilter;
+        NB::String mExtension;
+        NB::String mTitle;
+        int mMaxNameLength;
+    };
+    // Shows a new dialog (kept in mFileDialog): 0 with the chosen path, else E_FAIL.
+    HRESULT ShowFileDialog(const FileDialogRequest& request, NB::String& path);
+    // Says when a save failed; the result.
+    static HRESULT ReportSave(HRESULT result);
     // Selects the page stored under "LastMode", when the settings file is open and a tab has that
     // name.
     void RestoreLastMode();

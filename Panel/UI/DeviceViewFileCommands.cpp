@@ -242,41 +242,46 @@ NB::String LDeviceView::BuildKitFileFilter() { return BuildFilter(kKitFiles); }
 NB::String LDeviceView::BuildDriveContentFileFilter() { return BuildFilter(kDriveContentFiles); }
 NB::String LDeviceView::BuildUserContentFileFilter() { return BuildFilter(kUserContentFiles); }
 
+HRESULT LDeviceView::ShowFileDialog(const FileDialogRequest& request, NB::String& path)
+{
+    mFileDialog = CreateFileDialog(request.mFolder);
+    if (!mFileDialog)
+        return E_FAIL;
+    const HRESULT shown = request.mSave ? mFileDialog->ShowSaveDialog(request.mFilter, request.mExtension,
+                                                                      request.mTitle, request.mMaxNameLength)
+                                        : mFileDialog->ShowOpenDialog(request.mFilter, request.mExtension,
+                                                                      request.mTitle, false);
+    if (FAILED(shown))
+        return E_FAIL;
+    path = mFileDialog->GetFileName();
+    return S_OK;
+}
+
 HRESULT LDeviceView::ShowOpenFileDialog(FileDialogKind kind, NB::String& path)
 {
     const auto index = static_cast<size_t>(kind);
     if (index >= std::size(kOpenDialogs))
         return E_INVALIDARG;
     const OpenDialogRow& row = kOpenDialogs[index];
-    mFileDialog = CreateFileDialog(FolderOf(row.mFolder));
-    if (!mFileDialog ||
-        FAILED(mFileDialog->ShowOpenDialog(BuildFilter(*row.mType), ApplicationText(row.mType->mExtension),
-                                           ApplicationText(row.mTitleKey), false)))
-        return E_FAIL;
-    path = mFileDialog->GetFileName();
-    return S_OK;
+    return ShowFileDialog({false, FolderOf(row.mFolder), BuildFilter(*row.mType),
+                           ApplicationText(row.mType->mExtension), ApplicationText(row.mTitleKey), -1},
+                          path);
 }
 
 HRESULT LDeviceView::ShowSaveInstrumentDialog(NB::String& path)
 {
-    mFileDialog = CreateFileDialog(FolderOf(StartFolder::UserInstruments));
-    if (!mFileDialog || FAILED(mFileDialog->ShowSaveDialog(
-                            BuildInstrumentFileFilter(), ApplicationText(kInstrumentFiles.mExtension),
-                            ApplicationText(kSaveDialogTitleKey), kSaveNameLength)))
-        return E_FAIL;
-    path = mFileDialog->GetFileName();
-    return S_OK;
+    return ShowFileDialog({true, FolderOf(StartFolder::UserInstruments), BuildInstrumentFileFilter(),
+                           ApplicationText(kInstrumentFiles.mExtension), ApplicationText(kSaveDialogTitleKey),
+                           kSaveNameLength},
+                          path);
 }
 
 HRESULT LDeviceView::ShowSaveKitDialog(NB::String& path)
 {
-    mFileDialog = CreateFileDialog(FolderOf(StartFolder::UserKits));
-    if (!mFileDialog ||
-        FAILED(mFileDialog->ShowSaveDialog(BuildKitFileFilter(), ApplicationText(kKitFiles.mExtension),
-                                           ApplicationText(kSaveDialogTitleKey), kSaveNameLength)))
-        return E_FAIL;
-    path = mFileDialog->GetFileName();
-    return S_OK;
+    return ShowFileDialog({true, FolderOf(StartFolder::UserKits), BuildKitFileFilter(),
+                           ApplicationText(kKitFiles.mExtension), ApplicationText(kSaveDialogTitleKey),
+                           kSaveNameLength},
+                          path);
 }
 
 bool LDeviceView::IsInstrumentPageShown() const
@@ -397,11 +402,7 @@ HRESULT LDeviceView::SaveInstrumentFileAs()
     if (FAILED(ShowSaveInstrumentDialog(path)))
         return E_ABORT;
     const NB::RCPtr<LRootModuleEngine> engine = Engine();
-    // The engine writes beside the file and replaces it only once the new one is whole.
-    const HRESULT result = engine ? engine->SaveInstrumentFile(path) : E_FAIL;
-    if (FAILED(result))
-        ShowResultBox(DescribeSaveFailure());
-    return result;
+    return ReportSave(engine ? engine->SaveInstrumentFile(path) : E_FAIL);
 }
 
 HRESULT LDeviceView::SaveKitFileAs()
@@ -410,7 +411,13 @@ HRESULT LDeviceView::SaveKitFileAs()
     if (FAILED(ShowSaveKitDialog(path)))
         return E_ABORT;
     const NB::RCPtr<LRootModuleEngine> engine = Engine();
-    const HRESULT result = engine ? engine->SaveKitFile(path) : E_FAIL;
+    return ReportSave(engine ? engine->SaveKitFile(path) : E_FAIL);
+}
+
+HRESULT LDeviceView::ReportSave(HRESULT result)
+{
+    // The engine writes beside the file and replaces it only once the new one is whole, so a failed
+    // save has left the file as it was.
     if (FAILED(result))
         ShowResultBox(DescribeSaveFailure());
     return result;
@@ -489,12 +496,11 @@ HRESULT LDeviceView::ImportUserContent()
 
 HRESULT LDeviceView::ExportUserContent(const NB::StringArray& files)
 {
-    mFileDialog = CreateFileDialog(FolderOf(StartFolder::Documents));
-    if (!mFileDialog ||
-        FAILED(mFileDialog->ShowSaveDialog(BuildUserContentFileFilter(), NB::String(kExportExtension),
-                                           NB::String(kExportDialogTitle), -1)))
+    NB::String path;
+    if (FAILED(ShowFileDialog({true, FolderOf(StartFolder::Documents), BuildUserContentFileFilter(),
+                               NB::String(kExportExtension), NB::String(kExportDialogTitle), -1},
+                              path)))
         return E_ABORT;
-    const NB::String path = mFileDialog->GetFileName();
     HRESULT result = E_FAIL;
     {
         NB::CAutoWaitCursor wait(kExportingUserContentStatus);
@@ -520,11 +526,12 @@ HRESULT LDeviceView::OnQuickInstrumentRequest()
     if (IsInstrumentPageShown() &&
         AskYesNo(NB::String(kQuickQuestionText), NB::String(kQuickQuestionCaption)) == IDNO)
         return E_ABORT;
-    mFileDialog = CreateFileDialog(FolderOf(StartFolder::Documents));
-    if (!mFileDialog || FAILED(mFileDialog->ShowOpenDialog(NB::String(kWavFilter), NB::String(kWavExtension),
-                                                           NB::String(kWavDialogTitle), false)))
+    NB::String path;
+    if (FAILED(ShowFileDialog({false, FolderOf(StartFolder::Documents), NB::String(kWavFilter),
+                               NB::String(kWavExtension), NB::String(kWavDialogTitle), -1},
+                              path)))
         return E_ABORT;
-    const HRESULT result = CreateQuickInstrument(mFileDialog->GetFileName());
+    const HRESULT result = CreateQuickInstrument(path);
     ShowResultBox(DescribeQuickInstrument(result));
     return result;
 }
