@@ -541,6 +541,10 @@ HRESULT LDeviceView::CreateQuickInstrument(const NB::String& wavPath)
     const NB::RCPtr<LRootModuleEngine> engine = Engine();
     if (!engine || !NB::FileExists(wavPath))
         return E_FAIL;
+    // Without the user drive the folders below would be relative paths, made wherever the program
+    // happens to run.
+    if (!engine->RootBExists())
+        return kQuickFolderFailed;
     const NB::String separator(L"\\");
     const NB::String sampleFolder =
         engine->GetFolderPath(KestroFolderPath::RootBSamples) + NB::String(kQuickFolderName);

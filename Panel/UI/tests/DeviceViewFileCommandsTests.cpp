@@ -588,6 +588,12 @@ TEST_F(DeviceViewFileCommandsTest, AFailedQuickInstrumentSaysWhyAndLeavesNoCopyB
     ASSERT_TRUE(mDrives.WriteFile(L"B\\INSTRUMENTS\\QuickInstruments", "a file in the folder's place"));
     EXPECT_EQ(mView->CreateQuickInstrument(wave), LDeviceView::kQuickFolderFailed);
     EXPECT_TRUE(FilesIn(B(L"SAMPLES\\QuickInstruments")).empty());
+
+    // Without the user drive nothing is made anywhere, the program's folder included.
+    mEngine->SetRoots(String(mDrives.PathOf(L"A\\").c_str()), String());
+    EXPECT_EQ(mView->CreateQuickInstrument(wave), LDeviceView::kQuickFolderFailed);
+    EXPECT_FALSE(NB::FolderExists(String(L"SAMPLES")));
+    EXPECT_FALSE(NB::FolderExists(String(L"INSTRUMENTS")));
 }
 
 // --- Unique names and result texts ------------------------------------------------------------------------
