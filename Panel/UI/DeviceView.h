@@ -78,7 +78,7 @@ public:
     };
 
     // CreateQuickInstrument's own failures; every other failure is the failing step's result.
-    static constexpr HRESULT kQuickFolderFailed = -1; // a quick-instruments folder cannot be made
+    static constexpr HRESULT kQuickFolderFailed = -1; // no user drive, or a folder cannot be made
     static constexpr HRESULT kQuickCopyFailed = -2;   // the sample cannot be copied there
     static constexpr HRESULT kQuickNoFreeName = -3;   // every shortened, numbered name is taken
     // The longest file name (extension included) of a quick instrument's sample and instrument file:
@@ -112,8 +112,8 @@ public:
     // the parent holds a "mainMenu"), the status view and the preset manager. The control's result.
     HRESULT Initialize() override;
     // Subscribes the menu commands on the root window, the hot keys' commands and the content
-    // import's end on the application centre, restores the
-    // mode stored under "LastMode", then the control's own step.
+    // import's end on the application centre, restores the mode stored under "LastMode", then the
+    // control's own step.
     HRESULT ProcessRootWindowAquired() override;
     // Every item enabled unless an import runs; the two mode items, known by their commands,
     // checked for the page shown. 0.
