@@ -43,20 +43,25 @@ const Subscription kEngineSubscriptions[] = {
      Source::ApplicationCentre},
 };
 
-// The menu commands, subscribed once the view has a root window: the menu raises them there.
+// The menu commands, subscribed once the view has a root window: the menu raises them there, the
+// global hot keys (open, save as) on the application centre, where the engine's import thread also
+// posts its end.
 const Subscription kCommandSubscriptions[] = {
+    {NID_MENU_FILE_NEW_PRESET, &LDeviceView::OnNewRequest, Source::RootWindow},
+    {NID_MENU_FILE_LOAD_PRESET_FROM_FILE, &LDeviceView::OnLoadRequest, Source::RootWindow},
+    {NID_MENU_FILE_LOAD_PRESET_FROM_FILE, &LDeviceView::OnLoadRequest, Source::ApplicationCentre},
+    {NID_MENU_FILE_SAVEAS_PRESET_TO_FILE, &LDeviceView::OnSaveAsRequest, Source::RootWindow},
+    {NID_MENU_FILE_SAVEAS_PRESET_TO_FILE, &LDeviceView::OnSaveAsRequest, Source::ApplicationCentre},
+    {NID_IMPORT_DRIVE_CONTENT_REQ, &LDeviceView::OnImportDriveContentRequest, Source::RootWindow},
+    {NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED, &LDeviceView::OnDriveContentImportCompleted,
+     Source::ApplicationCentre},
+    {NID_IMPORT_USER_LIBARY_REQ, &LDeviceView::OnImportUserLibraryRequest, Source::RootWindow},
+    {NID_MENU_FILE_NEW_QUICK_INSTRUMENT_REQ, &LDeviceView::OnQuickInstrumentMenu, Source::RootWindow},
     {NID_MENU_FILE_EXIT_REQ, &LDeviceView::OnExitRequest, Source::RootWindow},
     {NID_KIT_MODE_REQ, &LDeviceView::OnKitModeRequest, Source::RootWindow},
     {NID_INSTRUMENT_MODE_REQ, &LDeviceView::OnInstrumentModeRequest, Source::RootWindow},
     {NID_MENU_HELP_OPEN_USERGUIDE_REQ, &LDeviceView::OnOpenUserGuideRequest, Source::RootWindow},
     {NID_MENU_HELP_ABOUT_REQ, &LDeviceView::OnAboutRequest, Source::RootWindow},
-};
-
-// The file commands have no handler yet: their items stay disabled, so that a user is not offered a
-// command that does nothing.
-const wchar_t* const kUnavailableCommands[] = {
-    NID_MENU_FILE_NEW_PRESET,     NID_MENU_FILE_LOAD_PRESET_FROM_FILE, NID_MENU_FILE_SAVEAS_PRESET_TO_FILE,
-    NID_IMPORT_DRIVE_CONTENT_REQ, NID_IMPORT_USER_LIBARY_REQ,          NID_MENU_FILE_NEW_QUICK_INSTRUMENT_REQ,
 };
 
 // The status bar's default texts while the module or its user drive is away, and while scanning.
@@ -81,29 +86,14 @@ constexpr BoxTexts kUserGuideFailedBox = {L"LABEL_OPEN_USERGUIDE_FILE_FAILED_MSG
                                           L"LABEL_OPEN_USERGUIDE_FILE_FAILED_MSGBOX_CAPTION", 0};
 constexpr wchar_t kUserGuideAddressKey[] = L"URL_USER_GUIDE";
 
-NB::String ApplicationText(const wchar_t* key)
-{
-    NB::LFrameworkApp* app = NB::LFrameworkApp::GetApplication();
-    return app != nullptr ? NB::LookupText(app->GetApplicationStringTable(), key) : NB::String();
-}
-
 void ShowBox(const BoxTexts& box)
 {
     if (NB::LFrameworkApp* app = NB::LFrameworkApp::GetApplication())
-        app->ShowMessageBox(ApplicationText(box.mText), ApplicationText(box.mCaption), box.mFlags);
+        app->ShowMessageBox(LDeviceView::ApplicationText(box.mText),
+                            LDeviceView::ApplicationText(box.mCaption), box.mFlags);
 }
 
 void PostExitRequest() { NB::GetApplicationNotificationCenter()->CreateAndPost(NB::NID_APP_EXIT_REQ); }
-
-bool IsUnavailableCommand(const NB::String& notificationId)
-{
-    for (const wchar_t* command : kUnavailableCommands)
-    {
-        if (notificationId == command)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -148,10 +138,14 @@ HRESULT LDeviceView::ProcessRootWindowAquired()
     NB::IRootWindow* window = GetRootWindow();
     const NB::RCPtr<NB::LNotificationDistributor> windowSource(
         window != nullptr ? window->GetNotificationSource() : nullptr);
+    const NB::RCPtr<NB::LNotificationDistributor> centre(NB::GetApplicationNotificationCenter());
     if (mNotificationHandler && windowSource)
     {
         for (const Subscription& subscription : kCommandSubscriptions)
-            Bind(subscription.mHandler, windowSource, subscription.mName);
+        {
+            const bool fromCentre = subscription.mSource == Source::ApplicationCentre;
+            Bind(subscription.mHandler, fromCentre ? centre : windowSource, subscription.mName);
+        }
     }
     RestoreLastMode();
     return NB::LControl::ProcessRootWindowAquired();
@@ -160,7 +154,7 @@ HRESULT LDeviceView::ProcessRootWindowAquired()
 HRESULT LDeviceView::QueryMenuItemState(const NB::RCPtr<NB::LMenuDescriptor>&, int,
                                         const NB::String& notificationId, NB::MenuItemState& state)
 {
-    state.mEnabled = !mImporting && !IsUnavailableCommand(notificationId);
+    state.mEnabled = !mImporting;
     if (mTabControl)
     {
         const NB::String& shown = mTabControl->GetSelectedTabName();
@@ -185,6 +179,7 @@ HRESULT LDeviceView::ReleaseInternalReferences()
     mKitPage.Reset();
     mInstrumentPage.Reset();
     mPresetManager.Reset();
+    mFileDialog.Reset();
     return NB::LControl::ReleaseInternalReferences();
 }
 
@@ -269,7 +264,7 @@ HRESULT LDeviceView::OnOpenUserGuideRequest(const NB::RCPtr<NB::LNotificationDis
 {
     if (mImporting)
         return 1;
-    if (FAILED(OpenDocument(ApplicationText(kUserGuideAddressKey))))
+    if (FAILED(OpenDocument(LDeviceView::ApplicationText(kUserGuideAddressKey))))
         ShowBox(kUserGuideFailedBox);
     return 1;
 }
@@ -384,6 +379,16 @@ bool LDeviceView::AreAllFoldersScanned()
 }
 
 HRESULT LDeviceView::OpenDocument(const NB::String& address) { return NB::ShellOpenDocument(address); }
+
+NB::String LDeviceView::ApplicationText(const wchar_t* key)
+{
+    NB::LFrameworkApp* app = NB::LFrameworkApp::GetApplication();
+    if (app == nullptr || !app->GetControlFactory())
+        return NB::String();
+    // The factory's table as it is now, so that string tables loaded after the application object
+    // was made are read too.
+    return NB::LookupText(app->GetControlFactory()->GetApplicationStringTable(), key);
+}
 
 int32_t LDeviceView::GetUserSettingsFile() const
 {

@@ -12,8 +12,9 @@
 //     status-bar texts when they go away or come back, while the drives are scanned, and when
 //     they cannot be found at all.
 // While a content-package import runs every menu item is disabled and the commands do nothing.
-// The file commands (new, open, save as, the two imports, quick instrument) are not carried out
-// yet: their items stay disabled and the view does not subscribe them.
+// The file commands (new, open, save as, the two imports, the export of user content and the quick
+// instrument) live in DeviceViewFileCommands.cpp: the view picks a path with a file dialog, hands it
+// to the engine or to the page that owns the model part, and reports every result in a message box.
 //
 // Threads: UI thread only. The engine's and the disk monitors' notifications are posted from their
 // threads to the application centre and reach the view when the UI thread drains it. Message boxes
@@ -22,12 +23,16 @@
 #include "DeviceControl/GeneratedCode/Engine/Inc/Device.h"
 #include "NBFramework/ControlBase/Control.h"
 #include "NBFramework/System/Pellarnox.h"
+#include "NBFramework/Utilities/Storage/StringArray.h"
 #include "Panel/UI/OwnHandlerMap.h"
+
+#include <cstdint>
 
 class LStatusView;
 
 namespace NB
 {
+class LFileDialog;
 class LPresetManager;
 class LTabControl;
 } // namespace NB
@@ -56,8 +61,39 @@ public:
     static constexpr wchar_t kInstrumentPageName[] = L"instrumentPage";
     static constexpr wchar_t kChangeModesDialogName[] = L"dialogChangeModes";
     static constexpr wchar_t kAboutDialogName[] = L"dialogAbout";
-    // The user setting that remembers the page shown.
+    static constexpr wchar_t kNewInstrumentDialogName[] = L"dialogNewInstrument";
+    static constexpr wchar_t kInstrumentTypeComboName[] = L"instrumentTypeComboBox";
+    static constexpr wchar_t kUnavailableLabelName[] = L"UIUnavailableLabel";
+    // The user settings that remember the page shown and the last new instrument's type.
     static constexpr wchar_t kLastModeKey[] = L"LastMode";
+    static constexpr wchar_t kNewInstrumentTypeKey[] = L"NewInstrumentDialog_InstrumentType";
+
+    // The open dialogs of the file commands.
+    enum class FileDialogKind
+    {
+        Instrument = 0,
+        Kit = 1,
+        DriveContent = 2,
+        UserContent = 3,
+    };
+
+    // CreateQuickInstrument's own failures; every other failure is the failing step's result.
+    static constexpr HRESULT kQuickFolderFailed = -1; // no user drive, or a folder cannot be made
+    static constexpr HRESULT kQuickCopyFailed = -2;   // the sample cannot be copied there
+    static constexpr HRESULT kQuickNoFreeName = -3;   // every shortened, numbered name is taken
+    // The longest file name (extension included) of a quick instrument's sample and instrument file:
+    // the module shows no more.
+    static constexpr uint16_t kQuickNameLength = 26;
+    // The longest file name that the save dialogs take: the module shows no more.
+    static constexpr int kSaveNameLength = 30;
+
+    // A message box: text, caption, Win32 flags.
+    struct ResultBox
+    {
+        const wchar_t* mText;
+        const wchar_t* mCaption;
+        UINT mFlags;
+    };
 
     // What the view reads of the module at each drive-state change.
     struct PresenceReadings
@@ -75,11 +111,12 @@ public:
     // raises the runtime error), the two pages, the kit page selected, the menu's item hook (when
     // the parent holds a "mainMenu"), the status view and the preset manager. The control's result.
     HRESULT Initialize() override;
-    // Subscribes the menu commands on the root window and the application centre, restores the
-    // mode stored under "LastMode", then the control's own step.
+    // Subscribes the menu commands on the root window, the hot keys' commands and the content
+    // import's end on the application centre, restores the mode stored under "LastMode", then the
+    // control's own step.
     HRESULT ProcessRootWindowAquired() override;
-    // Every item enabled unless an import runs (the file commands: never yet); the two mode items,
-    // known by their commands, checked for the page shown. 0.
+    // Every item enabled unless an import runs; the two mode items, known by their commands,
+    // checked for the page shown. 0.
     HRESULT QueryMenuItemState(const NB::RCPtr<NB::LMenuDescriptor>& menu, int index,
                                const NB::String& notificationId, NB::MenuItemState& state) override;
     // Removes the binding from both maps, then the subscription.
@@ -103,7 +140,71 @@ public:
     bool IsDevicePresent() const { return mDevicePresent; }
     bool IsUserDrivePresent() const { return mUserDrivePresent; }
 
+    // --- File commands (DeviceViewFileCommands.cpp) --------------------------------------------
+    // The export of user content, also the pages' browsers' "export": export dialog, the engine's
+    // zip export of the files and what they use, a box for every result. The engine's result;
+    // E_ABORT when the dialog was cancelled.
+    HRESULT ExportUserContent(const NB::StringArray& files);
+    // The user-content import: open dialog, the engine's extraction into the user drive (which
+    // refuses every entry that would leave it), a box for every result. The engine's result.
+    HRESULT ImportUserContent();
+    // The filters of the open and save dialogs, from the application's string table.
+    virtual NB::String BuildInstrumentFileFilter();
+    virtual NB::String BuildKitFileFilter();
+    virtual NB::String BuildDriveContentFileFilter();
+    NB::String BuildUserContentFileFilter();
+    // Shows the open dialog of that kind: 0 with the chosen existing file in path, else E_FAIL.
+    virtual HRESULT ShowOpenFileDialog(FileDialogKind kind, NB::String& path);
+    // Open dialog, then the page's open operation: the page's result (it reports its own errors).
+    virtual HRESULT OpenInstrumentFileCommand();
+    virtual HRESULT OpenKitFileCommand();
+    // Save dialog, then the engine's save, which replaces the file only once the new one is whole;
+    // a failed save says so. The engine's result; E_ABORT when the dialog was cancelled.
+    virtual HRESULT SaveInstrumentFileAs();
+    virtual HRESULT SaveKitFileAs();
+    // The save dialogs (names of at most kSaveNameLength characters): 0 with path, else E_FAIL.
+    virtual HRESULT ShowSaveInstrumentDialog(NB::String& path);
+    virtual HRESULT ShowSaveKitDialog(NB::String& path);
+    // Copies the WAV file into the user drive's quick-instrument sample folder under a free name,
+    // makes a single instrument playing it on the instrument page and saves it under a free name in
+    // the quick-instrument instrument folder. 0; E_FAIL for a missing file or no engine; the own
+    // failures above; else the failing step's result. A failure leaves no copied sample behind.
+    virtual HRESULT CreateQuickInstrument(const NB::String& wavPath);
+    // The quick-instrument command: asks on the instrument page, open dialog, creation, box. 0,
+    // E_ABORT when the user stopped it, else CreateQuickInstrument's result.
+    virtual HRESULT OnQuickInstrumentRequest();
+    // A path that names no existing file: the path's name cut so that the name with its extension
+    // has at most maxNameLength characters, or a shorter cut with a number; E_FAIL when the name has
+    // no extension, the extension leaves no room, the whole path would reach MAX_PATH, or every
+    // candidate is taken. The counter is not reset when the name is cut further.
+    static HRESULT MakeUniqueFilePath(const NB::String& path, NB::String& unique, uint16_t maxNameLength);
+
+    // The boxes of the results (tables of the texts, one place for each message).
+    static ResultBox DescribeUserContentImport(HRESULT result);
+    static ResultBox DescribeUserContentExport(HRESULT result);
+    static ResultBox DescribeQuickInstrument(HRESULT result);
+    static ResultBox DescribeSaveFailure();
+    // The text of key in the application's string table; empty without an application.
+    static NB::String ApplicationText(const wchar_t* key);
+
     // --- Notification handlers (all answer 1) --------------------------------------------------
+    // File menu: new kit or instrument, open, save as, the two imports and the quick instrument.
+    HRESULT OnNewRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                         const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnLoadRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                          const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnSaveAsRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                            const NB::ConstRCPtr<NB::LNotification>& notification);
+    // Starts the content-package import: status text, "UIUnavailableLabel", wait cursor, menu off.
+    HRESULT OnImportDriveContentRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                        const NB::ConstRCPtr<NB::LNotification>& notification);
+    // The import's end (payload NB::LHolder<long>, its result): status and cursor back, the box, menu on.
+    HRESULT OnDriveContentImportCompleted(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                          const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnImportUserLibraryRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                       const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnQuickInstrumentMenu(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                  const NB::ConstRCPtr<NB::LNotification>& notification);
     // The module's drives cannot be found: asks the program to end, then says why.
     HRESULT OnDeviceDisksNotFound(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                   const NB::ConstRCPtr<NB::LNotification>& notification);
@@ -141,8 +242,25 @@ protected:
     virtual bool AreAllFoldersScanned();
     // Opens the address with the shell: 0, or a failure.
     virtual HRESULT OpenDocument(const NB::String& address);
+    // A new file dialog starting in folder; kept in mFileDialog until the next command.
+    virtual NB::RCPtr<NB::LFileDialog> CreateFileDialog(const NB::String& folder);
 
 private:
+    // One file dialog: open or save, where it starts, what it offers, and the longest name a save
+    // takes (-1: any).
+    struct FileDialogRequest
+    {
+        bool mSave;
+        NB::String mFolder;
+        NB::String mFilter;
+        NB::String mExtension;
+        NB::String mTitle;
+        int mMaxNameLength;
+    };
+    // Shows a new dialog (kept in mFileDialog): 0 with the chosen path, else E_FAIL.
+    HRESULT ShowFileDialog(const FileDialogRequest& request, NB::String& path);
+    // Says when a save failed; the result.
+    static HRESULT ReportSave(HRESULT result);
     // Selects the page stored under "LastMode", when the settings file is open and a tab has that
     // name.
     void RestoreLastMode();
@@ -154,6 +272,12 @@ private:
     int32_t GetUserSettingsFile() const;
     // The application's ini manager; null without an application.
     static NB::IPellarnox* GetIniManager();
+    // Shows "dialogNewInstrument" and starts an instrument of the type chosen.
+    void RunNewInstrumentDialog();
+    // True while the instrument page is the page shown.
+    bool IsInstrumentPageShown() const;
+    // Answers the result with its box (nothing for a null text).
+    static void ShowResultBox(const ResultBox& box);
     // Gives the status bar a new default text, shown at once when show is set; nothing without one.
     void SetStatusDefaultText(const NB::String& text, bool show);
 
@@ -163,6 +287,7 @@ private:
     NB::RCPtr<IInstrument> mInstrumentPage;
     NB::RCPtr<IKit> mKitPage;
     NB::RCPtr<NB::LTabControl> mTabControl;
+    NB::RCPtr<NB::LFileDialog> mFileDialog;
     bool mDevicePresent = true;
     bool mUserDrivePresent = true;
     bool mImporting = false;

@@ -10,10 +10,12 @@
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/tests/FixedWidthMeasurement.h"
 #include "NBFramework/ControlBase/tests/SkinTestSupport.h"
+#include "NBFramework/Controls/ComboBox.h"
 #include "NBFramework/Controls/Dialog.h"
 #include "NBFramework/Controls/FrameworkControls.h"
 #include "NBFramework/Controls/MainMenu.h"
 #include "NBFramework/Controls/Label.h"
+#include "NBFramework/Controls/ListBox.h"
 #include "NBFramework/Controls/StatusBar.h"
 #include "NBFramework/Controls/TabControl.h"
 #include "NBFramework/Notification/Notification.h"
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -102,7 +105,7 @@ public:
     int ShowMessageBox(const String& text, const String& caption, UINT flags) override
     {
         mLog->push_back(L"box " + std::to_wstring(flags) + L" " + Text(caption) + L": " + Text(text));
-        return IDOK;
+        return mBoxAnswer;
     }
     void CreateControlByName(RCPtr<LControl>& control, const String& name) override
     {
@@ -111,11 +114,14 @@ public:
     int RunModalDialog(LControl* control, const RectT<long>&) override
     {
         mLog->push_back(L"dialog " + Text(control->GetName()));
-        return mDialogAnswer;
+        return mOnDialog ? mOnDialog(*control) : mDialogAnswer;
     }
 
     RCPtr<LControlFactory> mFactory;
     int mDialogAnswer = IDYES;
+    int mBoxAnswer = IDOK;
+    // What the user does in a dialog, and the dialog's result; mDialogAnswer when not set.
+    std::function<int(LControl&)> mOnDialog;
 };
 
 const char* const kSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -143,6 +149,13 @@ const char* const kSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
     </SubControl>
     <SubControl Class="Test.Dialog" Name="dialogChangeModes" XSizeAbs="380" YSizeAbs="150"/>
     <SubControl Class="Test.Dialog" Name="dialogAbout" XSizeAbs="550" YSizeAbs="267"/>
+    <SubControl Class="Test.Dialog" Name="dialogNewInstrument" XSizeAbs="300" YSizeAbs="150">
+      <SubControl Class="Framework.ComboBox" Name="instrumentTypeComboBox" XSizeAbs="160" YSizeAbs="24">
+        <SubControl Class="Framework.ListBox" Name="listBox" XSizeAbs="160" YSizeAbs="60">
+          <SubControl Class="Framework.ListBoxItem" Name="templateItem" XSizeAbs="160" YSizeAbs="20"/>
+        </SubControl>
+      </SubControl>
+    </SubControl>
   </Skin>
 </Skins>
 </Application>
@@ -163,6 +176,15 @@ const char* const kApplicationStrings = R"(<?xml version="1.0" encoding="UTF-16"
       <String ID="URL_USER_GUIDE"><Locale LCID="0x0009">https://guide.example/kestro</Locale></String>
       <String ID="LABEL_OPEN_USERGUIDE_FILE_FAILED_MSGBOX_TEXT"><Locale LCID="0x0009">No guide</Locale></String>
       <String ID="LABEL_OPEN_USERGUIDE_FILE_FAILED_MSGBOX_CAPTION"><Locale LCID="0x0009">Open User Guide Failed</Locale></String>
+      <String ID="NEW_KIT_EDITOR_MESSAGE_BOX_TITLE"><Locale LCID="0x0009">New Kit</Locale></String>
+      <String ID="NEW_KIT_EDITOR_MESSAGE_BOX_TEXT"><Locale LCID="0x0009">Lose the kit?</Locale></String>
+      <String ID="NEW_INSTRUMENT_EDITOR_MESSAGE_BOX_TITLE"><Locale LCID="0x0009">New Instrument</Locale></String>
+      <String ID="NEW_INSTRUMENT_EDITOR_MESSAGE_BOX_TEXT"><Locale LCID="0x0009">Lose the instrument?</Locale></String>
+    </StringTable>
+    <StringTable ID="Test.Dialog|instrumentTypeComboBox">
+      <String ID="ITEM.00"><Locale LCID="0x0009">Single</Locale></String>
+      <String ID="ITEM.01"><Locale LCID="0x0009">Hi-Hat Cymbal</Locale></String>
+      <String ID="ITEM.02"><Locale LCID="0x0009">Hi-Hat Pedal</Locale></String>
     </StringTable>
     <StringTable ID="Framework.Panel|statusBar">
       <String ID="LABEL"><Locale LCID="0x0009">Ready</Locale></String>
@@ -429,12 +451,12 @@ TEST_F(DeviceViewTest, TheMenuShowsWhatCanBeChosenAndTheModeShown)
         bool importing[2];
     };
     const Row rows[] = {
-        {NID_MENU_FILE_NEW_PRESET, {false, false}, {false, false}, {false, false}},
-        {NID_MENU_FILE_LOAD_PRESET_FROM_FILE, {false, false}, {false, false}, {false, false}},
-        {NID_MENU_FILE_SAVEAS_PRESET_TO_FILE, {false, false}, {false, false}, {false, false}},
-        {NID_IMPORT_DRIVE_CONTENT_REQ, {false, false}, {false, false}, {false, false}},
-        {NID_IMPORT_USER_LIBARY_REQ, {false, false}, {false, false}, {false, false}},
-        {NID_MENU_FILE_NEW_QUICK_INSTRUMENT_REQ, {false, false}, {false, false}, {false, false}},
+        {NID_MENU_FILE_NEW_PRESET, {true, false}, {true, false}, {false, false}},
+        {NID_MENU_FILE_LOAD_PRESET_FROM_FILE, {true, false}, {true, false}, {false, false}},
+        {NID_MENU_FILE_SAVEAS_PRESET_TO_FILE, {true, false}, {true, false}, {false, false}},
+        {NID_IMPORT_DRIVE_CONTENT_REQ, {true, false}, {true, false}, {false, false}},
+        {NID_IMPORT_USER_LIBARY_REQ, {true, false}, {true, false}, {false, false}},
+        {NID_MENU_FILE_NEW_QUICK_INSTRUMENT_REQ, {true, false}, {true, false}, {false, false}},
         {NID_MENU_FILE_EXIT_REQ, {true, false}, {true, false}, {false, false}},
         {NID_KIT_MODE_REQ, {true, true}, {true, false}, {false, true}},
         {NID_INSTRUMENT_MODE_REQ, {true, false}, {true, true}, {false, false}},
@@ -472,13 +494,63 @@ TEST_F(DeviceViewTest, WhileAnImportRunsTheCommandsDoNothing)
     mView->mOpenResult = E_FAIL;
     mView->SetImporting(true);
     for (const wchar_t* command :
-         {NID_INSTRUMENT_MODE_REQ, NID_MENU_HELP_OPEN_USERGUIDE_REQ, NID_MENU_HELP_ABOUT_REQ})
+         {NID_INSTRUMENT_MODE_REQ, NID_MENU_HELP_OPEN_USERGUIDE_REQ, NID_MENU_HELP_ABOUT_REQ,
+          NID_MENU_FILE_NEW_PRESET, NID_MENU_FILE_LOAD_PRESET_FROM_FILE, NID_MENU_FILE_SAVEAS_PRESET_TO_FILE,
+          NID_IMPORT_DRIVE_CONTENT_REQ, NID_IMPORT_USER_LIBARY_REQ, NID_MENU_FILE_NEW_QUICK_INSTRUMENT_REQ})
         Choose(command);
     EXPECT_EQ(Shown(), L"kitPage");
     RCPtr<LTabControl>::CastFrom(mView->GetSubControl(L"tabControl"))->SelectTab(L"instrumentPage");
     Choose(NID_KIT_MODE_REQ);
     EXPECT_EQ(mLog, CallLog{});
     EXPECT_EQ(Shown(), L"instrumentPage");
+}
+
+// --- New -----------------------------------------------------------------------------------------------------
+
+TEST_F(DeviceViewTest, NewAsksBeforeAnythingIsLost)
+{
+    Open();
+    mApp->mBoxAnswer = IDNO;
+    Choose(NID_MENU_FILE_NEW_PRESET);
+    RCPtr<LTabControl>::CastFrom(mView->GetSubControl(L"tabControl"))->SelectTab(L"instrumentPage");
+    Choose(NID_MENU_FILE_NEW_PRESET);
+    EXPECT_EQ(mLog,
+              (CallLog{L"box 4 New Kit: Lose the kit?", L"box 4 New Instrument: Lose the instrument?"}));
+}
+
+TEST_F(DeviceViewTest, TheNewInstrumentDialogRemembersTheTypeChosen)
+{
+    // Each run: the index the dialog opens with, the index the user picks (-1: cancels), and the
+    // index stored afterwards.
+    struct Run
+    {
+        int shownAtOpen;
+        int picked;
+        int stored;
+    };
+    const Run runs[] = {{1, 1, 1}, {1, 2, 2}, {2, 0, 0}, {0, -1, 0}};
+    Open();
+    RCPtr<LTabControl>::CastFrom(mView->GetSubControl(L"tabControl"))->SelectTab(L"instrumentPage");
+    mApp->mBoxAnswer = IDYES;
+    for (const Run& run : runs)
+    {
+        int shown = -2;
+        mApp->mOnDialog = [&](LControl& dialog)
+        {
+            const auto combo = RCPtr<LComboBox>::CastFrom(dialog.GetSubControl(L"instrumentTypeComboBox"));
+            shown = combo->GetSelectedIndex();
+            if (run.picked < 0)
+                return IDCANCEL;
+            combo->SetSelectedIndex(run.picked);
+            return IDOK;
+        };
+        mLog.clear();
+        Choose(NID_MENU_FILE_NEW_PRESET);
+        EXPECT_EQ(mLog,
+                  (CallLog{L"box 4 New Instrument: Lose the instrument?", L"dialog dialogNewInstrument"}));
+        EXPECT_EQ(shown, run.shownAtOpen);
+        EXPECT_EQ(mSettings.mValues[L"NewInstrumentDialog_InstrumentType"], run.stored);
+    }
 }
 
 // --- Other commands ---------------------------------------------------------------------------------------
