@@ -334,9 +334,60 @@ void LInstrumentPanel::RenumberRoundRobinGroups()
 
 // --- The sample control panel's part ----------------------------------------------------------------
 
-HRESULT LInstrumentPanel::ShowMSample(uint32_t) { return 0; }
+ISampleSlotEditor* LInstrumentPanel::GetSampleSlotEditor() const
+{
+    return dynamic_cast<ISampleSlotEditor*>(mSampleControl.Get());
+}
 
-HRESULT LInstrumentPanel::AddZoneFromFile(const String&, uint16_t, uint8_t) { return E_NOTIMPL; }
+HRESULT LInstrumentPanel::ShowMSample(uint32_t index)
+{
+    ISampleSlotEditor* editor = GetSampleSlotEditor();
+    return editor != nullptr ? editor->LoadMSample(index) : 0;
+}
+
+HRESULT LInstrumentPanel::AddZoneFromFile(const String& path, uint16_t velocityPair, uint8_t roundRobinGroup)
+{
+    ISampleSlotEditor* editor = GetSampleSlotEditor();
+    if (editor == nullptr)
+        return E_NOINTERFACE;
+    const auto low = static_cast<uint8_t>(velocityPair & 0xFF);
+    const auto high = static_cast<uint8_t>(velocityPair >> 8);
+    return editor->AddZoneFromFile(path, low, high, Variant(roundRobinGroup));
+}
+
+ISampleSlotHost::SampleView LInstrumentPanel::GetSampleView() const
+{
+    switch (GetInstrumentType())
+    {
+    case kSingle:
+        return SampleView::Single;
+    case kHiHatPedal:
+        return SampleView::HiHatPedal;
+    default:
+        return SampleView::Cymbal;
+    }
+}
+
+bool LInstrumentPanel::IsSplashShown() const
+{
+    const RCPtr<LControl> pedalView = GetSubControl(kPedalViewName);
+    const RCPtr<LControl> splash = pedalView ? pedalView->GetSubControl(kSplashButtonName) : nullptr;
+    return splash && splash->GetValue() >= 0.5;
+}
+
+bool LInstrumentPanel::GetSelectedPedalRange(uint8_t& start, uint8_t& end) const
+{
+    if (!mCymbalView)
+        return false;
+    const int32_t row = mCymbalView->GetSelectedSample();
+    uint8_t low = 0;
+    uint8_t high = 0;
+    if (row < 0 || FAILED(mCymbalView->GetPedalRangeValues(row, low, high)))
+        return false;
+    start = low;
+    end = high;
+    return true;
+}
 
 void LInstrumentPanel::ClearVelocityRangeList()
 {

@@ -15,9 +15,10 @@
 //     group are given distinct groups;
 //   - the size label: the bytes of the instrument's distinct sample files.
 // Children that other pages' work provides are reached through their interfaces by skin name: the
-// layer ("layer1" as ILayer), the sample control panel ("samplePanel" > "sampleControl" as IMSample
-// and its velocity-range list box); what the sample control panel does beyond that (show a
-// multi-sample, add a zone from a file) goes through ShowMSample and AddZoneFromFile.
+// layer ("layer1" as ILayer), the sample control panel ("samplePanel" > "sampleControl" as IMSample,
+// as ISampleSlotEditor for the multi-sample it shows and the zones filled from files, and its
+// velocity-range list box). The page answers the sample control panel as its ISampleSlotHost: the
+// view kind, the pedal view's position and the cymbal view's selected range that a new zone takes.
 //
 // Threads: UI thread only. Values and writes go to the engine on this thread (the engine's own
 // locks); the panel takes no lock.
@@ -37,7 +38,9 @@ class LMainControl;
 class LPedalRangesPanel;
 } // namespace NB
 
-class LInstrumentPanel : public LOwnHandlerMap<NB::LPanel, LInstrumentPanel>, public IInstrument
+class LInstrumentPanel : public LOwnHandlerMap<NB::LPanel, LInstrumentPanel>,
+                         public IInstrument,
+                         public ISampleSlotHost
 {
 public:
     // Instrument types of NewInstrument and GetInstrumentType.
@@ -54,6 +57,7 @@ public:
     static constexpr wchar_t kBrowserTreeName[] = L"instrumentBrowserFileSystemTreeView";
     static constexpr wchar_t kNameLabelName[] = L"instrumentNameLabel";
     static constexpr wchar_t kSizeLabelName[] = L"instrumentSizeLabel";
+    static constexpr wchar_t kSplashButtonName[] = L"splashButton";
 
     // What the size label says of a total.
     enum class SizeText
@@ -85,6 +89,23 @@ public:
     HRESULT OpenInstrumentEditorFile(const NB::String& path);
     // kSingle for NUMBER_OF_MSAMPLES 1, kHiHatPedal for 2, else kHiHatCymbal.
     uint32_t GetInstrumentType() const;
+
+    // --- The sample control panel ("samplePanel" > "sampleControl") ----------------------------
+    // Shows multi-sample 0 to 6 there with its rows: its result (1 when shown already,
+    // E_INVALIDARG above 6); 0 without a sample control panel on the page.
+    HRESULT ShowMSample(uint32_t index);
+    // Fills a free zone of the shown multi-sample with the WAV file, in the velocity pair (low byte
+    // low, high byte high), with the round-robin group and the gain of the file's peak: the sample
+    // control panel's result (negative, after its message, for a file that is no usable WAV file);
+    // E_NOINTERFACE without a sample control panel.
+    HRESULT AddZoneFromFile(const NB::String& path, uint16_t velocityPair, uint8_t roundRobinGroup);
+
+    // --- ISampleSlotHost ---------------------------------------------------------------------------
+    SampleView GetSampleView() const override;
+    // True while the pedal view's "splashButton" is on.
+    bool IsSplashShown() const override;
+    // The cymbal view's selected row and its range; false without a selected row.
+    bool GetSelectedPedalRange(uint8_t& start, uint8_t& end) const override;
 
     // --- Sample size ---------------------------------------------------------------------------
     // Refreshes the size label; throws the runtime error without one.
@@ -125,10 +146,6 @@ public:
 protected:
     // The bytes of the distinct sample files of all zones: 0, or E_FAIL when one cannot be opened.
     virtual HRESULT GetSamplesSize(uint32_t& total);
-    // The sample control panel's work, not on this page yet: show a multi-sample (0 without a
-    // sample control panel), add a zone playing a file (E_NOTIMPL).
-    virtual HRESULT ShowMSample(uint32_t index);
-    virtual HRESULT AddZoneFromFile(const NB::String& path, uint16_t velocityPair, uint8_t roundRobinGroup);
 
 private:
     // Re-places the browser tree in the room the hi-hat views leave, scrolled to its top.
@@ -141,6 +158,7 @@ private:
     uint32_t ReadMSampleCount(LRootModuleEngine& engine) const;
     NB::RCPtr<NB::LMainControl> FindMainControl();
     void SetLabelText(const wchar_t* labelName, const NB::String& text);
+    ISampleSlotEditor* GetSampleSlotEditor() const;
 
     NB::RCPtr<NB::LControl> mSampleControl;
     NB::RCPtr<NB::LControl> mBrowserTree;
