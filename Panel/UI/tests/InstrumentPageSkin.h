@@ -97,16 +97,26 @@ inline std::string SamplePanelFragment()
 }
 
 // "Tessery.InstrumentEditor" named name: the labels, the browser ending at the cymbal view, the
-// cymbal view and the pedal view in its place, and the extra children given.
-inline std::string InstrumentPageFragment(const std::string& name, const std::string& extra = std::string())
+// cymbal view and the pedal view in its place, and the extra children given. The browser is a plain
+// panel, or a tree of browserClass with its row template.
+inline std::string InstrumentPageFragment(const std::string& name, const std::string& extra = std::string(),
+                                          const std::string& browserClass = "Framework.Panel")
 {
+    const std::string rows =
+        browserClass == "Framework.Panel"
+            ? std::string()
+            : Template("Framework.TreeViewItem", "templateItem",
+                       "XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" YSizeAbs=\"20\"",
+                       Template("Framework.Button", "checkBox", Placement(0, 0, 16, 16),
+                                CreateParams(CreateParam("AUTO_VALUE_SET", "String", "True"))));
     return Template(
         "Tessery.InstrumentEditor", name, Placement(0, 0, 600, kCymbalViewTop + kCymbalViewHeight),
         Template("Framework.Label", "instrumentNameLabel", Placement(300, 0, 200, 16)) +
             Template("Framework.Label", "instrumentSizeLabel", Placement(300, 20, 100, 16)) +
-            Template("Framework.Panel", "instrumentBrowserFileSystemTreeView",
+            Template(browserClass, "instrumentBrowserFileSystemTreeView",
                      "XPositionAbs=\"0\" XSizeAbs=\"260\" YPositionAbs=\"" + std::to_string(kBrowserTop) +
-                         "\" YSizeToControl=\"cymbalView\" YSizeRel=\"0\" YSizeAbs=\"0\"") +
+                         "\" YSizeToControl=\"cymbalView\" YSizeRel=\"0\" YSizeAbs=\"0\"",
+                     rows) +
             CymbalViewFragment(kCymbalViewTop) +
             Template(
                 "Tessery.InstrumentEditor.PedalView", "pedalView",

@@ -4,8 +4,14 @@
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
 #include "NBFramework/MidiAndAudio/tests/WaveFixtures.h"
+
+#include <algorithm>
 #include "Panel/Engine/DeclaredParams.h"
 #include "Panel/Engine/InstrumentFileFormat.h"
+#include "Panel/UI/FileSystemTreeView.h"
+#include "Panel/DeviceLink/DiskMonitor.h"
+#include "NBFramework/ControlBase/MenuDescriptor.h"
+#include "NBFramework/Controls/TextBox.h"
 #include "Panel/Engine/tests/FileTestModel.h"
 #include "Panel/UI/tests/InstrumentPageSkin.h"
 
@@ -30,12 +36,14 @@ class InstrumentPanelTest : public EditorEngineTest
 {
 protected:
     // pageExtra: children the page holds beyond the views, labels and browser.
-    explicit InstrumentPanelTest(const std::string& pageExtra = std::string())
+    explicit InstrumentPanelTest(const std::string& pageExtra = std::string(),
+                                 const std::string& browserClass = "Framework.Panel")
         : EditorEngineTest(
-              EditorSkin(ContainerFragment("Tessery.MainControl", "host",
-                                           ContainerFragment("Test.DeviceView", "viewDevice",
-                                                             InstrumentPageFragment("instrument", pageExtra)),
-                                           Placement(0, 0, 873, 650)) +
+              EditorSkin(ContainerFragment(
+                             "Tessery.MainControl", "host",
+                             ContainerFragment("Test.DeviceView", "viewDevice",
+                                               InstrumentPageFragment("instrument", pageExtra, browserClass)),
+                             Placement(0, 0, 873, 650)) +
                          // The same page outside any main control.
                          ContainerFragment("Framework.Panel", "bare", InstrumentPageFragment("instrument"))))
     {
@@ -509,4 +517,134 @@ TEST_F(InstrumentSamplesTest, NewZonesTakeThePedalPositionTheViewsShow)
     EXPECT_EQ(std::make_pair(int(start), int(end)), std::make_pair(30, 80));
     ASSERT_EQ(mPanel->AddZoneFromFile(hit, 127 << 8, 1), 0);
     EXPECT_EQ(Pedal(0, 0), std::make_pair(30, 80));
+}
+
+namespace
+{
+
+// The page with a real browser tree and its filter box over two instrument folders of temporary
+// roots, whose monitors the test runs itself so that each report is one it made.
+class InstrumentBrowserTest : public InstrumentPanelTest
+{
+protected:
+    InstrumentBrowserTest()
+        : InstrumentPanelTest(Template("Framework.Panel", "browserFilterPanel", Placement(0, 0, 260, 30),
+                                       Template("Framework.TextBox", "textBox", Placement(0, 0, 200, 22))),
+                              "Tessery.FileSystemTreeView")
+    {
+        mFactory->RegisterControlCreateFunction(L"Tessery.FileSystemTreeView",
+                                                &NB::CreateControl<LFileSystemTreeView>);
+        mEngineHost.mTexts[L"INSTRURMENT_BROWSER_USER_FILES_STRING"] = L"USER INSTRUMENTS";
+        mEngineHost.mTexts[L"INSTRURMENT_BROWSER_FACTORY_FILES_STRING"] = L"PRESET INSTRUMENTS";
+    }
+
+    void SetUp() override
+    {
+        InstrumentPanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        mEngine->SetRoots(mDisk.PathOf(L"A\\"), mDisk.PathOf(L"B\\"));
+        for (const KestroFolderPath kind :
+             {KestroFolderPath::RootAInstruments, KestroFolderPath::RootBInstruments})
+            mEngine->GetFolderMonitor(kind)->Stop();
+        ASSERT_GE(NB::CreateFolderPath(mDisk.PathOf(L"A\\INSTRUMENTS")), 0);
+        ASSERT_GE(NB::CreateFolderPath(mDisk.PathOf(L"B\\INSTRUMENTS\\Toms")), 0);
+        ASSERT_EQ(mEngine->SaveInstrumentFile(mDisk.PathOf(L"B\\INSTRUMENTS\\Kick.kin")), S_OK);
+        ASSERT_EQ(mEngine->SaveInstrumentFile(mDisk.PathOf(L"B\\INSTRUMENTS\\Toms\\Floor.kin")), S_OK);
+        mDisk.Write(L"B\\INSTRUMENTS\\Broken.kin", WaveFixtures::Bytes{'n', 'o', 'p', 'e'});
+        mBrowser = mPanel->GetBrowser();
+        ASSERT_NE(mBrowser, nullptr);
+    }
+
+    // The monitor of the kind scans its folder now, and the page gets its report.
+    void Report(KestroFolderPath kind)
+    {
+        const RCPtr<LDiskMonitor> monitor = mEngine->GetFolderMonitor(kind);
+        const NB::FileTreeNodePtr before = monitor->GetFileTree();
+        monitor->Run(nullptr);
+        const NB::ConstRCPtr<NB::LRefCountedObject> data(
+            new LDiskMonitorStateChangeData(monitor, monitor->GetFileTree(), before));
+        mPanel->OnDiskMonitorStateChange(nullptr,
+                                         NB::LNotification::Create(NID_DISK_MONITOR_STATE_CHANGE, data));
+    }
+    void ReportBoth()
+    {
+        Report(KestroFolderPath::RootBInstruments);
+        Report(KestroFolderPath::RootAInstruments);
+    }
+    // Every row, those inside closed folders too.
+    std::vector<std::wstring> AllRows() const
+    {
+        std::vector<std::wstring> rows;
+        for (uint32_t row = 0; row < mBrowser->GetItemCount(); ++row)
+            rows.push_back(mBrowser->GetItemText(row).GetData());
+        return rows;
+    }
+    void SelectRow(const wchar_t* text)
+    {
+        const int32_t row = mBrowser->FindItemByText(text, true);
+        ASSERT_GE(row, 0);
+        mBrowser->SelectRange(row, -1, true);
+    }
+    WaveFixtures::TempFolder mDisk;
+    LFileSystemTreeView* mBrowser = nullptr;
+};
+
+} // namespace
+
+TEST_F(InstrumentBrowserTest, TheBrowserFillsOnceBothInstrumentFoldersHaveReported)
+{
+    using Rows = std::vector<std::wstring>;
+    EXPECT_EQ(AllRows(), (Rows{L"USER INSTRUMENTS", L"PRESET INSTRUMENTS"}));
+    Report(KestroFolderPath::RootBInstruments);
+    EXPECT_EQ(AllRows(), (Rows{L"USER INSTRUMENTS", L"PRESET INSTRUMENTS"}));
+    Report(KestroFolderPath::RootAInstruments);
+    Rows rows = AllRows();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (Rows{L"Broken.kin", L"Floor.kin", L"Kick.kin", L"PRESET INSTRUMENTS", L"Toms",
+                          L"USER INSTRUMENTS"}));
+    // The filter box keeps only the files whose names hold its text.
+    TypeInto(*Find<NB::LTextBox>(L"viewDevice/instrument/browserFilterPanel/textBox"), L"kick");
+    EXPECT_EQ(mBrowser->GetFilterText(), NB::String(L"KICK"));
+    EXPECT_FALSE(mBrowser->IsFilteredOut(mBrowser->FindItemByText(L"Kick.kin", true)));
+    EXPECT_TRUE(mBrowser->IsFilteredOut(mBrowser->FindItemByText(L"Broken.kin", true)));
+    EXPECT_TRUE(mBrowser->IsFilteredOut(mBrowser->FindItemByText(L"Floor.kin", true)));
+}
+
+TEST_F(InstrumentBrowserTest, ADoubleClickOpensAFileRowAndReportsAFileTheEngineRefuses)
+{
+    ReportBoth();
+    SelectRow(L"Kick.kin");
+    mPanel->OnBrowserItemDoubleClicked(nullptr, nullptr);
+    EXPECT_EQ(LabelText(LInstrumentPanel::kNameLabelName), NB::String(L"Kick.kin"));
+
+    // A folder with content only opens and closes.
+    SelectRow(L"Toms");
+    mPanel->OnBrowserItemDoubleClicked(nullptr, nullptr);
+    EXPECT_EQ(LabelText(LInstrumentPanel::kNameLabelName), NB::String(L"Kick.kin"));
+    EXPECT_TRUE(mEngineHost.mBoxes.empty());
+
+    SelectRow(L"Broken.kin");
+    mPanel->OnBrowserItemDoubleClicked(nullptr, nullptr);
+    ASSERT_EQ(mEngineHost.mBoxes.size(), 1u);
+    EXPECT_NE(mEngineHost.mBoxes[0].text.find(L"Broken.kin"), std::wstring::npos);
+    EXPECT_EQ(LabelText(LInstrumentPanel::kNameLabelName), NB::String(L"Kick.kin"));
+}
+
+TEST_F(InstrumentBrowserTest, TheContextMenuOpensTheCurrentFile)
+{
+    ReportBoth();
+    // A root row names no file: no menu.
+    SelectRow(L"USER INSTRUMENTS");
+    EXPECT_FALSE(mPanel->BuildBrowserContextMenu());
+
+    SelectRow(L"Kick.kin");
+    const RCPtr<NB::LMenuDescriptor> menu = mPanel->BuildBrowserContextMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->GetItemCount(), 1);
+    EXPECT_EQ(menu->GetItemAt(0)->mNotificationID, NB::String(LInstrumentPanel::NID_OPEN_FILE_REQ));
+
+    // The chosen item reaches the page without a source.
+    mPanel->ProcessNotification(nullptr, NB::LNotification::Create(LInstrumentPanel::NID_OPEN_FILE_REQ));
+    EXPECT_EQ(LabelText(LInstrumentPanel::kNameLabelName), NB::String(L"Kick.kin"));
 }
