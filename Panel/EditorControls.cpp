@@ -19,6 +19,7 @@
 #include "Panel/UI/DriverCommon/MainControl.h"
 #include "Panel/UI/FileSystemTreeView.h"
 #include "Panel/UI/InstrumentFileSystemTreeView.h"
+#include "Panel/UI/ImportSamplesDialog.h"
 #include "Panel/UI/InstrumentPanel.h"
 #include "Panel/UI/KitEditorTabControl.h"
 #include "Panel/UI/KitEditorView.h"
@@ -87,7 +88,7 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.VelocityRangeListBox", &CreateControl<LListBox>},    // LVelocityRangeListBox
     {L"Tessery.Dialog.EditVelocityRange", &CreateControl<LDialog>}, // LEditVelocityRangeDialog
     {L"Tessery.Dialog.AddVelocityRanges", &CreateControl<LDialog>}, // LAddNewVelocityRangeDialog
-    {L"Tessery.ImportSamplesDialog", &CreateControl<LDialog>},      // LImportSamplesDialog
+    {L"Tessery.ImportSamplesDialog", &CreateControl<LImportSamplesDialog>},
     {L"Tessery.InstrumentEditor.CymbalView.RadioButtonSelector", &CreateControl<LRadioSelector>},
     {L"Tessery.InstrumentEditor.PedalView", &CreateControl<LRadioSelector>},
     {L"Tessery.DialogAutoMap", &CreateControl<LDialog>},

@@ -6,7 +6,16 @@
 #include "NBFramework/Utilities/Storage/Holder.h"
 #include "NBFramework/Utilities/Storage/NBFile.h"
 #include "Panel/Engine/RootModuleEngine.h"
+#include "NBFramework/ControlBase/MenuDescriptor.h"
+#include "NBFramework/Controls/TextBox.h"
+#include "NBFramework/Notification/ApplicationServices.h"
+#include "NBFramework/Notification/NotificationCenter.h"
+#include "NBFramework/Utilities/Storage/PathUtils.h"
+#include "Panel/DeviceLink/DiskMonitor.h"
+#include "Panel/Engine/EngineHost.h"
+#include "Panel/UI/BrowserRoots.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
+#include "Panel/UI/FileSystemTreeView.h"
 #include "Panel/UI/PedalRangesPanel.h"
 
 #include <algorithm>
@@ -46,6 +55,15 @@ const wchar_t kLayerName[] = L"layer1";
 const wchar_t kVelocityRangePanelName[] = L"velocityRangePanel";
 const wchar_t kVelocityRangeListName[] = L"velocityRangeListBox";
 const wchar_t kLoadingText[] = L"Loading Instrument File...";
+const wchar_t kLoadingBrowserText[] = L"Loading Instrument Files...";
+const wchar_t kUserRootKey[] = L"INSTRURMENT_BROWSER_USER_FILES_STRING";
+const wchar_t kPresetRootKey[] = L"INSTRURMENT_BROWSER_FACTORY_FILES_STRING";
+const wchar_t kInstrumentPattern[] = L"*.kin";
+const wchar_t kFilterBoxName[] = L"textBox";
+const wchar_t kContextMenuName[] = L"contextMenu";
+const wchar_t kOpenMenuText[] = L"Open Instrument File";
+const wchar_t kOpenFailedText[] = L"The instrument file %s cannot be opened.";
+const wchar_t kOpenFailedCaption[] = L"Open Instrument File";
 
 int32_t MSampleFirstOffset(uint32_t m)
 {
@@ -77,6 +95,8 @@ RCPtr<LRootModuleEngine> Engine() { return LRootModuleEngine::GetInstance(); }
 
 LInstrumentPanel::LInstrumentPanel(LControl* parent, const String& name) : LOwnHandlerMap(parent, name) {}
 
+LInstrumentPanel::~LInstrumentPanel() = default;
+
 HRESULT LInstrumentPanel::Initialize()
 {
     const HRESULT result = LPanel::Initialize();
@@ -104,6 +124,23 @@ HRESULT LInstrumentPanel::Initialize()
         NB_THROW_RUNTIME("Null Pointer : Cannot find child cymbalPanelRCPtr");
     Bind(&LInstrumentPanel::OnPedalRangeValuesChanged, mCymbalView, NID_PEDAL_RANGE_VALUES_CHANGED);
     Bind(&LInstrumentPanel::OnPedalRangesCountChanged, mCymbalView, NID_PEDAL_RANGES_COUNT_CHANGED);
+
+    mBrowserRoots = std::make_unique<LBrowserRoots>(
+        LBrowserRoots::Root{KestroFolderPath::RootBInstruments, NB::GetLocalizedString(kUserRootKey)},
+        LBrowserRoots::Root{KestroFolderPath::RootAInstruments, NB::GetLocalizedString(kPresetRootKey)},
+        String(kInstrumentPattern), true);
+    if (GetBrowser() != nullptr)
+    {
+        Bind(&LInstrumentPanel::OnBrowserItemDoubleClicked, mBrowserTree, NID_ITEM_DOUBLE_CLICKED);
+        Bind(&LInstrumentPanel::OnBrowserItemRightClick, mBrowserTree, NID_ITEM_RIGHT_CLICK);
+    }
+    const RCPtr<LControl> filterPanel = GetSubControl(kFilterPanelName);
+    if (const RCPtr<LControl> filter = filterPanel ? filterPanel->GetSubControl(kFilterBoxName) : nullptr)
+        Bind(&LInstrumentPanel::OnFilterTextChange, filter, NID_TEXTBOX_TEXT_CHANGE);
+    Bind(&LInstrumentPanel::OnDiskMonitorStateChange, GetApplicationNotificationCenter(),
+         NID_DISK_MONITOR_STATE_CHANGE);
+    NB_THROW_IF_FAILED(
+        mNotificationHandler->AddSourcelessHandler(&LInstrumentPanel::OnOpenFileRequest, NID_OPEN_FILE_REQ));
     return 0;
 }
 
@@ -113,6 +150,104 @@ HRESULT LInstrumentPanel::ReleaseInternalReferences()
     mBrowserTree.Reset();
     mCymbalView.Reset();
     return LPanel::ReleaseInternalReferences();
+}
+
+// --- The instrument browser ---------------------------------------------------------------------------
+
+LFileSystemTreeView* LInstrumentPanel::GetBrowser() const
+{
+    return dynamic_cast<LFileSystemTreeView*>(mBrowserTree.Get());
+}
+
+HRESULT LInstrumentPanel::ProcessRootWindowAquired()
+{
+    LFileSystemTreeView* browser = GetBrowser();
+    if (browser != nullptr && mBrowserRoots && !mBrowserRoots->GetSnapshot(0) &&
+        !mBrowserRoots->GetSnapshot(1) && browser->GetItemCount() == 0)
+        mBrowserRoots->AddRoots(*browser);
+    return LPanel::ProcessRootWindowAquired();
+}
+
+HRESULT LInstrumentPanel::OnDiskMonitorStateChange(const RCPtr<LNotificationDistributor>&,
+                                                   const ConstRCPtr<LNotification>& notification)
+{
+    LFileSystemTreeView* browser = GetBrowser();
+    if (browser == nullptr || !mBrowserRoots || !mBrowserRoots->TakeChange(notification->GetParam()))
+        return 1;
+    CAutoWaitCursor wait(kLoadingBrowserText);
+    mBrowserRoots->Rebuild(*browser);
+    return 1;
+}
+
+HRESULT LInstrumentPanel::OnFilterTextChange(const RCPtr<LNotificationDistributor>& source,
+                                             const ConstRCPtr<LNotification>&)
+{
+    const auto* box = dynamic_cast<LTextBox*>(source.Get());
+    if (LFileSystemTreeView* browser = GetBrowser(); browser != nullptr && box != nullptr)
+        browser->SetFilterText(box->GetText());
+    return 1;
+}
+
+String LInstrumentPanel::GetCurrentBrowserFile() const
+{
+    LFileSystemTreeView* browser = GetBrowser();
+    const int32_t row = browser != nullptr ? browser->GetEndIndex() : -1;
+    if (row < 0 || static_cast<uint32_t>(row) >= browser->GetItemCount())
+        return String();
+    const String path = browser->GetItemPath(row);
+    return !path.IsEmpty() && FileExists(path) ? path : String();
+}
+
+void LInstrumentPanel::OpenFromBrowser(const String& path)
+{
+    if (SUCCEEDED(OpenInstrumentEditorFile(path)))
+        return;
+    NB::ShowMessageBox(String::Format(kOpenFailedText, path.GetData()), String(kOpenFailedCaption),
+                       MB_ICONERROR);
+}
+
+HRESULT LInstrumentPanel::OnBrowserItemDoubleClicked(const RCPtr<LNotificationDistributor>&,
+                                                     const ConstRCPtr<LNotification>&)
+{
+    LFileSystemTreeView* browser = GetBrowser();
+    const int32_t row = browser != nullptr ? browser->GetEndIndex() : -1;
+    if (row < 0 || static_cast<uint32_t>(row) >= browser->GetItemCount() ||
+        browser->GetDescendantCount(row) > 0)
+        return 1;
+    // The view's own path: a row whose root it cannot place (no drive yet) gives none, never a
+    // path relative to the current folder.
+    const String path = browser->GetItemPath(row);
+    if (!path.IsEmpty() && !FolderExists(path))
+        OpenFromBrowser(path);
+    return 1;
+}
+
+HRESULT LInstrumentPanel::OnBrowserItemRightClick(const RCPtr<LNotificationDistributor>&,
+                                                  const ConstRCPtr<LNotification>& notification)
+{
+    if (!notification->GetParam() || GetSubControl(kContextMenuName))
+        return 1;
+    if (const RCPtr<LMenuDescriptor> menu = BuildBrowserContextMenu())
+        ShowContextMenu(menu);
+    return 1;
+}
+
+RCPtr<LMenuDescriptor> LInstrumentPanel::BuildBrowserContextMenu() const
+{
+    if (GetCurrentBrowserFile().IsEmpty())
+        return nullptr;
+    const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::Create();
+    menu->InsertItem(menu->GetItemCount(), String(kOpenMenuText), NID_OPEN_FILE_REQ, true, false);
+    return menu;
+}
+
+HRESULT LInstrumentPanel::OnOpenFileRequest(const RCPtr<LNotificationDistributor>&,
+                                            const ConstRCPtr<LNotification>&)
+{
+    const String path = GetCurrentBrowserFile();
+    if (!path.IsEmpty())
+        OpenFromBrowser(path);
+    return 1;
 }
 
 // --- The view ----------------------------------------------------------------------------------------
@@ -334,9 +469,60 @@ void LInstrumentPanel::RenumberRoundRobinGroups()
 
 // --- The sample control panel's part ----------------------------------------------------------------
 
-HRESULT LInstrumentPanel::ShowMSample(uint32_t) { return 0; }
+ISampleSlotEditor* LInstrumentPanel::GetSampleSlotEditor() const
+{
+    return dynamic_cast<ISampleSlotEditor*>(mSampleControl.Get());
+}
 
-HRESULT LInstrumentPanel::AddZoneFromFile(const String&, uint16_t, uint8_t) { return E_NOTIMPL; }
+HRESULT LInstrumentPanel::ShowMSample(uint32_t index)
+{
+    ISampleSlotEditor* editor = GetSampleSlotEditor();
+    return editor != nullptr ? editor->LoadMSample(index) : 0;
+}
+
+HRESULT LInstrumentPanel::AddZoneFromFile(const String& path, uint16_t velocityPair, uint8_t roundRobinGroup)
+{
+    ISampleSlotEditor* editor = GetSampleSlotEditor();
+    if (editor == nullptr)
+        return E_NOINTERFACE;
+    const auto low = static_cast<uint8_t>(velocityPair & 0xFF);
+    const auto high = static_cast<uint8_t>(velocityPair >> 8);
+    return editor->AddZoneFromFile(path, low, high, Variant(roundRobinGroup));
+}
+
+ISampleSlotHost::SampleView LInstrumentPanel::GetSampleView() const
+{
+    switch (GetInstrumentType())
+    {
+    case kSingle:
+        return SampleView::Single;
+    case kHiHatPedal:
+        return SampleView::HiHatPedal;
+    default:
+        return SampleView::Cymbal;
+    }
+}
+
+bool LInstrumentPanel::IsSplashShown() const
+{
+    const RCPtr<LControl> pedalView = GetSubControl(kPedalViewName);
+    const RCPtr<LControl> splash = pedalView ? pedalView->GetSubControl(kSplashButtonName) : nullptr;
+    return splash && splash->GetValue() >= 0.5;
+}
+
+bool LInstrumentPanel::GetSelectedPedalRange(uint8_t& start, uint8_t& end) const
+{
+    if (!mCymbalView)
+        return false;
+    const int32_t row = mCymbalView->GetSelectedSample();
+    uint8_t low = 0;
+    uint8_t high = 0;
+    if (row < 0 || FAILED(mCymbalView->GetPedalRangeValues(row, low, high)))
+        return false;
+    start = low;
+    end = high;
+    return true;
+}
 
 void LInstrumentPanel::ClearVelocityRangeList()
 {

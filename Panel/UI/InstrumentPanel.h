@@ -13,11 +13,17 @@
 //     the range count as NUMBER_OF_MSAMPLES, both through the main control;
 //   - after a load, the zones of one velocity range that the file left without a round-robin
 //     group are given distinct groups;
-//   - the size label: the bytes of the instrument's distinct sample files.
+//   - the size label: the bytes of the instrument's distinct sample files;
+//   - the instrument browser: filled from the user and preset instrument folders once both folder
+//     monitors have reported, rebuilt whole on every newer snapshot, filtered by the text box of
+//     "browserFilterPanel"; a double click on a file row opens it, and the row's context menu
+//     ("Open Instrument File") reaches the page without a source. A file the engine refuses is
+//     reported, and the current instrument stays.
 // Children that other pages' work provides are reached through their interfaces by skin name: the
-// layer ("layer1" as ILayer), the sample control panel ("samplePanel" > "sampleControl" as IMSample
-// and its velocity-range list box); what the sample control panel does beyond that (show a
-// multi-sample, add a zone from a file) goes through ShowMSample and AddZoneFromFile.
+// layer ("layer1" as ILayer), the sample control panel ("samplePanel" > "sampleControl" as IMSample,
+// as ISampleSlotEditor for the multi-sample it shows and the zones filled from files, and its
+// velocity-range list box). The page answers the sample control panel as its ISampleSlotHost: the
+// view kind, the pedal view's position and the cymbal view's selected range that a new zone takes.
 //
 // Threads: UI thread only. Values and writes go to the engine on this thread (the engine's own
 // locks); the panel takes no lock.
@@ -28,16 +34,22 @@
 #include "Panel/UI/SampleSlotHost.h"
 
 #include <cstdint>
+#include <memory>
 
+class LBrowserRoots;
+class LFileSystemTreeView;
 class LRootModuleEngine;
 
 namespace NB
 {
 class LMainControl;
+class LMenuDescriptor;
 class LPedalRangesPanel;
 } // namespace NB
 
-class LInstrumentPanel : public LOwnHandlerMap<NB::LPanel, LInstrumentPanel>, public IInstrument
+class LInstrumentPanel : public LOwnHandlerMap<NB::LPanel, LInstrumentPanel>,
+                         public IInstrument,
+                         public ISampleSlotHost
 {
 public:
     // Instrument types of NewInstrument and GetInstrumentType.
@@ -54,6 +66,10 @@ public:
     static constexpr wchar_t kBrowserTreeName[] = L"instrumentBrowserFileSystemTreeView";
     static constexpr wchar_t kNameLabelName[] = L"instrumentNameLabel";
     static constexpr wchar_t kSizeLabelName[] = L"instrumentSizeLabel";
+    static constexpr wchar_t kSplashButtonName[] = L"splashButton";
+    static constexpr wchar_t kFilterPanelName[] = L"browserFilterPanel";
+    // The command of the browser's context menu.
+    static constexpr wchar_t NID_OPEN_FILE_REQ[] = L"NID_OPEN_FILE_REQ";
 
     // What the size label says of a total.
     enum class SizeText
@@ -64,6 +80,7 @@ public:
     };
 
     LInstrumentPanel(NB::LControl* parent, const NB::String& name);
+    ~LInstrumentPanel() override;
 
     // --- LControl ------------------------------------------------------------------------------
     // The base's result; finds the browser tree, the sample control panel (when "samplePanel" is
@@ -71,6 +88,8 @@ public:
     // missing browser tree, cymbal view or "sampleControl" of a "samplePanel".
     HRESULT Initialize() override;
     HRESULT ReleaseInternalReferences() override;
+    // Shows the browser's two roots without content while no folder has reported yet.
+    HRESULT ProcessRootWindowAquired() override;
 
     // --- Commands of the device view -----------------------------------------------------------
     // A new, empty instrument of the type (kSingle, kHiHatPedal, kHiHatCymbal): the engine's
@@ -85,6 +104,23 @@ public:
     HRESULT OpenInstrumentEditorFile(const NB::String& path);
     // kSingle for NUMBER_OF_MSAMPLES 1, kHiHatPedal for 2, else kHiHatCymbal.
     uint32_t GetInstrumentType() const;
+
+    // --- The sample control panel ("samplePanel" > "sampleControl") ----------------------------
+    // Shows multi-sample 0 to 6 there with its rows: its result (1 when shown already,
+    // E_INVALIDARG above 6); 0 without a sample control panel on the page.
+    HRESULT ShowMSample(uint32_t index);
+    // Fills a free zone of the shown multi-sample with the WAV file, in the velocity pair (low byte
+    // low, high byte high), with the round-robin group and the gain of the file's peak: the sample
+    // control panel's result (negative, after its message, for a file that is no usable WAV file);
+    // E_NOINTERFACE without a sample control panel.
+    HRESULT AddZoneFromFile(const NB::String& path, uint16_t velocityPair, uint8_t roundRobinGroup);
+
+    // --- ISampleSlotHost ---------------------------------------------------------------------------
+    SampleView GetSampleView() const override;
+    // True while the pedal view's "splashButton" is on.
+    bool IsSplashShown() const override;
+    // The cymbal view's selected row and its range; false without a selected row.
+    bool GetSelectedPedalRange(uint8_t& start, uint8_t& end) const override;
 
     // --- Sample size ---------------------------------------------------------------------------
     // Refreshes the size label; throws the runtime error without one.
@@ -120,15 +156,32 @@ public:
     HRESULT OnZoneWavFileModified(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                   const NB::ConstRCPtr<NB::LNotification>& notification);
 
+    // A folder monitor reported (payload LDiskMonitorStateChangeData): the browser is rebuilt when
+    // its instrument folders call for it.
+    HRESULT OnDiskMonitorStateChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                     const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnFilterTextChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                               const NB::ConstRCPtr<NB::LNotification>& notification);
+    // A file row opens; a folder row with content does nothing.
+    HRESULT OnBrowserItemDoubleClicked(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                       const NB::ConstRCPtr<NB::LNotification>& notification);
+    // On a file row, unless a menu is open already: the context menu.
+    HRESULT OnBrowserItemRightClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                    const NB::ConstRCPtr<NB::LNotification>& notification);
+    // The browser's context menu ("Open Instrument File") for the current row; null unless that row
+    // names an existing file.
+    NB::RCPtr<NB::LMenuDescriptor> BuildBrowserContextMenu() const;
+    // The menu's "Open Instrument File": opens the current row's file.
+    HRESULT OnOpenFileRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                              const NB::ConstRCPtr<NB::LNotification>& notification);
+
     const NB::RCPtr<NB::LPedalRangesPanel>& GetCymbalView() const { return mCymbalView; }
+    // The instrument browser; null when the page's "instrumentBrowserFileSystemTreeView" is none.
+    LFileSystemTreeView* GetBrowser() const;
 
 protected:
     // The bytes of the distinct sample files of all zones: 0, or E_FAIL when one cannot be opened.
     virtual HRESULT GetSamplesSize(uint32_t& total);
-    // The sample control panel's work, not on this page yet: show a multi-sample (0 without a
-    // sample control panel), add a zone playing a file (E_NOTIMPL).
-    virtual HRESULT ShowMSample(uint32_t index);
-    virtual HRESULT AddZoneFromFile(const NB::String& path, uint16_t velocityPair, uint8_t roundRobinGroup);
 
 private:
     // Re-places the browser tree in the room the hi-hat views leave, scrolled to its top.
@@ -141,6 +194,11 @@ private:
     uint32_t ReadMSampleCount(LRootModuleEngine& engine) const;
     NB::RCPtr<NB::LMainControl> FindMainControl();
     void SetLabelText(const wchar_t* labelName, const NB::String& text);
+    ISampleSlotEditor* GetSampleSlotEditor() const;
+    // The path of the browser's current row when it names an existing file; else empty.
+    NB::String GetCurrentBrowserFile() const;
+    // Opens the file from the browser; a refused file is reported.
+    void OpenFromBrowser(const NB::String& path);
 
     NB::RCPtr<NB::LControl> mSampleControl;
     NB::RCPtr<NB::LControl> mBrowserTree;
@@ -148,4 +206,6 @@ private:
     // Set while the cymbal view is given values that came from the engine: its reports of them
     // are not edits and must not be written back.
     bool mShowingEngineRanges = false;
+    // The snapshots of the two instrument folders the browser shows.
+    std::unique_ptr<LBrowserRoots> mBrowserRoots;
 };

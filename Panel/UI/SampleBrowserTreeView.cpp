@@ -3,6 +3,8 @@
 #include "Panel/Engine/EngineNotifications.h"
 #include "Panel/Engine/RootModuleEngine.h"
 
+#include "NBFramework/Application/FrameworkApp.h"
+#include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/Controls/Button.h"
 #include "NBFramework/Controls/ListBoxItem.h"
 #include "NBFramework/MidiAndAudio/Audio/WaveFile.h"
@@ -10,11 +12,20 @@
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 
+#include <vector>
+
 namespace
 {
 
 // What the user reads when a preview cannot start.
 const wchar_t kPreviewRefusedText[] = L"The sample \"%s\" cannot be previewed.";
+
+// A row's notification that its left drag rose or fell.
+const wchar_t kRowLeftDrag[] = L"NID_LEFT_DRAG_CONDITION_CHANGE";
+// Where the drag carrier hangs from the pointer: this far from its left edge, this part of its
+// height down.
+constexpr double kDropperGrabX = 3.0;
+constexpr double kDropperGrabHeight = 0.75;
 
 constexpr double kOn = 1.0;
 constexpr double kOff = 0.0;
@@ -53,11 +64,112 @@ HRESULT LSampleBrowserTreeView::CreateItemControl()
         return result;
     if (!mNotificationHandler)
         CreateNotificationHandler();
-    const NB::RCPtr<NB::LButton> button = PlayButtonOf(GetItemControl(GetRowCount() - 1).Get());
+    const NB::RCPtr<NB::LListBoxItem> row = GetItemControl(GetRowCount() - 1);
+    const NB::RCPtr<NB::LButton> button = PlayButtonOf(row.Get());
     if (button && AreCheckBoxesActive())
         Bind(&LSampleBrowserTreeView::OnPlayButtonValueChange,
              NB::RCPtr<NB::LNotificationDistributor>(button), NB::NID_VALUE_CHANGE);
+    if (row)
+        Bind(&LSampleBrowserTreeView::OnRowLeftDragConditionChange,
+             NB::RCPtr<NB::LNotificationDistributor>(row.Get()), kRowLeftDrag);
     return result;
+}
+
+// --- Selection and dragging -----------------------------------------------------------------------
+
+void LSampleBrowserTreeView::OnSelectionChanged()
+{
+    LFileSystemTreeView::OnSelectionChanged();
+    if (mKeepingFilesSelected)
+        return;
+    mKeepingFilesSelected = true;
+    // A copy: deselecting changes the list's own array.
+    const std::vector<uint32_t> selected = GetSelectedIndices();
+    for (uint32_t row : selected)
+    {
+        if (GetDescendantCount(row) > 0)
+            DeselectItem(static_cast<int32_t>(row));
+    }
+    mKeepingFilesSelected = false;
+}
+
+NB::RCPtr<NB::LControl> LSampleBrowserTreeView::CreateDropper()
+{
+    NB::LFrameworkApp* app = NB::LFrameworkApp::GetApplication();
+    const auto factory = app ? NB::RCPtr<NB::LControlFactory>::CastFrom(
+                                   NB::RCPtr<NB::IControlFactory>(app->GetControlFactory().Get()))
+                             : nullptr;
+    const NB::RCPtr<NB::LControlDescriptor> descriptor =
+        factory ? factory->FindSkinSubControl(kDropperName) : nullptr;
+    if (!descriptor)
+        return nullptr;
+    // A carrier of an earlier drag that has not gone yet would take the new one's name.
+    if (const NB::RCPtr<NB::LControl> old = GetSubControl(kDropperName))
+        old->Destroy();
+    NB::RCPtr<NB::LControl> dropper;
+    factory->CreateControl(dropper, descriptor, this);
+    return dropper;
+}
+
+void LSampleBrowserTreeView::GetDraggedFiles(NB::StringArray& paths, NB::String& names)
+{
+    const std::vector<uint32_t> selected = GetSelectedIndices();
+    for (uint32_t row : selected)
+    {
+        const NB::String path = GetItemPath(static_cast<int32_t>(row));
+        if (path.IsEmpty() || !NB::FileExists(path))
+            continue;
+        paths.Append(path);
+        if (!names.IsEmpty())
+            names += L"\n";
+        names += GetItemText(row);
+    }
+}
+
+NB::RCPtr<NB::LMultiFileDropper> LSampleBrowserTreeView::BeginFileDrag(const NB::PointT<double>& point,
+                                                                       NB::LControl* pressed)
+{
+    NB::StringArray paths;
+    NB::String names;
+    GetDraggedFiles(paths, names);
+    if (paths.GetCount() == 0)
+        return nullptr;
+    const auto dropper = NB::RCPtr<NB::LMultiFileDropper>::CastFrom(CreateDropper());
+    if (!dropper || !dropper->GetLayout())
+        return nullptr;
+    dropper->SetText(names);
+    dropper->GetFilePaths() = paths;
+    // The carrier hangs from the pointer by a point near its left edge, three quarters down.
+    const NB::LLayoutDescriptor& layout = *dropper->GetLayout();
+    const double grabX = kDropperGrabX;
+    const double grabY = layout.GetSize(1).absolute * kDropperGrabHeight;
+    NB::LLayoutDescriptor::PositionSpec x = layout.GetPosition(0);
+    NB::LLayoutDescriptor::PositionSpec y = layout.GetPosition(1);
+    x.absolute = point.x - grabX;
+    y.absolute = point.y - grabY;
+    dropper->SetPlacement(x, layout.GetSize(0), y, layout.GetSize(1));
+    (pressed != nullptr ? pressed : this)->OnCaptureEnd();
+    dropper->OnCaptureStart(NB::kMouseButtonLeft, static_cast<int32_t>(grabX), static_cast<int32_t>(grabY));
+    return dropper;
+}
+
+HRESULT
+LSampleBrowserTreeView::OnRowLeftDragConditionChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                                     const NB::ConstRCPtr<NB::LNotification>& notification)
+{
+    auto* row = dynamic_cast<NB::LControl*>(source.Get());
+    const auto* conditions = dynamic_cast<const NB::LConditionsParam*>(notification->GetParam().Get());
+    if (row == nullptr || conditions == nullptr)
+        return 0;
+    const bool rose = (conditions->mNewConditions & NB::LControl::kLeftDrag) != 0 &&
+                      (conditions->mOldConditions & NB::LControl::kLeftDrag) == 0;
+    if (!rose || GetItemIndexOfControl(row) < 0)
+        return 0;
+    const NB::RectT<double> frame = row->GetFrame();
+    const NB::PointT<double> scroll = GetScrollOffset();
+    BeginFileDrag(
+        {frame.x - scroll.x + conditions->mPosition.x, frame.y - scroll.y + conditions->mPosition.y});
+    return 0;
 }
 
 HRESULT LSampleBrowserTreeView::UpdateItemControl(int32_t index, int32_t& row)

@@ -51,7 +51,9 @@ private:
     int32_t mZoneFirstParamID = 0;
 };
 
-class LSampleControlPanel : public LOwnHandlerMap<NB::LPanel, LSampleControlPanel>, public IMSample
+class LSampleControlPanel : public LOwnHandlerMap<NB::LPanel, LSampleControlPanel>,
+                            public IMSample,
+                            public ISampleSlotEditor
 {
 public:
     // Offsets of the multi-sample's own parameters and of a zone's, as the panel uses them.
@@ -73,7 +75,7 @@ public:
 
     // --- Slots and zones -----------------------------------------------------------------------
     // Shows slot 0 to 6: 0; 1 when it is shown already (lists kept); E_INVALIDARG above 6.
-    HRESULT LoadMSample(uint32_t slot);
+    HRESULT LoadMSample(uint32_t slot) override;
     // 255 minus NUMBER_OF_ZONES (0 when that is 255 or more).
     uint8_t GetFreeZoneCount();
     // The "maximum number of samples" message box; its result.
@@ -86,7 +88,8 @@ public:
                     const NB::Variant& gain);
     // Checks the file, measures its peak and calls AddZone with its gain: AddZone's result, or
     // E_INVALIDARG (after the message box) for a file that is not a usable WAV file.
-    HRESULT AddZoneFromFile(const NB::String& path, uint8_t low, uint8_t high, const NB::Variant& group);
+    HRESULT AddZoneFromFile(const NB::String& path, uint8_t low, uint8_t high,
+                            const NB::Variant& group) override;
     // The stored form of a sample path: ":" + the path below the user samples folder, the path below
     // the factory samples folder, or the full path. UTF-8 is made by the caller.
     NB::String MakeStoredSamplePath(const NB::String& path) const;

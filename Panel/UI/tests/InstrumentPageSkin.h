@@ -9,6 +9,7 @@
 #include "NBFramework/Controls/RadioSelector.h"
 #include "Panel/UI/InstrumentPanel.h"
 #include "Panel/UI/PedalRangesPanel.h"
+#include "Panel/UI/SampleControlPanel.h"
 #include "Panel/UI/tests/EditorHarness.h"
 
 namespace EditorTest
@@ -73,17 +74,49 @@ inline std::string CymbalViewFragment(int y)
                                  Placement(230, 20, 24, 210), enable));
 }
 
-// "Tessery.InstrumentEditor" named name: the labels, the browser ending at the cymbal view, the
-// cymbal view and the pedal view in its place.
-inline std::string InstrumentPageFragment(const std::string& name)
+// The sample control panel as the page holds it ("samplePanel" > "sampleControl"), with its two
+// lists and its buttons.
+inline std::string SamplePanelFragment()
 {
+    const auto list = [](const std::string& name)
+    {
+        return Template(
+            "Framework.ListBox", name, Placement(0, 20, 150, 200),
+            Template("Framework.ListBoxItem", "templateItem", "XSizeAbs=\"150\" YSizeAbs=\"14\""));
+    };
+    return Template(
+        "Framework.Panel", "samplePanel", Placement(300, 60, 300, 240),
+        Template("Tessery.SampleSettings.SampleControl", "sampleControl", Placement(0, 0, 300, 240),
+                 Template("Framework.Panel", "samplesListPanel", Placement(0, 0, 150, 240),
+                          list("samplesListBox") +
+                              Template("Framework.Button", "roundRobinModeToggleButton",
+                                       Placement(0, 222, 70, 16)) +
+                              Template("Framework.Button", "autoPreviewButton", Placement(75, 222, 70, 16))) +
+                     Template("Framework.Panel", "velocityRangePanel", Placement(150, 0, 150, 240),
+                              list("velocityRangeListBox"))));
+}
+
+// "Tessery.InstrumentEditor" named name: the labels, the browser ending at the cymbal view, the
+// cymbal view and the pedal view in its place, and the extra children given. The browser is a plain
+// panel, or a tree of browserClass with its row template.
+inline std::string InstrumentPageFragment(const std::string& name, const std::string& extra = std::string(),
+                                          const std::string& browserClass = "Framework.Panel")
+{
+    const std::string rows =
+        browserClass == "Framework.Panel"
+            ? std::string()
+            : Template("Framework.TreeViewItem", "templateItem",
+                       "XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" YSizeAbs=\"20\"",
+                       Template("Framework.Button", "checkBox", Placement(0, 0, 16, 16),
+                                CreateParams(CreateParam("AUTO_VALUE_SET", "String", "True"))));
     return Template(
         "Tessery.InstrumentEditor", name, Placement(0, 0, 600, kCymbalViewTop + kCymbalViewHeight),
         Template("Framework.Label", "instrumentNameLabel", Placement(300, 0, 200, 16)) +
             Template("Framework.Label", "instrumentSizeLabel", Placement(300, 20, 100, 16)) +
-            Template("Framework.Panel", "instrumentBrowserFileSystemTreeView",
+            Template(browserClass, "instrumentBrowserFileSystemTreeView",
                      "XPositionAbs=\"0\" XSizeAbs=\"260\" YPositionAbs=\"" + std::to_string(kBrowserTop) +
-                         "\" YSizeToControl=\"cymbalView\" YSizeRel=\"0\" YSizeAbs=\"0\"") +
+                         "\" YSizeToControl=\"cymbalView\" YSizeRel=\"0\" YSizeAbs=\"0\"",
+                     rows) +
             CymbalViewFragment(kCymbalViewTop) +
             Template(
                 "Tessery.InstrumentEditor.PedalView", "pedalView",
@@ -91,7 +124,8 @@ inline std::string InstrumentPageFragment(const std::string& name)
                 "YPositionAbs=\"0\" YSizeToControl=\"cymbalView\" YSizeRel=\"1\" YSizeAbs=\"0\" "
                 "IsVisible=\"False\"",
                 Template("Framework.Button", "chickStompButton", Placement(0, 0, 100, 28)) +
-                    Template("Framework.Button", "splashButton", Placement(0, 30, 100, 28))));
+                    Template("Framework.Button", "splashButton", Placement(0, 30, 100, 28))) +
+            extra);
 }
 
 // The size label's texts, as the editor's string table gives them.
@@ -122,6 +156,7 @@ inline void RegisterInstrumentPageTypes(NB::IControlFactory& factory)
         {L"Tessery.InstrumentEditor.CymbalView.MSampleEnableView", &NB::CreateControl<NB::LPanel>},
         {L"Tessery.RangesView", &NB::CreateControl<NB::LPanel>},
         {L"Tessery.InstrumentEditor.PedalView", &NB::CreateControl<NB::LRadioSelector>},
+        {L"Tessery.SampleSettings.SampleControl", &NB::CreateControl<LSampleControlPanel>},
     };
     for (const Type& type : types)
         factory.RegisterControlCreateFunction(type.name, type.create);

@@ -3,7 +3,15 @@
 // view's ranges and count reaching every zone, and instrument files opened or refused.
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
+#include "NBFramework/MidiAndAudio/tests/WaveFixtures.h"
+
+#include <algorithm>
 #include "Panel/Engine/DeclaredParams.h"
+#include "Panel/Engine/InstrumentFileFormat.h"
+#include "Panel/UI/FileSystemTreeView.h"
+#include "Panel/DeviceLink/DiskMonitor.h"
+#include "NBFramework/ControlBase/MenuDescriptor.h"
+#include "NBFramework/Controls/TextBox.h"
 #include "Panel/Engine/tests/FileTestModel.h"
 #include "Panel/UI/tests/InstrumentPageSkin.h"
 
@@ -27,12 +35,15 @@ constexpr int32_t kZonesInUse = 2; // of a multi-sample
 class InstrumentPanelTest : public EditorEngineTest
 {
 protected:
-    InstrumentPanelTest()
+    // pageExtra: children the page holds beyond the views, labels and browser.
+    explicit InstrumentPanelTest(const std::string& pageExtra = std::string(),
+                                 const std::string& browserClass = "Framework.Panel")
         : EditorEngineTest(
-              EditorSkin(ContainerFragment("Tessery.MainControl", "host",
-                                           ContainerFragment("Test.DeviceView", "viewDevice",
-                                                             InstrumentPageFragment("instrument")),
-                                           Placement(0, 0, 873, 650)) +
+              EditorSkin(ContainerFragment(
+                             "Tessery.MainControl", "host",
+                             ContainerFragment("Test.DeviceView", "viewDevice",
+                                               InstrumentPageFragment("instrument", pageExtra, browserClass)),
+                             Placement(0, 0, 873, 650)) +
                          // The same page outside any main control.
                          ContainerFragment("Framework.Panel", "bare", InstrumentPageFragment("instrument"))))
     {
@@ -365,4 +376,275 @@ TEST_F(InstrumentPanelTest, OpeningAFileKeepsItsPedalRanges)
     EXPECT_EQ(std::make_pair(int(start), int(end)), Pedal(0, 0));
     // The file's name, extension included, cut to 26 characters.
     EXPECT_EQ(LabelText(LInstrumentPanel::kNameLabelName), NB::String(L"A Very Long Instrument Nam"));
+}
+
+namespace
+{
+
+// The page with its sample control panel: multi-samples shown there, zones filled from files.
+class InstrumentSamplesTest : public InstrumentPanelTest
+{
+protected:
+    InstrumentSamplesTest() : InstrumentPanelTest(SamplePanelFragment()) {}
+
+    void SetUp() override
+    {
+        InstrumentPanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        mEngine->SetRoots(mWaves.PathOf(L"driveA\\"), mWaves.PathOf(L"driveB\\"));
+        NB::CreateFolderPath(mWaves.PathOf(L"driveB\\SAMPLES"));
+        mSamples = Find<LSampleControlPanel>(L"viewDevice/instrument/samplePanel/sampleControl");
+        ASSERT_TRUE(mSamples);
+    }
+
+    std::vector<std::wstring> RangeRows() const
+    {
+        std::vector<std::wstring> rows;
+        const RCPtr<NB::LListBox> list = mSamples->GetVelocityRangeListBox();
+        for (uint32_t i = 0; i < list->GetItemCount(); ++i)
+            rows.push_back(list->GetItemText(i).GetData());
+        return rows;
+    }
+    std::wstring ZoneName(uint32_t m, uint32_t z)
+    {
+        return GetTextOfValue(Read(ZoneID(m, z) + kPath)).GetData();
+    }
+    std::pair<int, int> Velocity(uint32_t m, uint32_t z)
+    {
+        Variant low;
+        Variant high;
+        const Variant range = Read(ZoneID(m, z) + kVelocity);
+        range.GetArrayElement(0, low);
+        range.GetArrayElement(1, high);
+        return {low.ToUInt8(), high.ToUInt8()};
+    }
+    // A mono 16-bit hit whose peak is half of full scale (-6 dB) in the user samples folder.
+    NB::String WriteHalfScaleHit(const wchar_t* name)
+    {
+        std::vector<int32_t> samples(4410);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = i % 2 == 0 ? 16384 : -16384;
+        return mWaves.Write((std::wstring(L"driveB\\SAMPLES\\") + name).c_str(),
+                            WaveFixtures::Wave(1, 44100, 2, samples));
+    }
+
+    WaveFixtures::TempFolder mWaves;
+    RCPtr<LSampleControlPanel> mSamples;
+};
+
+} // namespace
+
+TEST_F(InstrumentSamplesTest, ShowMSampleShowsTheRowsOfThatMultiSample)
+{
+    SetZone(0, 0, L"c.wav", 10, 20, 1);
+    SetZone(1, 0, L"a.wav", 61, 127, 1);
+    SetZone(1, 1, L"b.wav", 1, 60, 1);
+    Drain();
+
+    ASSERT_EQ(mPanel->ShowMSample(1), 0);
+    EXPECT_EQ(RangeRows(), (std::vector<std::wstring>{L"001 - 060", L"061 - 127"}));
+    // The mirror tree follows: the panel is multi-sample 1 now, and no other.
+    EXPECT_EQ(mPanel->GetMSample(1).Get(), static_cast<IMSample*>(mSamples.Get()));
+    EXPECT_FALSE(mPanel->GetMSample(0));
+    EXPECT_EQ(mPanel->ShowMSample(1), 1) << "shown already: rows kept";
+    EXPECT_EQ(RangeRows().size(), 2u);
+
+    ASSERT_EQ(mPanel->ShowMSample(0), 0);
+    EXPECT_EQ(RangeRows(), (std::vector<std::wstring>{L"010 - 020"}));
+    EXPECT_EQ(mPanel->ShowMSample(7), E_INVALIDARG);
+    EXPECT_EQ(RangeRows(), (std::vector<std::wstring>{L"010 - 020"}));
+}
+
+TEST_F(InstrumentSamplesTest, AddZoneFromFileAddsAZoneWithTheFilesPathAndGain)
+{
+    const NB::String hit = WriteHalfScaleHit(L"kick.wav");
+    ASSERT_EQ(mPanel->CreateQuickInstrument(hit), 0);
+    Drain();
+    EXPECT_EQ(ZoneName(0, 0), L":kick.wav");
+    EXPECT_EQ(Velocity(0, 0), std::make_pair(0, 127));
+    EXPECT_EQ(Group(0, 0), 1);
+    // Half of full scale is -6 dB: twice unity gain.
+    EXPECT_EQ(Read(ZoneID(0, 0) + InstrumentFile::kZoneNormalizationGain).ToInt32(), 128);
+    EXPECT_EQ(RangeRows(), (std::vector<std::wstring>{L"000 - 127"}));
+    EXPECT_EQ(LabelText(LInstrumentPanel::kNameLabelName), NB::String(L"Untitled"));
+
+    // A second file into a range of its own: low byte low, high byte high.
+    ASSERT_EQ(mPanel->AddZoneFromFile(WriteHalfScaleHit(L"snare.wav"), 10 | 50 << 8, 2), 0);
+    Drain();
+    EXPECT_EQ(ZoneName(0, 1), L":snare.wav");
+    EXPECT_EQ(Velocity(0, 1), std::make_pair(10, 50));
+    EXPECT_EQ(Group(0, 1), 2);
+
+    // A file that is no WAV file is refused with a message and fills no zone.
+    const NB::String text = mWaves.Write(L"notes.wav", WaveFixtures::Bytes{'n', 'o', 't', 'e', 's'});
+    mEngineHost.mBoxes.clear();
+    EXPECT_EQ(mPanel->AddZoneFromFile(text, 127 << 8, 1), E_INVALIDARG);
+    EXPECT_EQ(mEngineHost.mBoxes.size(), 1u);
+    EXPECT_EQ(ZoneName(0, 2), L"");
+
+    // A page without a sample control panel has nowhere to put the zone.
+    ShowTop(L"bare");
+    const RCPtr<LInstrumentPanel> bare = Find<LInstrumentPanel>(L"instrument");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->AddZoneFromFile(hit, 127 << 8, 1), E_NOINTERFACE);
+    EXPECT_EQ(bare->ShowMSample(1), 0);
+}
+
+// A new zone of a hi-hat instrument plays where the page's views point: the pedal view's splash
+// position, the cymbal view's selected range.
+TEST_F(InstrumentSamplesTest, NewZonesTakeThePedalPositionTheViewsShow)
+{
+    const NB::String hit = WriteHalfScaleHit(L"hat.wav");
+    ASSERT_EQ(mPanel->NewInstrument(LInstrumentPanel::kHiHatPedal), 0);
+    ASSERT_TRUE(
+        WaitUntil([&] { return mPanel->GetSampleView() == ISampleSlotHost::SampleView::HiHatPedal; }));
+    Child(LInstrumentPanel::kPedalViewName)
+        ->GetSubControl(LInstrumentPanel::kSplashButtonName)
+        ->SetValue(1.0);
+    EXPECT_TRUE(mPanel->IsSplashShown());
+    ASSERT_EQ(mPanel->AddZoneFromFile(hit, 127 << 8, 1), 0);
+    EXPECT_EQ(Read(ZoneID(0, 0) + InstrumentFile::kZoneSplash).ToInt32(), 1);
+    EXPECT_EQ(Pedal(0, 0), std::make_pair(7, 127));
+
+    ASSERT_EQ(mPanel->NewInstrument(LInstrumentPanel::kHiHatCymbal), 0);
+    ASSERT_TRUE(WaitUntil([&] { return mPanel->GetSampleView() == ISampleSlotHost::SampleView::Cymbal; }));
+    ASSERT_EQ(mPanel->GetCymbalView()->SetPedalRangeValues(0, 30, 80), 0);
+    Drain();
+    uint8_t start = 0;
+    uint8_t end = 0;
+    ASSERT_TRUE(mPanel->GetSelectedPedalRange(start, end));
+    EXPECT_EQ(std::make_pair(int(start), int(end)), std::make_pair(30, 80));
+    ASSERT_EQ(mPanel->AddZoneFromFile(hit, 127 << 8, 1), 0);
+    EXPECT_EQ(Pedal(0, 0), std::make_pair(30, 80));
+}
+
+namespace
+{
+
+// The page with a real browser tree and its filter box over two instrument folders of temporary
+// roots, whose monitors the test runs itself so that each report is one it made.
+class InstrumentBrowserTest : public InstrumentPanelTest
+{
+protected:
+    InstrumentBrowserTest()
+        : InstrumentPanelTest(Template("Framework.Panel", "browserFilterPanel", Placement(0, 0, 260, 30),
+                                       Template("Framework.TextBox", "textBox", Placement(0, 0, 200, 22))),
+                              "Tessery.FileSystemTreeView")
+    {
+        mFactory->RegisterControlCreateFunction(L"Tessery.FileSystemTreeView",
+                                                &NB::CreateControl<LFileSystemTreeView>);
+        mEngineHost.mTexts[L"INSTRURMENT_BROWSER_USER_FILES_STRING"] = L"USER INSTRUMENTS";
+        mEngineHost.mTexts[L"INSTRURMENT_BROWSER_FACTORY_FILES_STRING"] = L"PRESET INSTRUMENTS";
+    }
+
+    void SetUp() override
+    {
+        InstrumentPanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        mEngine->SetRoots(mDisk.PathOf(L"A\\"), mDisk.PathOf(L"B\\"));
+        for (const KestroFolderPath kind :
+             {KestroFolderPath::RootAInstruments, KestroFolderPath::RootBInstruments})
+            mEngine->GetFolderMonitor(kind)->Stop();
+        ASSERT_GE(NB::CreateFolderPath(mDisk.PathOf(L"A\\INSTRUMENTS")), 0);
+        ASSERT_GE(NB::CreateFolderPath(mDisk.PathOf(L"B\\INSTRUMENTS\\Toms")), 0);
+        ASSERT_EQ(mEngine->SaveInstrumentFile(mDisk.PathOf(L"B\\INSTRUMENTS\\Kick.kin")), S_OK);
+        ASSERT_EQ(mEngine->SaveInstrumentFile(mDisk.PathOf(L"B\\INSTRUMENTS\\Toms\\Floor.kin")), S_OK);
+        mDisk.Write(L"B\\INSTRUMENTS\\Broken.kin", WaveFixtures::Bytes{'n', 'o', 'p', 'e'});
+        mBrowser = mPanel->GetBrowser();
+        ASSERT_NE(mBrowser, nullptr);
+    }
+
+    // The monitor of the kind scans its folder now, and the page gets its report.
+    void Report(KestroFolderPath kind)
+    {
+        const RCPtr<LDiskMonitor> monitor = mEngine->GetFolderMonitor(kind);
+        const NB::FileTreeNodePtr before = monitor->GetFileTree();
+        monitor->Run(nullptr);
+        const NB::ConstRCPtr<NB::LRefCountedObject> data(
+            new LDiskMonitorStateChangeData(monitor, monitor->GetFileTree(), before));
+        mPanel->OnDiskMonitorStateChange(nullptr,
+                                         NB::LNotification::Create(NID_DISK_MONITOR_STATE_CHANGE, data));
+    }
+    void ReportBoth()
+    {
+        Report(KestroFolderPath::RootBInstruments);
+        Report(KestroFolderPath::RootAInstruments);
+    }
+    // Every row, those inside closed folders too.
+    std::vector<std::wstring> AllRows() const
+    {
+        std::vector<std::wstring> rows;
+        for (uint32_t row = 0; row < mBrowser->GetItemCount(); ++row)
+            rows.push_back(mBrowser->GetItemText(row).GetData());
+        return rows;
+    }
+    void SelectRow(const wchar_t* text)
+    {
+        const int32_t row = mBrowser->FindItemByText(text, true);
+        ASSERT_GE(row, 0);
+        mBrowser->SelectRange(row, -1, true);
+    }
+    WaveFixtures::TempFolder mDisk;
+    LFileSystemTreeView* mBrowser = nullptr;
+};
+
+} // namespace
+
+TEST_F(InstrumentBrowserTest, TheBrowserFillsOnceBothInstrumentFoldersHaveReported)
+{
+    using Rows = std::vector<std::wstring>;
+    EXPECT_EQ(AllRows(), (Rows{L"USER INSTRUMENTS", L"PRESET INSTRUMENTS"}));
+    Report(KestroFolderPath::RootBInstruments);
+    EXPECT_EQ(AllRows(), (Rows{L"USER INSTRUMENTS", L"PRESET INSTRUMENTS"}));
+    Report(KestroFolderPath::RootAInstruments);
+    Rows rows = AllRows();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (Rows{L"Broken.kin", L"Floor.kin", L"Kick.kin", L"PRESET INSTRUMENTS", L"Toms",
+                          L"USER INSTRUMENTS"}));
+    // The filter box keeps only the files whose names hold its text.
+    TypeInto(*Find<NB::LTextBox>(L"viewDevice/instrument/browserFilterPanel/textBox"), L"kick");
+    EXPECT_EQ(mBrowser->GetFilterText(), NB::String(L"KICK"));
+    EXPECT_FALSE(mBrowser->IsFilteredOut(mBrowser->FindItemByText(L"Kick.kin", true)));
+    EXPECT_TRUE(mBrowser->IsFilteredOut(mBrowser->FindItemByText(L"Broken.kin", true)));
+    EXPECT_TRUE(mBrowser->IsFilteredOut(mBrowser->FindItemByText(L"Floor.kin", true)));
+}
+
+TEST_F(InstrumentBrowserTest, ADoubleClickOpensAFileRowAndReportsAFileTheEngineRefuses)
+{
+    ReportBoth();
+    SelectRow(L"Kick.kin");
+    mPanel->OnBrowserItemDoubleClicked(nullptr, nullptr);
+    EXPECT_EQ(LabelText(LInstrumentPanel::kNameLabelName), NB::String(L"Kick.kin"));
+
+    // A folder with content only opens and closes.
+    SelectRow(L"Toms");
+    mPanel->OnBrowserItemDoubleClicked(nullptr, nullptr);
+    EXPECT_EQ(LabelText(LInstrumentPanel::kNameLabelName), NB::String(L"Kick.kin"));
+    EXPECT_TRUE(mEngineHost.mBoxes.empty());
+
+    SelectRow(L"Broken.kin");
+    mPanel->OnBrowserItemDoubleClicked(nullptr, nullptr);
+    ASSERT_EQ(mEngineHost.mBoxes.size(), 1u);
+    EXPECT_NE(mEngineHost.mBoxes[0].text.find(L"Broken.kin"), std::wstring::npos);
+    EXPECT_EQ(LabelText(LInstrumentPanel::kNameLabelName), NB::String(L"Kick.kin"));
+}
+
+TEST_F(InstrumentBrowserTest, TheContextMenuOpensTheCurrentFile)
+{
+    ReportBoth();
+    // A root row names no file: no menu.
+    SelectRow(L"USER INSTRUMENTS");
+    EXPECT_FALSE(mPanel->BuildBrowserContextMenu());
+
+    SelectRow(L"Kick.kin");
+    const RCPtr<NB::LMenuDescriptor> menu = mPanel->BuildBrowserContextMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->GetItemCount(), 1);
+    EXPECT_EQ(menu->GetItemAt(0)->mNotificationID, NB::String(LInstrumentPanel::NID_OPEN_FILE_REQ));
+
+    // The chosen item reaches the page without a source.
+    mPanel->ProcessNotification(nullptr, NB::LNotification::Create(LInstrumentPanel::NID_OPEN_FILE_REQ));
+    EXPECT_EQ(LabelText(LInstrumentPanel::kNameLabelName), NB::String(L"Kick.kin"));
 }

@@ -313,3 +313,166 @@ TEST_F(SampleBrowserTest, ARefusedPreviewReleasesItsButtonAndSaysSo)
     EXPECT_EQ(std::vector<std::wstring>{L"The sample \"" + Path(L"Broken.wav") + L"\" cannot be previewed."},
               status.mTexts);
 }
+
+namespace
+{
+
+// Takes whatever files a carrier brings, as the instrument page's sample lists do.
+class LSampleDropBin : public NB::LControl
+{
+public:
+    using LControl::LControl;
+
+    bool CanAcceptDrop(NB::LControl* dragged) override
+    {
+        return dynamic_cast<NB::LMultiFileDropper*>(dragged) != nullptr;
+    }
+    HRESULT AcceptDrop(NB::LControl* dragged) override
+    {
+        const auto& paths = dynamic_cast<NB::LMultiFileDropper&>(*dragged).GetFilePaths();
+        for (int i = 0; i < paths.GetCount(); ++i)
+            mDropped.push_back(paths[i].GetData());
+        mText = dragged->GetText().GetData();
+        return 0;
+    }
+
+    std::vector<std::wstring> mDropped;
+    std::wstring mText;
+};
+
+std::string DragSkin()
+{
+    std::string fourteen = "<LookList Name=\"fourteen\" NumLooks=\"14\">";
+    for (int i = 0; i < 14; ++i)
+        fourteen += "<Look Name=\"solid\" Index=\"" + std::to_string(i) + "\"/>";
+    fourteen += "</LookList>\n";
+    const std::string children =
+        BrowserFragment("Tessery.SampleBrowser", "samples", "Tessery.SampleBrowser.TemplateItem", true) +
+        EditorTest::Template("Test.SampleDropBin", "bin", EditorTest::Placement(400, 0, 200, 200));
+    return NBTest::SolidSkin(
+        fourteen, EditorTest::ContainerFragment("Test.Panel", "host", children,
+                                                EditorTest::Placement(0, 0, kWindowWidth, kWindowHeight)) +
+                      EditorTest::Template("Tessery.MultiFileDropper", "multiFileDropper",
+                                           "XSizeAbs=\"120\" YSizeAbs=\"32\""));
+}
+
+// The browser with a drop target beside it: which rows stay selected, and which files a drag takes.
+class SampleBrowserDragTest : public EditorTest::EditorWindowTest
+{
+protected:
+    SampleBrowserDragTest() : EditorWindowTest(DragSkin())
+    {
+        RegisterBrowserTypes(*mFactory);
+        mFactory->RegisterControlCreateFunction(L"Tessery.MultiFileDropper",
+                                                &NB::CreateControl<NB::LMultiFileDropper>);
+        mFactory->RegisterControlCreateFunction(L"Test.SampleDropBin", &NB::CreateControl<LSampleDropBin>);
+        mServices.mClientSize = {kWindowWidth, kWindowHeight};
+    }
+
+    void SetUp() override
+    {
+        EditorWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        mBrowser = Find<LSampleBrowserTreeView>(L"samples");
+        mBin = Find<LSampleDropBin>(L"bin");
+        ASSERT_TRUE(mBrowser && mBin);
+        mBrowser->SetMultipleSelection(true);
+        mContent.Write({L"Kick.wav", L"Toms\\Floor.wav", L"Toms\\Rack.wav"});
+        mBrowser->AddRootFolder(mContent.Folder(), L"USER SAMPLES", mContent.Snapshot(L"*.wav"), L"*.wav",
+                                true, true);
+        Open(*mBrowser, L"USER SAMPLES");
+        Open(*mBrowser, L"Toms");
+    }
+
+    void Select(const wchar_t* first, const wchar_t* last)
+    {
+        mBrowser->SelectRange(RowOf(*mBrowser, first), RowOf(*mBrowser, last), true);
+    }
+    std::vector<std::wstring> Selected()
+    {
+        std::vector<std::wstring> rows;
+        for (uint32_t row : mBrowser->GetSelectedIndices())
+            rows.push_back(Text(mBrowser->GetItemText(row)));
+        return rows;
+    }
+    // Where the row shows in the window.
+    NB::PointT<long> RowPoint(const wchar_t* text) const
+    {
+        const NB::RectT<double> rect = mBrowser->GetItemRect(RowOf(*mBrowser, text));
+        const NB::PointT<long> origin = Origin(*mBrowser);
+        return {origin.x + static_cast<long>(rect.x) + 30,
+                origin.y + static_cast<long>(rect.y + rect.height / 2)};
+    }
+    // Carries the pointer from the press to the bin in steps and lets go there.
+    void DragToBin(NB::PointT<long> from)
+    {
+        const NB::PointT<long> to = BinPoint();
+        Press(from.x, from.y);
+        for (int step = 1; step <= 8; ++step)
+            MoveTo(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8);
+        Release(to.x, to.y);
+    }
+    NB::PointT<long> BinPoint() const
+    {
+        const NB::PointT<long> origin = Origin(*mBin);
+        return {origin.x + 50, origin.y + 50};
+    }
+    std::wstring Path(const wchar_t* relative) const { return mContent.PathOf(relative); }
+
+    LContentFolder mContent{L"drag"};
+    RCPtr<LSampleBrowserTreeView> mBrowser;
+    RCPtr<LSampleDropBin> mBin;
+};
+
+} // namespace
+
+TEST_F(SampleBrowserDragTest, OnlyFilesAndEmptyFoldersStaySelected)
+{
+    Select(L"Toms", L"Toms");
+    EXPECT_TRUE(Selected().empty()) << "a folder with files alone is deselected at once";
+    Select(L"Toms", L"Rack.wav");
+    EXPECT_EQ(Selected(), (std::vector<std::wstring>{L"Floor.wav", L"Rack.wav"}));
+    Select(L"USER SAMPLES", L"Kick.wav");
+    EXPECT_EQ(Selected(), std::vector<std::wstring>{L"Kick.wav"});
+}
+
+TEST_F(SampleBrowserDragTest, ADragCarriesTheSelectedFilesToTheTarget)
+{
+    // The press a drag starts from, below the rows.
+    const NB::PointT<long> browser = Origin(*mBrowser);
+    Press(browser.x + 30, browser.y + 150);
+    // A folder and two of its files selected: only the files travel.
+    Select(L"Toms", L"Rack.wav");
+    const RCPtr<NB::LMultiFileDropper> carrier = mBrowser->BeginFileDrag({30, 150});
+    ASSERT_TRUE(carrier);
+    EXPECT_EQ(mBrowser->GetSubControl(LSampleBrowserTreeView::kDropperName).Get(),
+              static_cast<NB::LControl*>(carrier.Get()));
+    EXPECT_EQ(Text(carrier->GetText()), L"Floor.wav\nRack.wav");
+    const NB::PointT<long> at = BinPoint();
+    for (int step = 1; step <= 4; ++step)
+        MoveTo(browser.x + 30 + (at.x - browser.x - 30) * step / 4,
+               browser.y + 150 + (at.y - browser.y - 150) * step / 4);
+    Release(at.x, at.y);
+    EXPECT_EQ(mBin->mDropped, (std::vector<std::wstring>{Path(L"Toms\\Floor.wav"), Path(L"Toms\\Rack.wav")}));
+
+    // Nothing to carry: no carrier.
+    mBrowser->DeselectAll();
+    EXPECT_FALSE(mBrowser->BeginFileDrag({30, 30}));
+}
+
+// The user selects a file, then drags it by its row.
+TEST_F(SampleBrowserDragTest, DraggingASelectedFileRowWithTheMouseDropsIt)
+{
+    Select(L"Kick.wav", L"Kick.wav");
+    DragToBin(RowPoint(L"Kick.wav"));
+    EXPECT_EQ(mBin->mDropped, std::vector<std::wstring>{Path(L"Kick.wav")});
+    EXPECT_EQ(mBin->mText, L"Kick.wav");
+
+    // A file deleted since the scan stays behind: nothing is carried.
+    mBin->mDropped.clear();
+    ASSERT_TRUE(DeleteFileW(Path(L"Kick.wav").c_str()));
+    Select(L"Kick.wav", L"Kick.wav");
+    DragToBin(RowPoint(L"Kick.wav"));
+    EXPECT_TRUE(mBin->mDropped.empty());
+}
