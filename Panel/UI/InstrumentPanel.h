@@ -113,7 +113,7 @@ public:
     // low, high byte high), with the round-robin group and the gain of the file's peak: the sample
     // control panel's result (negative, after its message, for a file that is no usable WAV file);
     // E_NOINTERFACE without a sample control panel.
-    HRESULT AddZoneFromFile(const NB::String& path, uint16_t velocityPair, uint8_t roundRobinGroup);
+    virtual HRESULT AddZoneFromFile(const NB::String& path, uint16_t velocityPair, uint8_t roundRobinGroup);
 
     // --- ISampleSlotHost ---------------------------------------------------------------------------
     SampleView GetSampleView() const override;

@@ -296,7 +296,7 @@ TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
         {{L"toolTip"}, L"Framework.ToolTip"},
         {{L"contextMenu"}, L"Framework.PopupMenu"},
         {{L"fileDropper"}, L"Framework.FileDropper"},
-        {{L"multiFileDropper"}, L"Framework.FileDropper"},
+        {{L"multiFileDropper"}, L"Tessery.MultiFileDropper"},
         // The pad's settings and the kit's MIDI settings: the controls their panels bind.
         {{L"instrumentSettings"}, L"Tessery.KitInstrumentEditView.InstrumentSettings"},
         {{L"instrumentSettings", L"fXSettingsPanel", L"reverbSendAmount"},
