@@ -20,6 +20,10 @@
 #include "Panel/AboutDlg.h"
 #include "Panel/UI/InstrumentFileSystemTreeView.h"
 #include "Panel/UI/InstrumentPanel.h"
+#include "Panel/UI/KitEditorTabControl.h"
+#include "Panel/UI/KitEditorView.h"
+#include "Panel/UI/KitInstrumentPanel.h"
+#include "Panel/UI/LayerPanel.h"
 #include "Panel/UI/PedalRangesPanel.h"
 #include "Panel/UI/SampleBrowserTreeView.h"
 
@@ -285,6 +289,44 @@ TEST_F(EditorSkinTest, TheInstrumentPageBuildsFromTheEditorSkin)
     ASSERT_TRUE(instrument->GetCymbalView());
     EXPECT_EQ(instrument->GetCymbalView()->SetPedalRangeCount(6), 0);
     EXPECT_EQ(instrument->GetCymbalView()->GetPedalRangeCount(), 6u);
+    control->ReleaseInternalReferences();
+}
+
+// The kit page from the editor's skin: the pad page answers both layers with every panel a layer
+// mirrors, and the kit answers its global effects, so values reach all of them. A panel missing from
+// the skin, or of the wrong class, would leave its controls dead in the window.
+TEST_F(EditorSkinTest, TheKitPageBuildsFromTheEditorSkinWithItsLayersAndEffects)
+{
+    RCPtr<LControlDescriptor> page = mFactory->FindSkinSubControl(L"mainControl");
+    for (const wchar_t* name : {L"viewDevice", L"tabControl", L"pageHolder", L"kitPage"})
+        page = NBTest::Child(page, name);
+    ASSERT_TRUE(page);
+    RCPtr<LControl> control;
+    mFactory->CreateControl(control, page, nullptr);
+    const RCPtr<LKitEditorView> kit = RCPtr<LKitEditorView>::CastFrom(control);
+    ASSERT_TRUE(kit);
+    const RCPtr<LKitInstrumentPanel> pad = kit->GetTabControl()->GetKitInstrumentPanel();
+    ASSERT_TRUE(pad);
+    for (uint32_t index = 0; index < kKitInstrumentLayerCount; ++index)
+    {
+        const RCPtr<ILayer> layer = pad->GetLayer(index);
+        ASSERT_TRUE(layer) << index;
+        EXPECT_TRUE(layer->GetAmplifier()) << index;
+        EXPECT_TRUE(layer->GetTone()) << index;
+        EXPECT_TRUE(layer->GetVelocityDynamics()) << index;
+        EXPECT_TRUE(layer->GetVelocityRange()) << index;
+        EXPECT_TRUE(layer->GetLooped()) << index;
+        const RCPtr<LLayerPanel> panel = RCPtr<LLayerPanel>::CastFrom(pad->GetLayerControl(index));
+        ASSERT_TRUE(panel) << index;
+        EXPECT_TRUE(panel->GetLayerLoadPanel()) << index;
+        EXPECT_TRUE(panel->GetPlayLayerButton()) << index;
+        EXPECT_TRUE(panel->GetLoopButton()) << index;
+        EXPECT_TRUE(panel->IsVisible()) << index;
+    }
+    EXPECT_TRUE(kit->GetReverb());
+    EXPECT_TRUE(kit->GetDelay(0));
+    EXPECT_TRUE(kit->GetDelay(1));
+    EXPECT_TRUE(kit->GetCompressor());
     control->ReleaseInternalReferences();
 }
 
