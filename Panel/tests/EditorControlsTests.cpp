@@ -266,6 +266,18 @@ protected:
         RegisterEditorControlTypes(*mFactory);
     }
 
+    // The device view's page of that name, built alone from its template; null when there is none.
+    RCPtr<LControl> CreatePage(const wchar_t* name)
+    {
+        RCPtr<LControlDescriptor> page = mFactory->FindSkinSubControl(L"mainControl");
+        for (const wchar_t* step : {L"viewDevice", L"tabControl", L"pageHolder", name})
+            page = NBTest::Child(page, step);
+        RCPtr<LControl> control;
+        if (page)
+            mFactory->CreateControl(control, page, nullptr);
+        return control;
+    }
+
     const RCPtr<LControlFactory> mFactory = LControlFactory::Create(L"Tessery");
     NBTest::CallLog mLog;
     RCPtr<NBTest::TestApplication> mApplication;
@@ -277,12 +289,8 @@ protected:
 // every one it requires, or the main window could not be built.
 TEST_F(EditorSkinTest, TheInstrumentPageBuildsFromTheEditorSkin)
 {
-    RCPtr<LControlDescriptor> page = mFactory->FindSkinSubControl(L"mainControl");
-    for (const wchar_t* name : {L"viewDevice", L"tabControl", L"pageHolder", L"instrumentPage"})
-        page = NBTest::Child(page, name);
-    ASSERT_TRUE(page);
-    RCPtr<LControl> control;
-    mFactory->CreateControl(control, page, nullptr);
+    const RCPtr<LControl> control = CreatePage(L"instrumentPage");
+    ASSERT_TRUE(control);
     const RCPtr<LInstrumentPanel> instrument = RCPtr<LInstrumentPanel>::CastFrom(control);
     ASSERT_TRUE(instrument);
     EXPECT_TRUE(instrument->IsCreated());
@@ -297,12 +305,8 @@ TEST_F(EditorSkinTest, TheInstrumentPageBuildsFromTheEditorSkin)
 // the skin, or of the wrong class, would leave its controls dead in the window.
 TEST_F(EditorSkinTest, TheKitPageBuildsFromTheEditorSkinWithItsLayersAndEffects)
 {
-    RCPtr<LControlDescriptor> page = mFactory->FindSkinSubControl(L"mainControl");
-    for (const wchar_t* name : {L"viewDevice", L"tabControl", L"pageHolder", L"kitPage"})
-        page = NBTest::Child(page, name);
-    ASSERT_TRUE(page);
-    RCPtr<LControl> control;
-    mFactory->CreateControl(control, page, nullptr);
+    const RCPtr<LControl> control = CreatePage(L"kitPage");
+    ASSERT_TRUE(control);
     const RCPtr<LKitEditorView> kit = RCPtr<LKitEditorView>::CastFrom(control);
     ASSERT_TRUE(kit);
     const RCPtr<LKitInstrumentPanel> pad = kit->GetTabControl()->GetKitInstrumentPanel();

@@ -19,17 +19,14 @@
 // and its loop (to the other state) on the module, as a person turns the module's own controls. The
 // window is closed the way a window manager's close button does.
 #include "NBFramework/ControlBase/ControlFactory.h"
-#include "NBFramework/ControlBase/tests/window/ProbeHost.h"
-#include "NBFramework/Controls/FrameworkControls.h"
 #include "NBFramework/Notification/NotificationParams.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
 #include "Panel/EditorControls.h"
-#include "Panel/Engine/RootModuleEngine.h"
 #include "Panel/UI/AmplifierPanel.h"
 #include "Panel/UI/KitEditorView.h"
 #include "Panel/UI/LayerPanel.h"
 #include "Panel/UI/ReverbPanel.h"
-#include "Simulator/Pomarch/SimulatorControl.h"
+#include "Panel/UI/tests/window/EngineProbeHost.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
 
 #include <algorithm>
@@ -77,20 +74,8 @@ Watched gWatched[] = {
     {"reverb", kReverbFirstID + LReverbPanel::kLevelOffset, -1},
 };
 
-// The simulated module's own controls, from the library the engine loaded.
-int32_t PeekModule(int32_t id, Variant& value)
-{
-    const auto peek = reinterpret_cast<KSIM_GetValueFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"Pomarch.dll"), "KSIM_GetValue")));
-    return peek != nullptr ? peek(id, value.GetAbiView()) : E_FAIL;
-}
-
-int32_t TurnModule(int32_t id, const Variant& value)
-{
-    const auto turn = reinterpret_cast<KSIM_TurnValueFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"Pomarch.dll"), "KSIM_TurnValue")));
-    return turn != nullptr ? turn(id, value.GetAbiView()) : E_FAIL;
-}
+using EditorTest::PeekModule;
+using EditorTest::TurnModule;
 
 RCPtr<LControl> FindPath(RCPtr<LControl> control, const std::wstring& path)
 {
@@ -207,34 +192,21 @@ void CALLBACK WatchModule(HWND, UINT, UINT_PTR, DWORD)
     }
 }
 
-class KitPageProbeHost : public NBTest::ProbeHost
+class KitPageProbeHost : public EditorTest::EngineProbeHost
 {
 public:
     // The main control's label names the window, as in the editor.
-    KitPageProbeHost() : ProbeHost(L"Kestro Editor", L"mainControl") {}
+    KitPageProbeHost() : EngineProbeHost(L"Kestro Editor", L"mainControl") {}
 
     int ExitInstance() override
     {
         if (mTimer != 0)
             KillTimer(nullptr, mTimer);
-        if (mEngine)
-        {
-            mEngine->Shutdown();
-            mEngine->ReleaseInternalReferences();
-            mEngine.Reset();
-        }
-        return ProbeHost::ExitInstance();
+        return EngineProbeHost::ExitInstance();
     }
 
 protected:
-    // The engine starts before the window, as in the editor, so the main control finds it.
-    void RegisterProbeControls(LControlFactory& factory) override
-    {
-        RegisterFrameworkControls();
-        RegisterEditorControlTypes(factory);
-        mEngine = LRootModuleEngine::Create();
-        Report("engine %ld", static_cast<long>(mEngine->Initialize(0)));
-    }
+    void RegisterEditorTypes(LControlFactory& factory) override { RegisterEditorControlTypes(factory); }
     // The window holds the main control at its skin size (the probe's window starts smaller).
     void PlaceWindow(OSWindow& window) override
     {
@@ -277,7 +249,6 @@ protected:
     }
 
 private:
-    RCPtr<LRootModuleEngine> mEngine;
     UINT_PTR mTimer = 0;
 };
 
