@@ -20,6 +20,10 @@
 #include "Panel/AboutDlg.h"
 #include "Panel/UI/InstrumentFileSystemTreeView.h"
 #include "Panel/UI/InstrumentPanel.h"
+#include "Panel/UI/KitEditorTabControl.h"
+#include "Panel/UI/KitEditorView.h"
+#include "Panel/UI/KitInstrumentPanel.h"
+#include "Panel/UI/LayerPanel.h"
 #include "Panel/UI/PedalRangesPanel.h"
 #include "Panel/UI/SampleBrowserTreeView.h"
 
@@ -262,6 +266,18 @@ protected:
         RegisterEditorControlTypes(*mFactory);
     }
 
+    // The device view's page of that name, built alone from its template; null when there is none.
+    RCPtr<LControl> CreatePage(const wchar_t* name)
+    {
+        RCPtr<LControlDescriptor> page = mFactory->FindSkinSubControl(L"mainControl");
+        for (const wchar_t* step : {L"viewDevice", L"tabControl", L"pageHolder", name})
+            page = NBTest::Child(page, step);
+        RCPtr<LControl> control;
+        if (page)
+            mFactory->CreateControl(control, page, nullptr);
+        return control;
+    }
+
     const RCPtr<LControlFactory> mFactory = LControlFactory::Create(L"Tessery");
     NBTest::CallLog mLog;
     RCPtr<NBTest::TestApplication> mApplication;
@@ -273,18 +289,48 @@ protected:
 // every one it requires, or the main window could not be built.
 TEST_F(EditorSkinTest, TheInstrumentPageBuildsFromTheEditorSkin)
 {
-    RCPtr<LControlDescriptor> page = mFactory->FindSkinSubControl(L"mainControl");
-    for (const wchar_t* name : {L"viewDevice", L"tabControl", L"pageHolder", L"instrumentPage"})
-        page = NBTest::Child(page, name);
-    ASSERT_TRUE(page);
-    RCPtr<LControl> control;
-    mFactory->CreateControl(control, page, nullptr);
+    const RCPtr<LControl> control = CreatePage(L"instrumentPage");
+    ASSERT_TRUE(control);
     const RCPtr<LInstrumentPanel> instrument = RCPtr<LInstrumentPanel>::CastFrom(control);
     ASSERT_TRUE(instrument);
     EXPECT_TRUE(instrument->IsCreated());
     ASSERT_TRUE(instrument->GetCymbalView());
     EXPECT_EQ(instrument->GetCymbalView()->SetPedalRangeCount(6), 0);
     EXPECT_EQ(instrument->GetCymbalView()->GetPedalRangeCount(), 6u);
+    control->ReleaseInternalReferences();
+}
+
+// The kit page from the editor's skin: the pad page answers both layers with every panel a layer
+// mirrors, and the kit answers its global effects, so values reach all of them. A panel missing from
+// the skin, or of the wrong class, would leave its controls dead in the window.
+TEST_F(EditorSkinTest, TheKitPageBuildsFromTheEditorSkinWithItsLayersAndEffects)
+{
+    const RCPtr<LControl> control = CreatePage(L"kitPage");
+    ASSERT_TRUE(control);
+    const RCPtr<LKitEditorView> kit = RCPtr<LKitEditorView>::CastFrom(control);
+    ASSERT_TRUE(kit);
+    const RCPtr<LKitInstrumentPanel> pad = kit->GetTabControl()->GetKitInstrumentPanel();
+    ASSERT_TRUE(pad);
+    for (uint32_t index = 0; index < kKitInstrumentLayerCount; ++index)
+    {
+        const RCPtr<ILayer> layer = pad->GetLayer(index);
+        ASSERT_TRUE(layer) << index;
+        EXPECT_TRUE(layer->GetAmplifier()) << index;
+        EXPECT_TRUE(layer->GetTone()) << index;
+        EXPECT_TRUE(layer->GetVelocityDynamics()) << index;
+        EXPECT_TRUE(layer->GetVelocityRange()) << index;
+        EXPECT_TRUE(layer->GetLooped()) << index;
+        const RCPtr<LLayerPanel> panel = RCPtr<LLayerPanel>::CastFrom(pad->GetLayerControl(index));
+        ASSERT_TRUE(panel) << index;
+        EXPECT_TRUE(panel->GetLayerLoadPanel()) << index;
+        EXPECT_TRUE(panel->GetPlayLayerButton()) << index;
+        EXPECT_TRUE(panel->GetLoopButton()) << index;
+        EXPECT_TRUE(panel->IsVisible()) << index;
+    }
+    EXPECT_TRUE(kit->GetReverb());
+    EXPECT_TRUE(kit->GetDelay(0));
+    EXPECT_TRUE(kit->GetDelay(1));
+    EXPECT_TRUE(kit->GetCompressor());
     control->ReleaseInternalReferences();
 }
 

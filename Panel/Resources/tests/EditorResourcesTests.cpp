@@ -226,6 +226,14 @@ TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
         std::vector<const wchar_t*> path; // top-level template, then children
         const wchar_t* className;
     };
+    // A path below the device view's kit page.
+    const auto KitPagePath = [](std::initializer_list<const wchar_t*> below)
+    {
+        std::vector<const wchar_t*> path{L"mainControl", L"viewDevice", L"tabControl", L"pageHolder",
+                                         L"kitPage"};
+        path.insert(path.end(), below);
+        return path;
+    };
     const Row rows[] = {
         {{L"mainControl"}, L"Tessery.MainControl"},
         {{L"mainControl", L"mainMenu"}, L"Framework.MainMenu"},
@@ -279,19 +287,20 @@ TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
         {{L"dialogChangeModes", L"buttonYes"}, L"Framework.Button"},
         {{L"dialogChangeModes", L"buttonNo"}, L"Framework.Button"},
         // The kit page's global effects, found by name by the kit page and by their panels.
-        {{L"globalFXPanel"}, L"Tessery.GlobalFX"},
-        {{L"globalFXPanel", L"reverb"}, L"Tessery.GlobalFX.Reverb"},
-        {{L"globalFXPanel", L"reverb", L"typeComboBox"}, L"Framework.ComboBox"},
-        {{L"globalFXPanel", L"reverb", L"size"}, L"Tessery.Control.KnobNumericUpDownLabelPanel"},
-        {{L"globalFXPanel", L"multiFX1"}, L"Tessery.GlobalFX.MultiFX"},
-        {{L"globalFXPanel", L"multiFX2", L"stereoDelay", L"rightFeedback"},
+        {KitPagePath({L"globalFXPanel"}), L"Tessery.GlobalFX"},
+        {KitPagePath({L"globalFXPanel", L"reverb"}), L"Tessery.GlobalFX.Reverb"},
+        {KitPagePath({L"globalFXPanel", L"reverb", L"typeComboBox"}), L"Framework.ComboBox"},
+        {KitPagePath({L"globalFXPanel", L"reverb", L"size"}), L"Tessery.Control.KnobNumericUpDownLabelPanel"},
+        {KitPagePath({L"globalFXPanel", L"multiFX1"}), L"Tessery.GlobalFX.MultiFX"},
+        {KitPagePath({L"globalFXPanel", L"multiFX2", L"stereoDelay", L"rightFeedback"}),
          L"Tessery.Control.KnobNumericUpDownLabelPanel"},
-        {{L"globalFXPanel", L"multiFX2", L"doublerSlapback"}, L"Tessery.GlobalFX.MultiFX.DoublerSlapback"},
-        {{L"globalFXPanel", L"EqCompressor"}, L"Tessery.GlobalFX.EqCompressor"},
-        {{L"globalFXPanel", L"EqCompressor", L"eqTypeComboBox"}, L"Framework.ComboBox"},
-        {{L"globalFXPanel", L"EqCompressor", L"compressor", L"compressorType", L"comboBox"},
+        {KitPagePath({L"globalFXPanel", L"multiFX2", L"doublerSlapback"}),
+         L"Tessery.GlobalFX.MultiFX.DoublerSlapback"},
+        {KitPagePath({L"globalFXPanel", L"EqCompressor"}), L"Tessery.GlobalFX.EqCompressor"},
+        {KitPagePath({L"globalFXPanel", L"EqCompressor", L"eqTypeComboBox"}), L"Framework.ComboBox"},
+        {KitPagePath({L"globalFXPanel", L"EqCompressor", L"compressor", L"compressorType", L"comboBox"}),
          L"Framework.ComboBox"},
-        {{L"globalFXPanel", L"EqCompressor", L"Eq", L"highBandFreq"},
+        {KitPagePath({L"globalFXPanel", L"EqCompressor", L"Eq", L"highBandFreq"}),
          L"Tessery.Control.KnobComboBoxLabelPanel"},
         {{L"toolTip"}, L"Framework.ToolTip"},
         {{L"contextMenu"}, L"Framework.PopupMenu"},

@@ -12,13 +12,10 @@
 //   exit request, exit CODE
 // Once it has reported what the module holds, it turns the decay to 0 on the module, as a person
 // turns the module's own knob. A click on the close box ends the program.
-#include "NBFramework/ControlBase/tests/window/ProbeHost.h"
-#include "NBFramework/Controls/FrameworkControls.h"
 #include "NBFramework/Notification/NotificationParams.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
-#include "Panel/Engine/RootModuleEngine.h"
 #include "Panel/UI/tests/MirrorContainers.h"
-#include "Simulator/Pomarch/SimulatorControl.h"
+#include "Panel/UI/tests/window/EngineProbeHost.h"
 
 #include <cmath>
 #include <string>
@@ -31,21 +28,6 @@ namespace
 
 constexpr wchar_t kAmplifierPath[] = L"viewDevice/instrument/layer/amplifier";
 constexpr const wchar_t* kControls[] = {L"level", L"pan", L"decay", L"attack"};
-
-// The simulated module's own controls, from the library the engine loaded.
-int32_t PeekModule(int32_t id, Variant& value)
-{
-    const auto peek = reinterpret_cast<KSIM_GetValueFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"Pomarch.dll"), "KSIM_GetValue")));
-    return peek != nullptr ? peek(id, value.GetAbiView()) : E_FAIL;
-}
-
-int32_t TurnModule(int32_t id, const Variant& value)
-{
-    const auto turn = reinterpret_cast<KSIM_TurnValueFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"Pomarch.dll"), "KSIM_TurnValue")));
-    return turn != nullptr ? turn(id, value.GetAbiView()) : E_FAIL;
-}
 
 // Reports the amplifier's value changes and the end of a level drag.
 class AmplifierListener : public LNotificationReceiver
@@ -66,10 +48,10 @@ public:
             if (capture->GetValue())
                 return 1;
             Variant held;
-            PeekModule(EditorTest::kInstrumentAmplifierID + LAmplifierPanel::kLevelOffset, held);
+            EditorTest::PeekModule(EditorTest::kInstrumentAmplifierID + LAmplifierPanel::kLevelOffset, held);
             Report("module level %u", static_cast<unsigned>(held.ToUInt8()));
-            TurnModule(EditorTest::kInstrumentAmplifierID + LAmplifierPanel::kDecayOffset,
-                       Variant(static_cast<uint8_t>(0)));
+            EditorTest::TurnModule(EditorTest::kInstrumentAmplifierID + LAmplifierPanel::kDecayOffset,
+                                   Variant(static_cast<uint8_t>(0)));
         }
         return 1;
     }
@@ -79,31 +61,16 @@ public:
     }
 };
 
-class MirrorProbeHost : public NBTest::ProbeHost
+class MirrorProbeHost : public EditorTest::EngineProbeHost
 {
 public:
-    MirrorProbeHost() : ProbeHost(L"Kestro Mirror Probe", L"mainControl") {}
-
-    int ExitInstance() override
-    {
-        if (mEngine)
-        {
-            mEngine->Shutdown();
-            mEngine->ReleaseInternalReferences();
-            mEngine.Reset();
-        }
-        return ProbeHost::ExitInstance();
-    }
+    MirrorProbeHost() : EngineProbeHost(L"Kestro Mirror Probe", L"mainControl") {}
 
 protected:
-    // The engine starts before the window, as in the editor, so the main control finds it.
-    void RegisterProbeControls(LControlFactory& factory) override
+    void RegisterEditorTypes(LControlFactory& factory) override
     {
-        RegisterFrameworkControls();
         EditorTest::RegisterEditorTestTypes(factory);
         factory.RegisterControlCreateFunction(L"Test.CloseBox", &CreateControl<NBTest::LCloseBox>);
-        mEngine = LRootModuleEngine::Create();
-        Report("engine %ld", static_cast<long>(mEngine->Initialize(0)));
     }
     void PlaceWindow(OSWindow&) override {}
     void OnWindowShown(OSWindow& window) override
@@ -141,7 +108,6 @@ protected:
     }
 
 private:
-    RCPtr<LRootModuleEngine> mEngine;
     RCPtr<AmplifierListener> mListener{new AmplifierListener};
 };
 

@@ -1,0 +1,261 @@
+// The program the kit page window test drives (run-kit-page-window-test): the real engine against the
+// simulated module (the stand-in Pomarch.dll beside the program), and a main window whose top control
+// is the editor's own "mainControl", built from the editor's skin, string tables and images (its
+// resources are linked in), with every editor control type registered. The kit page shows its first
+// pad (kick 1). It reports on standard output, one line each, flushed at once:
+//   engine CODE             the engine's start-up result (0: connected to the module)
+//   client X Y W H          the client area in screen coordinates, once the window shows
+//   rect NAME X Y W H       a control the test works with, in screen coordinates: "level" (layer A's
+//                           level knob), "decay" and "decayB" (layer A's and layer B's decay fields),
+//                           "loop" (layer A's loop button), "fx" (the effects button); "reverb" (the
+//                           reverb's level knob) each time the effects page is shown
+//   missing NAME            that control is not in the window
+//   value NAME V            a value shown changed (from the engine or the hand): "level", "decay",
+//                           "loop" (0 off, 1 on), "reverb"
+//   dragged NAME V          a drag of that knob ended with V shown
+//   module NAME V           the module holds V for that control (at start, then on each change)
+//   exit request, exit CODE
+// When the effects page is hidden again, the probe turns layer A's decay (to 0, or to 50 when it is 0)
+// and its loop (to the other state) on the module, as a person turns the module's own controls. The
+// window is closed the way a window manager's close button does.
+#include "NBFramework/ControlBase/ControlFactory.h"
+#include "NBFramework/Notification/NotificationParams.h"
+#include "NBFramework/Utilities/Storage/Holder.h"
+#include "Panel/EditorControls.h"
+#include "Panel/UI/AmplifierPanel.h"
+#include "Panel/UI/KitEditorView.h"
+#include "Panel/UI/LayerPanel.h"
+#include "Panel/UI/ReverbPanel.h"
+#include "Panel/UI/tests/window/EngineProbeHost.h"
+#include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+using namespace NB;
+using NBTest::Report;
+
+namespace
+{
+
+constexpr wchar_t kKitPagePath[] = L"viewDevice/tabControl/pageHolder/kitPage";
+constexpr wchar_t kLayerAPath[] = L"tabControl/pageHolder/kitInstrumentEditView/layersPanel/layerASettings";
+constexpr wchar_t kLayerBDecayFieldPath[] = L"tabControl/pageHolder/kitInstrumentEditView/layersPanel/"
+                                            L"layerBSettings/amplifier/decay/numericUpDown/textBox";
+constexpr uint32_t kShownPad = LKitEditorView::kFirstShownPad;
+// The kit's reverb owns the kit's ids 6 to 9.
+constexpr int32_t kReverbFirstID = static_cast<int32_t>(ParamLayout::kKitFirstID) + 6;
+constexpr uint32_t kTimerMs = 20;
+// The main control's size in the editor's skin.
+constexpr int kClientWidth = 1024;
+constexpr int kClientHeight = 700;
+
+int32_t LayerAmplifierID(int32_t offset)
+{
+    return static_cast<int32_t>(ParamLayout::GetPadLayerFirstID(kShownPad, 0) +
+                                ParamLayout::kLayerAmplifierOffset) +
+           offset;
+}
+
+// The module's parameters the probe watches.
+struct Watched
+{
+    const char* name;
+    int32_t id;
+    int last;
+};
+Watched gWatched[] = {
+    {"level", LayerAmplifierID(LAmplifierPanel::kLevelOffset), -1},
+    {"decay", LayerAmplifierID(LAmplifierPanel::kDecayOffset), -1},
+    {"loop", static_cast<int32_t>(ParamLayout::GetPadLayerFirstID(kShownPad, 0)) + LLayerPanel::kLoopedOffset,
+     -1},
+    {"reverb", kReverbFirstID + LReverbPanel::kLevelOffset, -1},
+};
+
+using EditorTest::PeekModule;
+using EditorTest::TurnModule;
+
+RCPtr<LControl> FindPath(RCPtr<LControl> control, const std::wstring& path)
+{
+    size_t start = 0;
+    while (control && start <= path.size())
+    {
+        const size_t end = std::min(path.find(L'/', start), path.size());
+        control = control->GetSubControl(path.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+    return control;
+}
+
+// The client area in screen coordinates, once the window shows.
+RectT<long> gClient;
+
+void ReportRect(const char* name, const LControl* control)
+{
+    if (control == nullptr)
+    {
+        Report("missing %s", name);
+        return;
+    }
+    const RectT<long>& client = gClient;
+    const PointT<double> at = control->GetRectInRoot();
+    Report("rect %s %ld %ld %ld %ld", name, client.x + std::lround(at.x), client.y + std::lround(at.y),
+           std::lround(control->GetFrame().width), std::lround(control->GetFrame().height));
+}
+
+// Reports the watched controls' changes, the ends of knob drags and the effects page showing.
+class KitPageListener : public LNotificationReceiver
+{
+public:
+    // name: how the source is reported.
+    void Watch(const RCPtr<LControl>& source, const char* name, const wchar_t* notification)
+    {
+        mNames[source.Get()] = name;
+        source->RegisterClient(this, notification, 0);
+    }
+
+    HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>& source,
+                                const ConstRCPtr<LNotification>& notification) override
+    {
+        const auto* control = dynamic_cast<const LControl*>(source.Get());
+        const auto found = mNames.find(control);
+        if (control == nullptr || found == mNames.end())
+            return 1;
+        const std::string name = found->second;
+        const ConstRCPtr<LRefCountedObject> payload = notification->GetParam();
+        if (name == "fx")
+        {
+            if (control->GetValue() != 0.0)
+                ReportRect("reverb", mReverbKnob.Get());
+            else
+                TurnLayerOnModule();
+        }
+        else if (const auto capture = ConstRCPtr<LHolder<bool>>::CastFrom(payload))
+        {
+            if (capture->GetValue())
+                return 1;
+            const LControl* composite = control->GetParent();
+            Report("dragged %s %ld", name.c_str(),
+                   std::lround(composite->NormalizedToValue(composite->GetValue())));
+        }
+        else if (name == "loop")
+        {
+            Report("value loop %d", control->GetValue() != 0.0 ? 1 : 0);
+        }
+        else
+        {
+            Report("value %s %ld", name.c_str(),
+                   std::lround(control->NormalizedToValue(control->GetValue())));
+        }
+        return 1;
+    }
+    HRESULT Unsubscribe(const RCPtr<LNotificationDistributor>& source, const wchar_t* name) override
+    {
+        return source != nullptr ? source->UnregisterClient(this, name) : E_INVALIDARG;
+    }
+
+    std::map<const LControl*, std::string> mNames;
+    RCPtr<LControl> mReverbKnob;
+
+private:
+    static void TurnLayerOnModule();
+};
+
+RCPtr<KitPageListener> gListener{new KitPageListener};
+
+int HeldOnModule(const Watched& watched)
+{
+    Variant held;
+    return PeekModule(watched.id, held) < 0 ? -1 : held.ToUInt8();
+}
+
+void KitPageListener::TurnLayerOnModule()
+{
+    const Watched& decay = gWatched[1];
+    const Watched& loop = gWatched[2];
+    TurnModule(decay.id, Variant(static_cast<uint8_t>(HeldOnModule(decay) == 0 ? 50 : 0)));
+    TurnModule(loop.id, Variant(static_cast<uint8_t>(HeldOnModule(loop) == 0 ? 1 : 0)));
+}
+
+// The module's watched values, reported when they change.
+void CALLBACK WatchModule(HWND, UINT, UINT_PTR, DWORD)
+{
+    for (Watched& watched : gWatched)
+    {
+        const int value = HeldOnModule(watched);
+        if (value < 0 || value == watched.last)
+            continue;
+        watched.last = value;
+        Report("module %s %d", watched.name, value);
+    }
+}
+
+class KitPageProbeHost : public EditorTest::EngineProbeHost
+{
+public:
+    // The main control's label names the window, as in the editor.
+    KitPageProbeHost() : EngineProbeHost(L"Kestro Editor", L"mainControl") {}
+
+    int ExitInstance() override
+    {
+        if (mTimer != 0)
+            KillTimer(nullptr, mTimer);
+        return EngineProbeHost::ExitInstance();
+    }
+
+protected:
+    void RegisterEditorTypes(LControlFactory& factory) override { RegisterEditorControlTypes(factory); }
+    // The window holds the main control at its skin size (the probe's window starts smaller).
+    void PlaceWindow(OSWindow& window) override
+    {
+        RECT outer{0, 0, kClientWidth, kClientHeight};
+        AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+        SetWindowPos(window.GetHandle(), nullptr, 20, 20, outer.right - outer.left, outer.bottom - outer.top,
+                     SWP_NOZORDER);
+    }
+    void OnWindowShown(OSWindow& window) override
+    {
+        gClient = window.GetRootWindow()->GetScreenRect();
+        const RCPtr<LControl> top(window.GetRootWindow()->GetTopControl());
+        const RCPtr<LControl> kitPage = FindPath(top, kKitPagePath);
+        const RCPtr<LControl> layer = FindPath(kitPage, kLayerAPath);
+        const RCPtr<LControl> level = FindPath(layer, L"amplifier/level");
+        const RCPtr<LControl> levelKnob = FindPath(level, L"knob");
+        const RCPtr<LControl> decay = FindPath(layer, L"amplifier/decay");
+        const RCPtr<LControl> loop = FindPath(layer, L"isLooped/button");
+        const RCPtr<LControl> fx = FindPath(kitPage, L"globalFXButton");
+        const RCPtr<LControl> reverb = FindPath(kitPage, L"globalFXPanel/reverb/level");
+        gListener->mReverbKnob = FindPath(reverb, L"knob");
+        ReportRect("level", levelKnob.Get());
+        ReportRect("decay", FindPath(decay, L"numericUpDown/textBox").Get());
+        ReportRect("decayB", FindPath(kitPage, kLayerBDecayFieldPath).Get());
+        ReportRect("loop", loop.Get());
+        ReportRect("fx", fx.Get());
+        if (!levelKnob || !decay || !loop || !fx || !gListener->mReverbKnob)
+        {
+            Report("missing controls");
+            return;
+        }
+        gListener->Watch(level, "level", L"NID_VALUE_CHANGE");
+        gListener->Watch(levelKnob, "level", L"NID_VALUE_CHANGE_CAPTURE");
+        gListener->Watch(decay, "decay", L"NID_VALUE_CHANGE");
+        gListener->Watch(loop, "loop", L"NID_VALUE_CHANGE");
+        gListener->Watch(fx, "fx", L"NID_VALUE_CHANGE");
+        gListener->Watch(reverb, "reverb", L"NID_VALUE_CHANGE");
+        gListener->Watch(gListener->mReverbKnob, "reverb", L"NID_VALUE_CHANGE_CAPTURE");
+        mTimer = SetTimer(nullptr, 0, kTimerMs, &WatchModule);
+    }
+
+private:
+    UINT_PTR mTimer = 0;
+};
+
+} // namespace
+
+int main()
+{
+    KitPageProbeHost host;
+    return host.RunPhases();
+}
