@@ -1,0 +1,170 @@
+#include "Panel/UI/SamplesListBox.h"
+
+#include "NBFramework/Controls/FileDropper.h"
+#include "NBFramework/Notification/AutoWaitCursor.h"
+#include "Panel/Engine/DeclaredParams.h"
+#include "Panel/Engine/EngineHost.h"
+#include "Panel/Engine/InstrumentFileFormat.h"
+#include "Panel/Engine/RootModuleEngine.h"
+#include "Panel/UI/ListBoxRowUnderPointer.h"
+#include "Panel/UI/SampleControlPanel.h"
+#include "Panel/UI/SampleControlRequests.h"
+#include "Panel/UI/SampleControlRows.h"
+#include "Panel/UI/SampleListKeys.h"
+
+using namespace NB;
+using namespace InstrumentFile;
+
+namespace
+{
+// Win32 MB_YESNO, and the answer IDYES.
+constexpr UINT kYesNoBox = 0x4;
+constexpr int kYes = 6;
+} // namespace
+
+HRESULT LSamplesListBox::Initialize()
+{
+    const HRESULT result = LListBox::Initialize();
+    if (FAILED(result))
+        return result;
+    CreateNotificationHandler();
+    Bind(&LSamplesListBox::OnSelectionChange, RCPtr<LNotificationDistributor>(this), NID_SELECTION_CHANGE);
+    return result;
+}
+
+LSampleControlPanel* LSamplesListBox::FindPanel() const
+{
+    LControl* parent = GetParent();
+    return parent != nullptr ? dynamic_cast<LSampleControlPanel*>(parent->GetParent()) : nullptr;
+}
+
+HRESULT LSamplesListBox::Request(const wchar_t* id, const ConstRCPtr<LRefCountedObject>& payload)
+{
+    return Notify(LNotification::Create(id, payload));
+}
+
+bool LSamplesListBox::CanAcceptDrop(LControl* dragged)
+{
+    return dynamic_cast<LMultiFileDropper*>(dragged) != nullptr;
+}
+
+HRESULT LSamplesListBox::AcceptDrop(LControl* dragged)
+{
+    auto* dropper = dynamic_cast<LMultiFileDropper*>(dragged);
+    if (dropper == nullptr)
+        return E_FAIL;
+    CAutoWaitCursor wait(GetLocalizedString(L"ADD_NEW_SAMPLE_STATUS_BAR_TEXT").GetData());
+    const int32_t dropRow = GetListBoxRowUnderPointer(*this, dropper);
+    const StringArray files = dropper->GetFilePaths();
+    const Array<uint32_t> zones = dropper->GetValues();
+    if (files.GetCount() == 0 && zones.GetCount() == 0)
+        return E_FAIL;
+    if (files.GetCount() != 0 && zones.GetCount() != 0)
+        return E_INVALIDARG;
+
+    HRESULT result = 0;
+    if (files.GetCount() != 0)
+    {
+        LSampleControlPanel* panel = FindPanel();
+        if (panel != nullptr && panel->GetFreeZoneCount() < files.GetCount())
+        {
+            panel->ShowMaxZoneError();
+            return 1;
+        }
+        for (int i = 0; i < files.GetCount(); ++i)
+        {
+            result = Request(NID_ADD_NEW_ZONE_REQ,
+                             LAddNewZoneReqNotification::Create(files[i], dropRow, 0, false));
+            if (FAILED(result))
+                return E_FAIL;
+        }
+        return result;
+    }
+
+    // A move: each zone is freed before its sample comes back, so a full multi-sample still has room.
+    const LSampleControlPanel* panel = FindPanel();
+    const RCPtr<LRootModuleEngine> engine = LRootModuleEngine::GetInstance();
+    if (!engine)
+        return E_FAIL;
+    for (int i = 0; i < zones.GetCount(); ++i)
+    {
+        const int32_t zone = static_cast<int32_t>(zones[i]);
+        Variant path;
+        Variant gain;
+        engine->GetParamValue(ParamDescriptor(zone + kZonePath), path);
+        engine->GetParamValue(ParamDescriptor(zone + kZoneNormalizationGain), gain);
+        Request(NID_REMOVE_ZONE_REQ, LRemoveZoneReqNotification::Create(zone));
+        // A stored path may be full (a file outside the samples folders) as well as relative.
+        const String stored = GetTextOfValue(path);
+        const String fullPath =
+            panel != nullptr ? panel->MakeFullSamplePath(stored) : engine->ResolveSamplePath(stored);
+        result = Request(NID_ADD_NEW_ZONE_REQ,
+                         LAddNewZoneReqNotification::Create(fullPath, dropRow, gain.ToUInt16(), true));
+        if (FAILED(result))
+            return E_FAIL;
+    }
+    return result;
+}
+
+HRESULT LSamplesListBox::OnKeyDown(const RCPtr<LKeyParam>& key)
+{
+    const uint32_t code = key ? key->mKey.mCode : 0;
+    const uint32_t virtualKey = PressedVirtualKey(code);
+    if (virtualKey != 0)
+    {
+        const int32_t count = static_cast<int32_t>(GetItemCount());
+        int32_t current = GetEndIndex();
+        if (current >= count)
+            current = -1;
+        if (virtualKey == kVirtualKeyDown && current == count - 1)
+            mDownAtLastRow = true;
+        if (virtualKey == kVirtualKeyUp && current <= 0)
+            mUpAtFirstRow = true;
+    }
+    const HRESULT handled = LListBox::OnKeyDown(key);
+    // A flag that outlived the list's own move says the selection could not move: the key goes on
+    // to the panel, which steps to the next or previous velocity range.
+    if (mDownAtLastRow || mUpAtFirstRow)
+        return 1;
+    return PassesKeyOn(code) ? 1 : handled;
+}
+
+HRESULT LSamplesListBox::OnSelectionChange(const RCPtr<LNotificationDistributor>&,
+                                           const ConstRCPtr<LNotification>&)
+{
+    mDownAtLastRow = false;
+    mUpAtFirstRow = false;
+    // The panel follows the selection too.
+    return 0;
+}
+
+HRESULT LSamplesListBox::RemoveItems(const std::vector<uint32_t>& rows)
+{
+    if (rows.empty())
+        return 0;
+    String names;
+    std::vector<int32_t> zones;
+    for (uint32_t row : rows)
+    {
+        if (row >= GetItemCount())
+            continue;
+        const auto* zone = dynamic_cast<const LStringableZoneParam*>(GetItem(row).mTag.Get());
+        if (zone == nullptr)
+            continue;
+        names += zone->ToString() + L"\n";
+        zones.push_back(zone->GetZoneFirstParamID());
+    }
+    if (zones.empty())
+        return 0;
+    const String text =
+        zones.size() == 1
+            ? String::Format(GetLocalizedString(L"REMOVE_SINGLE_ITEM_TEXT").GetData(), names.GetData())
+            : String::Format(GetLocalizedString(L"REMOVE_ITEM_TEXT").GetData(),
+                             static_cast<int>(zones.size()));
+    if (NB::ShowMessageBox(text, GetLocalizedString(L"REMOVE_ITEM_CAPTION"), kYesNoBox) != kYes)
+        return 0;
+    CAutoWaitCursor wait(L"Removing Samples...");
+    for (int32_t zone : zones)
+        Request(NID_REMOVE_ZONE_REQ, LRemoveZoneReqNotification::Create(zone));
+    return 1;
+}
