@@ -6,10 +6,10 @@
 #include "Panel/Engine/EngineHost.h"
 #include "Panel/Engine/InstrumentFileFormat.h"
 #include "Panel/Engine/RootModuleEngine.h"
-#include "Panel/UI/ListBoxRowUnderPointer.h"
 #include "Panel/UI/SampleControlPanel.h"
 #include "Panel/UI/SampleControlRequests.h"
 #include "Panel/UI/SampleControlRows.h"
+#include "Panel/UI/SampleListDrops.h"
 #include "Panel/UI/SampleListKeys.h"
 
 using namespace NB;
@@ -32,17 +32,6 @@ HRESULT LSamplesListBox::Initialize()
     return result;
 }
 
-LSampleControlPanel* LSamplesListBox::FindPanel() const
-{
-    LControl* parent = GetParent();
-    return parent != nullptr ? dynamic_cast<LSampleControlPanel*>(parent->GetParent()) : nullptr;
-}
-
-HRESULT LSamplesListBox::Request(const wchar_t* id, const ConstRCPtr<LRefCountedObject>& payload)
-{
-    return Notify(LNotification::Create(id, payload));
-}
-
 bool LSamplesListBox::CanAcceptDrop(LControl* dragged)
 {
     return dynamic_cast<LMultiFileDropper*>(dragged) != nullptr;
@@ -55,26 +44,19 @@ HRESULT LSamplesListBox::AcceptDrop(LControl* dragged)
         return E_FAIL;
     CAutoWaitCursor wait(GetLocalizedString(L"ADD_NEW_SAMPLE_STATUS_BAR_TEXT").GetData());
     const int32_t dropRow = GetListBoxRowUnderPointer(*this, dropper);
+    LSampleControlPanel* panel = FindSampleControlPanel(*this);
+    const HRESULT checked = CheckDroppedEntries(*dropper, panel);
+    if (checked != 0)
+        return checked;
     const StringArray files = dropper->GetFilePaths();
     const Array<uint32_t> zones = dropper->GetValues();
-    if (files.GetCount() == 0 && zones.GetCount() == 0)
-        return E_FAIL;
-    if (files.GetCount() != 0 && zones.GetCount() != 0)
-        return E_INVALIDARG;
-
     HRESULT result = 0;
     if (files.GetCount() != 0)
     {
-        LSampleControlPanel* panel = FindPanel();
-        if (panel != nullptr && panel->GetFreeZoneCount() < files.GetCount())
-        {
-            panel->ShowMaxZoneError();
-            return 1;
-        }
         for (int i = 0; i < files.GetCount(); ++i)
         {
-            result = Request(NID_ADD_NEW_ZONE_REQ,
-                             LAddNewZoneReqNotification::Create(files[i], dropRow, 0, false));
+            result = SendListRequest(*this, NID_ADD_NEW_ZONE_REQ,
+                                     LAddNewZoneReqNotification::Create(files[i], dropRow, 0, false));
             if (FAILED(result))
                 return E_FAIL;
         }
@@ -82,7 +64,6 @@ HRESULT LSamplesListBox::AcceptDrop(LControl* dragged)
     }
 
     // A move: each zone is freed before its sample comes back, so a full multi-sample still has room.
-    const LSampleControlPanel* panel = FindPanel();
     const RCPtr<LRootModuleEngine> engine = LRootModuleEngine::GetInstance();
     if (!engine)
         return E_FAIL;
@@ -93,13 +74,11 @@ HRESULT LSamplesListBox::AcceptDrop(LControl* dragged)
         Variant gain;
         engine->GetParamValue(ParamDescriptor(zone + kZonePath), path);
         engine->GetParamValue(ParamDescriptor(zone + kZoneNormalizationGain), gain);
-        Request(NID_REMOVE_ZONE_REQ, LRemoveZoneReqNotification::Create(zone));
-        // A stored path may be full (a file outside the samples folders) as well as relative.
-        const String stored = GetTextOfValue(path);
-        const String fullPath =
-            panel != nullptr ? panel->MakeFullSamplePath(stored) : engine->ResolveSamplePath(stored);
-        result = Request(NID_ADD_NEW_ZONE_REQ,
-                         LAddNewZoneReqNotification::Create(fullPath, dropRow, gain.ToUInt16(), true));
+        SendListRequest(*this, NID_REMOVE_ZONE_REQ, LRemoveZoneReqNotification::Create(zone));
+        const String fullPath = MakeFullSamplePath(panel, GetTextOfValue(path));
+        result =
+            SendListRequest(*this, NID_ADD_NEW_ZONE_REQ,
+                            LAddNewZoneReqNotification::Create(fullPath, dropRow, gain.ToUInt16(), true));
         if (FAILED(result))
             return E_FAIL;
     }
@@ -165,6 +144,6 @@ HRESULT LSamplesListBox::RemoveItems(const std::vector<uint32_t>& rows)
         return 0;
     CAutoWaitCursor wait(L"Removing Samples...");
     for (int32_t zone : zones)
-        Request(NID_REMOVE_ZONE_REQ, LRemoveZoneReqNotification::Create(zone));
+        SendListRequest(*this, NID_REMOVE_ZONE_REQ, LRemoveZoneReqNotification::Create(zone));
     return 1;
 }

@@ -20,8 +20,6 @@
 #include <cstdint>
 #include <vector>
 
-class LSampleControlPanel;
-
 class LSamplesListBox : public LOwnHandlerMap<NB::LListBox, LSamplesListBox>
 {
 public:
@@ -50,8 +48,6 @@ public:
     bool IsUpAtFirstRow() const { return mUpAtFirstRow; }
 
 private:
-    LSampleControlPanel* FindPanel() const;
-    HRESULT Request(const wchar_t* id, const NB::ConstRCPtr<NB::LRefCountedObject>& payload);
     HRESULT OnSelectionChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                               const NB::ConstRCPtr<NB::LNotification>& notification);
 

@@ -9,9 +9,9 @@
 #include "Panel/Engine/InstrumentFileFormat.h"
 #include "Panel/Engine/RootModuleEngine.h"
 #include "Panel/UI/EditVelocityRangeDialog.h"
-#include "Panel/UI/ListBoxRowUnderPointer.h"
 #include "Panel/UI/SampleControlPanel.h"
 #include "Panel/UI/SampleControlRows.h"
+#include "Panel/UI/SampleListDrops.h"
 #include "Panel/UI/SampleListKeys.h"
 
 using namespace NB;
@@ -39,11 +39,6 @@ HRESULT LVelocityRangeListBox::Initialize()
     Bind(&LVelocityRangeListBox::OnItemDoubleClicked, RCPtr<LNotificationDistributor>(this),
          NID_ITEM_DOUBLE_CLICKED);
     return result;
-}
-
-HRESULT LVelocityRangeListBox::Request(const wchar_t* id, const ConstRCPtr<LRefCountedObject>& payload)
-{
-    return Notify(LNotification::Create(id, payload));
 }
 
 bool LVelocityRangeListBox::GetRange(int32_t row, VelocityPair& range) const
@@ -75,27 +70,19 @@ HRESULT LVelocityRangeListBox::AcceptDrop(LControl* dragged)
     VelocityPair range;
     if (!GetRange(GetListBoxRowUnderPointer(*this, dropper), range))
         return 1;
+    LSampleControlPanel* panel = FindSampleControlPanel(*this);
+    const HRESULT checked = CheckDroppedEntries(*dropper, panel);
+    if (checked != 0)
+        return checked;
     const StringArray files = dropper->GetFilePaths();
     const Array<uint32_t> zones = dropper->GetValues();
-    if (files.GetCount() == 0 && zones.GetCount() == 0)
-        return E_FAIL;
-    if (files.GetCount() != 0 && zones.GetCount() != 0)
-        return E_INVALIDARG;
-
-    LControl* parent = GetParent();
-    auto* panel = parent != nullptr ? dynamic_cast<LSampleControlPanel*>(parent->GetParent()) : nullptr;
     HRESULT result = 0;
     if (files.GetCount() != 0)
     {
-        if (panel != nullptr && panel->GetFreeZoneCount() < files.GetCount())
-        {
-            panel->ShowMaxZoneError();
-            return 1;
-        }
         for (int i = 0; i < files.GetCount(); ++i)
         {
-            result = Request(NID_VELOCITY_RANGE_LIST_BOX_DROPPED,
-                             LVelocityRangeListBoxDroppedNotification::Create(files[i], range));
+            result = SendListRequest(*this, NID_VELOCITY_RANGE_LIST_BOX_DROPPED,
+                                     LVelocityRangeListBoxDroppedNotification::Create(files[i], range));
             if (FAILED(result))
                 return E_FAIL;
         }
@@ -114,11 +101,9 @@ HRESULT LVelocityRangeListBox::AcceptDrop(LControl* dragged)
         // The panel hears the freed zone before the sample comes back.
         if (const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter())
             center->ProcessQueue(false);
-        // A stored path may be full (a file outside the samples folders) as well as relative.
-        const String path = panel != nullptr ? panel->MakeFullSamplePath(GetTextOfValue(stored))
-                                             : engine->ResolveSamplePath(GetTextOfValue(stored));
-        result = Request(NID_VELOCITY_RANGE_LIST_BOX_DROPPED,
-                         LVelocityRangeListBoxDroppedNotification::Create(path, range));
+        const String path = MakeFullSamplePath(panel, GetTextOfValue(stored));
+        result = SendListRequest(*this, NID_VELOCITY_RANGE_LIST_BOX_DROPPED,
+                                 LVelocityRangeListBoxDroppedNotification::Create(path, range));
         if (FAILED(result))
             return E_FAIL;
     }
@@ -157,8 +142,8 @@ void LVelocityRangeListBox::EditRange(int32_t row)
             const VelocityPair edited{static_cast<uint8_t>(start), static_cast<uint8_t>(end)};
             if (FindItemByText(LVelocityRangeItemData::FormatRange(edited.mLow, edited.mHigh), true) < 0)
             {
-                Request(NID_CHANGE_VELOCITY_RANGE_REQ,
-                        LChangeVelocityRangeReqNotification::Create(range, edited));
+                SendListRequest(*this, NID_CHANGE_VELOCITY_RANGE_REQ,
+                                LChangeVelocityRangeReqNotification::Create(range, edited));
                 return;
             }
             message =
@@ -177,7 +162,7 @@ void LVelocityRangeListBox::RemoveRange(int32_t row)
     if (NB::ShowMessageBox(GetLocalizedString(L"REMOVE_ITEM_TEXT"),
                            GetLocalizedString(L"REMOVE_ITEM_CAPTION"), kYesNoBox) != kYes)
         return;
-    Request(NID_REMOVE_VELOCITY_RANGE_REQ, LRemoveVelocityRangeReqNotification::Create(range));
+    SendListRequest(*this, NID_REMOVE_VELOCITY_RANGE_REQ, LRemoveVelocityRangeReqNotification::Create(range));
 }
 
 HRESULT LVelocityRangeListBox::OnItemDoubleClicked(const RCPtr<LNotificationDistributor>&,

@@ -49,7 +49,6 @@ public:
     bool GetRange(int32_t row, VelocityPair& range) const;
 
 private:
-    HRESULT Request(const wchar_t* id, const NB::ConstRCPtr<NB::LRefCountedObject>& payload);
     HRESULT OnItemDoubleClicked(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                 const NB::ConstRCPtr<NB::LNotification>& notification);
 };

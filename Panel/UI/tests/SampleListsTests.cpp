@@ -553,3 +553,16 @@ TEST_F(SampleListsTest, ASampleDraggedOntoAnotherRangeMovesThere)
     EXPECT_EQ(SampleRows(), std::vector<std::wstring>{L"C:\\s\\x.wav"});
     EXPECT_EQ(ZoneCount(), 3);
 }
+
+// --- The samples list's buttons -------------------------------------------------------------------------
+
+TEST_F(SampleListsTest, TheRoundRobinButtonWritesTheModeThroughTheMainControl)
+{
+    const RCPtr<NB::LButton> button = mPanel->GetRoundRobinModeButton();
+    button->SetValue(1.0);
+    EXPECT_TRUE(
+        NBTest::WaitUntil([&] { return ModuleValue(kSlot0 + kIsRandom).ToInt32() == 1; }, NBTest::kWaitMs));
+    button->SetValue(0.0);
+    EXPECT_TRUE(
+        NBTest::WaitUntil([&] { return ModuleValue(kSlot0 + kIsRandom).ToInt32() == 0; }, NBTest::kWaitMs));
+}
