@@ -4,6 +4,7 @@
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Controls/ListBox.h"
 #include "NBFramework/Controls/ListBoxItem.h"
+#include "Panel/Engine/EngineHost.h"
 #include "Panel/Engine/RootModuleEngine.h"
 #include "Panel/UI/SampleControlPanel.h"
 
@@ -60,6 +61,19 @@ HRESULT SendListRequest(LControl& list, const wchar_t* id, const ConstRCPtr<LRef
     return list.Notify(LNotification::Create(id, payload));
 }
 
+HRESULT SendFileRequests(LControl& list, const wchar_t* id, const StringArray& files,
+                         const std::function<ConstRCPtr<LRefCountedObject>(const String&)>& payloadOf)
+{
+    HRESULT result = 0;
+    for (int i = 0; i < files.GetCount(); ++i)
+    {
+        result = SendListRequest(list, id, payloadOf(files[i]));
+        if (FAILED(result))
+            return E_FAIL;
+    }
+    return result;
+}
+
 HRESULT CheckDroppedEntries(const LMultiFileDropper& dropper, LSampleControlPanel* panel)
 {
     const int files = dropper.GetFilePaths().GetCount();
@@ -83,4 +97,10 @@ String MakeFullSamplePath(const LSampleControlPanel* panel, const String& stored
         return panel->MakeFullSamplePath(stored);
     const RCPtr<LRootModuleEngine> engine = LRootModuleEngine::GetInstance();
     return engine ? engine->ResolveSamplePath(stored) : stored;
+}
+
+bool AskYesNo(const String& text, const String& caption)
+{
+    // Win32 MB_YESNO and IDYES.
+    return NB::ShowMessageBox(text, caption, 0x4) == 6;
 }

@@ -15,13 +15,6 @@
 using namespace NB;
 using namespace InstrumentFile;
 
-namespace
-{
-// Win32 MB_YESNO, and the answer IDYES.
-constexpr UINT kYesNoBox = 0x4;
-constexpr int kYes = 6;
-} // namespace
-
 HRESULT LSamplesListBox::Initialize()
 {
     const HRESULT result = LListBox::Initialize();
@@ -48,25 +41,17 @@ HRESULT LSamplesListBox::AcceptDrop(LControl* dragged)
     const HRESULT checked = CheckDroppedEntries(*dropper, panel);
     if (checked != 0)
         return checked;
-    const StringArray files = dropper->GetFilePaths();
-    const Array<uint32_t> zones = dropper->GetValues();
-    HRESULT result = 0;
-    if (files.GetCount() != 0)
-    {
-        for (int i = 0; i < files.GetCount(); ++i)
-        {
-            result = SendListRequest(*this, NID_ADD_NEW_ZONE_REQ,
-                                     LAddNewZoneReqNotification::Create(files[i], dropRow, 0, false));
-            if (FAILED(result))
-                return E_FAIL;
-        }
-        return result;
-    }
+    if (dropper->GetFilePaths().GetCount() != 0)
+        return SendFileRequests(*this, NID_ADD_NEW_ZONE_REQ, dropper->GetFilePaths(),
+                                [dropRow](const String& file)
+                                { return LAddNewZoneReqNotification::Create(file, dropRow, 0, false); });
 
     // A move: each zone is freed before its sample comes back, so a full multi-sample still has room.
     const RCPtr<LRootModuleEngine> engine = LRootModuleEngine::GetInstance();
     if (!engine)
         return E_FAIL;
+    const Array<uint32_t> zones = dropper->GetValues();
+    HRESULT result = 0;
     for (int i = 0; i < zones.GetCount(); ++i)
     {
         const int32_t zone = static_cast<int32_t>(zones[i]);
@@ -140,7 +125,7 @@ HRESULT LSamplesListBox::RemoveItems(const std::vector<uint32_t>& rows)
             ? String::Format(GetLocalizedString(L"REMOVE_SINGLE_ITEM_TEXT").GetData(), names.GetData())
             : String::Format(GetLocalizedString(L"REMOVE_ITEM_TEXT").GetData(),
                              static_cast<int>(zones.size()));
-    if (NB::ShowMessageBox(text, GetLocalizedString(L"REMOVE_ITEM_CAPTION"), kYesNoBox) != kYes)
+    if (!AskYesNo(text, GetLocalizedString(L"REMOVE_ITEM_CAPTION")))
         return 0;
     CAutoWaitCursor wait(L"Removing Samples...");
     for (int32_t zone : zones)

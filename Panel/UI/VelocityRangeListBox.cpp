@@ -21,11 +21,9 @@ namespace
 {
 constexpr wchar_t kEditDialog[] = L"dialogEditVelocityRange";
 // Win32 message-box flags and answers.
-constexpr UINT kYesNoBox = 0x4;
 constexpr UINT kRetryCancelBox = 0x5;
 constexpr int kOK = 1;
 constexpr int kRetry = 4;
-constexpr int kYes = 6;
 constexpr int8_t kLowestVelocity = 1;
 constexpr int8_t kHighestVelocity = 127;
 } // namespace
@@ -74,24 +72,16 @@ HRESULT LVelocityRangeListBox::AcceptDrop(LControl* dragged)
     const HRESULT checked = CheckDroppedEntries(*dropper, panel);
     if (checked != 0)
         return checked;
-    const StringArray files = dropper->GetFilePaths();
-    const Array<uint32_t> zones = dropper->GetValues();
-    HRESULT result = 0;
-    if (files.GetCount() != 0)
-    {
-        for (int i = 0; i < files.GetCount(); ++i)
-        {
-            result = SendListRequest(*this, NID_VELOCITY_RANGE_LIST_BOX_DROPPED,
-                                     LVelocityRangeListBoxDroppedNotification::Create(files[i], range));
-            if (FAILED(result))
-                return E_FAIL;
-        }
-        return result;
-    }
+    if (dropper->GetFilePaths().GetCount() != 0)
+        return SendFileRequests(*this, NID_VELOCITY_RANGE_LIST_BOX_DROPPED, dropper->GetFilePaths(),
+                                [range](const String& file)
+                                { return LVelocityRangeListBoxDroppedNotification::Create(file, range); });
 
     const RCPtr<LRootModuleEngine> engine = LRootModuleEngine::GetInstance();
     if (!engine)
         return E_FAIL;
+    const Array<uint32_t> zones = dropper->GetValues();
+    HRESULT result = 0;
     for (int i = 0; i < zones.GetCount(); ++i)
     {
         const ParamDescriptor pathID(static_cast<int32_t>(zones[i]) + kZonePath);
@@ -159,8 +149,7 @@ void LVelocityRangeListBox::RemoveRange(int32_t row)
     VelocityPair range;
     if (!GetRange(row, range))
         return;
-    if (NB::ShowMessageBox(GetLocalizedString(L"REMOVE_ITEM_TEXT"),
-                           GetLocalizedString(L"REMOVE_ITEM_CAPTION"), kYesNoBox) != kYes)
+    if (!AskYesNo(GetLocalizedString(L"REMOVE_ITEM_TEXT"), GetLocalizedString(L"REMOVE_ITEM_CAPTION")))
         return;
     SendListRequest(*this, NID_REMOVE_VELOCITY_RANGE_REQ, LRemoveVelocityRangeReqNotification::Create(range));
 }
