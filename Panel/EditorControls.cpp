@@ -13,13 +13,15 @@
 #include "NBFramework/Controls/TabControl.h"
 #include "NBFramework/Controls/TreeView.h"
 #include "Panel/AboutDlg.h"
+#include "Panel/UI/AddNewVelocityRangeDialog.h"
 #include "Panel/UI/AmplifierPanel.h"
 #include "Panel/UI/CompressorEQPanel.h"
 #include "Panel/UI/DeviceView.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
+#include "Panel/UI/EditVelocityRangeDialog.h"
 #include "Panel/UI/FileSystemTreeView.h"
-#include "Panel/UI/InstrumentFileSystemTreeView.h"
 #include "Panel/UI/ImportSamplesDialog.h"
+#include "Panel/UI/InstrumentFileSystemTreeView.h"
 #include "Panel/UI/InstrumentPanel.h"
 #include "Panel/UI/KitEditorTabControl.h"
 #include "Panel/UI/KitEditorView.h"
@@ -36,8 +38,10 @@
 #include "Panel/UI/ReverbPanel.h"
 #include "Panel/UI/SampleBrowserTreeView.h"
 #include "Panel/UI/SampleControlPanel.h"
+#include "Panel/UI/SamplesListBox.h"
 #include "Panel/UI/TonePanel.h"
 #include "Panel/UI/VelocityDynamicsPanel.h"
+#include "Panel/UI/VelocityRangeListBox.h"
 #include "Panel/UI/VelocityRangePanel.h"
 
 #include <iterator>
@@ -84,10 +88,10 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {L"Tessery.SampleBrowser", &CreateControl<LSampleBrowserTreeView>},
     {L"Tessery.SampleBrowser.TemplateItem", &CreateControl<LTreeViewItem>},
     {L"Tessery.SampleSettings.SampleControl", &CreateControl<LSampleControlPanel>},
-    {L"Tessery.SamplesListBox", &CreateControl<LListBox>},          // LSamplesListBox
-    {L"Tessery.VelocityRangeListBox", &CreateControl<LListBox>},    // LVelocityRangeListBox
-    {L"Tessery.Dialog.EditVelocityRange", &CreateControl<LDialog>}, // LEditVelocityRangeDialog
-    {L"Tessery.Dialog.AddVelocityRanges", &CreateControl<LDialog>}, // LAddNewVelocityRangeDialog
+    {L"Tessery.SamplesListBox", &CreateControl<LSamplesListBox>},
+    {L"Tessery.VelocityRangeListBox", &CreateControl<LVelocityRangeListBox>},
+    {L"Tessery.Dialog.EditVelocityRange", &CreateControl<LEditVelocityRangeDialog>},
+    {L"Tessery.Dialog.AddVelocityRanges", &CreateControl<LAddNewVelocityRangeDialog>},
     {L"Tessery.ImportSamplesDialog", &CreateControl<LImportSamplesDialog>},
     {L"Tessery.InstrumentEditor.CymbalView.RadioButtonSelector", &CreateControl<LRadioSelector>},
     {L"Tessery.InstrumentEditor.PedalView", &CreateControl<LRadioSelector>},

@@ -1,7 +1,11 @@
 #include "Panel/UI/SampleControlPanel.h"
 
+#include "NBFramework/Application/RootWindow.h"
+#include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/MenuDescriptor.h"
 #include "NBFramework/Controls/Button.h"
+#include "NBFramework/Controls/Dialog.h"
+#include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Controls/ListBox.h"
 #include "NBFramework/MidiAndAudio/Audio/SampleAnalysis.h"
 #include "NBFramework/MidiAndAudio/Audio/WaveFile.h"
@@ -9,10 +13,20 @@
 #include "NBFramework/Notification/AutoWaitCursor.h"
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/ObjectBase/Exception.h"
+#include "NBFramework/Utilities/Storage/PathUtils.h"
 #include "Panel/Engine/DeclaredParams.h"
 #include "Panel/Engine/EngineHost.h"
+#include "Panel/Engine/EngineNotifications.h"
 #include "Panel/Engine/InstrumentFileFormat.h"
 #include "Panel/Engine/RootModuleEngine.h"
+#include "Panel/UI/AddNewVelocityRangeDialog.h"
+#include "Panel/UI/DriverCommon/MainControl.h"
+#include "Panel/UI/FileSystemTreeView.h"
+#include "Panel/UI/SampleListKeys.h"
+#include "Panel/UI/SamplesListBox.h"
+#include "Panel/UI/UserSettingsFile.h"
+#include "Panel/UI/VelocityNumericField.h"
+#include "Panel/UI/VelocityRangeListBox.h"
 
 #include <algorithm>
 #include <exception>
@@ -29,6 +43,18 @@ constexpr wchar_t kRoundRobinButton[] = L"roundRobinModeToggleButton";
 constexpr wchar_t kAutoPreviewButton[] = L"autoPreviewButton";
 constexpr wchar_t kVelocityRangePanel[] = L"velocityRangePanel";
 constexpr wchar_t kVelocityRangeListBox[] = L"velocityRangeListBox";
+constexpr wchar_t kAddVelocityRangeButton[] = L"addVelocityRangeButton";
+constexpr wchar_t kSampleBrowserPanel[] = L"sampleBrowserPanel";
+constexpr wchar_t kSampleBrowser[] = L"sampleBrowser";
+constexpr wchar_t kAutoMapButton[] = L"automapButton";
+constexpr wchar_t kDropperTemplate[] = L"multiFileDropper";
+// Top-level templates of the dialogs.
+constexpr wchar_t kAddRangesDialog[] = L"addVelocityRangesDialog";
+constexpr wchar_t kAutoMapDialog[] = L"dialogAutoMap";
+constexpr wchar_t kAutoMapField[] = L"numberOfVelocityRangesNumericUpDown";
+constexpr wchar_t kAutoMapCountSetting[] = L"AutoMapDialog_Count";
+constexpr int32_t kDefaultAutoMapCount = 16;
+constexpr int kOK = 1;
 
 // A drag of a row starts after this many pixels, so a click that moves a little still selects.
 constexpr int32_t kDragThreshold = 6;
@@ -61,7 +87,7 @@ String After(const String& text, const String& prefix)
     return !rest.IsEmpty() && rest[0] == L'\\' ? rest.MidFrom(1) : rest;
 }
 
-bool IsFullPath(const String& path)
+bool IsFullSamplePath(const String& path)
 {
     return (path.GetLength() >= 2 && path[1] == L':') || (path.GetLength() >= 2 && path[0] == L'\\');
 }
@@ -106,25 +132,47 @@ HRESULT LSampleControlPanel::Initialize()
     CreateNotificationHandler();
 
     const RCPtr<LControl> samplesPanel = FindChild<LControl>(*this, kSamplesListPanel);
-    mSamplesListBox = FindChild<LListBox>(*samplesPanel, kSamplesListBox);
+    mSamplesListBox = FindChild<LSamplesListBox>(*samplesPanel, kSamplesListBox);
     Bind(&LSampleControlPanel::OnSamplesListSelected, mSamplesListBox, NID_SELECTION_CHANGE);
     Bind(&LSampleControlPanel::OnSamplesListRightClick, mSamplesListBox, NID_ITEM_RIGHT_CLICK);
+    Bind(&LSampleControlPanel::OnAddNewZoneRequest, mSamplesListBox, NID_ADD_NEW_ZONE_REQ);
+    Bind(&LSampleControlPanel::OnSamplesListDragCondition, mSamplesListBox,
+         NID_ITEM_LEFT_DRAG_CONDITION_CHANGE);
     Bind(&LSampleControlPanel::OnRemoveZoneRequest, mSamplesListBox, NID_REMOVE_ZONE_REQ);
+    BindCommand(&LSampleControlPanel::OnRemoveSelectedZonesRequest, NID_REMOVE_ZONE_REQ);
     Bind(&LSampleControlPanel::OnRemoveZoneRequest, RCPtr<LNotificationDistributor>(this),
          NID_REMOVE_ZONE_REQ);
     mSamplesListBox->SetMultipleSelection(true);
     mSamplesListBox->SetItemDragThreshold(kDragThreshold);
     mRoundRobinModeToggleButton = FindChild<LButton>(*samplesPanel, kRoundRobinButton);
+    Bind(&LSampleControlPanel::OnRoundRobinModeChange, mRoundRobinModeToggleButton, NID_VALUE_CHANGE);
     mAutoPreviewButton = FindChild<LButton>(*samplesPanel, kAutoPreviewButton);
+    Bind(&LSampleControlPanel::OnAutoPreviewChange, mAutoPreviewButton, NID_VALUE_CHANGE);
+    Bind(&LSampleControlPanel::OnPlaybackStopped, GetApplicationNotificationCenter(),
+         NID_WAV_FILE_PLAYBACK_STOPPED);
 
     const RCPtr<LControl> rangePanel = FindChild<LControl>(*this, kVelocityRangePanel);
-    mVelocityRangeListBox = FindChild<LListBox>(*rangePanel, kVelocityRangeListBox);
+    mVelocityRangeListBox = FindChild<LVelocityRangeListBox>(*rangePanel, kVelocityRangeListBox);
     Bind(&LSampleControlPanel::OnVelocityRangeSelected, mVelocityRangeListBox, NID_SELECTION_CHANGE);
-    Bind(&LSampleControlPanel::OnVelocityRangeRightClick, mVelocityRangeListBox, NID_ITEM_RIGHT_CLICK);
+    Bind(&LSampleControlPanel::OnVelocityRangeListDropped, mVelocityRangeListBox,
+         NID_VELOCITY_RANGE_LIST_BOX_DROPPED);
     Bind(&LSampleControlPanel::OnRemoveVelocityRangeRequest, mVelocityRangeListBox,
          NID_REMOVE_VELOCITY_RANGE_REQ);
     Bind(&LSampleControlPanel::OnChangeVelocityRangeRequest, mVelocityRangeListBox,
          NID_CHANGE_VELOCITY_RANGE_REQ);
+    Bind(&LSampleControlPanel::OnVelocityRangeRightClick, mVelocityRangeListBox, NID_ITEM_RIGHT_CLICK);
+    BindCommand(&LSampleControlPanel::OnRemoveSelectedVelocityRangeRequest, NID_REMOVE_VELOCITY_RANGE_REQ);
+    BindCommand(&LSampleControlPanel::OnEditVelocityRangeRequest, NID_CHANGE_VELOCITY_RANGE_REQ);
+    mAddVelocityRangeButton = FindChild<LButton>(*rangePanel, kAddVelocityRangeButton);
+    Bind(&LSampleControlPanel::OnAddVelocityRangesClick, mAddVelocityRangeButton, L"NID_LEFT_CLICK");
+
+    // The sample browser's panel belongs to the page; the auto-map waits until the page has one.
+    if (const RCPtr<LControl> browserPanel = GetSubControl(kSampleBrowserPanel))
+    {
+        mSampleBrowser = RCPtr<LListBox>::CastFrom(browserPanel->GetSubControl(kSampleBrowser));
+        if (const RCPtr<LControl> autoMap = browserPanel->GetSubControl(kAutoMapButton))
+            Bind(&LSampleControlPanel::OnAutoMapClick, autoMap, L"NID_LEFT_CLICK");
+    }
     return result;
 }
 
@@ -132,10 +180,17 @@ HRESULT LSampleControlPanel::ReleaseInternalReferences()
 {
     mSamplesListBox.Reset();
     mVelocityRangeListBox.Reset();
+    mAddVelocityRangeButton.Reset();
+    mSampleBrowser.Reset();
     mRoundRobinModeToggleButton.Reset();
     mAutoPreviewButton.Reset();
     mZones.clear();
     return LPanel::ReleaseInternalReferences();
+}
+
+void LSampleControlPanel::BindCommand(HandlerFunction handler, const wchar_t* name)
+{
+    NB_THROW_IF_FAILED(mNotificationHandler->AddSourcelessHandler(handler, name));
 }
 
 // --- Engine access ---------------------------------------------------------------------------------
@@ -272,7 +327,7 @@ String LSampleControlPanel::MakeFullSamplePath(const String& stored) const
         return stored;
     if (stored[0] == L':')
         return engine->GetFolderPath(KestroFolderPath::RootBSamples) + stored.MidFrom(1);
-    if (IsFullPath(stored))
+    if (IsFullSamplePath(stored))
         return stored;
     return engine->GetFolderPath(KestroFolderPath::RootASamples) + stored;
 }
@@ -476,8 +531,8 @@ HRESULT LSampleControlPanel::ChangeVelocityRange(uint8_t oldLow, uint8_t oldHigh
         zones.push_back(listed[i]);
     std::stable_sort(zones.begin(), zones.end(),
                      [&](int32_t a, int32_t b) {
-                         return ReadParam(a + kZoneRoundRobinGroup).ToInt8() <
-                                ReadParam(b + kZoneRoundRobinGroup).ToInt8();
+                         return ReadParam(a + kZoneRoundRobinGroup).ToUInt8() <
+                                ReadParam(b + kZoneRoundRobinGroup).ToUInt8();
                      });
     const uint32_t already = CountZonesInVelocityRange(newLow, newHigh);
     const RCPtr<LVelocityRangeItemData> oldItem = GetRangeItem(FindRangeRow(oldLow, oldHigh));
@@ -586,19 +641,20 @@ void LSampleControlPanel::RefreshSamplesList()
     const Array<int32_t> zones = FindZones(item->GetLow(), item->GetHigh());
     for (int i = 0; i < zones.GetCount(); ++i)
     {
-        const int8_t group = ReadParam(zones[i] + kZoneRoundRobinGroup).ToInt8();
+        const uint8_t group = ReadParam(zones[i] + kZoneRoundRobinGroup).ToUInt8();
         mSamplesListBox->InsertItem(GetSamplesListRowForGroup(group), LStringableZoneParam::Create(zones[i]));
     }
 }
 
-uint32_t LSampleControlPanel::GetSamplesListRowForGroup(int8_t group) const
+uint32_t LSampleControlPanel::GetSamplesListRowForGroup(uint8_t group) const
 {
     // The first place of group among the groups shown, sorted: the rows of smaller groups.
     uint32_t row = 0;
     for (uint32_t i = 0; i < mSamplesListBox->GetItemCount(); ++i)
     {
         const auto* zone = dynamic_cast<const LStringableZoneParam*>(mSamplesListBox->GetItem(i).mTag.Get());
-        if (zone != nullptr && ReadParam(zone->GetZoneFirstParamID() + kZoneRoundRobinGroup).ToInt8() < group)
+        if (zone != nullptr &&
+            ReadParam(zone->GetZoneFirstParamID() + kZoneRoundRobinGroup).ToUInt8() < group)
             ++row;
     }
     return row;
@@ -653,6 +709,301 @@ HRESULT LSampleControlPanel::OnChangeVelocityRangeRequest(const RCPtr<LNotificat
     CAutoWaitCursor wait(L"");
     ChangeVelocityRange(request->mFrom.mLow, request->mFrom.mHigh, request->mTo.mLow, request->mTo.mHigh);
     return 1;
+}
+
+HRESULT LSampleControlPanel::OnAddNewZoneRequest(const RCPtr<LNotificationDistributor>&,
+                                                 const ConstRCPtr<LNotification>& notification)
+{
+    const auto* request = dynamic_cast<const LAddNewZoneReqNotification*>(notification->GetParam().Get());
+    const RCPtr<LVelocityRangeItemData> range = GetRangeItem(GetSelectedRangeRow());
+    if (request == nullptr || !range)
+        return 1;
+    // The zone of the row it was dropped on, and every later one, move one place back.
+    const auto groupOfRow = [&](uint32_t row)
+    {
+        const auto* zone =
+            dynamic_cast<const LStringableZoneParam*>(mSamplesListBox->GetItem(row).mTag.Get());
+        return zone != nullptr ? ReadParam(zone->GetZoneFirstParamID() + kZoneRoundRobinGroup).ToUInt8() : 0;
+    };
+    const uint32_t rows = mSamplesListBox->GetItemCount();
+    uint8_t group = 1;
+    if (request->mDropRow >= 0 && static_cast<uint32_t>(request->mDropRow) < rows)
+        group = groupOfRow(static_cast<uint32_t>(request->mDropRow));
+    else if (rows > 0)
+        group = static_cast<uint8_t>(groupOfRow(rows - 1) + 1);
+    const Array<int32_t> zones = FindZones(range->GetLow(), range->GetHigh());
+    for (int i = 0; i < zones.GetCount(); ++i)
+    {
+        const uint8_t other = ReadParam(zones[i] + kZoneRoundRobinGroup).ToUInt8();
+        if (other >= group && other < 255)
+            WriteNumber(zones[i] + kZoneRoundRobinGroup, other + 1);
+    }
+    const Variant groupValue(static_cast<int8_t>(group));
+    if (request->mHasGain)
+        AddZone(request->mPath, range->GetLow(), range->GetHigh(), groupValue, Variant(request->mGain));
+    else
+        AddZoneFromFile(request->mPath, range->GetLow(), range->GetHigh(), groupValue);
+    return 1;
+}
+
+HRESULT LSampleControlPanel::OnRemoveSelectedZonesRequest(const RCPtr<LNotificationDistributor>&,
+                                                          const ConstRCPtr<LNotification>&)
+{
+    mSamplesListBox->RemoveItems(mSamplesListBox->GetSelectedIndices());
+    return 1;
+}
+
+HRESULT LSampleControlPanel::OnEditVelocityRangeRequest(const RCPtr<LNotificationDistributor>&,
+                                                        const ConstRCPtr<LNotification>&)
+{
+    const int32_t row = GetSelectedRangeRow();
+    if (row >= 0)
+        mVelocityRangeListBox->EditRange(row);
+    return 1;
+}
+
+HRESULT LSampleControlPanel::OnRemoveSelectedVelocityRangeRequest(const RCPtr<LNotificationDistributor>&,
+                                                                  const ConstRCPtr<LNotification>&)
+{
+    const int32_t row = GetSelectedRangeRow();
+    if (row >= 0)
+        mVelocityRangeListBox->RemoveRange(row);
+    return 1;
+}
+
+HRESULT LSampleControlPanel::OnVelocityRangeListDropped(const RCPtr<LNotificationDistributor>&,
+                                                        const ConstRCPtr<LNotification>& notification)
+{
+    const auto* dropped =
+        dynamic_cast<const LVelocityRangeListBoxDroppedNotification*>(notification->GetParam().Get());
+    if (dropped == nullptr)
+        return 1;
+    // Behind the range's own zones: the next group of its round-robin order.
+    const uint32_t group = CountZonesInVelocityRange(dropped->mRange.mLow, dropped->mRange.mHigh) + 1;
+    AddZoneFromFile(dropped->mPath, dropped->mRange.mLow, dropped->mRange.mHigh,
+                    Variant(static_cast<int8_t>(group)));
+    return 1;
+}
+
+// --- Buttons --------------------------------------------------------------------------------------
+
+HRESULT LSampleControlPanel::OnAddVelocityRangesClick(const RCPtr<LNotificationDistributor>&,
+                                                      const ConstRCPtr<LNotification>&)
+{
+    const RCPtr<LControlFactory> factory = ApplicationControlFactory();
+    RCPtr<LControl> control;
+    if (factory)
+        factory->CreateControlByName(control, kAddRangesDialog, nullptr);
+    const RCPtr<LAddNewVelocityRangeDialog> dialog = RCPtr<LAddNewVelocityRangeDialog>::CastFrom(control);
+    if (!dialog || dialog->RunModal() != kOK)
+        return 1;
+    int8_t start = 0;
+    int8_t size = 0;
+    int8_t count = 0;
+    dialog->GetValues(start, size, count);
+    // A range the panel refuses does not stop the ones after it.
+    for (const VelocityPair& range : LAddNewVelocityRangeDialog::MakeRanges(start, size, count))
+        AddVelocityRange(range.mLow, range.mHigh);
+    return 1;
+}
+
+HRESULT LSampleControlPanel::OnAutoMapClick(const RCPtr<LNotificationDistributor>&,
+                                            const ConstRCPtr<LNotification>&)
+{
+    if (!mSampleBrowser)
+        return 1;
+    std::vector<uint32_t> rows = mSampleBrowser->GetSelectedIndices();
+    if (rows.size() > kMaxZones)
+    {
+        ShowMaxZoneError();
+        return 1;
+    }
+    const RCPtr<LControlFactory> factory = ApplicationControlFactory();
+    RCPtr<LControl> control;
+    if (factory)
+        factory->CreateControlByName(control, kAutoMapDialog, nullptr);
+    const RCPtr<LDialog> dialog = RCPtr<LDialog>::CastFrom(control);
+    if (!dialog)
+        return 1;
+    const RCPtr<LNumericUpDown> field = SetUpVelocityField(*dialog, kAutoMapField);
+    field->SetRangeValue(ReadUserSettingInt(kAutoMapCountSetting, kDefaultAutoMapCount));
+    if (dialog->RunModal() != kOK)
+        return 1;
+    std::sort(rows.begin(), rows.end());
+    const auto* browser = dynamic_cast<const LFileSystemTreeView*>(mSampleBrowser.Get());
+    Array<String> paths;
+    for (uint32_t row : rows)
+    {
+        const String path = browser != nullptr ? browser->GetItemPath(static_cast<int32_t>(row)) : String();
+        if (!path.IsEmpty() && NB::FileExists(path))
+            paths.InsertAt(paths.GetCount(), path);
+    }
+    if (paths.GetCount() == 0)
+        return 1;
+    // Whole ranges only: a typed fraction counts down.
+    const double ranges = field->NormalizedToValue(field->GetValue());
+    AutoMapSamples(paths, static_cast<uint8_t>(ranges));
+    WriteUserSettingInt(kAutoMapCountSetting, static_cast<int32_t>(ranges));
+    return 1;
+}
+
+HRESULT LSampleControlPanel::OnRoundRobinModeChange(const RCPtr<LNotificationDistributor>&,
+                                                    const ConstRCPtr<LNotification>&)
+{
+    const RCPtr<LMainControl> main = RCPtr<LMainControl>::CastFrom(GetTopLevelControl());
+    if (main)
+        main->QueueParamChange(ParamDescriptor(LParameterizedModule::GetFirstParamID() + kIsRandom),
+                               Variant(mRoundRobinModeToggleButton->GetValue() >= 0.5));
+    return 1;
+}
+
+HRESULT LSampleControlPanel::OnAutoPreviewChange(const RCPtr<LNotificationDistributor>&,
+                                                 const ConstRCPtr<LNotification>&)
+{
+    if (mAutoPreviewButton->GetValue() != 0.0)
+    {
+        const int32_t row = mSamplesListBox->GetEndIndex();
+        if (row >= 0 && static_cast<uint32_t>(row) < mSamplesListBox->GetItemCount())
+            PlayZoneRow(static_cast<uint32_t>(row));
+    }
+    else if (!mPlayingFilePath.IsEmpty())
+    {
+        if (const RCPtr<LRootModuleEngine> engine = Engine())
+            engine->StopPreview();
+    }
+    return 1;
+}
+
+HRESULT LSampleControlPanel::OnPlaybackStopped(const RCPtr<LNotificationDistributor>&,
+                                               const ConstRCPtr<LNotification>& notification)
+{
+    const auto* file = dynamic_cast<const LWaveFile*>(notification->GetParam().Get());
+    const String stopped = file != nullptr ? file->GetFilePath() : String();
+    if (mPlayingFilePath.IsEmpty() || mPlayingFilePath != stopped)
+        return 1;
+    mPlayingFilePath = String();
+    mAutoPreviewButton->SetText(mAutoPreviewButton->GetLocalizedString(L"LABEL"));
+    if (mSamplesListBox->GetSelectedIndices().size() == 1 && GetSelectedZoneFilePath() == stopped)
+        mSamplesListBox->DeselectAll();
+    return 1;
+}
+
+// --- Dragging --------------------------------------------------------------------------------------
+
+HRESULT LSampleControlPanel::OnSamplesListDragCondition(const RCPtr<LNotificationDistributor>&,
+                                                        const ConstRCPtr<LNotification>& notification)
+{
+    const auto* drag = dynamic_cast<const LItemConditionsParam*>(notification->GetParam().Get());
+    if (drag == nullptr || drag->mItemIndex < 0 ||
+        (drag->mNewConditions & ~drag->mOldConditions & LControl::kLeftDrag) == 0)
+        return 1;
+    const RCPtr<LControlFactory> factory = ApplicationControlFactory();
+    RCPtr<LControlDescriptor> descriptor = factory ? factory->FindSkinSubControl(kDropperTemplate) : nullptr;
+    if (!descriptor)
+        return 1;
+    // A dropper of an earlier drag may still wait for its removal under the same name.
+    String name = descriptor->GetName();
+    while (mSamplesListBox->GetSubControl(name))
+        name += L"+";
+    if (name != descriptor->GetName())
+        descriptor = descriptor->CloneWithName(name);
+    RCPtr<LControl> created;
+    factory->CreateControl(created, descriptor, mSamplesListBox.Get());
+    if (!created)
+        return 1;
+    const RCPtr<LMultiFileDropper> dropper = RCPtr<LMultiFileDropper>::CastFrom(created);
+    std::vector<uint32_t> rows = mSamplesListBox->GetSelectedIndices();
+    std::sort(rows.begin(), rows.end());
+    String names;
+    Array<uint32_t> zones;
+    for (uint32_t row : rows)
+    {
+        const auto* zone =
+            dynamic_cast<const LStringableZoneParam*>(mSamplesListBox->GetItem(row).mTag.Get());
+        if (zone == nullptr)
+            continue;
+        zones.InsertAt(zones.GetCount(), static_cast<uint32_t>(zone->GetZoneFirstParamID()));
+        names += zone->ToString() + L"\n";
+    }
+    if (!dropper || zones.GetCount() == 0)
+    {
+        created->SetVisible(false);
+        mSamplesListBox->RemoveChildLater(created.Get());
+        return 1;
+    }
+    dropper->SetText(names.Left(names.GetLength() - 1));
+    dropper->GetValues() = zones;
+    BeginDrag(*dropper);
+    return 1;
+}
+
+void LSampleControlPanel::BeginDrag(LControl& dropper)
+{
+    LControl* owner = dropper.GetParent();
+    IRootWindow* window = GetRootWindow();
+    if (owner == nullptr || window == nullptr || !dropper.GetLayout())
+        return;
+    const PointT<long> pointer = window->GetCursorPosition();
+    const PointT<double> origin = owner->GetRectInRoot();
+    LLayoutDescriptor::PositionSpec x = dropper.GetLayout()->GetPosition(0);
+    LLayoutDescriptor::PositionSpec y = dropper.GetLayout()->GetPosition(1);
+    x.absolute = static_cast<double>(pointer.x) - origin.x;
+    y.absolute = static_cast<double>(pointer.y) - origin.y;
+    dropper.SetPlacement(x, dropper.GetLayout()->GetSize(0), y, dropper.GetLayout()->GetSize(1));
+    owner->OnCaptureEnd();
+    dropper.OnCaptureStart(kMouseButtonLeft, 0, 0);
+}
+
+// --- Keys -----------------------------------------------------------------------------------------
+
+void LSampleControlPanel::StepToRange(int32_t row, int32_t sampleRow)
+{
+    mVelocityRangeListBox->SelectRange(row, -1, true);
+    RefreshSamplesList();
+    const int32_t rows = static_cast<int32_t>(mSamplesListBox->GetItemCount());
+    if (rows > 0)
+        mSamplesListBox->SelectRange(sampleRow < 0 ? rows - 1 : sampleRow, -1, true);
+    mSamplesListBox->SetFocus(true);
+}
+
+HRESULT LSampleControlPanel::BubbleKey(const RCPtr<LKeyParam>& key)
+{
+    const HRESULT result = LPanel::BubbleKey(key);
+    const uint32_t virtualKey = PressedVirtualKey(key ? key->mKey.mCode : 0);
+    if (virtualKey == 0)
+        return result;
+    const int32_t rangeRow = GetSelectedRangeRow();
+    if (mVelocityRangeListBox->HasFocus())
+    {
+        if (virtualKey == kVirtualKeyDelete && rangeRow >= 0)
+            mVelocityRangeListBox->RemoveRange(rangeRow);
+        else if (virtualKey == kVirtualKeyRight)
+        {
+            mSamplesListBox->SetFocus(true);
+            const int32_t current = mSamplesListBox->GetEndIndex();
+            if ((current < 0 || static_cast<uint32_t>(current) >= mSamplesListBox->GetItemCount()) &&
+                mSamplesListBox->GetItemCount() > 0)
+                mSamplesListBox->SelectRange(0, -1, true);
+        }
+    }
+    else if (mSamplesListBox->HasFocus())
+    {
+        const int32_t lastRange = static_cast<int32_t>(mVelocityRangeListBox->GetItemCount()) - 1;
+        if (virtualKey == kVirtualKeyDelete)
+            mSamplesListBox->RemoveItems(mSamplesListBox->GetSelectedIndices());
+        else if (virtualKey == kVirtualKeyLeft)
+        {
+            mVelocityRangeListBox->SetFocus(true);
+            mSamplesListBox->DeselectAll();
+        }
+        else if (virtualKey == kVirtualKeyDown && mSamplesListBox->IsDownAtLastRow() && rangeRow >= 0 &&
+                 rangeRow < lastRange)
+            StepToRange(rangeRow + 1, 0);
+        else if (virtualKey == kVirtualKeyUp && rangeRow > 0 &&
+                 (mSamplesListBox->GetItemCount() == 0 || mSamplesListBox->IsUpAtFirstRow()))
+            StepToRange(rangeRow - 1, -1);
+    }
+    return result;
 }
 
 // --- Context menus --------------------------------------------------------------------------------
@@ -738,7 +1089,7 @@ int32_t LSampleControlPanel::OnZoneNameChanged(int32_t zoneFirst, bool filled)
     if (!ReadZoneRange(zoneFirst, low, high) || (low == 0 && high == 0))
         return 0;
     int32_t row = FindRangeRow(low, high);
-    const int8_t group = ReadParam(zoneFirst + kZoneRoundRobinGroup).ToInt8();
+    const uint8_t group = ReadParam(zoneFirst + kZoneRoundRobinGroup).ToUInt8();
     bool refresh = false;
     if (filled)
     {
@@ -771,7 +1122,7 @@ int32_t LSampleControlPanel::OnZoneNameChanged(int32_t zoneFirst, bool filled)
         const Array<int32_t> zones = FindZones(low, high);
         for (int i = 0; i < zones.GetCount(); ++i)
         {
-            const int8_t other = ReadParam(zones[i] + kZoneRoundRobinGroup).ToInt8();
+            const uint8_t other = ReadParam(zones[i] + kZoneRoundRobinGroup).ToUInt8();
             if (group < other && other > 1)
                 WriteNumber(zones[i] + kZoneRoundRobinGroup, other - 1);
         }

@@ -8,6 +8,9 @@
 //     row per range in use, "%03d - %03d", sorted;
 //   - the samples list ("samplesListPanel/samplesListBox"), the zones of the selected range in
 //     round-robin order (LStringableZoneParam rows).
+// The two list boxes turn drops, removals and edits into requests (SampleControlRequests.h) that
+// the panel carries out; the panel's buttons open the add-velocity-ranges and auto-map dialogs and
+// switch the round-robin mode and the auto-preview.
 // Zone and multi-sample values are written straight to the engine (LRootModuleEngine::SetParamValue),
 // not through the main control, and the panel drains the application queue after its writes so the
 // lists are up to date when an operation returns.
@@ -23,12 +26,15 @@
 // queue, so engine notifications run inside them.
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/MSample.h"
+#include "NBFramework/Controls/Button.h"
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Utilities/Storage/Array.h"
 #include "Panel/UI/OwnHandlerMap.h"
 #include "Panel/UI/SampleControlRequests.h"
 #include "Panel/UI/SampleControlRows.h"
 #include "Panel/UI/SampleSlotHost.h"
+#include "Panel/UI/SamplesListBox.h"
+#include "Panel/UI/VelocityRangeListBox.h"
 
 #include <cstdint>
 #include <vector>
@@ -125,9 +131,10 @@ public:
     // --- Lists ----------------------------------------------------------------------------------
     void RefreshSamplesList();
     // Where a zone of the group goes in the samples list: in front of rows of an equal group.
-    uint32_t GetSamplesListRowForGroup(int8_t group) const;
-    NB::RCPtr<NB::LListBox> GetSamplesListBox() const { return mSamplesListBox; }
-    NB::RCPtr<NB::LListBox> GetVelocityRangeListBox() const { return mVelocityRangeListBox; }
+    // Groups are unsigned bytes: 255 sorts last.
+    uint32_t GetSamplesListRowForGroup(uint8_t group) const;
+    NB::RCPtr<LSamplesListBox> GetSamplesListBox() const { return mSamplesListBox; }
+    NB::RCPtr<LVelocityRangeListBox> GetVelocityRangeListBox() const { return mVelocityRangeListBox; }
     NB::RCPtr<NB::LButton> GetRoundRobinModeButton() const { return mRoundRobinModeToggleButton; }
 
     // --- Context menus ----------------------------------------------------------------------------
@@ -135,6 +142,17 @@ public:
     // ("Remove", "Edit"), null without a selected range. The right-click handlers show them.
     NB::RCPtr<NB::LMenuDescriptor> BuildSamplesContextMenu();
     NB::RCPtr<NB::LMenuDescriptor> BuildVelocityRangeContextMenu();
+
+    // --- Dragging -------------------------------------------------------------------------------
+    // Puts the dropper (a child of the samples list) under the pointer and hands it the list's
+    // press, so the pointer carries it from here on.
+    void BeginDrag(NB::LControl& dropper);
+
+    // --- Keys -------------------------------------------------------------------------------------
+    // After the panel's own handling: Delete removes the focused list's selection (with its
+    // question); Right and Left move the focus between the lists; Down on the last sample row and
+    // Up on the first step to the next or previous velocity range.
+    HRESULT BubbleKey(const NB::RCPtr<NB::LKeyParam>& key) override;
 
     // --- IMSample ---------------------------------------------------------------------------------
     using IMSample::GetZone;
@@ -169,6 +187,11 @@ private:
     int32_t FindRangeRow(uint8_t low, uint8_t high) const;
     NB::RCPtr<LVelocityRangeItemData> GetRangeItem(int32_t row) const;
     int32_t GetSelectedRangeRow() const;
+    // Binds a command that reaches the panel without a source (its lists' context menus).
+    void BindCommand(HandlerFunction handler, const wchar_t* name);
+    // Selects range row and shows its zones; the samples list keeps the focus with row sampleRow
+    // (-1: the last) selected.
+    void StepToRange(int32_t row, int32_t sampleRow);
     void SetStatus(const wchar_t* key, const NB::String& argument) const;
     int32_t OnZoneNameChanged(int32_t zoneFirst, bool filled);
 
@@ -183,14 +206,40 @@ private:
                                          const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnChangeVelocityRangeRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                          const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnAddNewZoneRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnSamplesListDragCondition(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                       const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnRemoveSelectedZonesRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                         const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnEditVelocityRangeRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                       const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnRemoveSelectedVelocityRangeRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                                 const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnVelocityRangeListDropped(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                       const NB::ConstRCPtr<NB::LNotification>& notification);
+    // The buttons: the two dialogs, the round-robin mode and the auto-preview.
+    HRESULT OnAddVelocityRangesClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                     const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnAutoMapClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                           const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnRoundRobinModeChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                   const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnAutoPreviewChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnPlaybackStopped(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                              const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnSamplesListRightClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                     const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnVelocityRangeRightClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                       const NB::ConstRCPtr<NB::LNotification>& notification);
 
     std::vector<NB::RCPtr<LZone>> mZones;
-    NB::RCPtr<NB::LListBox> mSamplesListBox;
-    NB::RCPtr<NB::LListBox> mVelocityRangeListBox;
+    NB::RCPtr<LSamplesListBox> mSamplesListBox;
+    NB::RCPtr<LVelocityRangeListBox> mVelocityRangeListBox;
+    NB::RCPtr<NB::LButton> mAddVelocityRangeButton;
+    // The sample browser whose selection the auto-map takes; null while the page has none.
+    NB::RCPtr<NB::LListBox> mSampleBrowser;
     NB::RCPtr<NB::LButton> mRoundRobinModeToggleButton;
     NB::RCPtr<NB::LButton> mAutoPreviewButton;
     NB::String mPlayingFilePath;
