@@ -10,6 +10,8 @@
 #include "Panel/UI/InstrumentPanel.h"
 #include "Panel/UI/PedalRangesPanel.h"
 #include "Panel/UI/SampleControlPanel.h"
+#include "Panel/UI/SamplesListBox.h"
+#include "Panel/UI/VelocityRangeListBox.h"
 #include "Panel/UI/tests/EditorHarness.h"
 
 namespace EditorTest
@@ -78,22 +80,24 @@ inline std::string CymbalViewFragment(int y)
 // lists and its buttons.
 inline std::string SamplePanelFragment()
 {
-    const auto list = [](const std::string& name)
+    const auto list = [](const std::string& type, const std::string& name)
     {
         return Template(
-            "Framework.ListBox", name, Placement(0, 20, 150, 200),
+            type, name, Placement(0, 20, 150, 200),
             Template("Framework.ListBoxItem", "templateItem", "XSizeAbs=\"150\" YSizeAbs=\"14\""));
     };
     return Template(
         "Framework.Panel", "samplePanel", Placement(300, 60, 300, 240),
         Template("Tessery.SampleSettings.SampleControl", "sampleControl", Placement(0, 0, 300, 240),
                  Template("Framework.Panel", "samplesListPanel", Placement(0, 0, 150, 240),
-                          list("samplesListBox") +
+                          list("Tessery.SamplesListBox", "samplesListBox") +
                               Template("Framework.Button", "roundRobinModeToggleButton",
                                        Placement(0, 222, 70, 16)) +
                               Template("Framework.Button", "autoPreviewButton", Placement(75, 222, 70, 16))) +
                      Template("Framework.Panel", "velocityRangePanel", Placement(150, 0, 150, 240),
-                              list("velocityRangeListBox"))));
+                              list("Tessery.VelocityRangeListBox", "velocityRangeListBox") +
+                                  Template("Framework.Button", "addVelocityRangeButton",
+                                           Placement(0, 222, 70, 16)))));
 }
 
 // "Tessery.InstrumentEditor" named name: the labels, the browser ending at the cymbal view, the
@@ -157,6 +161,8 @@ inline void RegisterInstrumentPageTypes(NB::IControlFactory& factory)
         {L"Tessery.RangesView", &NB::CreateControl<NB::LPanel>},
         {L"Tessery.InstrumentEditor.PedalView", &NB::CreateControl<NB::LRadioSelector>},
         {L"Tessery.SampleSettings.SampleControl", &NB::CreateControl<LSampleControlPanel>},
+        {L"Tessery.SamplesListBox", &NB::CreateControl<LSamplesListBox>},
+        {L"Tessery.VelocityRangeListBox", &NB::CreateControl<LVelocityRangeListBox>},
     };
     for (const Type& type : types)
         factory.RegisterControlCreateFunction(type.name, type.create);
