@@ -4,10 +4,8 @@
 
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/TestSupport/TempFolder.h"
-#include "Panel/DeviceLink/tests/TempDrive.h"
 #include "Panel/UI/LayerLoadPanel.h"
 #include "Panel/UI/tests/KitEditorSkin.h"
-#include "Simulator/Pomarch/SimulatedPorts.h"
 
 using namespace EditorTest;
 using NB::LControl;
@@ -187,39 +185,7 @@ TEST_F(KitEditorTest, RefusesWhatIsNoInstrumentOverAPad)
 
 // --- Loading instruments: the module's drives are folders of the test ----------------------------
 
-class KitEditorLoadTest : public KitEditorTest
-{
-protected:
-    void ConfigureEngine(EngineTest::LTestEngine&) override
-    {
-        if (!mDriveA.IsMapped() || !mDriveB.IsMapped())
-            return;
-        CreateDirectoryW((mDriveB.Root() + L"INSTRUMENTS").c_str(), nullptr);
-        CreateDirectoryW((mDriveB.Root() + L"INSTRUMENTS\\User").c_str(), nullptr);
-        CreateDirectoryW((mDriveA.Root() + L"INSTRUMENTS").c_str(), nullptr);
-        const auto setRoots = mSimulator.Find<KSIM_SetDriveRootsFn>("KSIM_SetDriveRoots");
-        setRoots(mDriveA.Root().c_str(), mDriveB.Root().c_str());
-    }
-
-    void SetUp() override
-    {
-        if (!mDriveA.IsMapped() || !mDriveB.IsMapped())
-            GTEST_SKIP() << "no drive letter could be mapped";
-        KitEditorTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(WaitUntil([&] { return mEngine->GetRootB() == mDriveB.Root().c_str(); }));
-        // An instrument whose layer level is 55, saved as a user instrument.
-        const int32_t level = mEngine->GetFirstParamID() + ParamLayout::kInstrumentLayerFirstID +
-                              ParamLayout::kLayerAmplifierOffset + LAmplifierPanel::kLevelOffset;
-        SetOnModule(level, 55);
-        ASSERT_EQ(S_OK,
-                  mEngine->SaveInstrumentFile((mDriveB.Root() + L"INSTRUMENTS\\User\\Snare.kin").c_str()));
-    }
-
-    TempDrive mDriveA{L"kitA"};
-    TempDrive mDriveB{L"kitB"};
-};
+using KitEditorLoadTest = KitEditorDriveTest;
 
 // Dropped on "snareRim", the instrument goes into pad 1's layer A; the pad shown stays.
 TEST_F(KitEditorLoadTest, AnInstrumentDroppedOnAPadLoadsItsLayerA)
