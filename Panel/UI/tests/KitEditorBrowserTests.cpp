@@ -122,6 +122,20 @@ protected:
         Release(origin.x + 5, origin.y + 5);
     }
 
+    // Presses on a shown row and moves the pointer past the drag threshold, the button held.
+    NB::PointT<long> StartRowDrag(LFileSystemTreeView& tree, const wchar_t* text)
+    {
+        const RCPtr<NB::LListBoxItem> row = RowControl(tree, text);
+        EXPECT_TRUE(row) << NBTest::Narrow(NB::String(text));
+        if (!row)
+            return {};
+        const NB::PointT<long> from = Origin(*row);
+        Press(from.x + 40, from.y + 10);
+        for (int step = 1; step <= 8; ++step)
+            MoveTo(from.x + 40 + step, from.y + 10 - step);
+        return mServices.mCursor;
+    }
+
     bool IsKitBrowserShown() { return Find<LControl>(L"viewDevice/kit/kitEditorBrowserPanel")->IsVisible(); }
 
     uint8_t ModuleLevel(int pad, int layer)
@@ -293,23 +307,17 @@ TEST_F(KitBrowserTest, ABrokenKitFileIsReportedAndChangesNothing)
 // the dropper goes at the next idle pass and the shown pad stays.
 TEST_F(KitBrowserTest, AnInstrumentRowDraggedOntoAPadLoadsItsLayerA)
 {
-    const RCPtr<NB::LListBoxItem> row = RowControl(*mInstruments, L"Snare.kin");
-    ASSERT_TRUE(row);
-    const NB::PointT<long> from = Origin(*row);
-    Press(from.x + 40, from.y + 10);
-    for (int step = 1; step <= 8; ++step)
-        MoveTo(from.x + 40 + step, from.y + 10 - step);
+    const NB::PointT<long> at = StartRowDrag(*mInstruments, L"Snare.kin");
     const auto dropper = RCPtr<NB::LFileDropper>::CastFrom(mInstruments->GetSubControl(L"fileDropper"));
     ASSERT_TRUE(dropper) << "the drag made no dropper";
     EXPECT_EQ(dropper->GetFilePath(), NB::String(L":User\\Snare.kin"));
     EXPECT_EQ(dropper->GetText(), NB::String(L"Snare.kin"));
     const NB::PointT<long> pad = Origin(*mView->GetTabControl()->GetTabButton(3));
-    const NB::PointT<long> at = mServices.mCursor;
     for (int step = 1; step <= 6; ++step)
         MoveTo(at.x + (pad.x + 5 - at.x) * step / 6, at.y + (pad.y + 5 - at.y) * step / 6);
     Release(pad.x + 5, pad.y + 5);
     EXPECT_TRUE(WaitForModule(KitFirstID() + LayerLevelID(3, 0), Variant(static_cast<uint8_t>(55))))
-        << ModuleLevel(3, 0);
+        << int(ModuleLevel(3, 0));
     EXPECT_EQ(mView->GetSelectedPad(), LKitEditorView::kFirstShownPad);
     mRoot->ProcessNotifications(true);
     EXPECT_FALSE(mInstruments->GetSubControl(L"fileDropper"));
@@ -318,14 +326,9 @@ TEST_F(KitBrowserTest, AnInstrumentRowDraggedOntoAPadLoadsItsLayerA)
 // A drag that starts on a folder row carries nothing.
 TEST_F(KitBrowserTest, AFolderRowIsNotDragged)
 {
-    const RCPtr<NB::LListBoxItem> row = RowControl(*mInstruments, L"User");
-    ASSERT_TRUE(row);
-    const NB::PointT<long> from = Origin(*row);
-    Press(from.x + 40, from.y + 10);
-    for (int step = 1; step <= 8; ++step)
-        MoveTo(from.x + 40 + step, from.y + 10 - step);
+    const NB::PointT<long> at = StartRowDrag(*mInstruments, L"User");
     EXPECT_FALSE(mInstruments->GetSubControl(L"fileDropper"));
-    Release(from.x + 48, from.y + 2);
+    Release(at.x, at.y);
 }
 
 // A right click on a file row opens the export menu; its command hands the row's file to the device
