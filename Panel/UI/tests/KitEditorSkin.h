@@ -65,7 +65,7 @@ inline std::string PadButtons()
 }
 
 // A layer of the pad page: its amplifier and its load panel.
-inline std::string LayerFragment(const std::string& name, int y)
+inline std::string KitLayerFragment(const std::string& name, int y)
 {
     return ContainerFragment("Test.Layer", name,
                              AmplifierFragment("amplifier", 0, 0) +
@@ -110,14 +110,15 @@ inline std::string KitSizeComboFragment()
                     view);
 }
 
-// The kit page "kit" under the main control and a stand-in device view.
-inline std::string KitTreeFragment()
+// The kit page "kit" under the main control and a stand-in device view; layers gives the pad page's
+// two layers.
+inline std::string KitTreeFragment(const std::string& layers = KitLayerFragment("layerASettings", 0) +
+                                                               KitLayerFragment("layerBSettings", 100))
 {
     const std::string pageHolder = Template(
         "Framework.Panel", "pageHolder", Placement(0, 30, 860, 220),
         ContainerFragment("Tessery.KitInstrumentEditView", "kitInstrumentEditView",
-                          Template("Framework.Panel", "layersPanel", Placement(0, 0, 860, 200),
-                                   LayerFragment("layerASettings", 0) + LayerFragment("layerBSettings", 100)),
+                          Template("Framework.Panel", "layersPanel", Placement(0, 0, 860, 200), layers),
                           Placement(0, 0, 860, 220)));
     const std::string tabControl = ContainerFragment(
         "Tessery.KitEditor.TabControl", "tabControl",
@@ -210,7 +211,9 @@ inline int32_t LayerLevelID(int pad, int layer)
 class KitEditorEngineTest : public EditorEngineTest
 {
 protected:
-    KitEditorEngineTest() : EditorEngineTest(EditorSkin(KitTreeFragment() + KitTopLevelTemplates()))
+    explicit KitEditorEngineTest(const std::string& layers = KitLayerFragment("layerASettings", 0) +
+                                                             KitLayerFragment("layerBSettings", 100))
+        : EditorEngineTest(EditorSkin(KitTreeFragment(layers) + KitTopLevelTemplates()))
     {
         const struct
         {
@@ -242,7 +245,7 @@ protected:
         EditorEngineTest::SetUp();
         if (HasFatalFailure())
             return;
-        LoadApplicationStrings(KitStrings());
+        LoadApplicationStrings(Strings());
         // The window's top control again, now that the view's texts are loaded.
         ShowTop(L"host");
         // The pad selection the view makes once attached asks the engine for the pad's values.
@@ -252,6 +255,9 @@ protected:
         mPanel = mView->GetTabControl()->GetKitInstrumentPanel();
         ASSERT_TRUE(mPanel);
     }
+
+    // The string tables loaded before the page is made.
+    virtual std::string Strings() const { return KitStrings(); }
 
     void ClickPad(int pad)
     {

@@ -6,6 +6,7 @@
 #include "NBFramework/TestSupport/TempFolder.h"
 #include "Panel/UI/LayerLoadPanel.h"
 #include "Panel/UI/tests/KitEditorSkin.h"
+#include "Panel/UI/tests/LayerPanelsTestSupport.h"
 
 using namespace EditorTest;
 using NB::LControl;
@@ -236,4 +237,69 @@ TEST_F(KitEditorLoadTest, ALoadPanelsRequestLoadsItsLayerOfThePad)
     loadPanel(1)->Send(NID_LOAD_INSTRUMENT_FILE_INTO_LAYER_REQ,
                        NB::RCPtr<LRequest>(new LRequest(NB::String())));
     EXPECT_TRUE(WaitUntil([&] { return !(ModuleValue(levelB) == Variant(static_cast<uint8_t>(55))); }));
+}
+
+// --- Previewing layer A on a pad change ----------------------------------------------------------
+
+namespace
+{
+
+// A layer panel that counts the previews asked of it.
+class LCountingLayerPanel : public LLayerPanel
+{
+public:
+    using LLayerPanel::LLayerPanel;
+    void PlayLayer() override { ++mPreviews; }
+
+    int mPreviews = 0;
+};
+
+// The pad page with the editor's layer panels.
+class KitEditorPreviewTest : public KitEditorEngineTest
+{
+protected:
+    KitEditorPreviewTest()
+        : KitEditorEngineTest(LayerTest::LayerFragment("layerASettings", 0, 0) +
+                              LayerTest::LayerFragment("layerBSettings", 430, 0))
+    {
+        struct Type
+        {
+            const wchar_t* name;
+            NB::ControlCreateFunction create;
+        };
+        const Type types[] = {
+            {L"Tessery.LayerSettings", &NB::CreateControl<LCountingLayerPanel>},
+            {L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel",
+             &NB::CreateControl<LLayerLoadPanel>},
+            {L"Tessery.LayerSettings.Tone", &NB::CreateControl<LTonePanel>},
+            {L"Tessery.LayerSettings.VelocityDynamics", &NB::CreateControl<LVelocityDynamicsPanel>},
+            {L"Tessery.LayerSettings.VelocityRange", &NB::CreateControl<LVelocityRangePanel>},
+            {L"Tessery.Control.FilterType", &NB::CreateControl<NB::LPanel>},
+            {L"Tessery.Control.IsLoopedButtonLabel", &NB::CreateControl<NB::LPanel>},
+            {L"Tessery.RangeSlider", &NB::CreateControl<NB::LRangeSlider>},
+        };
+        for (const Type& type : types)
+            mFactory->RegisterControlCreateFunction(type.name, type.create);
+    }
+
+    std::string Strings() const override { return KitStrings() + LayerTest::LayerStrings(); }
+
+    int Previews(uint32_t layer) const
+    {
+        const auto panel = NB::RCPtr<LCountingLayerPanel>::CastFrom(mPanel->GetLayerControl(layer));
+        return panel ? panel->mPreviews : -1;
+    }
+};
+
+} // namespace
+
+// Each pad chosen previews its layer A once; layer B is left alone.
+TEST_F(KitEditorPreviewTest, ChoosingAPadPreviewsItsLayerA)
+{
+    const int before = Previews(0);
+    ASSERT_GE(before, 0);
+    for (int pad : {5, 13, 22})
+        ClickPad(pad);
+    EXPECT_EQ(Previews(0), before + 3);
+    EXPECT_EQ(Previews(1), 0);
 }
