@@ -262,24 +262,7 @@ protected:
         : KitEditorEngineTest(LayerTest::LayerFragment("layerASettings", 0, 0) +
                               LayerTest::LayerFragment("layerBSettings", 430, 0))
     {
-        struct Type
-        {
-            const wchar_t* name;
-            NB::ControlCreateFunction create;
-        };
-        const Type types[] = {
-            {L"Tessery.LayerSettings", &NB::CreateControl<LCountingLayerPanel>},
-            {L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel",
-             &NB::CreateControl<LLayerLoadPanel>},
-            {L"Tessery.LayerSettings.Tone", &NB::CreateControl<LTonePanel>},
-            {L"Tessery.LayerSettings.VelocityDynamics", &NB::CreateControl<LVelocityDynamicsPanel>},
-            {L"Tessery.LayerSettings.VelocityRange", &NB::CreateControl<LVelocityRangePanel>},
-            {L"Tessery.Control.FilterType", &NB::CreateControl<NB::LPanel>},
-            {L"Tessery.Control.IsLoopedButtonLabel", &NB::CreateControl<NB::LPanel>},
-            {L"Tessery.RangeSlider", &NB::CreateControl<NB::LRangeSlider>},
-        };
-        for (const Type& type : types)
-            mFactory->RegisterControlCreateFunction(type.name, type.create);
+        LayerTest::RegisterLayerPanelTypes(*mFactory, &NB::CreateControl<LCountingLayerPanel>);
     }
 
     std::string Strings() const override { return KitStrings() + LayerTest::LayerStrings(); }
