@@ -5,6 +5,7 @@
 #include "NBFramework/Notification/ApplicationServices.h"
 #include "Panel/Engine/RootModuleEngine.h"
 #include "Panel/UI/KitInstrumentPanel.h"
+#include "Panel/UI/LayerPanel.h"
 
 namespace NB
 {
@@ -95,9 +96,11 @@ void LKitEditorTabControl::OnTabSelected(int index)
     PreviewLayerA(*panel);
 }
 
-void LKitEditorTabControl::PreviewLayerA(LKitInstrumentPanel&)
+void LKitEditorTabControl::PreviewLayerA(LKitInstrumentPanel& panel)
 {
-    // The layer panel's preview belongs to the layer panel, which is not in the editor yet.
+    // A pad page without its layer A panel previews nothing.
+    if (const auto layerA = RCPtr<LLayerPanel>::CastFrom(panel.GetLayerControl(0)))
+        layerA->PlayLayer();
 }
 
 // --- Dropping an instrument on a pad ------------------------------------------------------------

@@ -9,6 +9,11 @@
 //     learns its first id; a child that is missing or of another class answers null;
 //   - shows the current kit's name on "showKitBrowserButton", and only once the engine has applied
 //     the kit: a new or opened kit while the module is absent leaves the name as it was;
+//   - runs the two browsers: the kit browser ("kitEditorBrowserPanel"/"fileSystemTreeView": open the
+//     chosen kit, export it) and the instrument browser (the tab control's
+//     "instrumentBrowserFileSystemTreeView": drag an instrument onto a pad or a layer, export it),
+//     each with its filter text box, both rebuilt whole from the engine's folder monitors;
+//   - refreshes the kit size list each time the "comboViewKitSize" drop-down opens;
 //   - offers the device view its two kit commands, new kit and open kit file.
 //
 // The pads: index k (0 to 23) is the kit's kit-instrument k (ids from the kit's first id + 38 +
@@ -21,6 +26,7 @@
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/Kit.h"
 #include "NBFramework/ControlBase/Control.h"
+#include "Panel/UI/BrowserRoots.h"
 #include "Panel/UI/OwnHandlerMap.h"
 
 #include <cstdint>
@@ -30,6 +36,12 @@ namespace NB
 class LButton;
 class LKitEditorTabControl;
 } // namespace NB
+
+class LFileSystemTreeView;
+
+// The commands of the browsers' export menus, sent without a source.
+constexpr wchar_t NID_EXPORT_KIT_FILE_REQ[] = L"NID_EXPORT_KIT_FILE_REQ";
+constexpr wchar_t NID_EXPORT_INSTRUMENT_FILE_REQ[] = L"NID_EXPORT_INSTRUMENT_FILE_REQ";
 
 class LKitEditorView : public LOwnHandlerMap<NB::LControl, LKitEditorView>, public IKit
 {
@@ -82,9 +94,23 @@ public:
     HRESULT OpenKitFile(const NB::String& path);
     // Shows or hides the kit browser; the effects button is hidden while the browser shows.
     void SetKitBrowserVisibility(bool visible);
+    // Opens the kit file of the kit browser's row; a folder row or a row naming a folder does
+    // nothing. A file the engine cannot load is reported in a message box and changes nothing.
+    // The engine's result; 1 when nothing was opened.
+    HRESULT OpenKitItem(int32_t row);
+
+    // --- Browser rows ----------------------------------------------------------------------------
+    // The instrument row's path as the engine loads it into a layer: ":" and the path relative to
+    // the user instruments folder, or the path relative to the preset folder. Empty for a root row
+    // or a row outside the browser.
+    NB::String GetInstrumentRowPath(int32_t row) const;
+    // The kit row's absolute path: its root's folder and the path below it. Empty as above.
+    NB::String GetKitRowPath(int32_t row) const;
 
     // --- Reading the view ----------------------------------------------------------------------
     const NB::RCPtr<NB::LKitEditorTabControl>& GetTabControl() const { return mTabControl; }
+    const NB::RCPtr<LFileSystemTreeView>& GetKitBrowser() const { return mKitBrowser; }
+    const NB::RCPtr<LFileSystemTreeView>& GetInstrumentBrowser() const { return mInstrumentBrowser; }
     // The kit name as shown.
     NB::String GetKitName() const;
     // The selected pad's index; -1 when none.
@@ -101,6 +127,30 @@ public:
                                   const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnCloseKitBrowserClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                    const NB::ConstRCPtr<NB::LNotification>& notification);
+    // A double click on a kit row or the open button: opens the selected row and closes the browser.
+    HRESULT OnKitItemOpen(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                          const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnKitFilterTextChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                  const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnInstrumentFilterTextChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                         const NB::ConstRCPtr<NB::LNotification>& notification);
+    // A right click in a browser: the export menu for the selected row's file, when it exists.
+    HRESULT OnKitItemRightClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnInstrumentItemRightClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                       const NB::ConstRCPtr<NB::LNotification>& notification);
+    // The export menu's command: the selected row's file to the device view's export.
+    HRESULT OnExportFileRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                const NB::ConstRCPtr<NB::LNotification>& notification);
+    // A left drag starting on an instrument file row: a "fileDropper" carrying the row's path.
+    HRESULT OnInstrumentItemDragConditionChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                                const NB::ConstRCPtr<NB::LNotification>& notification);
+    // A folder monitor reported: the newest snapshot kept, the browser rebuilt once both its folders
+    // have reported.
+    HRESULT OnDiskMonitorStateChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                     const NB::ConstRCPtr<NB::LNotification>& notification);
+    HRESULT OnKitSizeDropDownOpening(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                     const NB::ConstRCPtr<NB::LNotification>& notification);
 
 protected:
     // The file name shown for path: the part after its last "\" in the button's LABEL_WITH_VALUE
@@ -115,14 +165,26 @@ private:
     // The effects page's child of that name as T; null when missing.
     template <class T>
     NB::RCPtr<T> FindEffect(const wchar_t* name) const;
-    // Wires the instrument and kit browsers once their class is in the editor; until then the
-    // browsers are plain trees and nothing is bound (no browsing, export or drag from them).
+    // Finds the browsers, their filters, the open button and the kit size drop-down and binds them.
     void BindBrowsers();
     void SetKitName(const NB::String& name);
+    // The row's path below its root ("Snares\x.kin") and the root's display name; empty for a root
+    // row or a row outside the browser.
+    static NB::String GetRelativeRowPath(const LFileSystemTreeView& browser, int32_t row,
+                                         NB::String& rootName);
+    // Rebuilds the browser whole under the wait cursor with the view's status text of that key.
+    void RefreshBrowser(LFileSystemTreeView& browser, const LBrowserRoots& roots, const wchar_t* statusKey);
+    // Opens the export menu for the browser's selected row: one item sending notification.
+    void ShowExportMenu(LFileSystemTreeView& browser, const wchar_t* textKey, const wchar_t* notification);
 
     NB::RCPtr<NB::LKitEditorTabControl> mTabControl;
     NB::RCPtr<NB::LButton> mGlobalFXButton;
     NB::RCPtr<NB::LButton> mShowKitBrowserButton;
     NB::RCPtr<NB::LButton> mCloseButton;
     NB::RCPtr<NB::LButton> mOpenButton;
+    NB::RCPtr<LFileSystemTreeView> mInstrumentBrowser;
+    NB::RCPtr<LFileSystemTreeView> mKitBrowser;
+    // The user and preset folders of each browser, with their newest snapshots.
+    LBrowserRoots mInstrumentRoots;
+    LBrowserRoots mKitRoots;
 };

@@ -4,15 +4,38 @@
 // amplifier and a load panel, the effects button and page, the kit browser panel, the kit name
 // button), its texts, and the bench over it with the real engine and the simulated module.
 
+#include "NBFramework/Controls/ComboView.h"
+#include "NBFramework/Controls/Panel.h"
+#include "Panel/UI/FileSystemTreeView.h"
 #include "Panel/UI/KitEditorTabControl.h"
 #include "Panel/UI/KitEditorView.h"
 #include "Panel/UI/KitInstrumentPanel.h"
+#include "Panel/UI/KitSizeScrollView.h"
+#include "Panel/UI/UserContentExporter.h"
+#include "Panel/DeviceLink/tests/TempDrive.h"
 #include "Panel/UI/tests/EditorHarness.h"
+#include "Simulator/Pomarch/SimulatedPorts.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace EditorTest
 {
+
+// The device view of the kit page's tests: it writes down the files the page hands it to export.
+class LKitTestDeviceView : public LTestDeviceView, public IUserContentExporter
+{
+public:
+    using LTestDeviceView::LTestDeviceView;
+    HRESULT ExportUserContent(const NB::StringArray& files) override
+    {
+        for (int i = 0; i < files.GetCount(); ++i)
+            mExported.push_back(files[i].GetData());
+        return 0;
+    }
+
+    std::vector<std::wstring> mExported;
+};
 
 inline constexpr int kButtonWidth = 30;
 inline constexpr int kButtonPitch = 34;
@@ -42,7 +65,7 @@ inline std::string PadButtons()
 }
 
 // A layer of the pad page: its amplifier and its load panel.
-inline std::string LayerFragment(const std::string& name, int y)
+inline std::string KitLayerFragment(const std::string& name, int y)
 {
     return ContainerFragment("Test.Layer", name,
                              AmplifierFragment("amplifier", 0, 0) +
@@ -50,24 +73,65 @@ inline std::string LayerFragment(const std::string& name, int y)
                              Placement(0, y, 400, 90));
 }
 
-// The kit page "kit" under the main control and a stand-in device view.
-inline std::string KitTreeFragment()
+// A browser tree of the kit page with its 20-high rows, and its filter panel.
+inline std::string KitBrowserFragment(const std::string& name, int x, int y, int width, int height)
+{
+    const std::string row = Template(
+        "Framework.TreeViewItem", "templateItem", "XSizeToControl=\"Client\" XSizeRel=\"1\" YSizeAbs=\"20\"",
+        Template("Framework.Button", "checkBox", Placement(0, 2, 16, 16) + " IsVisible=\"False\"",
+                 CreateParams({"AUTO_VALUE_SET"})));
+    return Template("Tessery.FileSystemTreeView", name, Placement(x, y, width, height), row);
+}
+
+inline std::string FilterFragment(int x, int y)
+{
+    return Template("Tessery.BrowserFilterPanel", "browserFilterPanel", Placement(x, y, 150, 20),
+                    Template("Framework.TextBox", "textBox", Placement(0, 0, 150, 20) + " TabStop=\"1\""));
+}
+
+// The kit size drop-down: its view with two rows (snare center, snare rim) and the amounts.
+inline std::string KitSizeComboFragment()
+{
+    const auto label = [](const std::string& name, int x, int y)
+    { return Template("Framework.Label", name, Placement(x, y, 140, 16)); };
+    std::string rows;
+    const char* const names[] = {"snareCenter", "snareRim"};
+    for (int i = 0; i < 2; ++i)
+        rows += Template("Tessery.KitEditor.KitSizeView.InstrumentScrollView.KitInstrumentSizePanel",
+                         names[i], Placement(0, i * 40, 300, 40),
+                         label("kitInstrumentNameLabel", 0, 0) + label("layerASizeLabel", 0, 20) +
+                             label("layerBSizeLabel", 150, 20));
+    const std::string view =
+        Template("Tessery.KitEditor.KitSizeView", "view", Placement(0, 24, 320, 200) + " IsVisible=\"False\"",
+                 Template("Tessery.KitEditor.KitSizeView.InstrumentScrollView", "kitSizeView",
+                          Placement(0, 0, 320, 120), rows) +
+                     label("totalSizeAmountLabel", 0, 130) + label("availableSizeAmountLabel", 0, 150));
+    return Template("Tessery.KitEditor.ComboViewKitSize", "comboViewKitSize", Placement(720, 300, 100, 20),
+                    view);
+}
+
+// The kit page "kit" under the main control and a stand-in device view; layers gives the pad page's
+// two layers.
+inline std::string KitTreeFragment(const std::string& layers = KitLayerFragment("layerASettings", 0) +
+                                                               KitLayerFragment("layerBSettings", 100))
 {
     const std::string pageHolder = Template(
         "Framework.Panel", "pageHolder", Placement(0, 30, 860, 220),
         ContainerFragment("Tessery.KitInstrumentEditView", "kitInstrumentEditView",
-                          Template("Framework.Panel", "layersPanel", Placement(0, 0, 860, 200),
-                                   LayerFragment("layerASettings", 0) + LayerFragment("layerBSettings", 100)),
+                          Template("Framework.Panel", "layersPanel", Placement(0, 0, 860, 200), layers),
                           Placement(0, 0, 860, 220)));
     const std::string tabControl = ContainerFragment(
         "Tessery.KitEditor.TabControl", "tabControl",
         Template("Framework.Panel", "buttonHolder", Placement(0, 0, 860, 24), PadButtons()) + pageHolder +
-            Template("Framework.Label", "panelDivider", Placement(0, 260, 200, 16)),
-        Placement(0, 0, 860, 280));
+            Template("Framework.Label", "panelDivider", Placement(0, 260, 200, 16)) +
+            KitBrowserFragment("instrumentBrowserFileSystemTreeView", 0, 400, 240, 200) +
+            FilterFragment(0, 610),
+        Placement(0, 0, 860, 640));
     const std::string browserPanel = Template(
-        "Framework.Panel", "kitEditorBrowserPanel", Placement(400, 300, 300, 60) + " IsVisible=\"False\"",
+        "Framework.Panel", "kitEditorBrowserPanel", Placement(400, 300, 300, 330) + " IsVisible=\"False\"",
         Template("Framework.Button", "closeButton", Placement(0, 0, 60, 20)) +
-            Template("Framework.Button", "openButton", Placement(70, 0, 60, 20)));
+            Template("Framework.Button", "openButton", Placement(70, 0, 60, 20)) + FilterFragment(140, 0) +
+            KitBrowserFragment("fileSystemTreeView", 0, 30, 300, 200));
     const std::string kit = ContainerFragment(
         "Tessery.KitEditor", "kit",
         tabControl +
@@ -75,12 +139,23 @@ inline std::string KitTreeFragment()
                      CreateParams({"AUTO_VALUE_SET"})) +
             Template("Framework.Panel", "globalFXPanel",
                      Placement(0, 330, 100, 40) + " IsVisible=\"False\"") +
-            browserPanel + Template("Framework.Button", "showKitBrowserButton", Placement(100, 300, 200, 20)),
-        Placement(0, 0, 860, 400));
+            browserPanel +
+            Template("Framework.Button", "showKitBrowserButton", Placement(100, 300, 200, 20)) +
+            KitSizeComboFragment(),
+        Placement(0, 0, 873, 650));
     return ContainerFragment(
         "Tessery.MainControl", "host",
-        ContainerFragment("Test.DeviceView", "viewDevice", kit, Placement(0, 0, 873, 650)),
+        ContainerFragment("Test.KitDeviceView", "viewDevice", kit, Placement(0, 0, 873, 650)),
         Placement(0, 0, 873, 650));
+}
+
+// The skin's top-level templates the kit page creates: the instrument dropper and the context menu.
+inline std::string KitTopLevelTemplates()
+{
+    return Template("Framework.FileDropper", "fileDropper", "XSizeAbs=\"120\" YSizeAbs=\"20\"") +
+           Template("Framework.PopupMenu", "contextMenu", "XSizeAbs=\"160\" YSizeAbs=\"20\"",
+                    Template("Framework.MenuItem", "templateItem",
+                             "XSizeToControl=\"Client\" XSizeRel=\"1\" YSizeAbs=\"20\""));
 }
 
 inline const char* const kPadDividerTexts[] = {
@@ -105,8 +180,26 @@ inline std::string KitStrings()
     return divider +
            "<StringTable ID=\"Tessery.KitEditor|showKitBrowserButton\">"
            "<String ID=\"LABEL\"><Locale LCID=\"0x0009\">UNTITLED</Locale></String>"
-           "<String ID=\"LABEL_WITH_VALUE\"><Locale LCID=\"0x0009\">%s</Locale></String></StringTable>\n";
+           "<String ID=\"LABEL_WITH_VALUE\"><Locale LCID=\"0x0009\">%s</Locale></String></StringTable>\n"
+           "<StringTable ID=\"Test.KitDeviceView|kit\">"
+           "<String ID=\"EXPORT_KIT_FILE_MENU_TEXT\"><Locale LCID=\"0x0009\">Export Kit "
+           "File</Locale></String>"
+           "<String ID=\"EXPORT_INSTRUMENT_FILE_MENU_TEXT\"><Locale LCID=\"0x0009\">Export Instrument "
+           "File</Locale></String>"
+           "<String ID=\"KIT_FILE_OPEN_ERROR_MESSAGE_BOX_TEXT\"><Locale LCID=\"0x0009\">The kit file %s "
+           "could not "
+           "be opened.</Locale></String>"
+           "<String ID=\"KIT_FILE_OPEN_ERROR_MESSAGE_BOX_CAPTION\"><Locale LCID=\"0x0009\">Open Kit "
+           "File</Locale></String></StringTable>\n";
 }
+
+// The application table's names of the browsers' roots.
+inline const std::map<std::wstring, std::wstring> kBrowserRootTexts = {
+    {L"INSTRURMENT_BROWSER_USER_FILES_STRING", L"USER INSTRUMENTS"},
+    {L"INSTRURMENT_BROWSER_FACTORY_FILES_STRING", L"PRESET INSTRUMENTS"},
+    {L"KIT_BROWSER_USER_FILES_STRING", L"USER KITS "},
+    {L"KIT_BROWSER_FACTORY_FILES_STRING", L"PRESET KITS"},
+};
 
 // The level of a pad's layer as the module holds it.
 inline int32_t LayerLevelID(int pad, int layer)
@@ -118,7 +211,9 @@ inline int32_t LayerLevelID(int pad, int layer)
 class KitEditorEngineTest : public EditorEngineTest
 {
 protected:
-    KitEditorEngineTest() : EditorEngineTest(EditorSkin(KitTreeFragment()))
+    explicit KitEditorEngineTest(const std::string& layers = KitLayerFragment("layerASettings", 0) +
+                                                             KitLayerFragment("layerBSettings", 100))
+        : EditorEngineTest(EditorSkin(KitTreeFragment(layers) + KitTopLevelTemplates()))
     {
         const struct
         {
@@ -128,9 +223,19 @@ protected:
             {L"Tessery.KitEditor", &NB::CreateControl<LKitEditorView>},
             {L"Tessery.KitEditor.TabControl", &NB::CreateControl<NB::LKitEditorTabControl>},
             {L"Tessery.KitInstrumentEditView", &NB::CreateControl<LKitInstrumentPanel>},
+            {L"Test.KitDeviceView", &NB::CreateControl<LKitTestDeviceView>},
+            {L"Tessery.FileSystemTreeView", &NB::CreateControl<LFileSystemTreeView>},
+            {L"Tessery.BrowserFilterPanel", &NB::CreateControl<NB::LPanel>},
+            {L"Tessery.KitEditor.ComboViewKitSize", &NB::CreateControl<NB::LComboView>},
+            {L"Tessery.KitEditor.KitSizeView", &NB::CreateControl<NB::LScrollView>},
+            {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView", &NB::CreateControl<LKitSizeScrollView>},
+            {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView.KitInstrumentSizePanel",
+             &NB::CreateControl<NB::LPanel>},
         };
         for (const auto& type : types)
             mFactory->RegisterControlCreateFunction(type.name, type.create);
+        for (const auto& [key, text] : kBrowserRootTexts)
+            mEngineHost.mTexts[key] = text;
         // Every pad button inside the window, so that a click reaches it.
         mServices.mClientSize = {873, 650};
     }
@@ -140,7 +245,7 @@ protected:
         EditorEngineTest::SetUp();
         if (HasFatalFailure())
             return;
-        LoadApplicationStrings(KitStrings());
+        LoadApplicationStrings(Strings());
         // The window's top control again, now that the view's texts are loaded.
         ShowTop(L"host");
         // The pad selection the view makes once attached asks the engine for the pad's values.
@@ -150,6 +255,9 @@ protected:
         mPanel = mView->GetTabControl()->GetKitInstrumentPanel();
         ASSERT_TRUE(mPanel);
     }
+
+    // The string tables loaded before the page is made.
+    virtual std::string Strings() const { return KitStrings(); }
 
     void ClickPad(int pad)
     {
@@ -187,6 +295,44 @@ protected:
 
     NB::RCPtr<LKitEditorView> mView;
     NB::RCPtr<LKitInstrumentPanel> mPanel;
+};
+
+// The kit page with the module's drives on folders of the test: the instruments and kits folders of
+// both, and a user instrument ":User\\Snare.kin" whose layer level is 55.
+class KitEditorDriveTest : public KitEditorEngineTest
+{
+protected:
+    void ConfigureEngine(EngineTest::LTestEngine&) override
+    {
+        if (!mDriveA.IsMapped() || !mDriveB.IsMapped())
+            return;
+        CreateDirectoryW((mDriveB.Root() + L"INSTRUMENTS").c_str(), nullptr);
+        CreateDirectoryW((mDriveB.Root() + L"INSTRUMENTS\\User").c_str(), nullptr);
+        CreateDirectoryW((mDriveA.Root() + L"INSTRUMENTS").c_str(), nullptr);
+        CreateDirectoryW((mDriveA.Root() + L"KITS").c_str(), nullptr);
+        CreateDirectoryW((mDriveB.Root() + L"KITS").c_str(), nullptr);
+        const auto setRoots = mSimulator.Find<KSIM_SetDriveRootsFn>("KSIM_SetDriveRoots");
+        setRoots(mDriveA.Root().c_str(), mDriveB.Root().c_str());
+    }
+
+    void SetUp() override
+    {
+        if (!mDriveA.IsMapped() || !mDriveB.IsMapped())
+            GTEST_SKIP() << "no drive letter could be mapped";
+        KitEditorEngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitUntil([&] { return mEngine->GetRootB() == mDriveB.Root().c_str(); }));
+        // An instrument whose layer level is 55, saved as a user instrument.
+        const int32_t level = mEngine->GetFirstParamID() + ParamLayout::kInstrumentLayerFirstID +
+                              ParamLayout::kLayerAmplifierOffset + LAmplifierPanel::kLevelOffset;
+        SetOnModule(level, 55);
+        ASSERT_EQ(S_OK,
+                  mEngine->SaveInstrumentFile((mDriveB.Root() + L"INSTRUMENTS\\User\\Snare.kin").c_str()));
+    }
+
+    TempDrive mDriveA{L"kitA"};
+    TempDrive mDriveB{L"kitB"};
 };
 
 } // namespace EditorTest

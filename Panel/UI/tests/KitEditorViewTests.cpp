@@ -4,10 +4,9 @@
 
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/TestSupport/TempFolder.h"
-#include "Panel/DeviceLink/tests/TempDrive.h"
 #include "Panel/UI/LayerLoadPanel.h"
 #include "Panel/UI/tests/KitEditorSkin.h"
-#include "Simulator/Pomarch/SimulatedPorts.h"
+#include "Panel/UI/tests/LayerPanelsTestSupport.h"
 
 using namespace EditorTest;
 using NB::LControl;
@@ -187,39 +186,7 @@ TEST_F(KitEditorTest, RefusesWhatIsNoInstrumentOverAPad)
 
 // --- Loading instruments: the module's drives are folders of the test ----------------------------
 
-class KitEditorLoadTest : public KitEditorTest
-{
-protected:
-    void ConfigureEngine(EngineTest::LTestEngine&) override
-    {
-        if (!mDriveA.IsMapped() || !mDriveB.IsMapped())
-            return;
-        CreateDirectoryW((mDriveB.Root() + L"INSTRUMENTS").c_str(), nullptr);
-        CreateDirectoryW((mDriveB.Root() + L"INSTRUMENTS\\User").c_str(), nullptr);
-        CreateDirectoryW((mDriveA.Root() + L"INSTRUMENTS").c_str(), nullptr);
-        const auto setRoots = mSimulator.Find<KSIM_SetDriveRootsFn>("KSIM_SetDriveRoots");
-        setRoots(mDriveA.Root().c_str(), mDriveB.Root().c_str());
-    }
-
-    void SetUp() override
-    {
-        if (!mDriveA.IsMapped() || !mDriveB.IsMapped())
-            GTEST_SKIP() << "no drive letter could be mapped";
-        KitEditorTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(WaitUntil([&] { return mEngine->GetRootB() == mDriveB.Root().c_str(); }));
-        // An instrument whose layer level is 55, saved as a user instrument.
-        const int32_t level = mEngine->GetFirstParamID() + ParamLayout::kInstrumentLayerFirstID +
-                              ParamLayout::kLayerAmplifierOffset + LAmplifierPanel::kLevelOffset;
-        SetOnModule(level, 55);
-        ASSERT_EQ(S_OK,
-                  mEngine->SaveInstrumentFile((mDriveB.Root() + L"INSTRUMENTS\\User\\Snare.kin").c_str()));
-    }
-
-    TempDrive mDriveA{L"kitA"};
-    TempDrive mDriveB{L"kitB"};
-};
+using KitEditorLoadTest = KitEditorDriveTest;
 
 // Dropped on "snareRim", the instrument goes into pad 1's layer A; the pad shown stays.
 TEST_F(KitEditorLoadTest, AnInstrumentDroppedOnAPadLoadsItsLayerA)
@@ -270,4 +237,52 @@ TEST_F(KitEditorLoadTest, ALoadPanelsRequestLoadsItsLayerOfThePad)
     loadPanel(1)->Send(NID_LOAD_INSTRUMENT_FILE_INTO_LAYER_REQ,
                        NB::RCPtr<LRequest>(new LRequest(NB::String())));
     EXPECT_TRUE(WaitUntil([&] { return !(ModuleValue(levelB) == Variant(static_cast<uint8_t>(55))); }));
+}
+
+// --- Previewing layer A on a pad change ----------------------------------------------------------
+
+namespace
+{
+
+// A layer panel that counts the previews asked of it.
+class LCountingLayerPanel : public LLayerPanel
+{
+public:
+    using LLayerPanel::LLayerPanel;
+    void PlayLayer() override { ++mPreviews; }
+
+    int mPreviews = 0;
+};
+
+// The pad page with the editor's layer panels.
+class KitEditorPreviewTest : public KitEditorEngineTest
+{
+protected:
+    KitEditorPreviewTest()
+        : KitEditorEngineTest(LayerTest::LayerFragment("layerASettings", 0, 0) +
+                              LayerTest::LayerFragment("layerBSettings", 430, 0))
+    {
+        LayerTest::RegisterLayerPanelTypes(*mFactory, &NB::CreateControl<LCountingLayerPanel>);
+    }
+
+    std::string Strings() const override { return KitStrings() + LayerTest::LayerStrings(); }
+
+    int Previews(uint32_t layer) const
+    {
+        const auto panel = NB::RCPtr<LCountingLayerPanel>::CastFrom(mPanel->GetLayerControl(layer));
+        return panel ? panel->mPreviews : -1;
+    }
+};
+
+} // namespace
+
+// Each pad chosen previews its layer A once; layer B is left alone.
+TEST_F(KitEditorPreviewTest, ChoosingAPadPreviewsItsLayerA)
+{
+    const int before = Previews(0);
+    ASSERT_GE(before, 0);
+    for (int pad : {5, 13, 22})
+        ClickPad(pad);
+    EXPECT_EQ(Previews(0), before + 3);
+    EXPECT_EQ(Previews(1), 0);
 }

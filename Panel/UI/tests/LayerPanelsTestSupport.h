@@ -180,6 +180,30 @@ struct BoundRow
 
 // --- The bench ------------------------------------------------------------------------------------
 
+// Registers the types of a layer panel and its children; layerPanel builds "Tessery.LayerSettings" (a
+// test may give a panel of its own). The factory keeps the first creator of a type.
+inline void RegisterLayerPanelTypes(NB::IControlFactory& factory,
+                                    NB::ControlCreateFunction layerPanel = &NB::CreateControl<LLayerPanel>)
+{
+    struct Type
+    {
+        const wchar_t* name;
+        NB::ControlCreateFunction create;
+    };
+    const Type types[] = {
+        {L"Tessery.LayerSettings", layerPanel},
+        {L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel", &NB::CreateControl<LLayerLoadPanel>},
+        {L"Tessery.LayerSettings.Tone", &NB::CreateControl<LTonePanel>},
+        {L"Tessery.LayerSettings.VelocityDynamics", &NB::CreateControl<LVelocityDynamicsPanel>},
+        {L"Tessery.LayerSettings.VelocityRange", &NB::CreateControl<LVelocityRangePanel>},
+        {L"Tessery.Control.FilterType", &NB::CreateControl<NB::LPanel>},
+        {L"Tessery.Control.IsLoopedButtonLabel", &NB::CreateControl<NB::LPanel>},
+        {L"Tessery.RangeSlider", &NB::CreateControl<NB::LRangeSlider>},
+    };
+    for (const Type& type : types)
+        factory.RegisterControlCreateFunction(type.name, type.create);
+}
+
 // The engine bench with the layer panels' types; a plain "host", and the skin's template "tree"
 // (or another the test names) shown once the string tables are loaded.
 class LayerEngineTest : public EditorEngineTest
@@ -188,24 +212,16 @@ protected:
     explicit LayerEngineTest(const std::string& templates = LayerTreeFragment(), const wchar_t* top = L"tree")
         : EditorEngineTest(EditorSkin(ContainerFragment("Test.Panel", "host", "") + templates)), mTop(top)
     {
+        RegisterLayerPanelTypes(*mFactory);
         struct Type
         {
             const wchar_t* name;
             NB::ControlCreateFunction create;
         };
         const Type types[] = {
-            {L"Tessery.LayerSettings", &NB::CreateControl<LLayerPanel>},
-            {L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel",
-             &NB::CreateControl<LLayerLoadPanel>},
-            {L"Tessery.LayerSettings.Tone", &NB::CreateControl<LTonePanel>},
-            {L"Tessery.LayerSettings.VelocityDynamics", &NB::CreateControl<LVelocityDynamicsPanel>},
-            {L"Tessery.LayerSettings.VelocityRange", &NB::CreateControl<LVelocityRangePanel>},
             {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView", &NB::CreateControl<LKitSizeScrollView>},
             {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView.KitInstrumentSizePanel",
              &NB::CreateControl<NB::LPanel>},
-            {L"Tessery.Control.FilterType", &NB::CreateControl<NB::LPanel>},
-            {L"Tessery.Control.IsLoopedButtonLabel", &NB::CreateControl<NB::LPanel>},
-            {L"Tessery.RangeSlider", &NB::CreateControl<NB::LRangeSlider>},
             {L"Tessery.MultiFileDropper", &NB::CreateControl<NB::LMultiFileDropper>},
         };
         for (const Type& type : types)
