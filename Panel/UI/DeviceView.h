@@ -24,6 +24,7 @@
 #include "NBFramework/ControlBase/Control.h"
 #include "NBFramework/System/Pellarnox.h"
 #include "NBFramework/Utilities/Storage/StringArray.h"
+#include "Panel/UI/UserContentExporter.h"
 #include "Panel/UI/OwnHandlerMap.h"
 
 #include <cstdint>
@@ -50,7 +51,9 @@ constexpr wchar_t NID_INSTRUMENT_MODE_REQ[] = L"NID_INSTRUMENT_MODE_REQ";
 constexpr wchar_t NID_MENU_HELP_OPEN_USERGUIDE_REQ[] = L"NID_MENU_HELP_OPEN_USERGUIDE_REQ";
 constexpr wchar_t NID_MENU_HELP_ABOUT_REQ[] = L"NID_MENU_HELP_ABOUT_REQ";
 
-class LDeviceView : public LOwnHandlerMap<NB::LControl, LDeviceView>, public IDevice
+class LDeviceView : public LOwnHandlerMap<NB::LControl, LDeviceView>,
+                    public IDevice,
+                    public IUserContentExporter
 {
 public:
     // The skin's names: the children the view works with, its pages (tab and page share the name)
@@ -144,7 +147,7 @@ public:
     // The export of user content, also the pages' browsers' "export": export dialog, the engine's
     // zip export of the files and what they use, a box for every result. The engine's result;
     // E_ABORT when the dialog was cancelled.
-    HRESULT ExportUserContent(const NB::StringArray& files);
+    HRESULT ExportUserContent(const NB::StringArray& files) override;
     // The user-content import: open dialog, the engine's extraction into the user drive (which
     // refuses every entry that would leave it), a box for every result. The engine's result.
     HRESULT ImportUserContent();

@@ -530,7 +530,10 @@ TEST_F(DeviceViewFileCommandsTest, ExportingUserContentReportsEveryResult)
 
     mScript.mAnswers = {mDrives.PathOf(L"out.zip"), mDrives.PathOf(L"none.zip"),
                         mDrives.PathOf(L"Missing\\out.zip")};
-    EXPECT_EQ(mView->ExportUserContent(user), S_OK);
+    // The first through the interface the pages' browsers find the view by.
+    auto* exporter = dynamic_cast<IUserContentExporter*>(mView.Get());
+    ASSERT_NE(exporter, nullptr);
+    EXPECT_EQ(exporter->ExportUserContent(user), S_OK);
     EXPECT_TRUE(mDrives.Exists(L"out.zip"));
     EXPECT_EQ(mView->ExportUserContent(factory), 1);
     EXPECT_FALSE(mDrives.Exists(L"none.zip"));
