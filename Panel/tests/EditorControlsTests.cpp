@@ -406,11 +406,17 @@ TEST_F(EditorSkinTest, ThePagesAndBarsFillTheWindowTheMainControlIsGiven)
     }
     const RCPtr<LControl> padPages = tabs->GetPageByName(L"kitPage")->GetSubControl(L"tabControl");
     ASSERT_TRUE(padPages);
-    // The pad pages run from below the page header down to the status bar.
+    // The pad pages run from below the page header down to the status bar, right of the
+    // instrument browser.
     EXPECT_EQ(padPages->GetFrame(), (RectT<double>{0, 48, 1016, 576}));
     const RCPtr<LControl> padPage = padPages->GetSubControl(L"pageHolder");
     ASSERT_TRUE(padPage);
-    EXPECT_EQ(padPage->GetFrame(), (RectT<double>{0, 56, 1016, 520}));
+    EXPECT_EQ(padPage->GetFrame(), (RectT<double>{272, 56, 744, 520}));
+
+    // The instrument page's sample panel fills the main column down to the bottom.
+    const RCPtr<LControl> samplePanel = tabs->GetPageByName(L"instrumentPage")->GetSubControl(L"samplePanel");
+    ASSERT_TRUE(samplePanel);
+    EXPECT_EQ(samplePanel->GetFrame(), (RectT<double>{272, 320, 738, 298}));
 
     const RCPtr<LControl> status = main->GetSubControl(L"statusBar");
     ASSERT_TRUE(status);
