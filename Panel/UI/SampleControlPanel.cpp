@@ -14,6 +14,7 @@
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/ObjectBase/Exception.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
+#include "Panel/DeviceLink/DiskMonitor.h"
 #include "Panel/Engine/DeclaredParams.h"
 #include "Panel/Engine/EngineHost.h"
 #include "Panel/Engine/EngineNotifications.h"
@@ -22,6 +23,7 @@
 #include "Panel/UI/AddNewVelocityRangeDialog.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
 #include "Panel/UI/FileSystemTreeView.h"
+#include "Panel/UI/ImportSamplesDialog.h"
 #include "Panel/UI/SampleListKeys.h"
 #include "Panel/UI/SamplesListBox.h"
 #include "Panel/UI/UserSettingsFile.h"
@@ -47,6 +49,10 @@ constexpr wchar_t kAddVelocityRangeButton[] = L"addVelocityRangeButton";
 constexpr wchar_t kSampleBrowserPanel[] = L"sampleBrowserPanel";
 constexpr wchar_t kSampleBrowser[] = L"sampleBrowser";
 constexpr wchar_t kAutoMapButton[] = L"automapButton";
+constexpr wchar_t kImportSamplesButton[] = L"importSamplesButton";
+constexpr wchar_t kUserSamplesRootKey[] = L"SAMPLE_BROWSER_USER_FILES_STRING";
+constexpr wchar_t kPresetSamplesRootKey[] = L"SAMPLE_BROWSER_FACTORY_FILES_STRING";
+constexpr wchar_t kSamplePattern[] = L"*.wav";
 constexpr wchar_t kDropperTemplate[] = L"multiFileDropper";
 // Top-level templates of the dialogs.
 constexpr wchar_t kAddRangesDialog[] = L"addVelocityRangesDialog";
@@ -172,12 +178,55 @@ HRESULT LSampleControlPanel::Initialize()
         mSampleBrowser = RCPtr<LListBox>::CastFrom(browserPanel->GetSubControl(kSampleBrowser));
         if (const RCPtr<LControl> autoMap = browserPanel->GetSubControl(kAutoMapButton))
             Bind(&LSampleControlPanel::OnAutoMapClick, autoMap, L"NID_LEFT_CLICK");
+        if (const RCPtr<LControl> import = browserPanel->GetSubControl(kImportSamplesButton))
+            Bind(&LSampleControlPanel::OnImportSamplesClick, import, L"NID_LEFT_CLICK");
+        if (dynamic_cast<LFileSystemTreeView*>(mSampleBrowser.Get()) != nullptr)
+        {
+            // Every report rebuilds the sample browser: a new sample shows as soon as its folder
+            // reports, whichever of the two it is in.
+            mSampleBrowserRoots = std::make_unique<LBrowserRoots>(
+                LBrowserRoots::Root{KestroFolderPath::RootBSamples,
+                                    NB::GetLocalizedString(kUserSamplesRootKey)},
+                LBrowserRoots::Root{KestroFolderPath::RootASamples,
+                                    NB::GetLocalizedString(kPresetSamplesRootKey)},
+                String(kSamplePattern), false);
+            Bind(&LSampleControlPanel::OnSampleFolderChanged, GetApplicationNotificationCenter(),
+                 NID_DISK_MONITOR_STATE_CHANGE);
+        }
     }
     return result;
 }
 
+HRESULT LSampleControlPanel::ProcessRootWindowAquired()
+{
+    auto* browser = dynamic_cast<LFileSystemTreeView*>(mSampleBrowser.Get());
+    if (browser != nullptr && mSampleBrowserRoots && browser->GetItemCount() == 0)
+        mSampleBrowserRoots->AddRoots(*browser);
+    return LPanel::ProcessRootWindowAquired();
+}
+
+HRESULT LSampleControlPanel::OnSampleFolderChanged(const RCPtr<LNotificationDistributor>&,
+                                                   const ConstRCPtr<LNotification>& notification)
+{
+    auto* browser = dynamic_cast<LFileSystemTreeView*>(mSampleBrowser.Get());
+    if (browser == nullptr || !mSampleBrowserRoots ||
+        !mSampleBrowserRoots->TakeChange(notification->GetParam()))
+        return 1;
+    CAutoWaitCursor wait(GetLocalizedString(L"REFRESH_BROWSER_STATUS_BAR_TEXT").GetData());
+    mSampleBrowserRoots->Rebuild(*browser);
+    return 1;
+}
+
+HRESULT LSampleControlPanel::OnImportSamplesClick(const RCPtr<LNotificationDistributor>&,
+                                                  const ConstRCPtr<LNotification>&)
+{
+    LImportSamplesDialog::ImportSamples();
+    return 1;
+}
+
 HRESULT LSampleControlPanel::ReleaseInternalReferences()
 {
+    mSampleBrowserRoots.reset();
     mSamplesListBox.Reset();
     mVelocityRangeListBox.Reset();
     mAddVelocityRangeButton.Reset();

@@ -29,6 +29,7 @@
 #include "NBFramework/Controls/Button.h"
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Utilities/Storage/Array.h"
+#include "Panel/UI/BrowserRoots.h"
 #include "Panel/UI/OwnHandlerMap.h"
 #include "Panel/UI/SampleControlRequests.h"
 #include "Panel/UI/SampleControlRows.h"
@@ -37,6 +38,7 @@
 #include "Panel/UI/VelocityRangeListBox.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace NB
@@ -77,6 +79,8 @@ public:
     // The panel's result; finds the lists and buttons and binds them.
     // Throws the runtime error naming a missing child.
     HRESULT Initialize() override;
+    // Shows the sample browser's two roots alone until the sample folders report.
+    HRESULT ProcessRootWindowAquired() override;
     HRESULT ReleaseInternalReferences() override;
 
     // --- Slots and zones -----------------------------------------------------------------------
@@ -223,6 +227,12 @@ private:
                                      const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnAutoMapClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
                            const NB::ConstRCPtr<NB::LNotification>& notification);
+    // IMPORT SAMPLES: the import dialog's whole run (file dialog, destination, copy).
+    HRESULT OnImportSamplesClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                 const NB::ConstRCPtr<NB::LNotification>& notification);
+    // A sample folder's monitor reported: the browser is rebuilt from its new snapshot.
+    HRESULT OnSampleFolderChanged(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                  const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnRoundRobinModeChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                    const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnAutoPreviewChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
@@ -240,6 +250,8 @@ private:
     NB::RCPtr<NB::LButton> mAddVelocityRangeButton;
     // The sample browser whose selection the auto-map takes; null while the page has none.
     NB::RCPtr<NB::LListBox> mSampleBrowser;
+    // The user and preset sample folders' newest snapshots; null without a browser.
+    std::unique_ptr<LBrowserRoots> mSampleBrowserRoots;
     NB::RCPtr<NB::LButton> mRoundRobinModeToggleButton;
     NB::RCPtr<NB::LButton> mAutoPreviewButton;
     NB::String mPlayingFilePath;

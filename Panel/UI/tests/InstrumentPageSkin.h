@@ -9,6 +9,7 @@
 #include "NBFramework/Controls/RadioSelector.h"
 #include "Panel/UI/InstrumentPanel.h"
 #include "Panel/UI/PedalRangesPanel.h"
+#include "Panel/UI/SampleBrowserTreeView.h"
 #include "Panel/UI/SampleControlPanel.h"
 #include "Panel/UI/SamplesListBox.h"
 #include "Panel/UI/VelocityRangeListBox.h"
@@ -77,8 +78,9 @@ inline std::string CymbalViewFragment(int y)
 }
 
 // The sample control panel as the page holds it ("samplePanel" > "sampleControl"), with its two
-// lists and its buttons.
-inline std::string SamplePanelFragment()
+// lists and its buttons; withBrowser: the sample-browser panel too, a real sample browser with the
+// import button.
+inline std::string SamplePanelFragment(bool withBrowser = false)
 {
     const auto list = [](const std::string& type, const std::string& name)
     {
@@ -88,16 +90,25 @@ inline std::string SamplePanelFragment()
     };
     return Template(
         "Framework.Panel", "samplePanel", Placement(300, 60, 300, 240),
-        Template("Tessery.SampleSettings.SampleControl", "sampleControl", Placement(0, 0, 300, 240),
-                 Template("Framework.Panel", "samplesListPanel", Placement(0, 0, 150, 240),
-                          list("Tessery.SamplesListBox", "samplesListBox") +
-                              Template("Framework.Button", "roundRobinModeToggleButton",
-                                       Placement(0, 222, 70, 16)) +
-                              Template("Framework.Button", "autoPreviewButton", Placement(75, 222, 70, 16))) +
-                     Template("Framework.Panel", "velocityRangePanel", Placement(150, 0, 150, 240),
-                              list("Tessery.VelocityRangeListBox", "velocityRangeListBox") +
-                                  Template("Framework.Button", "addVelocityRangeButton",
-                                           Placement(0, 222, 70, 16)))));
+        Template(
+            "Tessery.SampleSettings.SampleControl", "sampleControl", Placement(0, 0, 300, 240),
+            Template(
+                "Framework.Panel", "samplesListPanel", Placement(0, 0, 150, 240),
+                list("Tessery.SamplesListBox", "samplesListBox") +
+                    Template("Framework.Button", "roundRobinModeToggleButton", Placement(0, 222, 70, 16)) +
+                    Template("Framework.Button", "autoPreviewButton", Placement(75, 222, 70, 16))) +
+                Template(
+                    "Framework.Panel", "velocityRangePanel", Placement(150, 0, 150, 240),
+                    list("Tessery.VelocityRangeListBox", "velocityRangeListBox") +
+                        Template("Framework.Button", "addVelocityRangeButton", Placement(0, 222, 70, 16))) +
+                (withBrowser
+                     ? Template(
+                           "Framework.Panel", "sampleBrowserPanel", Placement(0, 240, 300, 60),
+                           Template("Tessery.SampleBrowser", "sampleBrowser", Placement(0, 0, 300, 40),
+                                    Template("Framework.TreeViewItem", "templateItem",
+                                             "XSizeAbs=\"300\" YSizeAbs=\"14\"")) +
+                               Template("Framework.Button", "importSamplesButton", Placement(0, 40, 100, 16)))
+                     : std::string())));
 }
 
 // "Tessery.InstrumentEditor" named name: the labels, the browser ending at the cymbal view, the
@@ -163,6 +174,7 @@ inline void RegisterInstrumentPageTypes(NB::IControlFactory& factory)
         {L"Tessery.SampleSettings.SampleControl", &NB::CreateControl<LSampleControlPanel>},
         {L"Tessery.SamplesListBox", &NB::CreateControl<LSamplesListBox>},
         {L"Tessery.VelocityRangeListBox", &NB::CreateControl<LVelocityRangeListBox>},
+        {L"Tessery.SampleBrowser", &NB::CreateControl<LSampleBrowserTreeView>},
     };
     for (const Type& type : types)
         factory.RegisterControlCreateFunction(type.name, type.create);

@@ -522,6 +522,71 @@ TEST_F(InstrumentSamplesTest, NewZonesTakeThePedalPositionTheViewsShow)
 namespace
 {
 
+// The sample panel with a real sample browser over two sample folders of temporary roots, whose
+// monitors the test runs itself.
+class InstrumentSampleBrowserTest : public InstrumentPanelTest
+{
+protected:
+    InstrumentSampleBrowserTest() : InstrumentPanelTest(SamplePanelFragment(true))
+    {
+        mEngineHost.mTexts[L"SAMPLE_BROWSER_USER_FILES_STRING"] = L"USER SAMPLES";
+        mEngineHost.mTexts[L"SAMPLE_BROWSER_FACTORY_FILES_STRING"] = L"PRESET SAMPLES";
+    }
+
+    void SetUp() override
+    {
+        InstrumentPanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        mEngine->SetRoots(mDisk.PathOf(L"A\\"), mDisk.PathOf(L"B\\"));
+        for (const KestroFolderPath kind : {KestroFolderPath::RootASamples, KestroFolderPath::RootBSamples})
+            mEngine->GetFolderMonitor(kind)->Stop();
+        ASSERT_GE(NB::CreateFolderPath(mDisk.PathOf(L"A\\SAMPLES")), 0);
+        ASSERT_GE(NB::CreateFolderPath(mDisk.PathOf(L"B\\SAMPLES")), 0);
+        mBrowser = Find<LSampleBrowserTreeView>(
+                       L"viewDevice/instrument/samplePanel/sampleControl/sampleBrowserPanel/sampleBrowser")
+                       .Get();
+        ASSERT_NE(mBrowser, nullptr);
+    }
+
+    std::vector<std::wstring> AllRows() const
+    {
+        std::vector<std::wstring> rows;
+        for (uint32_t row = 0; row < mBrowser->GetItemCount(); ++row)
+            rows.push_back(mBrowser->GetItemText(row).GetData());
+        return rows;
+    }
+    bool HasRow(const wchar_t* text) const
+    {
+        const std::vector<std::wstring> rows = AllRows();
+        return std::find(rows.begin(), rows.end(), text) != rows.end();
+    }
+    WaveFixtures::TempFolder mDisk;
+    LSampleBrowserTreeView* mBrowser = nullptr;
+};
+
+} // namespace
+
+// Unlike the instrument browser, each sample folder's report shows at once: a sample just copied
+// into the user folder appears without waiting for the preset folder.
+TEST_F(InstrumentSampleBrowserTest, TheSampleBrowserFollowsEachSampleFolder)
+{
+    EXPECT_EQ(AllRows(), (std::vector<std::wstring>{L"USER SAMPLES", L"PRESET SAMPLES"}));
+    mDisk.Write(L"B\\SAMPLES\\Snare.wav", WaveFixtures::Bytes{'R', 'I', 'F', 'F'});
+    mEngine->GetFolderMonitor(KestroFolderPath::RootBSamples)->Run(nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return HasRow(L"Snare.wav"); }));
+
+    mDisk.Write(L"A\\SAMPLES\\Ride.wav", WaveFixtures::Bytes{'R', 'I', 'F', 'F'});
+    mDisk.Write(L"A\\SAMPLES\\notes.txt", WaveFixtures::Bytes{'n'});
+    mEngine->GetFolderMonitor(KestroFolderPath::RootASamples)->Run(nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return HasRow(L"Ride.wav"); }));
+    EXPECT_TRUE(HasRow(L"Snare.wav"));
+    EXPECT_FALSE(HasRow(L"notes.txt"));
+}
+
+namespace
+{
+
 // The page with a real browser tree and its filter box over two instrument folders of temporary
 // roots, whose monitors the test runs itself so that each report is one it made.
 class InstrumentBrowserTest : public InstrumentPanelTest
