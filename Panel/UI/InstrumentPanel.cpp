@@ -62,6 +62,8 @@ const wchar_t kInstrumentPattern[] = L"*.kin";
 const wchar_t kFilterBoxName[] = L"textBox";
 const wchar_t kContextMenuName[] = L"contextMenu";
 const wchar_t kOpenMenuText[] = L"Open Instrument File";
+const wchar_t kExportMenuText[] = L"Export Instrument File";
+const wchar_t kDeviceViewName[] = L"viewDevice";
 const wchar_t kOpenFailedText[] = L"The instrument file %s cannot be opened.";
 const wchar_t kOpenFailedCaption[] = L"Open Instrument File";
 
@@ -141,6 +143,8 @@ HRESULT LInstrumentPanel::Initialize()
          NID_DISK_MONITOR_STATE_CHANGE);
     NB_THROW_IF_FAILED(
         mNotificationHandler->AddSourcelessHandler(&LInstrumentPanel::OnOpenFileRequest, NID_OPEN_FILE_REQ));
+    NB_THROW_IF_FAILED(mNotificationHandler->AddSourcelessHandler(
+        &LInstrumentPanel::OnExportInstrumentFileRequest, NID_EXPORT_INSTRUMENT_FILE_REQ));
     return 0;
 }
 
@@ -238,6 +242,8 @@ RCPtr<LMenuDescriptor> LInstrumentPanel::BuildBrowserContextMenu() const
         return nullptr;
     const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::Create();
     menu->InsertItem(menu->GetItemCount(), String(kOpenMenuText), NID_OPEN_FILE_REQ, true, false);
+    menu->InsertItem(menu->GetItemCount(), String(kExportMenuText), NID_EXPORT_INSTRUMENT_FILE_REQ, true,
+                     false);
     return menu;
 }
 
@@ -247,6 +253,23 @@ HRESULT LInstrumentPanel::OnOpenFileRequest(const RCPtr<LNotificationDistributor
     const String path = GetCurrentBrowserFile();
     if (!path.IsEmpty())
         OpenFromBrowser(path);
+    return 1;
+}
+
+HRESULT LInstrumentPanel::OnExportInstrumentFileRequest(const RCPtr<LNotificationDistributor>&,
+                                                        const ConstRCPtr<LNotification>&)
+{
+    const String path = GetCurrentBrowserFile();
+    if (path.IsEmpty())
+        return 1;
+    const RCPtr<LControl> top = GetTopLevelControl();
+    const RCPtr<LControl> device = top ? top->GetSubControl(kDeviceViewName) : nullptr;
+    if (auto* exporter = dynamic_cast<IUserContentExporter*>(device.Get()))
+    {
+        NB::StringArray files;
+        files.Append(path);
+        exporter->ExportUserContent(files);
+    }
     return 1;
 }
 

@@ -32,6 +32,7 @@
 #include "NBFramework/Controls/Panel.h"
 #include "Panel/UI/OwnHandlerMap.h"
 #include "Panel/UI/SampleSlotHost.h"
+#include "Panel/UI/UserContentExporter.h"
 
 #include <cstdint>
 #include <memory>
@@ -168,12 +169,16 @@ public:
     // On a file row, unless a menu is open already: the context menu.
     HRESULT OnBrowserItemRightClick(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                     const NB::ConstRCPtr<NB::LNotification>& notification);
-    // The browser's context menu ("Open Instrument File") for the current row; null unless that row
-    // names an existing file.
+    // The browser's context menu ("Open Instrument File", "Export Instrument File") for the current
+    // row; null unless that row names an existing file.
     NB::RCPtr<NB::LMenuDescriptor> BuildBrowserContextMenu() const;
     // The menu's "Open Instrument File": opens the current row's file.
     HRESULT OnOpenFileRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
                               const NB::ConstRCPtr<NB::LNotification>& notification);
+    // The menu's "Export Instrument File": hands the current row's file to the device view's export;
+    // nothing without a file or an exporter.
+    HRESULT OnExportInstrumentFileRequest(const NB::RCPtr<NB::LNotificationDistributor>& source,
+                                          const NB::ConstRCPtr<NB::LNotification>& notification);
 
     const NB::RCPtr<NB::LPedalRangesPanel>& GetCymbalView() const { return mCymbalView; }
     // The instrument browser; null when the page's "instrumentBrowserFileSystemTreeView" is none.

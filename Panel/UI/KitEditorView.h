@@ -28,6 +28,7 @@
 #include "NBFramework/ControlBase/Control.h"
 #include "Panel/UI/BrowserRoots.h"
 #include "Panel/UI/OwnHandlerMap.h"
+#include "Panel/UI/UserContentExporter.h"
 
 #include <cstdint>
 
@@ -38,10 +39,6 @@ class LKitEditorTabControl;
 } // namespace NB
 
 class LFileSystemTreeView;
-
-// The commands of the browsers' export menus, sent without a source.
-constexpr wchar_t NID_EXPORT_KIT_FILE_REQ[] = L"NID_EXPORT_KIT_FILE_REQ";
-constexpr wchar_t NID_EXPORT_INSTRUMENT_FILE_REQ[] = L"NID_EXPORT_INSTRUMENT_FILE_REQ";
 
 class LKitEditorView : public LOwnHandlerMap<NB::LControl, LKitEditorView>, public IKit
 {

@@ -9,6 +9,10 @@
 
 #include <windows.h>
 
+// The commands of the browsers' export menus, sent without a source.
+constexpr wchar_t NID_EXPORT_KIT_FILE_REQ[] = L"NID_EXPORT_KIT_FILE_REQ";
+constexpr wchar_t NID_EXPORT_INSTRUMENT_FILE_REQ[] = L"NID_EXPORT_INSTRUMENT_FILE_REQ";
+
 class IUserContentExporter
 {
 public:

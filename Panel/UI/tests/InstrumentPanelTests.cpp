@@ -706,8 +706,9 @@ TEST_F(InstrumentBrowserTest, TheContextMenuOpensTheCurrentFile)
     SelectRow(L"Kick.kin");
     const RCPtr<NB::LMenuDescriptor> menu = mPanel->BuildBrowserContextMenu();
     ASSERT_TRUE(menu);
-    ASSERT_EQ(menu->GetItemCount(), 1);
+    ASSERT_EQ(menu->GetItemCount(), 2);
     EXPECT_EQ(menu->GetItemAt(0)->mNotificationID, NB::String(LInstrumentPanel::NID_OPEN_FILE_REQ));
+    EXPECT_EQ(menu->GetItemAt(1)->mNotificationID, NB::String(NID_EXPORT_INSTRUMENT_FILE_REQ));
 
     // The chosen item reaches the page without a source.
     mPanel->ProcessNotification(nullptr, NB::LNotification::Create(LInstrumentPanel::NID_OPEN_FILE_REQ));
