@@ -49,11 +49,17 @@ public:
 protected:
     // The probe's control types (the framework's are registered before).
     virtual void RegisterEditorTypes(NB::LControlFactory& factory) = 0;
+    // Runs before the engine starts, with the simulated module loaded (e.g. to give it its drives).
+    virtual void BeforeEngineStarts() {}
+    // Null until the engine is created and after the program ends.
+    LRootModuleEngine* GetEngine() const { return mEngine.Get(); }
 
     void RegisterProbeControls(NB::LControlFactory& factory) override
     {
         NB::RegisterFrameworkControls();
         RegisterEditorTypes(factory);
+        LoadLibraryW(L"Pomarch.dll");
+        BeforeEngineStarts();
         mEngine = LRootModuleEngine::Create();
         NBTest::Report("engine %ld", static_cast<long>(mEngine->Initialize(0)));
     }

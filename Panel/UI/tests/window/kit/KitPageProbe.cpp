@@ -13,7 +13,15 @@
 //   value NAME V            a value shown changed (from the engine or the hand): "level", "decay",
 //                           "loop" (0 off, 1 on), "reverb"
 //   dragged NAME V          a drag of that knob ended with V shown
-//   module NAME V           the module holds V for that control (at start, then on each change)
+//   module NAME V           the module holds V for that control (at start, then on each change);
+//                           "padlevel" is layer A's level of pad 3
+//   rect pad / rect loadA   pad 3's button, and layer A's load well
+//   saved LEVEL CODE        an instrument whose layer level is LEVEL (other than pad 3's) saved on
+//                           the module's user drive, and SaveInstrumentFile's result
+//   rect row X Y W H        the instrument's row in the instrument browser, each time it shows anew
+//   pad N                   the selected pad, at start and on each change
+//   dragging 1 / 0          a drag of an instrument row started / ended
+//   missing drives          the module's drives could not be given folders
 //   exit request, exit CODE
 // When the effects page is hidden again, the probe turns layer A's decay (to 0, or to 50 when it is 0)
 // and its loop (to the other state) on the module, as a person turns the module's own controls. The
@@ -26,8 +34,12 @@
 #include "Panel/UI/KitEditorView.h"
 #include "Panel/UI/LayerPanel.h"
 #include "Panel/UI/ReverbPanel.h"
+#include "Panel/UI/KitEditorTabControl.h"
+#include "Panel/DeviceLink/tests/TempDrive.h"
+#include "Panel/UI/FileSystemTreeView.h"
 #include "Panel/UI/tests/window/EngineProbeHost.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
+#include "Simulator/Pomarch/SimulatedPorts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +57,12 @@ constexpr wchar_t kLayerAPath[] = L"tabControl/pageHolder/kitInstrumentEditView/
 constexpr wchar_t kLayerBDecayFieldPath[] = L"tabControl/pageHolder/kitInstrumentEditView/layersPanel/"
                                             L"layerBSettings/amplifier/decay/numericUpDown/textBox";
 constexpr uint32_t kShownPad = LKitEditorView::kFirstShownPad;
+// The pad the test chooses and loads an instrument into, and the instrument's file on the user drive.
+constexpr uint32_t kLoadedPad = 3;
+constexpr wchar_t kInstrumentFolder[] = L"INSTRUMENTS";
+constexpr wchar_t kInstrumentFile[] = L"Snare.kin";
+// The layer level the saved instrument holds.
+constexpr uint8_t kSavedLevel = 55;
 // The kit's reverb owns the kit's ids 6 to 9.
 constexpr int32_t kReverbFirstID = static_cast<int32_t>(ParamLayout::kKitFirstID) + 6;
 constexpr uint32_t kTimerMs = 20;
@@ -72,7 +90,16 @@ Watched gWatched[] = {
     {"loop", static_cast<int32_t>(ParamLayout::GetPadLayerFirstID(kShownPad, 0)) + LLayerPanel::kLoopedOffset,
      -1},
     {"reverb", kReverbFirstID + LReverbPanel::kLevelOffset, -1},
+    {"padlevel",
+     static_cast<int32_t>(ParamLayout::GetPadLayerFirstID(kLoadedPad, 0) +
+                          ParamLayout::kLayerAmplifierOffset) +
+         LAmplifierPanel::kLevelOffset,
+     -1},
 };
+// The engine's own instrument's layer level, saved in the instrument file.
+constexpr int32_t kInstrumentLevelID =
+    static_cast<int32_t>(ParamLayout::kInstrumentLayerFirstID + ParamLayout::kLayerAmplifierOffset) +
+    LAmplifierPanel::kLevelOffset;
 
 using EditorTest::PeekModule;
 using EditorTest::TurnModule;
@@ -179,9 +206,116 @@ void KitPageListener::TurnLayerOnModule()
     TurnModule(loop.id, Variant(static_cast<uint8_t>(HeldOnModule(loop) == 0 ? 1 : 0)));
 }
 
-// The module's watched values, reported when they change.
+// The instrument the test drags: the simulated module's two drives on folders of the probe's own, an
+// instrument saved on the user drive once the engine has found them (its layer level other than the
+// loaded pad's), and the browser's row shown (its folders opened as their expand boxes do) and
+// reported; again whenever a rebuild of the browser has closed or moved it.
+class InstrumentToDrag
+{
+public:
+    // Gives the simulated module its drives; before the engine starts, so that it finds them.
+    void GiveDrives()
+    {
+        if (!mDriveA.IsMapped() || !mDriveB.IsMapped())
+        {
+            Report("missing drives");
+            return;
+        }
+        for (const std::wstring& root : {mDriveA.Root(), mDriveB.Root()})
+            CreateDirectoryW((root + kInstrumentFolder).c_str(), nullptr);
+        const auto setRoots = reinterpret_cast<KSIM_SetDriveRootsFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"Pomarch.dll"), "KSIM_SetDriveRoots")));
+        if (setRoots == nullptr || setRoots(mDriveA.Root().c_str(), mDriveB.Root().c_str()) < 0)
+            Report("missing drives");
+    }
+
+    void Step(LRootModuleEngine& engine, LKitEditorView& view)
+    {
+        if (mStage == Stage::Drives && engine.GetRootB() == String(mDriveB.Root().c_str()))
+        {
+            mLevel = HeldOnModule(gWatched[4]) == kSavedLevel ? kSavedLevel + 20 : kSavedLevel;
+            engine.SetParamValue(ParamDescriptor(kInstrumentLevelID), Variant(mLevel));
+            mStage = Stage::Level;
+        }
+        else if (mStage == Stage::Level && HeldOnModule({"", kInstrumentLevelID, -1}) == mLevel)
+        {
+            const std::wstring path = mDriveB.Root() + kInstrumentFolder + L"\\" + kInstrumentFile;
+            Report("saved %d %ld", mLevel,
+                   static_cast<long>(engine.SaveInstrumentFile(String(path.c_str()))));
+            mStage = Stage::Row;
+        }
+        else if (mStage == Stage::Row)
+        {
+            ShowRow(view);
+        }
+    }
+
+private:
+    void ShowRow(LKitEditorView& view)
+    {
+        LFileSystemTreeView* browser = view.GetInstrumentBrowser().Get();
+        const int32_t row = browser != nullptr ? browser->FindItemByText(String(kInstrumentFile), true) : -1;
+        if (row < 0)
+            return;
+        if (!browser->GetItemControl(browser->GetRowOfItem(row)))
+        {
+            for (uint32_t folder = 0; folder < static_cast<uint32_t>(row); ++folder)
+            {
+                if (browser->GetDescendantCount(folder) > 0)
+                {
+                    browser->SetItemChecked(folder, true);
+                    browser->UpdateDescendantVisibility(folder);
+                }
+            }
+            browser->RefreshItemControls(0);
+            browser->LayoutItemControls();
+        }
+        const RCPtr<LListBoxItem> shown = browser->GetItemControl(browser->GetRowOfItem(row));
+        if (!shown)
+            return;
+        const PointT<double> at = shown->GetRectInRoot();
+        if (at.x == mShownAt.x && at.y == mShownAt.y)
+            return;
+        mShownAt = at;
+        ReportRect("row", shown.Get());
+    }
+
+    enum class Stage
+    {
+        Drives,
+        Level,
+        Row
+    };
+    TempDrive mDriveA{L"kitA"};
+    TempDrive mDriveB{L"kitB"};
+    Stage mStage = Stage::Drives;
+    uint8_t mLevel = kSavedLevel;
+    PointT<double> mShownAt{-1.0, -1.0};
+};
+
+InstrumentToDrag* gInstrument = nullptr;
+LRootModuleEngine* gEngine = nullptr;
+RCPtr<LKitEditorView> gKitPage;
+int gSelectedPad = -1;
+bool gDragging = false;
+
+// The module's watched values, reported when they change; the selected pad and the instrument's steps.
 void CALLBACK WatchModule(HWND, UINT, UINT_PTR, DWORD)
 {
+    if (gKitPage && gKitPage->GetSelectedPad() != gSelectedPad)
+    {
+        gSelectedPad = gKitPage->GetSelectedPad();
+        Report("pad %d", gSelectedPad);
+    }
+    const bool dragging = gKitPage && gKitPage->GetInstrumentBrowser() &&
+                          gKitPage->GetInstrumentBrowser()->GetSubControl(L"fileDropper");
+    if (dragging != gDragging)
+    {
+        gDragging = dragging;
+        Report("dragging %d", dragging ? 1 : 0);
+    }
+    if (gInstrument != nullptr && gEngine != nullptr && gKitPage)
+        gInstrument->Step(*gEngine, *gKitPage);
     for (Watched& watched : gWatched)
     {
         const int value = HeldOnModule(watched);
@@ -202,11 +336,19 @@ public:
     {
         if (mTimer != 0)
             KillTimer(nullptr, mTimer);
+        gKitPage.Reset();
+        gEngine = nullptr;
+        gInstrument = nullptr;
         return EngineProbeHost::ExitInstance();
     }
 
 protected:
     void RegisterEditorTypes(LControlFactory& factory) override { RegisterEditorControlTypes(factory); }
+    void BeforeEngineStarts() override
+    {
+        gInstrument = &mInstrument;
+        mInstrument.GiveDrives();
+    }
     // The window holds the main control at its skin size (the probe's window starts smaller).
     void PlaceWindow(OSWindow& window) override
     {
@@ -238,6 +380,10 @@ protected:
             Report("missing controls");
             return;
         }
+        gKitPage = RCPtr<LKitEditorView>::CastFrom(kitPage);
+        gEngine = GetEngine();
+        ReportRect("pad", gKitPage ? gKitPage->GetTabControl()->GetTabButton(kLoadedPad).Get() : nullptr);
+        ReportRect("loadA", FindPath(layer, L"layerLoadPanel").Get());
         gListener->Watch(level, "level", L"NID_VALUE_CHANGE");
         gListener->Watch(levelKnob, "level", L"NID_VALUE_CHANGE_CAPTURE");
         gListener->Watch(decay, "decay", L"NID_VALUE_CHANGE");
@@ -250,6 +396,7 @@ protected:
 
 private:
     UINT_PTR mTimer = 0;
+    InstrumentToDrag mInstrument;
 };
 
 } // namespace
