@@ -353,6 +353,10 @@ TEST_F(EditorSkinTest, TheInstrumentPageHasItsLayerCardWithEveryPanelTheLayerMir
         EXPECT_GE(level.x, 0) << c.pageWidth;
         EXPECT_GE(pan.x - (level.x + level.width), 6) << c.pageWidth;
         EXPECT_LE(attack.x + attack.width, c.amplifier.width) << c.pageWidth;
+        // The filter is wider than the knobs; it must stay clear of the play button beside it.
+        const RectT<double> filter = FrameOf(card->GetSubControl(L"tone"), L"filterType");
+        EXPECT_GE(filter.x, 0) << c.pageWidth;
+        EXPECT_LT(c.tone.x + filter.x + filter.width, c.playButton.x) << c.pageWidth;
         const RCPtr<LControl> range = card->GetSubControl(L"velocityRange");
         ASSERT_TRUE(range);
         const RectT<double> slider = FrameOf(range, L"rangeSlider");
