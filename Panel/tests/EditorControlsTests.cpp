@@ -23,6 +23,7 @@
 #include "Panel/UI/KitEditorTabControl.h"
 #include "Panel/UI/KitEditorView.h"
 #include "Panel/UI/KitInstrumentPanel.h"
+#include "Panel/UI/LayerLoadPanel.h"
 #include "Panel/UI/LayerPanel.h"
 #include "Panel/UI/PedalRangesPanel.h"
 #include "Panel/UI/SampleBrowserTreeView.h"
@@ -297,6 +298,74 @@ TEST_F(EditorSkinTest, TheInstrumentPageBuildsFromTheEditorSkin)
     ASSERT_TRUE(instrument->GetCymbalView());
     EXPECT_EQ(instrument->GetCymbalView()->SetPedalRangeCount(6), 0);
     EXPECT_EQ(instrument->GetCymbalView()->GetPedalRangeCount(), 6u);
+    control->ReleaseInternalReferences();
+}
+
+// The instrument page's layer card from the editor's skin: the page answers its layer with every panel
+// the layer mirrors, the load well is there but hidden, and the cells follow the page's width: 39 / 39 /
+// 22 % of the card less its edges, the four composites of a cell apart at the narrowest window, and the
+// velocity range's fields clear of its slider.
+TEST_F(EditorSkinTest, TheInstrumentPageHasItsLayerCardWithEveryPanelTheLayerMirrors)
+{
+    const RCPtr<LControl> control = CreatePage(L"instrumentPage");
+    ASSERT_TRUE(control);
+    const RCPtr<LInstrumentPanel> instrument = RCPtr<LInstrumentPanel>::CastFrom(control);
+    ASSERT_TRUE(instrument);
+    const RCPtr<ILayer> layer = instrument->GetLayer();
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(layer->GetAmplifier());
+    EXPECT_TRUE(layer->GetTone());
+    EXPECT_TRUE(layer->GetVelocityDynamics());
+    EXPECT_TRUE(layer->GetVelocityRange());
+    EXPECT_TRUE(layer->GetLooped());
+    const RCPtr<LLayerPanel> card = RCPtr<LLayerPanel>::CastFrom(control->GetSubControl(L"layer1"));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->GetLayerLoadPanel());
+    EXPECT_FALSE(card->GetLayerLoadPanel()->IsVisible());
+    EXPECT_TRUE(card->GetPlayLayerButton());
+    EXPECT_TRUE(card->GetLoopButton());
+
+    const auto FrameOf = [](const RCPtr<LControl>& parent, const wchar_t* name)
+    {
+        const RCPtr<LControl> child = parent ? parent->GetSubControl(name) : nullptr;
+        return child ? child->GetFrame() : RectT<double>{-1, -1, -1, -1};
+    };
+    const struct
+    {
+        double pageWidth;
+        RectT<double> card, amplifier, tone, playButton;
+    } cases[] = {
+        {873, {272, 74, 595, 240}, {8, 30, 226, 80}, {234, 30, 226, 80}, {464, 44, 119, 36}},
+        {1024, {272, 74, 746, 240}, {8, 30, 285, 80}, {293, 30, 285, 80}, {582, 44, 152, 36}},
+    };
+    for (const auto& c : cases)
+    {
+        control->SetFrame({0, 0, c.pageWidth, 626});
+        EXPECT_EQ(card->GetFrame(), c.card) << c.pageWidth;
+        EXPECT_EQ(FrameOf(card, L"amplifier"), c.amplifier) << c.pageWidth;
+        EXPECT_EQ(FrameOf(card, L"tone"), c.tone) << c.pageWidth;
+        EXPECT_EQ(FrameOf(card, L"playLayerButton"), c.playButton) << c.pageWidth;
+        EXPECT_EQ(FrameOf(card, L"velocityDynamics").width, c.amplifier.width) << c.pageWidth;
+        const RCPtr<LControl> amplifier = card->GetSubControl(L"amplifier");
+        const RectT<double> level = FrameOf(amplifier, L"level");
+        const RectT<double> pan = FrameOf(amplifier, L"pan");
+        const RectT<double> attack = FrameOf(amplifier, L"attack");
+        EXPECT_GE(level.x, 0) << c.pageWidth;
+        EXPECT_GE(pan.x - (level.x + level.width), 6) << c.pageWidth;
+        EXPECT_LE(attack.x + attack.width, c.amplifier.width) << c.pageWidth;
+        // The filter is wider than the knobs; it must stay clear of the play button beside it.
+        const RectT<double> filter = FrameOf(card->GetSubControl(L"tone"), L"filterType");
+        EXPECT_GE(filter.x, 0) << c.pageWidth;
+        EXPECT_LT(c.tone.x + filter.x + filter.width, c.playButton.x) << c.pageWidth;
+        const RCPtr<LControl> range = card->GetSubControl(L"velocityRange");
+        ASSERT_TRUE(range);
+        const RectT<double> slider = FrameOf(range, L"rangeSlider");
+        const RectT<double> low = FrameOf(range, L"rangeLow");
+        const RectT<double> high = FrameOf(range, L"rangeHigh");
+        EXPECT_GE(low.x, slider.x + slider.width) << c.pageWidth;
+        EXPECT_GE(high.x, low.x + low.width) << c.pageWidth;
+        EXPECT_EQ(high.x + high.width, range->GetFrame().width) << c.pageWidth;
+    }
     control->ReleaseInternalReferences();
 }
 

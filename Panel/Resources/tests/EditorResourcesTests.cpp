@@ -226,13 +226,20 @@ TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
         std::vector<const wchar_t*> path; // top-level template, then children
         const wchar_t* className;
     };
-    // A path below the device view's kit page.
-    const auto KitPagePath = [](std::initializer_list<const wchar_t*> below)
+    // A path below a control of the device view's page holder.
+    const auto PagePath =
+        [](std::initializer_list<const wchar_t*> page, std::initializer_list<const wchar_t*> below)
     {
-        std::vector<const wchar_t*> path{L"mainControl", L"viewDevice", L"tabControl", L"pageHolder",
-                                         L"kitPage"};
+        std::vector<const wchar_t*> path{L"mainControl", L"viewDevice", L"tabControl", L"pageHolder"};
+        path.insert(path.end(), page);
         path.insert(path.end(), below);
         return path;
+    };
+    const auto KitPagePath = [&](std::initializer_list<const wchar_t*> below)
+    { return PagePath({L"kitPage"}, below); };
+    // The instrument page's layer card.
+    const auto LayerCardPath = [&](std::initializer_list<const wchar_t*> below) {
+        return PagePath({L"instrumentPage", L"layer1"}, below);
     };
     const Row rows[] = {
         {{L"mainControl"}, L"Tessery.MainControl"},
@@ -276,6 +283,24 @@ TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
         {{L"mainControl", L"viewDevice", L"tabControl", L"pageHolder", L"instrumentPage", L"cymbalView",
           L"rangesView", L"mSample6", L"endRange"},
          L"Framework.NumericUpDown"},
+        // The instrument's layer: the panels the layer panel requires, each of the class it mirrors
+        // through.
+        {LayerCardPath({}), L"Tessery.LayerSettings"},
+        {LayerCardPath({L"layerLoadPanel"}), L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel"},
+        {LayerCardPath({L"amplifier"}), L"Tessery.LayerSettings.Amplifier"},
+        {LayerCardPath({L"amplifier", L"attack"}), L"Tessery.Control.KnobNumericUpDownLabelPanel"},
+        {LayerCardPath({L"tone"}), L"Tessery.LayerSettings.Tone"},
+        {LayerCardPath({L"tone", L"filterCuttoff"}), L"Tessery.Control.KnobNumericUpDownLabelPanel"},
+        {LayerCardPath({L"tone", L"filterType", L"button"}), L"Framework.Button"},
+        {LayerCardPath({L"velocityDynamics"}), L"Tessery.LayerSettings.VelocityDynamics"},
+        {LayerCardPath({L"velocityDynamics", L"velocityToVolume"}),
+         L"Tessery.Control.SliderNumericUpDownLabelPanel"},
+        {LayerCardPath({L"velocityRange"}), L"Tessery.LayerSettings.VelocityRange"},
+        {LayerCardPath({L"velocityRange", L"rangeSlider"}), L"Tessery.RangeSlider"},
+        {LayerCardPath({L"velocityRange", L"rangeLow"}), L"Framework.NumericUpDown"},
+        {LayerCardPath({L"velocityRange", L"rangeHigh"}), L"Framework.NumericUpDown"},
+        {LayerCardPath({L"playLayerButton"}), L"Framework.Button"},
+        {LayerCardPath({L"isLooped", L"button"}), L"Framework.Button"},
         {{L"mainControl", L"viewDevice", L"toolbar"}, L"Tessery.MainControl.DeviceView.Toolbar"},
         {{L"mainControl", L"viewDevice", L"toolbar", L"refreshBrowsersButton"}, L"Framework.Button"},
         {{L"mainControl", L"viewDevice", L"UIUnavailableLabel"}, L"Framework.Label"},
