@@ -63,7 +63,6 @@ const wchar_t kFilterBoxName[] = L"textBox";
 const wchar_t kContextMenuName[] = L"contextMenu";
 const wchar_t kOpenMenuText[] = L"Open Instrument File";
 const wchar_t kExportMenuText[] = L"Export Instrument File";
-const wchar_t kDeviceViewName[] = L"viewDevice";
 const wchar_t kOpenFailedText[] = L"The instrument file %s cannot be opened.";
 const wchar_t kOpenFailedCaption[] = L"Open Instrument File";
 
@@ -262,14 +261,7 @@ HRESULT LInstrumentPanel::OnExportInstrumentFileRequest(const RCPtr<LNotificatio
     const String path = GetCurrentBrowserFile();
     if (path.IsEmpty())
         return 1;
-    const RCPtr<LControl> top = GetTopLevelControl();
-    const RCPtr<LControl> device = top ? top->GetSubControl(kDeviceViewName) : nullptr;
-    if (auto* exporter = dynamic_cast<IUserContentExporter*>(device.Get()))
-    {
-        NB::StringArray files;
-        files.Append(path);
-        exporter->ExportUserContent(files);
-    }
+    ExportThroughDeviceView(*this, path);
     return 1;
 }
 

@@ -54,7 +54,6 @@ constexpr wchar_t kFilterPanelName[] = L"browserFilterPanel";
 constexpr wchar_t kFilterTextBoxName[] = L"textBox";
 constexpr wchar_t kKitSizeComboName[] = L"comboViewKitSize";
 constexpr wchar_t kKitSizeViewPath[][16] = {L"view", L"kitSizeView"};
-constexpr wchar_t kDeviceViewName[] = L"viewDevice";
 constexpr wchar_t kContextMenuName[] = L"contextMenu";
 constexpr wchar_t kFileDropperName[] = L"fileDropper";
 // The browsers' root names (application table) and the view's own texts.
@@ -494,14 +493,7 @@ HRESULT LKitEditorView::OnExportFileRequest(const RCPtr<LNotificationDistributor
     const String path = browser->GetItemPath(SelectedRow(*browser));
     if (!NB::FileExists(path))
         return 1;
-    const RCPtr<LControl> top = GetTopLevelControl();
-    const RCPtr<LControl> device = top ? top->GetSubControl(kDeviceViewName) : nullptr;
-    if (auto* exporter = dynamic_cast<IUserContentExporter*>(device.Get()))
-    {
-        NB::StringArray files;
-        files.Append(path);
-        exporter->ExportUserContent(files);
-    }
+    ExportThroughDeviceView(*this, path);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 //
 // Threads: UI thread only.
 
+#include "NBFramework/ControlBase/Control.h"
 #include "NBFramework/Utilities/Storage/StringArray.h"
 
 #include <windows.h>
@@ -22,3 +23,17 @@ public:
 protected:
     ~IUserContentExporter() = default;
 };
+
+// Hands one file to the export of the device view ("viewDevice") under from's top-level control, as
+// the pages' browsers do; nothing without such a view.
+inline void ExportThroughDeviceView(NB::LControl& from, const NB::String& path)
+{
+    const NB::RCPtr<NB::LControl> top = from.GetTopLevelControl();
+    const NB::RCPtr<NB::LControl> device = top ? top->GetSubControl(L"viewDevice") : nullptr;
+    if (auto* exporter = dynamic_cast<IUserContentExporter*>(device.Get()))
+    {
+        NB::StringArray files;
+        files.Append(path);
+        exporter->ExportUserContent(files);
+    }
+}
