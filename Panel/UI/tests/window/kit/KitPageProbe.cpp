@@ -35,9 +35,9 @@
 #include "Panel/UI/LayerPanel.h"
 #include "Panel/UI/ReverbPanel.h"
 #include "Panel/UI/KitEditorTabControl.h"
-#include "Panel/DeviceLink/tests/TempDrive.h"
 #include "Panel/UI/FileSystemTreeView.h"
 #include "Panel/UI/tests/window/EngineProbeHost.h"
+#include "Panel/UI/tests/window/ProbeControls.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
 #include "Simulator/Pomarch/SimulatedPorts.h"
 
@@ -104,33 +104,11 @@ constexpr int32_t kInstrumentLevelID =
 using EditorTest::PeekModule;
 using EditorTest::TurnModule;
 
-RCPtr<LControl> FindPath(RCPtr<LControl> control, const std::wstring& path)
-{
-    size_t start = 0;
-    while (control && start <= path.size())
-    {
-        const size_t end = std::min(path.find(L'/', start), path.size());
-        control = control->GetSubControl(path.substr(start, end - start).c_str());
-        start = end + 1;
-    }
-    return control;
-}
+using EditorTest::FindPath;
 
-// The client area in screen coordinates, once the window shows.
-RectT<long> gClient;
+EditorTest::RectReporter gRects;
 
-void ReportRect(const char* name, const LControl* control)
-{
-    if (control == nullptr)
-    {
-        Report("missing %s", name);
-        return;
-    }
-    const RectT<long>& client = gClient;
-    const PointT<double> at = control->GetRectInRoot();
-    Report("rect %s %ld %ld %ld %ld", name, client.x + std::lround(at.x), client.y + std::lround(at.y),
-           std::lround(control->GetFrame().width), std::lround(control->GetFrame().height));
-}
+void ReportRect(const char* name, const LControl* control) { gRects.Report(name, control); }
 
 // Reports the watched controls' changes, the ends of knob drags and the effects page showing.
 class KitPageListener : public LNotificationReceiver
@@ -214,24 +192,11 @@ class InstrumentToDrag
 {
 public:
     // Gives the simulated module its drives; before the engine starts, so that it finds them.
-    void GiveDrives()
-    {
-        if (!mDriveA.IsMapped() || !mDriveB.IsMapped())
-        {
-            Report("missing drives");
-            return;
-        }
-        for (const std::wstring& root : {mDriveA.Root(), mDriveB.Root()})
-            CreateDirectoryW((root + kInstrumentFolder).c_str(), nullptr);
-        const auto setRoots = reinterpret_cast<KSIM_SetDriveRootsFn>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"Pomarch.dll"), "KSIM_SetDriveRoots")));
-        if (setRoots == nullptr || setRoots(mDriveA.Root().c_str(), mDriveB.Root().c_str()) < 0)
-            Report("missing drives");
-    }
+    void GiveDrives() { mDrives.Give({kInstrumentFolder}); }
 
     void Step(LRootModuleEngine& engine, LKitEditorView& view)
     {
-        if (mStage == Stage::Drives && engine.GetRootB() == String(mDriveB.Root().c_str()))
+        if (mStage == Stage::Drives && engine.GetRootB() == String(mDrives.DriveB().Root().c_str()))
         {
             mLevel = HeldOnModule(gWatched[4]) == kSavedLevel ? kSavedLevel + 20 : kSavedLevel;
             engine.SetParamValue(ParamDescriptor(kInstrumentLevelID), Variant(mLevel));
@@ -239,7 +204,7 @@ public:
         }
         else if (mStage == Stage::Level && HeldOnModule({"", kInstrumentLevelID, -1}) == mLevel)
         {
-            const std::wstring path = mDriveB.Root() + kInstrumentFolder + L"\\" + kInstrumentFile;
+            const std::wstring path = mDrives.DriveB().Root() + kInstrumentFolder + L"\\" + kInstrumentFile;
             Report("saved %d %ld", mLevel,
                    static_cast<long>(engine.SaveInstrumentFile(String(path.c_str()))));
             mStage = Stage::Row;
@@ -286,8 +251,7 @@ private:
         Level,
         Row
     };
-    TempDrive mDriveA{L"kitA"};
-    TempDrive mDriveB{L"kitB"};
+    EditorTest::ProbeDrives mDrives{L"kitA", L"kitB"};
     Stage mStage = Stage::Drives;
     uint8_t mLevel = kSavedLevel;
     PointT<double> mShownAt{-1.0, -1.0};
@@ -359,7 +323,7 @@ protected:
     }
     void OnWindowShown(OSWindow& window) override
     {
-        gClient = window.GetRootWindow()->GetScreenRect();
+        gRects.SetClient(window.GetRootWindow()->GetScreenRect());
         const RCPtr<LControl> top(window.GetRootWindow()->GetTopControl());
         const RCPtr<LControl> kitPage = FindPath(top, kKitPagePath);
         const RCPtr<LControl> layer = FindPath(kitPage, kLayerAPath);

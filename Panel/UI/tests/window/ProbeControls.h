@@ -1,0 +1,98 @@
+#pragma once
+// What the editor's window probes share for finding and reporting controls and for giving the
+// simulated module its drives.
+//   rect NAME X Y W H       a control, in screen coordinates (the client area must be set first)
+//   missing NAME            that control is not in the window
+//   missing drives          the module's drives could not be given folders
+//
+// Threads: UI thread only.
+
+#include "NBFramework/ControlBase/Control.h"
+#include "NBFramework/ControlBase/tests/window/ProbeHost.h"
+#include "Panel/DeviceLink/tests/TempDrive.h"
+#include "Simulator/Pomarch/SimulatedPorts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+namespace EditorTest
+{
+
+// The control at path below control ("name/name/..."); null when a step is missing.
+inline NB::RCPtr<NB::LControl> FindPath(NB::RCPtr<NB::LControl> control, const std::wstring& path)
+{
+    size_t start = 0;
+    while (control && start <= path.size())
+    {
+        const size_t end = std::min(path.find(L'/', start), path.size());
+        control = control->GetSubControl(path.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+    return control;
+}
+
+// Reports controls' rectangles in screen coordinates, from the window's client area.
+class RectReporter
+{
+public:
+    void SetClient(const NB::RectT<long>& client) { mClient = client; }
+
+    void Report(const char* name, const NB::LControl* control) const
+    {
+        if (control == nullptr)
+        {
+            NBTest::Report("missing %s", name);
+            return;
+        }
+        const NB::PointT<double> at = control->GetRectInRoot();
+        NBTest::Report("rect %s %ld %ld %ld %ld", name, mClient.x + std::lround(at.x),
+                       mClient.y + std::lround(at.y), std::lround(control->GetFrame().width),
+                       std::lround(control->GetFrame().height));
+    }
+
+private:
+    NB::RectT<long> mClient;
+};
+
+// The simulated module's two drives on temporary folders of the probe's own, each with the given
+// folders; given before the engine starts, so that it finds them.
+class ProbeDrives
+{
+public:
+    ProbeDrives(const wchar_t* tagA, const wchar_t* tagB) : mDriveA(tagA), mDriveB(tagB) {}
+
+    // False (after reporting "missing drives") when a drive could not be mapped or handed over.
+    bool Give(std::initializer_list<const wchar_t*> folders)
+    {
+        if (!mDriveA.IsMapped() || !mDriveB.IsMapped())
+        {
+            NBTest::Report("missing drives");
+            return false;
+        }
+        for (const std::wstring& root : {mDriveA.Root(), mDriveB.Root()})
+        {
+            for (const wchar_t* folder : folders)
+                CreateDirectoryW((root + folder).c_str(), nullptr);
+        }
+        const auto setRoots = reinterpret_cast<KSIM_SetDriveRootsFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"Pomarch.dll"), "KSIM_SetDriveRoots")));
+        if (setRoots == nullptr || setRoots(mDriveA.Root().c_str(), mDriveB.Root().c_str()) < 0)
+        {
+            NBTest::Report("missing drives");
+            return false;
+        }
+        return true;
+    }
+
+    // "X:\" of the module's first (internal) and second (user) drive.
+    const TempDrive& DriveA() const { return mDriveA; }
+    const TempDrive& DriveB() const { return mDriveB; }
+
+private:
+    TempDrive mDriveA;
+    TempDrive mDriveB;
+};
+
+} // namespace EditorTest

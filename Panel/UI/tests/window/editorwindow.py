@@ -1,0 +1,85 @@
+"""What the editor's window test drivers share: the framework's window test (its probe runner, waits
+and screen), the probe's report lines, and the pointer's clicks and drags on controls the probe reports.
+"""
+import importlib.machinery
+import importlib.util
+import os
+import re
+import subprocess
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..", "..", "..")
+WINDOW_TEST = os.path.join(ROOT, "NBFramework", "ControlBase", "tests", "window", "run-window-test")
+CLOSE_WINDOW = os.path.join(ROOT, "tools", "close-window")
+
+
+def load_window_test():
+    loader = importlib.machinery.SourceFileLoader("window_test", WINDOW_TEST)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("window_test", loader))
+    loader.exec_module(module)
+    return module
+
+
+wt = load_window_test()
+
+
+class Reports:
+    """The probe's report lines; a line already read while waiting for another is still found."""
+
+    def __init__(self, probe):
+        self.probe = probe
+        self.mark = 0
+
+    def wait(self, pattern):
+        """The first line from the mark that matches; the mark moves past it."""
+        for i in range(self.mark, len(self.probe.seen)):
+            match = re.fullmatch(pattern, self.probe.seen[i])
+            if match:
+                self.mark = i + 1
+                return match
+        match = self.probe.expect(pattern)
+        self.mark = len(self.probe.seen)
+        return match
+
+    def rect(self, name):
+        return tuple(int(v) for v in self.wait(r"rect %s (-?\d+) (-?\d+) (\d+) (\d+)" % name).groups())
+
+    def number(self, pattern):
+        return int(self.wait(pattern).group(1))
+
+
+def crop(screen, rect):
+    """The screen's pixels inside rect, as raw RGB bytes."""
+    x, y, w, h = rect
+    shot = subprocess.run(["xwd", "-root", "-silent"], check=True, capture_output=True, timeout=wt.WAIT_S).stdout
+    subprocess.run(["convert", "xwd:-", screen.path], input=shot, check=True, timeout=wt.WAIT_S)
+    return subprocess.run(["convert", screen.path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "rgb:-"],
+                          check=True, capture_output=True, timeout=wt.WAIT_S).stdout
+
+
+def wait_pixels(screen, rect, other, same, what):
+    """Waits until rect shows the same pixels as other (or, with same False, different ones)."""
+    deadline = time.monotonic() + wt.WAIT_S
+    while (crop(screen, rect) == crop(screen, other)) != same:
+        if time.monotonic() > deadline:
+            raise wt.Failure("%s: the pixels of %s and %s (see %s)" % (what, rect, other, screen.path))
+        time.sleep(0.05)
+
+
+def click(rect):
+    """A click 10 px in from the control's left edge, half way down (a control at the page's right
+    edge may reach past the window's)."""
+    x, y = rect[0] + 10, rect[1] + rect[3] // 2
+    wt.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+
+def drag(rect, start):
+    """Drags the knob from its centre 35 px up (from a low value) or down (from a high one)."""
+    x, y = wt.centre(rect)
+    step = -5 if start < 50 else 5
+    wt.run("xdotool", "mousemove", str(x), str(y))
+    wt.run("xdotool", "mousedown", "1")
+    for i in range(1, 8):
+        wt.run("xdotool", "mousemove", str(x), str(y + step * i))
+    wt.run("xdotool", "mouseup", "1")
