@@ -250,6 +250,14 @@ protected:
         Release(x, y - pixels);
     }
 
+    // A click a few pixels inside the control's top left corner.
+    void Click(const NB::LControl& control)
+    {
+        const NB::PointT<long> origin = Origin(control);
+        Press(origin.x + 4, origin.y + 4);
+        Release(origin.x + 4, origin.y + 4);
+    }
+
     // Types text into a text box and presses Enter, as a person does: a click gives it the focus.
     void TypeInto(const NB::LTextBox& box, const std::wstring& text)
     {

@@ -49,13 +49,6 @@ protected:
         return layer.GetLayerLoadPanel()->GetSubControl(L"layerName")->GetText();
     }
 
-    void Click(const LControl& control)
-    {
-        const NB::PointT<long> at = Origin(control);
-        Press(at.x + 5, at.y + 5);
-        Release(at.x + 5, at.y + 5);
-    }
-
     RCPtr<LLayerPanel> mLayer;
     RCPtr<LLayerPanel> mKitLayer;
     RCPtr<LLayerLoadPanel> mLoadPanel;

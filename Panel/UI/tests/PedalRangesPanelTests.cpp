@@ -66,13 +66,6 @@ protected:
                                   L"/textBox");
     }
 
-    void Click(const LControl& control)
-    {
-        const NB::PointT<long> origin = Origin(control);
-        Press(origin.x + 4, origin.y + 4);
-        Release(origin.x + 4, origin.y + 4);
-    }
-
     std::vector<Range> SentRanges() const
     {
         std::vector<Range> ranges;

@@ -193,7 +193,9 @@ inline std::string SampleControlFragment()
                  Placement(0, 0, 300, 300),
                  ListFragment("Tessery.SamplesListBox", "samplesListBox", 0) +
                      Template("Framework.Button", "roundRobinModeToggleButton", Placement(0, 230, 80, 20)) +
-                     Template("Framework.Button", "autoPreviewButton", Placement(100, 230, 80, 20))) +
+                     Template("Framework.Button", "autoPreviewButton", Placement(100, 230, 80, 20),
+                              "<CreateParamList><CreateParam ID=\"AUTO_VALUE_SET\" "
+                              "Type=\"String\">true</CreateParam></CreateParamList>")) +
             Template("Tessery.InstrumentEditor.SampleControl.VelocityRangePanel", "velocityRangePanel",
                      Placement(300, 0, 300, 300),
                      ListFragment("Tessery.VelocityRangeListBox", "velocityRangeListBox", 0) +
@@ -231,6 +233,8 @@ inline std::string ListTexts()
                   {"REMOVE_SINGLE_ITEM_TEXT", "Are you sure you want to remove sample:&#10;%s ?"},
                   {"REMOVE_ITEM_TEXT", "Are you sure you want to remove these %d samples?"},
                   {"ADD_NEW_SAMPLE_STATUS_BAR_TEXT", "Adding New Samples..."}}) +
+           table("Tessery.InstrumentEditor.SampleControl.SamplesListPanel|autoPreviewButton",
+                 {{"LABEL", "AUTO-PREVIEW"}, {"LABEL_PLAYING", "PLAYING"}}) +
            table("Tessery.InstrumentEditor.SampleControl.VelocityRangePanel|velocityRangeListBox",
                  {{"REMOVE_ITEM_CAPTION", "Remove Velocity Range"},
                   {"REMOVE_ITEM_TEXT", "Are you sure you want to remove all zones in this velocity range? "},

@@ -343,3 +343,49 @@ TEST_F(SampleControlTest, RequestsFromTheListsRemoveAndMove)
     EXPECT_EQ(Number(kZoneCountID), 0);
     EXPECT_TRUE(RangeRows().empty());
 }
+
+// With auto-preview on, the chosen sample plays and the button says so; its end (on its own or turned
+// off) puts the label back and lets go of the row. Turning auto-preview on plays the row already chosen.
+TEST_F(SampleControlTest, AutoPreviewPlaysTheChosenSampleUntilItEnds)
+{
+    // A machine without an audio output cannot preview; the end of this probe is no file of the panel's.
+    if (FAILED(mEngine->PlayPreview(WriteHit(L"probe.wav", 100))))
+        GTEST_SKIP() << "no audio output on this machine";
+    mEngine->StopPreview();
+    // Two seconds of quiet noise: still playing when the test stops it.
+    const String path =
+        mWaves.Write(L"long.wav", WaveFixtures::Wave(1, 44100, 2, WaveFixtures::Noise(88200, 2, false)));
+    ASSERT_EQ(Add(path.GetData(), 1, 127, 1), 0);
+    mPanel->GetVelocityRangeListBox()->SelectRange(0, -1, true);
+    ASSERT_EQ(SampleRows(), std::vector<std::wstring>{path.GetData()});
+    const RCPtr<NB::LButton> button =
+        Find<NB::LButton>(L"viewDevice/instrument/sampleControl/samplesListPanel/autoPreviewButton");
+    ASSERT_TRUE(button);
+    const auto label = [&] { return std::wstring(button->GetText().GetData()); };
+    EXPECT_EQ(label(), L"AUTO-PREVIEW");
+
+    // Off: choosing a row plays nothing.
+    mPanel->GetSamplesListBox()->SelectRange(0, -1, true);
+    EXPECT_FALSE(mEngine->IsPreviewPlaying());
+
+    // On with the row chosen: it plays.
+    Click(*button);
+    ASSERT_EQ(button->GetValue(), 1.0);
+    EXPECT_TRUE(mEngine->IsPreviewPlaying());
+    EXPECT_EQ(label(), L"PLAYING");
+
+    // Off again: the preview stops, and its end puts the label back.
+    Click(*button);
+    EXPECT_TRUE(WaitUntil([&] { return !mEngine->IsPreviewPlaying() && label() == L"AUTO-PREVIEW"; }));
+    EXPECT_EQ(mPanel->GetSamplesListBox()->GetSelectedCount(), 0) << "the row of the ended preview is let go";
+
+    // On, and the row chosen anew: it plays until it is stopped, which lets go of the row.
+    Click(*button);
+    EXPECT_FALSE(mEngine->IsPreviewPlaying()) << "no row chosen";
+    mPanel->GetSamplesListBox()->SelectRange(0, -1, true);
+    EXPECT_TRUE(mEngine->IsPreviewPlaying());
+    EXPECT_EQ(label(), L"PLAYING");
+    mEngine->StopPreview();
+    EXPECT_TRUE(WaitUntil([&] { return label() == L"AUTO-PREVIEW"; }));
+    EXPECT_EQ(mPanel->GetSamplesListBox()->GetSelectedCount(), 0);
+}
