@@ -156,11 +156,20 @@ TEST_F(EditorResources, EveryNameTheSkinRefersToIsDefined)
 
 TEST_F(EditorResources, EveryLookListIsFullAndEveryTextColourIsSolid)
 {
+    // A knob's frames end at its list's one empty entry, the last.
+    const auto isKnob = [](const String& name)
+    { return std::wstring(name.GetData()).rfind(L"Tessery.Knob", 0) == 0; };
+    int knobLists = 0;
     for (const auto& [name, list] : mFactory->GetCatalog().lookLists)
     {
-        for (int i = 0; i < list->GetCount(); ++i)
+        const int frames = isKnob(name) ? list->GetCount() - 1 : list->GetCount();
+        knobLists += isKnob(name) ? 1 : 0;
+        for (int i = 0; i < frames; ++i)
             EXPECT_TRUE((*list)[i]) << Narrow(name) << " has no look at index " << i;
+        if (frames < list->GetCount())
+            EXPECT_FALSE((*list)[frames]) << Narrow(name) << " has no end to its frames";
     }
+    EXPECT_GT(knobLists, 0);
     // Text is drawn in one colour: a picture as its foreground would draw nothing.
     for (const auto& [name, look] : mFactory->GetCatalog().looks)
     {
