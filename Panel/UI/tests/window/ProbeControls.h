@@ -10,6 +10,7 @@
 #include "NBFramework/ControlBase/Control.h"
 #include "NBFramework/ControlBase/tests/window/ProbeHost.h"
 #include "Panel/DeviceLink/tests/TempDrive.h"
+#include "Panel/UI/FileSystemTreeView.h"
 #include "Simulator/Pomarch/SimulatedPorts.h"
 
 #include <algorithm>
@@ -31,6 +32,29 @@ inline NB::RCPtr<NB::LControl> FindPath(NB::RCPtr<NB::LControl> control, const s
         start = end + 1;
     }
     return control;
+}
+
+// The row control of the browser's item whose text is text, the folders before it opened as their
+// expand boxes do when it has none; null while the item is not in the browser or not shown.
+inline NB::RCPtr<NB::LListBoxItem> ShowBrowserItem(LFileSystemTreeView& browser, const NB::String& text)
+{
+    const int32_t item = browser.FindItemByText(text, true);
+    if (item < 0)
+        return nullptr;
+    if (!browser.GetItemControl(browser.GetRowOfItem(item)))
+    {
+        for (uint32_t folder = 0; folder < static_cast<uint32_t>(item); ++folder)
+        {
+            if (browser.GetDescendantCount(folder) > 0)
+            {
+                browser.SetItemChecked(folder, true);
+                browser.UpdateDescendantVisibility(folder);
+            }
+        }
+        browser.RefreshItemControls(0);
+        browser.LayoutItemControls();
+    }
+    return browser.GetItemControl(browser.GetRowOfItem(item));
 }
 
 // Reports controls' rectangles in screen coordinates, from the window's client area.

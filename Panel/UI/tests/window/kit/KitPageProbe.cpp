@@ -219,23 +219,8 @@ private:
     void ShowRow(LKitEditorView& view)
     {
         LFileSystemTreeView* browser = view.GetInstrumentBrowser().Get();
-        const int32_t row = browser != nullptr ? browser->FindItemByText(String(kInstrumentFile), true) : -1;
-        if (row < 0)
-            return;
-        if (!browser->GetItemControl(browser->GetRowOfItem(row)))
-        {
-            for (uint32_t folder = 0; folder < static_cast<uint32_t>(row); ++folder)
-            {
-                if (browser->GetDescendantCount(folder) > 0)
-                {
-                    browser->SetItemChecked(folder, true);
-                    browser->UpdateDescendantVisibility(folder);
-                }
-            }
-            browser->RefreshItemControls(0);
-            browser->LayoutItemControls();
-        }
-        const RCPtr<LListBoxItem> shown = browser->GetItemControl(browser->GetRowOfItem(row));
+        const RCPtr<LListBoxItem> shown =
+            browser != nullptr ? EditorTest::ShowBrowserItem(*browser, String(kInstrumentFile)) : nullptr;
         if (!shown)
             return;
         const PointT<double> at = shown->GetRectInRoot();
