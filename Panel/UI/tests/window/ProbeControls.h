@@ -80,6 +80,31 @@ private:
     NB::RectT<long> mClient;
 };
 
+// Reports a browser item's row ("rect NAME ...") each time it shows at another place: a rebuild of
+// the browser closes or moves it, and it is shown (ShowBrowserItem) and reported again.
+class BrowserRowReporter
+{
+public:
+    void Step(const char* name, LFileSystemTreeView* browser, const NB::String& text,
+              const RectReporter& rects)
+    {
+        const NB::RCPtr<NB::LListBoxItem> row =
+            browser != nullptr ? ShowBrowserItem(*browser, text) : nullptr;
+        if (!row)
+            return;
+        const NB::PointT<double> at = row->GetRectInRoot();
+        if (at.x == mShownAt.x && at.y == mShownAt.y)
+            return;
+        mShownAt = at;
+        rects.Report(name, row.Get());
+    }
+    // The next row shown is reported wherever it is.
+    void Forget() { mShownAt = {-1.0, -1.0}; }
+
+private:
+    NB::PointT<double> mShownAt{-1.0, -1.0};
+};
+
 // The simulated module's two drives on temporary folders of the probe's own, each with the given
 // folders; given before the engine starts, so that it finds them.
 class ProbeDrives

@@ -3,7 +3,8 @@
 // engine against the simulated module (the stand-in Pomarch.dll beside the program), the module's
 // drives on temporary folders of the probe's own. The environment variable FILES_PROBE_OUTPUT names
 // the driver's output folder (a Linux path, reached through the Z: drive), where the probe writes a
-// content package in the engine's package format. It reports on standard output, one line each,
+// content package in the engine's package format. The folders of the imported samples are opened
+// as their expand boxes do. It reports on standard output, one line each,
 // flushed at once:
 //   engine CODE              the application's start-up result (0: connected to the module)
 //   client X Y W H           the main window's client area in screen coordinates, once it runs
@@ -13,14 +14,17 @@
 //                            (its layer A's load well); "irow" and "kitrow" (the saved instrument's
 //                            row in the kit page's instrument browser and the saved kit's row in the
 //                            kit browser) each time they show anew
-//   missing NAME             that control is not in the window
+//   missing NAME             that control is not in the window; "missing controls" ends the watch
+//   exit CODE                the program's end
 //   path NAME PATH           where the driver types a file: "instrument" and "kit" (the files to
 //                            save on the module's user drive), "export" (the kit's archive),
 //                            "package" (the content package the probe wrote); "folder NAME" the
 //                            folder to create for imported samples
-//   dialog NAME              a skin dialog opened (its top control's name); then its controls' rects
+//   dialog NAME              a skin dialog opened (its top control's name); then the rects of the
+//                            controls the test uses
 //   closed NAME              that dialog has gone
-//   item MENU N TEXT X Y W H a menu's row shown ("file", "mode" or "context")
+//   rect item MENU N TEXT X Y W H  a menu's row N shown ("file", "mode" or "context"), each time the
+//                            menu opens
 //   browser ROWS             the sample browser's rows changed: ROWS is "text|text|..." of the rows
 //                            shown, each followed by a "rect sample:TEXT" line
 //   page NAME                the page shown ("kitPage" or "instrumentPage"), on each change
@@ -28,7 +32,7 @@
 //   automap V                the auto-map dialog's number of ranges, on each change
 //   ranges TEXTS             the velocity range list's rows ("text|text|..."), on each change
 //   zone FILE LOW HIGH       a zone of the saved instrument file, read back through the engine's reader;
-//   instrument N             after its N zones
+//   instrument CODE N        after its N zones: the reader's result
 //   pad N                    the kit page's selected pad, on each change
 //   padpath TEXT             the instrument of pad 3's layer A in the engine's model, on each change
 //   dragging 1 / 0           a drag of an instrument browser row started / ended
@@ -494,25 +498,12 @@ private:
         Changed(mDragging, dragging ? "1" : "0", "dragging");
         if (!mKitPage->IsVisible())
             return;
-        ReportRow("irow", mKitPage->GetInstrumentBrowser().Get(), kInstrumentFile, mInstrumentRowAt);
+        mInstrumentRow.Step("irow", mKitPage->GetInstrumentBrowser().Get(), String(kInstrumentFile), mRects);
         LFileSystemTreeView* kits = mKitPage->GetKitBrowser().Get();
         if (kits != nullptr && kits->IsVisible())
-            ReportRow("kitrow", kits, kKitFile, mKitRowAt);
+            mKitRow.Step("kitrow", kits, String(kKitFile), mRects);
         else
-            mKitRowAt = {-1.0, -1.0};
-    }
-
-    void ReportRow(const char* name, LFileSystemTreeView* browser, const wchar_t* text, PointT<double>& last)
-    {
-        const RCPtr<LListBoxItem> row =
-            browser != nullptr ? EditorTest::ShowBrowserItem(*browser, String(text)) : nullptr;
-        if (!row)
-            return;
-        const PointT<double> at = row->GetRectInRoot();
-        if (at.x == last.x && at.y == last.y)
-            return;
-        last = at;
-        mRects.Report(name, row.Get());
+            mKitRow.Forget();
     }
 
     LApplication* mApp = nullptr;
@@ -544,8 +535,8 @@ private:
     std::string mPadPath{"\x01"};
     std::string mDragging;
     std::string mPad;
-    PointT<double> mInstrumentRowAt{-1.0, -1.0};
-    PointT<double> mKitRowAt{-1.0, -1.0};
+    EditorTest::BrowserRowReporter mInstrumentRow;
+    EditorTest::BrowserRowReporter mKitRow;
     bool mInstrumentRead = false;
     bool mKitSaved = false;
     bool mLanded = false;

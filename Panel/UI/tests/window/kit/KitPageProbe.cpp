@@ -218,16 +218,7 @@ public:
 private:
     void ShowRow(LKitEditorView& view)
     {
-        LFileSystemTreeView* browser = view.GetInstrumentBrowser().Get();
-        const RCPtr<LListBoxItem> shown =
-            browser != nullptr ? EditorTest::ShowBrowserItem(*browser, String(kInstrumentFile)) : nullptr;
-        if (!shown)
-            return;
-        const PointT<double> at = shown->GetRectInRoot();
-        if (at.x == mShownAt.x && at.y == mShownAt.y)
-            return;
-        mShownAt = at;
-        ReportRect("row", shown.Get());
+        mRow.Step("row", view.GetInstrumentBrowser().Get(), String(kInstrumentFile), gRects);
     }
 
     enum class Stage
@@ -239,7 +230,7 @@ private:
     EditorTest::ProbeDrives mDrives{L"kitA", L"kitB"};
     Stage mStage = Stage::Drives;
     uint8_t mLevel = kSavedLevel;
-    PointT<double> mShownAt{-1.0, -1.0};
+    EditorTest::BrowserRowReporter mRow;
 };
 
 InstrumentToDrag* gInstrument = nullptr;
