@@ -471,6 +471,11 @@ TEST_F(EditorResources, HasEveryTextTheCodeLooksUp)
         {L"|Tessery", L"IMPORT_DRIVE_CONTENT_DIALOG_TITLE", L"Select Quorel Factory Content Update File"},
         {L"|Tessery", L"IMPORT_USER_CONTENT_FILE_DIALOG_TITLE", L"Select Exported User Instrument File"},
         {L"|Tessery", L"IMPORT_DRIVE_STATUS_TEXT", L"Updating Quorel Factory Content..."},
+        // The content import's steps, each formatted with the record's path.
+        {L"|Tessery", L"IMPORT_DRIVE_CONTENT_ADDING_FILE_STATUSBAR_TEXT", L"Adding %s ..."},
+        {L"|Tessery", L"IMPORT_DRIVE_CONTENT_ADDING_FOLDER_STATUSBAR_TEXT", L"Adding Folder %s ..."},
+        {L"|Tessery", L"IMPORT_DRIVE_CONTENT_REMOVING_FOLDER_STATUSBAR_TEXT", L"Removing %s ..."},
+        {L"|Tessery", L"IMPORT_DRIVE_CONTENT_REMOUNTING_STATUSBAR_TEXT", L"Remounting drives..."},
         {L"|Tessery", L"IMPORT_DRIVE_CONTENT_MESSAGE_BOX_CAPTION", L"Quorel Factory Content Update"},
         {L"|Tessery", L"IMPORT_DRIVE_CONTENT_SUCCESS_MESSAGE_BOX_TEXT", nullptr},
         {L"|Tessery", L"IMPORT_DRIVE_CONTENT_ERROR_MESSAGE_BOX_TEXT", nullptr},

@@ -5,6 +5,8 @@
 
 #include "Panel/UI/tests/SampleControlBench.h"
 
+#include <algorithm>
+
 using namespace SampleControlTesting;
 
 namespace
@@ -160,7 +162,6 @@ TEST_F(SampleListsTest, TheAutoMapDialogShowsTheStoredCountAndTooManySamplesOpen
         Find<NB::LListBox>(L"viewDevice/instrument/sampleControl/sampleBrowserPanel/sampleBrowser");
     const auto autoMap = Find(L"viewDevice/instrument/sampleControl/sampleBrowserPanel/automapButton");
     ASSERT_TRUE(browser);
-    browser->SetMultipleSelection(true);
     for (uint32_t i = 0; i < 256; ++i)
         browser->InsertItem(i, LVelocityRangeItemData::Create(1, 1));
 
@@ -183,6 +184,47 @@ TEST_F(SampleListsTest, TheAutoMapDialogShowsTheStoredCountAndTooManySamplesOpen
     EXPECT_EQ(Script().mShown.size(), 2u);
     ASSERT_FALSE(Boxes().empty());
     EXPECT_EQ(Boxes().back().text, L"Maximum Number of Samples (255) Reached");
+}
+
+// A drummer picks the samples for an auto-map in the browser: a click takes one row, and a
+// ctrl-click adds another, as in every list of files.
+TEST_F(SampleListsTest, CtrlClicksGatherSeveralSampleBrowserRows)
+{
+    const auto browser =
+        Find<NB::LListBox>(L"viewDevice/instrument/sampleControl/sampleBrowserPanel/sampleBrowser");
+    ASSERT_TRUE(browser);
+    // Two rows: as many as the test skin's browser shows.
+    for (uint32_t i = 0; i < 2; ++i)
+        browser->InsertItem(i, LVelocityRangeItemData::Create(1, 1));
+    browser->RefreshItemControls(0);
+    browser->LayoutItemControls();
+    const auto clickRow = [&](int32_t row, uint32_t modifiers)
+    {
+        const NB::PointT<long> origin = Origin(*browser);
+        const NB::PointT<long> at{origin.x + 20,
+                                  origin.y + static_cast<long>(browser->GetItemRect(row).y) + 5};
+        MoveTo(at.x, at.y, modifiers);
+        mRoot->OnMouseButton(NB::LRootWindow::kButtonDown, NB::kMouseButtonLeft, modifiers, at, 0);
+        mRoot->OnMouseButton(NB::LRootWindow::kButtonUp, NB::kMouseButtonLeft, modifiers, at, 0);
+    };
+    const uint32_t ctrl = 0x1;
+    struct Step
+    {
+        int32_t row;
+        uint32_t modifiers;
+        std::vector<uint32_t> selected;
+    };
+    const Step steps[] = {
+        {1, 0, {1}},
+        {0, ctrl, {0, 1}},
+    };
+    for (const Step& step : steps)
+    {
+        clickRow(step.row, step.modifiers);
+        std::vector<uint32_t> selected = browser->GetSelectedIndices();
+        std::sort(selected.begin(), selected.end());
+        EXPECT_EQ(selected, step.selected) << "after a click on row " << step.row;
+    }
 }
 
 // --- Dropping onto the samples list ------------------------------------------------------------------

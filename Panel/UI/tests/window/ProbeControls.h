@@ -10,6 +10,7 @@
 #include "NBFramework/ControlBase/Control.h"
 #include "NBFramework/ControlBase/tests/window/ProbeHost.h"
 #include "Panel/DeviceLink/tests/TempDrive.h"
+#include "Panel/UI/FileSystemTreeView.h"
 #include "Simulator/Pomarch/SimulatedPorts.h"
 
 #include <algorithm>
@@ -33,6 +34,29 @@ inline NB::RCPtr<NB::LControl> FindPath(NB::RCPtr<NB::LControl> control, const s
     return control;
 }
 
+// The row control of the browser's item whose text is text, the folders before it opened as their
+// expand boxes do when it has none; null while the item is not in the browser or not shown.
+inline NB::RCPtr<NB::LListBoxItem> ShowBrowserItem(LFileSystemTreeView& browser, const NB::String& text)
+{
+    const int32_t item = browser.FindItemByText(text, true);
+    if (item < 0)
+        return nullptr;
+    if (!browser.GetItemControl(browser.GetRowOfItem(item)))
+    {
+        for (uint32_t folder = 0; folder < static_cast<uint32_t>(item); ++folder)
+        {
+            if (browser.GetDescendantCount(folder) > 0)
+            {
+                browser.SetItemChecked(folder, true);
+                browser.UpdateDescendantVisibility(folder);
+            }
+        }
+        browser.RefreshItemControls(0);
+        browser.LayoutItemControls();
+    }
+    return browser.GetItemControl(browser.GetRowOfItem(item));
+}
+
 // Reports controls' rectangles in screen coordinates, from the window's client area.
 class RectReporter
 {
@@ -54,6 +78,31 @@ public:
 
 private:
     NB::RectT<long> mClient;
+};
+
+// Reports a browser item's row ("rect NAME ...") each time it shows at another place: a rebuild of
+// the browser closes or moves it, and it is shown (ShowBrowserItem) and reported again.
+class BrowserRowReporter
+{
+public:
+    void Step(const char* name, LFileSystemTreeView* browser, const NB::String& text,
+              const RectReporter& rects)
+    {
+        const NB::RCPtr<NB::LListBoxItem> row =
+            browser != nullptr ? ShowBrowserItem(*browser, text) : nullptr;
+        if (!row)
+            return;
+        const NB::PointT<double> at = row->GetRectInRoot();
+        if (at.x == mShownAt.x && at.y == mShownAt.y)
+            return;
+        mShownAt = at;
+        rects.Report(name, row.Get());
+    }
+    // The next row shown is reported wherever it is.
+    void Forget() { mShownAt = {-1.0, -1.0}; }
+
+private:
+    NB::PointT<double> mShownAt{-1.0, -1.0};
 };
 
 // The simulated module's two drives on temporary folders of the probe's own, each with the given

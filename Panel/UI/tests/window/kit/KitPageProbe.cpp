@@ -218,31 +218,7 @@ public:
 private:
     void ShowRow(LKitEditorView& view)
     {
-        LFileSystemTreeView* browser = view.GetInstrumentBrowser().Get();
-        const int32_t row = browser != nullptr ? browser->FindItemByText(String(kInstrumentFile), true) : -1;
-        if (row < 0)
-            return;
-        if (!browser->GetItemControl(browser->GetRowOfItem(row)))
-        {
-            for (uint32_t folder = 0; folder < static_cast<uint32_t>(row); ++folder)
-            {
-                if (browser->GetDescendantCount(folder) > 0)
-                {
-                    browser->SetItemChecked(folder, true);
-                    browser->UpdateDescendantVisibility(folder);
-                }
-            }
-            browser->RefreshItemControls(0);
-            browser->LayoutItemControls();
-        }
-        const RCPtr<LListBoxItem> shown = browser->GetItemControl(browser->GetRowOfItem(row));
-        if (!shown)
-            return;
-        const PointT<double> at = shown->GetRectInRoot();
-        if (at.x == mShownAt.x && at.y == mShownAt.y)
-            return;
-        mShownAt = at;
-        ReportRect("row", shown.Get());
+        mRow.Step("row", view.GetInstrumentBrowser().Get(), String(kInstrumentFile), gRects);
     }
 
     enum class Stage
@@ -254,7 +230,7 @@ private:
     EditorTest::ProbeDrives mDrives{L"kitA", L"kitB"};
     Stage mStage = Stage::Drives;
     uint8_t mLevel = kSavedLevel;
-    PointT<double> mShownAt{-1.0, -1.0};
+    EditorTest::BrowserRowReporter mRow;
 };
 
 InstrumentToDrag* gInstrument = nullptr;
