@@ -46,15 +46,21 @@ int32_t LDialog::RunModal()
     if (app == nullptr)
         return E_FAIL;
     // A dialog made for its own window has no window yet to be laid out in: its skin places it on
-    // the work area instead.
+    // the client area of the window the user works in (the active one, else the first open), so a
+    // centred dialog opens over that window; with no window open, on the work area.
     RectT<double> frame = GetFrame();
     if (GetParent() == nullptr && GetRootWindow() == nullptr && GetLayout() != nullptr)
     {
-        const RectT<long> work = app->GetWorkArea();
-        const RectT<double> area{static_cast<double>(work.x), static_cast<double>(work.y),
-                                 static_cast<double>(work.width), static_cast<double>(work.height)};
+        RCPtr<IRootWindow> owner = app->GetActiveRootWindow();
+        if (!owner && !app->GetRootWindows().empty())
+            owner = app->GetRootWindows().front();
+        const RectT<long> work = owner ? owner->GetScreenRect() : app->GetWorkArea();
+        // The layout places it in the area's own coordinates; the area's origin makes them the screen's.
+        const RectT<double> area{0.0, 0.0, static_cast<double>(work.width), static_cast<double>(work.height)};
         ComputeControlFrame(GetLayout().Get(), nullptr, {area, {area.width, area.height}, {}}, frame);
         frame = ApplySizeLimits(*this, frame);
+        frame.x += work.x;
+        frame.y += work.y;
     }
     return app->RunModalDialog(this, {std::lround(frame.x), std::lround(frame.y), std::lround(frame.width),
                                       std::lround(frame.height)});

@@ -51,8 +51,9 @@ public:
     // --- Running and closing ---
     // Shows the dialog as the top control of a new modal window and runs that window's modal loop;
     // the window goes where the dialog's frame is or, for a dialog in no window yet, where its
-    // skin places it on the work area: the loop's result (-1 when the application quits meanwhile), or
-    // E_FAIL when no window could be made.
+    // skin places it on the client area of the active (else the first) open window, or on the work
+    // area with none open: the loop's result (-1 when the application quits meanwhile), or E_FAIL
+    // when no window could be made.
     virtual int32_t RunModal();
     // Stores the result and sends "NID_DIALOG_CLOSING"; a listener that cancels keeps the window
     // open and the result code as it was before. Otherwise asks the window's modal loop to end

@@ -196,6 +196,29 @@ TEST_F(DialogTest, RunModalAsksTheApplicationForAModalWindowWhereTheDialogIs)
     mLog.clear();
     EXPECT_EQ(fresh->RunModal(), IDYES);
     EXPECT_EQ(mLog, CallLog{L"run fresh at 10,20 120x80"});
+
+    // With a window open, the skin places it on that window's client area (10,20 300x200 on the
+    // screen): centred, it opens over the window the user works in.
+    mApp->AddRootWindow(RCPtr<IRootWindow>(mWindow.Get()));
+    const RCPtr<LDialog> centred(new LDialog(nullptr, L"centred"));
+    const RCPtr<LControlDescriptor> descriptor = MakeDescriptor(L"centred", {.width = 120, .height = 80});
+    const RCPtr<LLayoutDescriptor> layout = LLayoutDescriptor::Create();
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        LLayoutDescriptor::PositionSpec position;
+        position.relative = 0.5f;
+        position.anchor = 0.5f;
+        LLayoutDescriptor::SizeSpec size;
+        size.kind = LLayoutDescriptor::kSizeSelf;
+        size.absolute = axis == 0 ? 120 : 80;
+        layout->SetAxisPlacement(axis, position, size);
+    }
+    descriptor->SetLayout(layout);
+    centred->BuildFromSkin(descriptor);
+    Finish(centred);
+    mLog.clear();
+    EXPECT_EQ(centred->RunModal(), IDYES);
+    EXPECT_EQ(mLog, CallLog{L"run centred at 100,80 120x80"});
 }
 
 TEST_F(DialogTest, TheWindowsCloseCommandClosesLikeCancelAndCanBeTakenBack)

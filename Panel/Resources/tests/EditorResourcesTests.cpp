@@ -226,6 +226,30 @@ TEST_F(EditorResources, EveryStretchingTemplateGivesItsAbsoluteTerm)
     EXPECT_GT(stretching, 0);
 }
 
+// A dialog opens centred over the window the user works in, not in a corner of the screen.
+TEST_F(EditorResources, EveryDialogOpensCentred)
+{
+    const RCPtr<LControlDescriptor> root = mFactory->GetCurrentSkinRoot();
+    ASSERT_TRUE(root);
+    int dialogs = 0;
+    for (int i = 0; i < root->GetSubControls().GetCount(); ++i)
+    {
+        const RCPtr<LControlDescriptor>& top = root->GetSubControls()[i];
+        const std::wstring name = top->GetName().GetData();
+        if (name.find(L"ialog") == std::wstring::npos)
+            continue;
+        ++dialogs;
+        ASSERT_TRUE(top->GetLayout()) << Narrow(top->GetName());
+        for (int axis = 0; axis < 2; ++axis)
+        {
+            const LLayoutDescriptor::PositionSpec& position = top->GetLayout()->GetPosition(axis);
+            EXPECT_TRUE(position.relative == 0.5f && position.anchor == 0.5f && position.absolute == 0)
+                << Narrow(top->GetName()) << (axis == 0 ? " across" : " down");
+        }
+    }
+    EXPECT_EQ(dialogs, 8);
+}
+
 // The templates the editor's code and the framework create or look up by name, with the class
 // their code expects.
 TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
