@@ -436,18 +436,38 @@ void LRootModuleEngine::PlaybackStopped(const NB::RCPtr<NB::LWaveFile>& waveFile
 // ---------------------------------------------------------------------------------------------
 // Kit and instrument files
 
-HRESULT LRootModuleEngine::SaveKitFile(const NB::String& path) { return mKitFiles->Save(path); }
+HRESULT LRootModuleEngine::MatchesItsFile(HRESULT result)
+{
+    // The document now is what its file holds: nothing would be lost by leaving it.
+    if (SUCCEEDED(result))
+        mModified = false;
+    return result;
+}
 
-HRESULT LRootModuleEngine::LoadKitFile(const NB::String& path) { return mKitFiles->Load(path); }
+HRESULT LRootModuleEngine::SaveKitFile(const NB::String& path)
+{
+    return MatchesItsFile(mKitFiles->Save(path));
+}
+
+HRESULT LRootModuleEngine::LoadKitFile(const NB::String& path)
+{
+    return MatchesItsFile(mKitFiles->Load(path));
+}
 
 HRESULT LRootModuleEngine::GetKitInstrumentFiles(const NB::String& path, NB::StringArray& files)
 {
     return mKitFiles->GetInstrumentFiles(path, files);
 }
 
-HRESULT LRootModuleEngine::SaveInstrumentFile(const NB::String& path) { return mInstrumentFiles->Save(path); }
+HRESULT LRootModuleEngine::SaveInstrumentFile(const NB::String& path)
+{
+    return MatchesItsFile(mInstrumentFiles->Save(path));
+}
 
-HRESULT LRootModuleEngine::LoadInstrumentFile(const NB::String& path) { return mInstrumentFiles->Load(path); }
+HRESULT LRootModuleEngine::LoadInstrumentFile(const NB::String& path)
+{
+    return MatchesItsFile(mInstrumentFiles->Load(path));
+}
 
 HRESULT LRootModuleEngine::CheckInstrumentFile(const NB::String& path)
 {

@@ -76,7 +76,7 @@ namespace NB
 class LWaveFile;
 template <class T>
 class LNotificationHandler;
-}
+} // namespace NB
 
 class LRootModuleEngine : public NB::LNotificationClient, public NB::LThreadWorker
 {
@@ -123,7 +123,8 @@ public:
     static NB::RCPtr<LRootModuleEngine> GetInstance();
     // That engine's MIDI device; empty without an engine. Any thread.
     static NB::RCPtr<LKestroDevice> GetKestroDevice();
-    // True after a write that the root accepted, until Initialize, ResetKit or ResetInstrument.
+    // True after a write that the root accepted, until Initialize, ResetKit, ResetInstrument or a
+    // successful save or load of a kit or instrument file.
     bool IsModified() const { return mModified.load(); }
     // Ends the threads that reach the engine (see the class comment) and every subscription; then the
     // default result.
@@ -319,6 +320,8 @@ private:
     }
     void WriteDefaults(const NB::ParamRange& range);
     HRESULT PostToApplication(const wchar_t* id, const NB::ConstRCPtr<NB::LRefCountedObject>& payload);
+    // Clears the modified flag after a file operation that succeeded; the result.
+    HRESULT MatchesItsFile(HRESULT result);
 
     // Members, in the order of construction (destroyed in reverse: a collaborator goes before those it
     // uses).

@@ -83,6 +83,7 @@ TEST_F(InstrumentFileEngineTest, ASavedInstrumentLoadsBackWithItsGroupsAndIsAnno
     mRecorder->Drain();
     mRecorder->Clear();
     ASSERT_EQ(S_OK, mEngine->LoadInstrumentFile(path.c_str()));
+    EXPECT_FALSE(mEngine->IsModified()) << "a loaded instrument has no unsaved changes";
 
     const wchar_t* paths[] = {L":Mine\\Soft 2.wav", L"Snare\\Soft.wav", L"Snare\\Hard.wav"};
     const int groups[] = {1, 2, 1};
@@ -137,6 +138,7 @@ TEST_F(InstrumentFileEngineTest, ARefusedSaveLeavesThePreviousFile)
     const int32_t count = static_cast<int32_t>(GetMSampleFirstID(0) + kNumberOfZones);
     Set(count, MakeDeclaredScalar(count, 4));
     EXPECT_EQ(E_FAIL, mEngine->SaveInstrumentFile(path.c_str()));
+    EXPECT_TRUE(mEngine->IsModified()) << "a refused save leaves the changes unsaved";
     EXPECT_EQ(before, ReadBytes(path));
     EXPECT_EQ(std::vector<std::wstring>{L"Previous.kin"}, ListFileNames(mFolder.Path()));
 }

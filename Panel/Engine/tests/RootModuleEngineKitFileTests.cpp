@@ -26,14 +26,17 @@ TEST_F(KitFileEngineTest, ASavedKitLoadsBackIntoTheModelAndTheModule)
     Set(12, NB::Variant(static_cast<uint16_t>(1234)));
     SetText(GetLayerFirstID(2, 0), L"Snares\\A.kin");
     Set(GetPadFirstID(1) + kSettingsOffset + 12, MakeInt8Array({1, 2, 3, 4, 5}));
+    ASSERT_TRUE(mEngine->IsModified());
     ASSERT_EQ(S_OK, mEngine->SaveKitFile(path.c_str()));
+    EXPECT_FALSE(mEngine->IsModified()) << "the kit is what its file holds";
     const std::vector<uint8_t> saved = ReadBytes(path);
     EXPECT_EQ(kSizeWithoutPaths + 16, saved.size());
 
     mEngine->ResetKit();
     ASSERT_EQ(U8(99), Read(0));
+    Set(1, U8(7));
     ASSERT_EQ(S_OK, mEngine->LoadKitFile(path.c_str()));
-    EXPECT_TRUE(mEngine->IsModified());
+    EXPECT_FALSE(mEngine->IsModified()) << "a loaded kit has no unsaved changes";
     for (const int32_t id : {0, 12, static_cast<int32_t>(GetPadFirstID(1) + kSettingsOffset + 12)})
         EXPECT_EQ(Read(id), mSimulator.Peek(id)) << id;
     EXPECT_EQ(U8(50), Read(0));
