@@ -176,6 +176,12 @@ HRESULT LSampleControlPanel::Initialize()
     if (const RCPtr<LControl> browserPanel = GetSubControl(kSampleBrowserPanel))
     {
         mSampleBrowser = RCPtr<LListBox>::CastFrom(browserPanel->GetSubControl(kSampleBrowser));
+        // The auto-map and a drag take every file the user chooses, not just one.
+        if (mSampleBrowser)
+        {
+            mSampleBrowser->SetMultipleSelection(true);
+            mSampleBrowser->SetItemDragThreshold(kDragThreshold);
+        }
         if (const RCPtr<LControl> autoMap = browserPanel->GetSubControl(kAutoMapButton))
             Bind(&LSampleControlPanel::OnAutoMapClick, autoMap, L"NID_LEFT_CLICK");
         if (const RCPtr<LControl> import = browserPanel->GetSubControl(kImportSamplesButton))

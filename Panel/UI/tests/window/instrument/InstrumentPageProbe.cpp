@@ -17,6 +17,8 @@
 //                             of the main menu), "browser" (the sample browser), "ranges" (velocity
 //                             ranges), "samples" (the samples of the chosen range), "DIALOG.CHILD" (a
 //                             dialog's drop-down list, while it is open)
+//   chosen NAME,...           the sample browser's selected rows
+//   dragging 1|0              a drag of the sample browser's rows started / ended
 //   dialog NAME / closed NAME a skin dialog's window showed / went
 //   choice DIALOG.CHILD TEXT  what a dialog's drop-down shows chosen
 //   page NAME                 the device view's page shown
@@ -26,9 +28,11 @@
 //                             "FILE:LOW-HIGH:GROUP:PEDALSTART-PEDALEND" in zone order
 //   preview 0|1               the engine's preview plays
 //   file NAME BYTES           an instrument file on the user drive
+//   box CAPTION: TEXT         a message of the engine or the pages (answered OK)
 //   exit request, exit CODE
 #include "NBFramework/Application/FrameworkApp.h"
 #include "NBFramework/Application/RootWindow.h"
+#include "NBFramework/Application/SystemQueries.h"
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/OSWindow.h"
 #include "NBFramework/ControlBase/WindowRules.h"
@@ -38,6 +42,8 @@
 #include "NBFramework/Controls/MainMenu.h"
 #include "NBFramework/Controls/PopupMenu.h"
 #include "NBFramework/Controls/TabControl.h"
+#include "NBFramework/System/IStringTable.h"
+#include "Panel/Engine/EngineHost.h"
 #include "Panel/EditorControls.h"
 #include "Panel/UI/DeviceView.h"
 #include "Panel/UI/InstrumentPanel.h"
@@ -162,8 +168,8 @@ void ReportRows(const std::string& name, const RectT<long>& client, LListBox* li
 }
 
 // The editor's own answers where the probes' application stands in for the system: skin controls made
-// by name, the dialogs in modal windows of their own over the main window, and the system's message
-// boxes, which the test answers as a person does.
+// by name, the dialogs in modal windows of their own over the main window, the keys held, and the
+// system's message boxes, which the test answers as a person does.
 class InstrumentPageProbeApp : public NBTest::ProbeFrameworkApp
 {
 public:
@@ -174,6 +180,12 @@ public:
         control.Reset();
         if (auto* factory = dynamic_cast<LControlFactory*>(GetControlFactory().Get()))
             factory->CreateControlByName(control, name, nullptr);
+    }
+
+    // Shift and Ctrl as the user holds them (a click with Shift chooses a run of rows).
+    HRESULT GetKeyState(int virtualKey, bool& down, bool& toggled) override
+    {
+        return ReadKeyState(virtualKey, down, toggled);
     }
 
     int ShowMessageBox(const String& text, const String& caption, UINT flags) override
@@ -216,6 +228,29 @@ public:
     }
 };
 
+// The editor's application answers the engine and the pages as their host: the string table's texts
+// (the browsers' root names among them).
+class InstrumentPageEngineHost : public IEngineHost
+{
+public:
+    // The engine's instance is asked of its host: the probe's own.
+    NB::RCPtr<LRootModuleEngine> GetEngine() override { return mEngine; }
+    String GetLocalizedString(const String& key) override
+    {
+        LFrameworkApp* app = LFrameworkApp::GetApplication();
+        return app != nullptr ? LookupText(app->GetApplicationStringTable(), key.GetData()) : String();
+    }
+    // The engine's and the pages' own messages are reported (the test fails on one it did not expect)
+    // and answered as their default button does.
+    int ShowMessageBox(const String& text, const String& caption, UINT) override
+    {
+        Report("box %s: %s", Utf8(caption).c_str(), Utf8(text).c_str());
+        return IDOK;
+    }
+
+    NB::RCPtr<LRootModuleEngine> mEngine;
+};
+
 class InstrumentPageProbeHost;
 InstrumentPageProbeHost* gHost = nullptr;
 
@@ -225,11 +260,21 @@ public:
     // The main control's label names the window, as in the editor.
     InstrumentPageProbeHost() : EngineProbeHost(L"Kestro Editor", L"mainControl") {}
 
+    // The host is there before the window's controls ask it for their texts.
+    bool InitInstance() override
+    {
+        mEngineHost.mEngine = RCPtr<LRootModuleEngine>(GetEngine());
+        SetEngineHost(&mEngineHost);
+        return EngineProbeHost::InitInstance();
+    }
+
     int ExitInstance() override
     {
         if (mTimer != 0)
             KillTimer(nullptr, mTimer);
         gHost = nullptr;
+        SetEngineHost(nullptr);
+        mEngineHost.mEngine.Reset();
         mTop.Reset();
         mPage.Reset();
         return EngineProbeHost::ExitInstance();
@@ -341,6 +386,15 @@ private:
         ReportRect("samplesList", samples);
         ReportRows("ranges", mClient, ranges);
         ReportRows("samples", mClient, samples);
+        if (browser != nullptr)
+        {
+            std::string chosen = "chosen ";
+            for (uint32_t item : browser->GetSelectedIndices())
+                chosen += Utf8(browser->GetItemText(item)) + ",";
+            gChanges.Report("chosen", chosen);
+            gChanges.Report("dragging", std::string("dragging ") +
+                                            (browser->GetSubControl(L"multiFileDropper") ? "1" : "0"));
+        }
         if (browser != nullptr && browser->GetItemCount() > 0)
         {
             const RCPtr<LListBoxItem> root = browser->GetItemControl(browser->GetRowOfItem(0));
@@ -480,6 +534,7 @@ private:
         FindClose(search);
     }
 
+    InstrumentPageEngineHost mEngineHost;
     EditorTest::ProbeDrives mDrives{L"hatA", L"hatB"};
     IRootWindow* mMainWindow = nullptr;
     RectT<long> mClient;
