@@ -154,6 +154,19 @@ TEST_F(SampleListsTest, WithoutASettingsFileTheCountStartsAtItsLowestAndNothingI
     EXPECT_TRUE(mSettings.mValues.empty());
 }
 
+// The auto-map takes the files chosen in the sample browser: the page lets the user choose several.
+TEST_F(SampleListsTest, TheSampleBrowserKeepsSeveralChosenFilesForTheAutoMap)
+{
+    const auto browser =
+        Find<NB::LListBox>(L"viewDevice/instrument/sampleControl/sampleBrowserPanel/sampleBrowser");
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(browser->IsMultipleSelection());
+    for (uint32_t i = 0; i < 3; ++i)
+        browser->InsertItem(i, LVelocityRangeItemData::Create(1, 1));
+    browser->SelectRange(0, 2, true);
+    EXPECT_EQ(browser->GetSelectedIndices(), (std::vector<uint32_t>{0, 1, 2}));
+}
+
 TEST_F(SampleListsTest, TheAutoMapDialogShowsTheStoredCountAndTooManySamplesOpenNone)
 {
     const auto browser =

@@ -27,6 +27,7 @@
 //   zones Z,...               the engine's used zones of the first multi-sample, each
 //                             "FILE:LOW-HIGH:GROUP:PEDALSTART-PEDALEND" in zone order
 //   preview 0|1               the engine's preview plays
+//   msamples N                the engine's instrument's number of multi-samples
 //   file NAME BYTES           an instrument file on the user drive
 //   box CAPTION: TEXT         a message of the engine or the pages (answered OK)
 //   exit request, exit CODE
@@ -488,6 +489,9 @@ private:
         if (engine == nullptr)
             return;
         gChanges.Report("preview", std::string("preview ") + (engine->IsPreviewPlaying() ? "1" : "0"));
+        gChanges.Report("msamples", "msamples " + std::to_string(ReadByte(static_cast<int32_t>(
+                                                      ParamLayout::kInstrumentFirstID +
+                                                      LInstrumentPanel::kNumberOfMSamplesOffset))));
         std::string line = "zones ";
         bool first = true;
         for (uint32_t zone = 0; zone < ParamLayout::kZoneCount; ++zone)
