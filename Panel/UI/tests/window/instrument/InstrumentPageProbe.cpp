@@ -73,9 +73,6 @@ constexpr wchar_t kSampleControlPath[] = L"samplePanel/sampleControl";
 constexpr wchar_t kSampleFolder[] = L"SAMPLES";
 constexpr wchar_t kInstrumentFolder[] = L"INSTRUMENTS";
 constexpr uint32_t kTimerMs = 40;
-// The main control's size in the editor's skin.
-constexpr int kClientWidth = 1024;
-constexpr int kClientHeight = 700;
 
 // The sample files: names whose order is not their loudness order, one second of a tone each.
 struct Tone
@@ -311,13 +308,7 @@ protected:
         }
     }
 
-    void PlaceWindow(OSWindow& window) override
-    {
-        RECT outer{0, 0, kClientWidth, kClientHeight};
-        AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
-        SetWindowPos(window.GetHandle(), nullptr, 20, 20, outer.right - outer.left, outer.bottom - outer.top,
-                     SWP_NOZORDER);
-    }
+    void PlaceWindow(OSWindow& window) override { EditorTest::PlaceAtMainControlSize(window); }
 
     void OnWindowShown(OSWindow& window) override
     {
