@@ -1,6 +1,6 @@
 #pragma once
-// What the editor's window probes share for finding and reporting controls and for giving the
-// simulated module its drives.
+// What the editor's window probes share for finding and reporting controls, for sizing the window
+// to the editor's main control and for giving the simulated module its drives.
 //   rect NAME X Y W H       a control, in screen coordinates (the client area must be set first)
 //   missing NAME            that control is not in the window
 //   missing drives          the module's drives could not be given folders
@@ -8,6 +8,7 @@
 // Threads: UI thread only.
 
 #include "NBFramework/ControlBase/Control.h"
+#include "NBFramework/ControlBase/OSWindow.h"
 #include "NBFramework/ControlBase/tests/window/ProbeHost.h"
 #include "Panel/DeviceLink/tests/TempDrive.h"
 #include "Panel/UI/FileSystemTreeView.h"
@@ -55,6 +56,18 @@ inline NB::RCPtr<NB::LListBoxItem> ShowBrowserItem(LFileSystemTreeView& browser,
         browser.LayoutItemControls();
     }
     return browser.GetItemControl(browser.GetRowOfItem(item));
+}
+
+// Sizes the window so that its client area holds the editor's main control at its skin size (a
+// probe's window starts smaller).
+inline void PlaceAtMainControlSize(NB::OSWindow& window)
+{
+    constexpr int kClientWidth = 1024;
+    constexpr int kClientHeight = 700;
+    RECT outer{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+    SetWindowPos(window.GetHandle(), nullptr, 20, 20, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER);
 }
 
 // Reports controls' rectangles in screen coordinates, from the window's client area.

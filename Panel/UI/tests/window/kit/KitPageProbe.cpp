@@ -66,9 +66,6 @@ constexpr uint8_t kSavedLevel = 55;
 // The kit's reverb owns the kit's ids 6 to 9.
 constexpr int32_t kReverbFirstID = static_cast<int32_t>(ParamLayout::kKitFirstID) + 6;
 constexpr uint32_t kTimerMs = 20;
-// The main control's size in the editor's skin.
-constexpr int kClientWidth = 1024;
-constexpr int kClientHeight = 700;
 
 int32_t LayerAmplifierID(int32_t offset)
 {
@@ -290,13 +287,7 @@ protected:
         mInstrument.GiveDrives();
     }
     // The window holds the main control at its skin size (the probe's window starts smaller).
-    void PlaceWindow(OSWindow& window) override
-    {
-        RECT outer{0, 0, kClientWidth, kClientHeight};
-        AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
-        SetWindowPos(window.GetHandle(), nullptr, 20, 20, outer.right - outer.left, outer.bottom - outer.top,
-                     SWP_NOZORDER);
-    }
+    void PlaceWindow(OSWindow& window) override { EditorTest::PlaceAtMainControlSize(window); }
     void OnWindowShown(OSWindow& window) override
     {
         gRects.SetClient(window.GetRootWindow()->GetScreenRect());
