@@ -36,8 +36,10 @@ TEST_F(SampleControlTest, StoresSamplePathsInTheirThreeForms)
         EXPECT_EQ(std::wstring(mPanel->MakeStoredSamplePath(String(path.c_str())).GetData()), expected)
             << c.path;
         if (c.underFolder)
+        {
             EXPECT_EQ(std::wstring(mPanel->MakeFullSamplePath(String(expected.c_str())).GetData()), path)
                 << c.path;
+        }
     }
     // End to end: the zone's name reaches the module in the stored form, as UTF-8 text.
     ASSERT_EQ(Add(mWaves.PathOf(L"driveB\\SAMPLES\\kick\\hard.wav").GetData(), 1, 42, 1), 0);

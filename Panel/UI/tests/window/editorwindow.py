@@ -85,10 +85,10 @@ def drag(rect, start):
     wt.run("xdotool", "mouseup", "1")
 
 
-def drag_to(reports, row, target):
+def drag_to(reports, row, target, started=r"dragging 1"):
     """Drags a browser row onto the target control as a person does: pressed 40 px in from the row's
-    left edge, moved a few pixels until the probe reports "dragging 1", then onto the target's centre
-    in steps, and released there."""
+    left edge, moved a few pixels until the probe reports the drag started (started), then onto the
+    target's centre in steps, and released there."""
     x, y = row[0] + 40, row[1] + row[3] // 2
     to_x, to_y = wt.centre(target)
     wt.run("xdotool", "mousemove", str(x), str(y))
@@ -96,7 +96,7 @@ def drag_to(reports, row, target):
     for i in range(1, 9):
         wt.run("xdotool", "mousemove", str(x + i), str(y - i))
     reports.mark = 0
-    reports.wait(r"dragging 1")
+    reports.wait(started)
     for i in range(1, 13):
         wt.run("xdotool", "mousemove", str(x + (to_x - x) * i // 12), str(y + (to_y - y) * i // 12))
     wt.run("xdotool", "mouseup", "1")

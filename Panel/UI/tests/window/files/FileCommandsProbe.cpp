@@ -30,7 +30,10 @@
 //   page NAME                the page shown ("kitPage" or "instrumentPage"), on each change
 //   selected N               the number of selected sample browser rows, on each change
 //   automap V                the auto-map dialog's number of ranges, on each change
-//   ranges TEXTS             the velocity range list's rows ("text|text|..."), on each change
+//   ranges TEXTS             the velocity range list's rows ("text|text|..."), on each change; before
+//                            it, whenever the rows show anew, a "rect range:TEXT" line for each
+//   sampledrag 1 / 0         a drag of sample browser rows started / ended
+//   zonecount N              the zones of the instrument's first multi-sample in the engine, on each change
 //   zone FILE LOW HIGH       a zone of the saved instrument file, read back through the engine's reader;
 //   instrument CODE N        after its N zones: the reader's result
 //   pad N                    the kit page's selected pad, on each change
@@ -436,9 +439,33 @@ private:
         }
         Changed(mSelected, std::to_string(browser.GetSelectedIndices().size()), "selected");
         std::string ranges;
+        std::string rangeRows;
         for (uint32_t row = 0; row < mRangeList->GetItemCount(); ++row)
-            ranges += (row == 0 ? "" : "|") + Utf8(mRangeList->GetItemText(row));
+        {
+            const std::string text = Utf8(mRangeList->GetItemText(row));
+            ranges += (row == 0 ? "" : "|") + text;
+            if (const RCPtr<LListBoxItem> control = mRangeList->GetItemControl(static_cast<int32_t>(row)))
+                rangeRows += text + "@" + std::to_string(std::lround(control->GetRectInRoot().y)) + "|";
+        }
+        if (rangeRows != mRangeRows)
+        {
+            mRangeRows = rangeRows;
+            for (uint32_t row = 0; row < mRangeList->GetItemCount(); ++row)
+            {
+                if (const RCPtr<LListBoxItem> control = mRangeList->GetItemControl(static_cast<int32_t>(row)))
+                    mRects.Report(("range:" + Utf8(mRangeList->GetItemText(row))).c_str(), control.Get());
+            }
+        }
         Changed(mRanges, ranges, "ranges");
+        Changed(mSampleDragging, browser.GetSubControl(L"multiFileDropper") ? "1" : "0", "sampledrag");
+        if (const RCPtr<LRootModuleEngine> engine = mApp->GetEngine())
+        {
+            Variant count;
+            engine->GetParamValue(ParamDescriptor(static_cast<int32_t>(ParamLayout::GetMSampleFirstID(0) +
+                                                                       InstrumentFile::kNumberOfZones)),
+                                  count);
+            Changed(mZoneCount, std::to_string(count.ToInt32()), "zonecount");
+        }
     }
 
     // The saved instrument read back through the engine's reader, the saved kit and the archive.
@@ -531,6 +558,9 @@ private:
     std::string mBrowserRows;
     std::string mSelected;
     std::string mRanges{"\x01"};
+    std::string mRangeRows;
+    std::string mSampleDragging;
+    std::string mZoneCount;
     std::string mAutoMapValue;
     std::string mPadPath{"\x01"};
     std::string mDragging;
