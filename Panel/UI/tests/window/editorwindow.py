@@ -1,10 +1,12 @@
 """What the editor's window test drivers share: the framework's window test (its probe runner, waits
 and screen), the probe's report lines, and the pointer's clicks and drags on controls the probe reports.
 """
+import glob
 import importlib.machinery
 import importlib.util
 import os
 import re
+import shutil
 import subprocess
 import time
 
@@ -100,3 +102,19 @@ def drag_to(reports, row, target, started=r"dragging 1"):
     for i in range(1, 13):
         wt.run("xdotool", "mousemove", str(x + (to_x - x) * i // 12), str(y + (to_y - y) * i // 12))
     wt.run("xdotool", "mouseup", "1")
+
+
+def drop_stale_drives(prefix):
+    """A probe that ended without its clean-up (a failed or stopped run) leaves its drive letters
+    mapped, which would leave the next run short of letters, and its drive folders, which a probe of
+    the same process id would take over with their files: both go. Each window test has a prefix of
+    its own, so every drive of the probes in it is stale here."""
+    devices = os.path.join(prefix, "dosdevices")
+    for name in os.listdir(devices) if os.path.isdir(devices) else []:
+        path = os.path.join(devices, name)
+        if os.path.islink(path) and "kestro-drive-" in os.readlink(path):
+            shutil.rmtree(os.path.realpath(path), ignore_errors=True)
+            os.remove(path)
+    for temp in glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Temp")):
+        for folder in glob.glob(os.path.join(temp, "kestro-drive-*")):
+            shutil.rmtree(folder, ignore_errors=True)
