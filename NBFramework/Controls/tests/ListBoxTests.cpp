@@ -1,4 +1,5 @@
 #include "NBFramework/Controls/ListBox.h"
+#include "NBFramework/Controls/Scrollbar.h"
 
 #include "ListsTestSupport.h"
 
@@ -796,6 +797,37 @@ TEST_F(ListBoxWithRowsTest, MovingDownKeepsTheCurrentEntryOnTheLastRow)
     EXPECT_EQ(mList->GetRowOfItem(6), 4);
     EXPECT_EQ(RowText(4), L"6");
     EXPECT_EQ(mList->GetItemControl(4)->GetValue(), 1.0);
+}
+
+// The keys as the window routes them to the focused list, whose scroll bar shows (20 entries, 5 rows):
+// the arrows move the current entry and the list follows it; the page keys, Home and End scroll only.
+TEST_F(ListBoxWithRowsTest, KeysThroughTheWindowMoveTheEntryPastTheShownBar)
+{
+    const RCPtr<LScrollbar>& bar = mList->GetVerticalBar();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(bar->IsEffectivelyVisible(true)) << "20 entries need the bar";
+    // The test skin's corner would take the focus; the editor's lists have none.
+    mList->GetSubControl(L"corner")->SetNotFocusable(true);
+    ASSERT_EQ(mList->SetFocus(true), 0);
+    ASSERT_TRUE(mList->HasFocus());
+    mList->SelectRange(0, -1, true);
+    const auto press = [&](uint32_t key) { mRoot->OnKey(Key(KeyPress(key))); };
+    for (int i = 0; i < 6; ++i)
+        press(VK_DOWN);
+    EXPECT_EQ(mList->GetEndIndex(), 6) << "Down moves the entry, not only the bar";
+    EXPECT_EQ(mList->GetTopIndex(), 2) << "the entry stays on the last row";
+    EXPECT_EQ(bar->NormalizedToValue(bar->GetValue()), 2.0) << "the bar follows the rows";
+    press(VK_UP);
+    EXPECT_EQ(mList->GetEndIndex(), 5);
+    press(VK_END);
+    EXPECT_EQ(mList->GetTopIndex(), 15) << "End scrolls to the last rows";
+    EXPECT_EQ(mList->GetEndIndex(), 5) << "and leaves the entry";
+    press(VK_PRIOR);
+    EXPECT_LT(mList->GetTopIndex(), 15) << "Page Up scrolls back";
+    EXPECT_EQ(mList->GetEndIndex(), 5);
+    press(VK_DOWN);
+    EXPECT_EQ(mList->GetEndIndex(), 6);
+    EXPECT_EQ(mList->GetRowOfItem(6) >= 0, true) << "the list scrolls the entry back into view";
 }
 
 TEST_F(ListBoxWithRowsTest, HidingTheTopEntryBindsTheRowsFromTheNextShownEntry)
