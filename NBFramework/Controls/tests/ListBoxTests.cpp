@@ -808,9 +808,10 @@ TEST_F(ListBoxWithRowsTest, KeysThroughTheWindowMoveTheEntryPastTheShownBar)
     ASSERT_TRUE(bar->IsEffectivelyVisible(true)) << "20 entries need the bar";
     // The test skin's corner would take the focus; the editor's lists have none.
     mList->GetSubControl(L"corner")->SetNotFocusable(true);
-    ASSERT_EQ(mList->SetFocus(true), 0);
-    ASSERT_TRUE(mList->HasFocus());
-    mList->SelectRange(0, -1, true);
+    // The first entry clicked, as a person starts.
+    ClickWith(50, RowY(0), 0);
+    ASSERT_EQ(mList->GetEndIndex(), 0);
+    ASSERT_TRUE(mList->HasFocus() || mList->ContainsFocus());
     const auto press = [&](uint32_t key) { mRoot->OnKey(Key(KeyPress(key))); };
     for (int i = 0; i < 6; ++i)
         press(VK_DOWN);
@@ -828,6 +829,19 @@ TEST_F(ListBoxWithRowsTest, KeysThroughTheWindowMoveTheEntryPastTheShownBar)
     press(VK_DOWN);
     EXPECT_EQ(mList->GetEndIndex(), 6);
     EXPECT_EQ(mList->GetRowOfItem(6) >= 0, true) << "the list scrolls the entry back into view";
+}
+
+// The wheel over a row scrolls the rows under the pointer; once the pointer leaves the list no row
+// stays lit as hovered.
+TEST_F(ListBoxWithRowsTest, NoRowStaysHoveredAfterTheWheelAndThePointerLeave)
+{
+    for (int notch = 0; notch < 3; ++notch)
+        Wheel(50, RowY(2), 0, kWheelBackward);
+    ASSERT_EQ(mList->GetTopIndex(), 3);
+    EXPECT_TRUE(mList->GetItemControl(2)->IsHovered()) << "the row under the pointer";
+    Move(50, 400);
+    for (int row = 0; row < mList->GetRowCount(); ++row)
+        EXPECT_FALSE(mList->GetItemControl(row)->IsHovered()) << "row " << row;
 }
 
 TEST_F(ListBoxWithRowsTest, HidingTheTopEntryBindsTheRowsFromTheNextShownEntry)

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <functional>
@@ -407,6 +408,13 @@ TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
                       L"midiNoteSettings", L"gateTime", L"gateTimeNumericUpDown"}),
          L"Framework.NumericUpDown"},
         {KitPagePath({L"kitMidiSettings"}), L"Tessery.KitEditor.KitMidiSettings"},
+        // Controls no code binds, there as the kit and instrument pages have them (some hidden).
+        {KitPagePath({L"kitLevel"}), L"Tessery.Control.SliderNumericUpDownLabelPanel"},
+        {KitPagePath({L"kitLevel", L"slider"}), L"Framework.Slider"},
+        {KitPagePath({L"kitNameLabel"}), L"Framework.Label"},
+        {PagePath({L"instrumentPage"}, {L"playbackModeButton"}), L"Tessery.MultiStateButton.ThreeStateButton"},
+        {PagePath({L"instrumentPage"}, {L"samplePanel", L"sampleControl", L"sampleEditSampleFileTreeSplitter"}),
+         L"Framework.SplitterV"},
         {KitPagePath({L"kitMidiSettings", L"midiChannel", L"comboBox"}), L"Framework.ComboBox"},
         {KitPagePath({L"kitMidiSettings", L"programNumber", L"numericUpDown"}), L"Framework.NumericUpDown"},
         {KitPagePath({L"kitMidiSettings", L"programMSB", L"controlNameLabel"}), L"Framework.Label"},
@@ -424,6 +432,79 @@ TEST_F(EditorResources, HasEveryTemplateTheCodeAsksFor)
         ASSERT_TRUE(descriptor) << "missing " << where;
         EXPECT_EQ(Narrow(descriptor->GetClass()), Narrow(row.className)) << where;
     }
+}
+
+// What the skin shows of the kit and instrument pages' controls that no code binds: hidden at start where
+// the pages have them hidden, and the samples column and the sample browser tied to the splitter between
+// them, so that a drag of it shares the width.
+TEST_F(EditorResources, PlacesTheControlsNoCodeBinds)
+{
+    const RCPtr<LControlDescriptor> page =
+        Child(Child(Child(mFactory->FindSkinSubControl(L"mainControl"), L"viewDevice"), L"tabControl"),
+              L"pageHolder");
+    ASSERT_TRUE(page);
+    const RCPtr<LControlDescriptor> kit = Child(page, L"kitPage");
+    const RCPtr<LControlDescriptor> instrument = Child(page, L"instrumentPage");
+    ASSERT_TRUE(kit && instrument);
+    for (const RCPtr<LControlDescriptor>& hidden :
+         {Child(kit, L"kitLevel"), Child(kit, L"kitNameLabel"), Child(instrument, L"playbackModeButton")})
+    {
+        ASSERT_TRUE(hidden);
+        EXPECT_FALSE(hidden->GetLayout()->IsVisible()) << Narrow(hidden->GetName());
+    }
+    const RCPtr<LControlDescriptor> samples = Child(Child(instrument, L"samplePanel"), L"sampleControl");
+    ASSERT_TRUE(samples);
+    const RCPtr<LControlDescriptor> splitter = Child(samples, L"sampleEditSampleFileTreeSplitter");
+    ASSERT_TRUE(splitter);
+    EXPECT_EQ(splitter->GetLayout()->GetSize(0).absolute, 10);
+    EXPECT_EQ(splitter->GetLayout()->GetPosition(0).absolute, 360);
+    const String tie = L"sampleEditSampleFileTreeSplitter";
+    EXPECT_EQ(Narrow(Child(samples, L"samplesListPanel")->GetLayout()->GetSize(0).name), Narrow(tie))
+        << "the samples column reaches to the splitter";
+    EXPECT_EQ(Narrow(Child(samples, L"sampleBrowserPanel")->GetLayout()->GetPosition(0).name), Narrow(tie))
+        << "the sample browser starts at the splitter";
+}
+
+// Every list and browser of the skin that can hold more rows than it shows has its scroll bar, the
+// child "vBar" that the scroll view looks for: 10 wide, drawn over the rows, a channel with a thumb
+// and no arrow buttons.
+TEST_F(EditorResources, EveryListThatScrollsHasItsBar)
+{
+    const std::vector<std::wstring> scrolling = {L"Tessery.FileSystemTreeView",
+                                                 L"Tessery.InstrumentBrowserFileSystemTreeView",
+                                                 L"Tessery.SampleBrowser",
+                                                 L"Tessery.VelocityRangeListBox",
+                                                 L"Tessery.SamplesListBox",
+                                                 L"Tessery.KitEditor.KitSizeView.InstrumentScrollView"};
+    const auto lookList = [&](const wchar_t* name) { return SkinCatalog::Find(mFactory->GetCatalog().lookLists, name); };
+    ASSERT_TRUE(lookList(L"Tessery.ScrollChannel") && lookList(L"Tessery.ScrollThumb"));
+    int lists = 0;
+    const auto check = [&](const RCPtr<LControlDescriptor>& descriptor)
+    {
+        const std::wstring type = descriptor->GetClass().GetData();
+        const bool folders = descriptor->GetName() == String(L"folderListBox");
+        if (std::find(scrolling.begin(), scrolling.end(), type) == scrolling.end() && !folders)
+            return;
+        ++lists;
+        const std::string where = Narrow(descriptor->GetName()) + " (" + Narrow(descriptor->GetClass()) + ")";
+        const RCPtr<LControlDescriptor> bar = Child(descriptor, L"vBar");
+        ASSERT_TRUE(bar) << where;
+        EXPECT_EQ(Narrow(bar->GetClass()), "Framework.ScrollBar") << where;
+        EXPECT_EQ(bar->GetLayout()->GetSize(0).absolute, 10) << where;
+        EXPECT_EQ(bar->GetLayout()->GetZOrder(), 9999) << where;
+        EXPECT_TRUE(bar->GetLayout()->GetPosition(0).docked && bar->GetLayout()->GetPosition(1).docked) << where;
+        EXPECT_FALSE(Child(bar, L"dec") || Child(bar, L"inc")) << where;
+        const RCPtr<LControlDescriptor> channel = Child(bar, L"channel");
+        ASSERT_TRUE(channel) << where;
+        EXPECT_EQ(channel->GetSkin()->GetLookList().Get(), lookList(L"Tessery.ScrollChannel").Get()) << where;
+        const RCPtr<LControlDescriptor> thumb = Child(channel, L"thumb");
+        ASSERT_TRUE(thumb) << where;
+        EXPECT_EQ(thumb->GetSkin()->GetLookList().Get(), lookList(L"Tessery.ScrollThumb").Get()) << where;
+    };
+    ForEachTemplate(mFactory->GetCurrentSkinRoot(), check);
+    // The two page browsers of each kind, the kit browser, the kit size list, the two sample lists and
+    // the import dialog's folders, and the browsers' own templates.
+    EXPECT_GE(lists, 10);
 }
 
 // The main window's limits: the window is resizable between them and never maximised.
@@ -456,6 +537,10 @@ TEST_F(EditorResources, HasEveryTextTheCodeLooksUp)
         const wchar_t* text; // null: any text, even empty
     };
     const Row rows[] = {
+        {L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel|layerName", L"LAYER_A_LABEL", L"LAYER A"},
+        {L"Tessery.KitInstrumentEditView.LayersPanel.LayerLoadPanel|layerName", L"LAYER_B_LABEL", L"LAYER B"},
+        {L"Tessery.KitEditor|kitNameLabel", L"LABEL", L"UNTITLED"},
+        {L"Tessery.KitEditor|kitNameLabel", L"LABEL_WITH_VALUE", L"%s"},
         {L"|Tessery", L"GHK.NID_EDIT_COPY_REQ", L"Ctrl+VKEY_C"},
         {L"|Tessery", L"GHK.NID_EDIT_CUT_REQ", L"Ctrl+VKEY_X"},
         {L"|Tessery", L"GHK.NID_EDIT_DELETE_REQ", L"VKEY_DELETE"},

@@ -8,7 +8,9 @@
 //   rect NAME X Y W H       a control the test works with, in screen coordinates: "level" (layer A's
 //                           level knob), "decay" and "decayB" (layer A's and layer B's decay fields),
 //                           "loop" (layer A's loop button), "fx" (the effects button); "reverb" (the
-//                           reverb's level knob) each time the effects page is shown
+//                           reverb's level knob) each time the effects page is shown; "fxPanel" (the
+//                           effects page), "cardReverb", "cardEq", "cardFx1", "cardFx2" (its cards),
+//                           "layerA" (layer A's card) and "browser" (the instrument browser)
 //   missing NAME            that control is not in the window
 //   value NAME V            a value shown changed (from the engine or the hand): "level", "decay",
 //                           "loop" (0 off, 1 on), "reverb"
@@ -306,6 +308,14 @@ protected:
         ReportRect("decayB", FindPath(kitPage, kLayerBDecayFieldPath).Get());
         ReportRect("loop", loop.Get());
         ReportRect("fx", fx.Get());
+        // The effects page, its four cards, and what lies under and beside it.
+        ReportRect("fxPanel", FindPath(kitPage, L"globalFXPanel").Get());
+        ReportRect("cardReverb", FindPath(kitPage, L"globalFXPanel/reverb").Get());
+        ReportRect("cardEq", FindPath(kitPage, L"globalFXPanel/EqCompressor").Get());
+        ReportRect("cardFx1", FindPath(kitPage, L"globalFXPanel/multiFX1").Get());
+        ReportRect("cardFx2", FindPath(kitPage, L"globalFXPanel/multiFX2").Get());
+        ReportRect("layerA", layer.Get());
+        ReportRect("browser", FindPath(kitPage, L"tabControl/instrumentBrowserFileSystemTreeView").Get());
         if (!levelKnob || !decay || !loop || !fx || !gListener->mReverbKnob)
         {
             Report("missing controls");
