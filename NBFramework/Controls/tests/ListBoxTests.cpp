@@ -818,6 +818,9 @@ TEST_F(ListBoxWithRowsTest, KeysThroughTheWindowMoveTheEntryPastTheShownBar)
     EXPECT_EQ(mList->GetEndIndex(), 6) << "Down moves the entry, not only the bar";
     EXPECT_EQ(mList->GetTopIndex(), 2) << "the entry stays on the last row";
     EXPECT_EQ(bar->NormalizedToValue(bar->GetValue()), 2.0) << "the bar follows the rows";
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(mList->GetItemControl(row)->GetValue(), row == 4 ? 1.0 : 0.0) << "row " << row << " shows "
+                                                                                << RowText(row);
     press(VK_UP);
     EXPECT_EQ(mList->GetEndIndex(), 5);
     press(VK_END);

@@ -7,9 +7,13 @@
 //   client X Y W H            the main window's client area in screen coordinates
 //   drive ROOT                the user drive's root ("X:\")
 //   wav NAME PEAK             a sample file written for the test and its peak (0 to 1)
+//   many N                    N more files written in the samples folder's folder "Many" (more
+//                             rows than the sample browser shows when it is open)
 //   menu TITLE X Y W H        a title of the main menu
 //   rect NAME X Y W H         a control of the instrument page: "addRanges", "automap", "autoPreview",
-//                             "rangesList" and "samplesList" (the two lists),
+//                             "rangesList" and "samplesList" (the two lists), "rangesBar" and
+//                             "rangesThumb" (the velocity-range list's scroll bar and its thumb),
+//                             "splitter" (between the samples list and the sample browser),
 //                             "pedalEnd1" (the end field of the cymbal view's first pedal range),
 //                             "samplesRootBox" (the sample browser's user root's expand box); a dialog's
 //                             child as "DIALOG.CHILD" (a numeric field's text box under the field's name)
@@ -18,6 +22,8 @@
 //                             ranges), "samples" (the samples of the chosen range), "DIALOG.CHILD" (a
 //                             dialog's drop-down list, while it is open)
 //   chosen NAME,...           the sample browser's selected rows
+//   picked ranges TEXT,...    the velocity-range list's selected rows
+//   focus NAME                the control with the keyboard focus, when it changes
 //   dragging 1|0              a drag of the sample browser's rows started / ended
 //   dialog NAME / closed NAME a skin dialog's window showed / went
 //   choice DIALOG.CHILD TEXT  what a dialog's drop-down shows chosen
@@ -42,6 +48,7 @@
 #include "NBFramework/Controls/ListBox.h"
 #include "NBFramework/Controls/MainMenu.h"
 #include "NBFramework/Controls/PopupMenu.h"
+#include "NBFramework/Controls/Scrollbar.h"
 #include "NBFramework/Controls/TabControl.h"
 #include "NBFramework/System/IStringTable.h"
 #include "Panel/Engine/EngineHost.h"
@@ -85,6 +92,9 @@ constexpr uint32_t kToneRate = 44100;
 constexpr uint32_t kToneFrames = kToneRate;
 constexpr double kToneHz = 440.0;
 constexpr double kPi = 3.14159265358979323846;
+// The folder of many quiet files, beside the tones.
+constexpr wchar_t kManyFolder[] = L"Many";
+constexpr int kManyFiles = 16;
 
 // A zone's values the probe reports, by their offsets from the zone's first id.
 constexpr int32_t kZonePath = 0;
@@ -306,6 +316,16 @@ protected:
             if (WriteTone(root + kSampleFolder + L"\\" + tone.name, tone.peak))
                 Report("wav %s %.3f", Utf8(String(tone.name)).c_str(), tone.peak);
         }
+        const std::wstring many = root + kSampleFolder + L"\\" + kManyFolder;
+        int written = 0;
+        if (CreateDirectoryW(many.c_str(), nullptr))
+            for (int i = 1; i <= kManyFiles; ++i)
+            {
+                wchar_t name[32];
+                std::swprintf(name, 32, L"\\many%02d.wav", i);
+                written += WriteTone(many + name, 0.1) ? 1 : 0;
+            }
+        Report("many %d", written);
     }
 
     void PlaceWindow(OSWindow& window) override { EditorTest::PlaceAtMainControlSize(window); }
@@ -376,6 +396,22 @@ private:
         auto* samples = dynamic_cast<LListBox*>(Find(L"samplesListPanel/samplesListBox"));
         ReportRect("rangesList", ranges);
         ReportRect("samplesList", samples);
+        ReportRect("splitter", Find(L"sampleEditSampleFileTreeSplitter"));
+        if (ranges != nullptr)
+        {
+            std::string chosen = "picked ranges ";
+            for (uint32_t item : ranges->GetSelectedIndices())
+                chosen += Utf8(ranges->GetItemText(item)) + ",";
+            gChanges.Report("chosenRanges", chosen);
+        }
+        if (LControl* focus = mMainWindow->GetFocusControl())
+            gChanges.Report("focus", "focus " + Utf8(focus->GetName()));
+        if (ranges != nullptr && ranges->GetVerticalBar())
+        {
+            const RCPtr<LControl> bar(ranges->GetVerticalBar().Get());
+            ReportRect("rangesBar", bar.Get());
+            ReportRect("rangesThumb", EditorTest::FindPath(bar, L"channel/thumb").Get());
+        }
         ReportRows("ranges", mClient, ranges);
         ReportRows("samples", mClient, samples);
         if (browser != nullptr)
