@@ -22,8 +22,9 @@
 //   rect row X Y W H        the instrument's row in the instrument browser, each time it shows anew
 //   pad N                   the selected pad, at start and on each change
 //   divider TEXT            the pad's name the header shows, at start and on each change
-//   rect pad12 / rect kick1 / rect divider   the ride's edge pad (in the bank's third row), kick 1's
-//                           pad (the pad shown first) and the header's pad name
+//   rect pad12 / rect pad10 / rect kick1 / rect divider   the ride's edge and bell pads (the third and
+//                           first rows of the ride's column), kick 1's pad (the pad shown first) and
+//                           the header's pad name
 //   dragging 1 / 0          a drag of an instrument row started / ended
 //   missing drives          the module's drives could not be given folders
 //   exit request, exit CODE
@@ -63,8 +64,9 @@ constexpr wchar_t kLayerBDecayFieldPath[] = L"tabControl/pageHolder/kitInstrumen
 constexpr uint32_t kShownPad = LKitEditorView::kFirstShownPad;
 // The pad the test chooses and loads an instrument into, and the instrument's file on the user drive.
 constexpr uint32_t kLoadedPad = 3;
-// The pad in the bank's third row the test chooses last: the ride's edge.
+// The pad in the bank's third row the test chooses last: the ride's edge, under its bell.
 constexpr uint32_t kRidePad = 12;
+constexpr uint32_t kRideBellPad = 10;
 constexpr wchar_t kInstrumentFolder[] = L"INSTRUMENTS";
 constexpr wchar_t kInstrumentFile[] = L"Snare.kin";
 // The layer level the saved instrument holds.
@@ -346,6 +348,7 @@ protected:
         gEngine = GetEngine();
         ReportRect("pad", gKitPage ? gKitPage->GetTabControl()->GetTabButton(kLoadedPad).Get() : nullptr);
         ReportRect("pad12", gKitPage ? gKitPage->GetTabControl()->GetTabButton(kRidePad).Get() : nullptr);
+        ReportRect("pad10", gKitPage ? gKitPage->GetTabControl()->GetTabButton(kRideBellPad).Get() : nullptr);
         ReportRect("kick1", gKitPage ? gKitPage->GetTabControl()->GetTabButton(kShownPad).Get() : nullptr);
         gDivider = FindPath(kitPage, L"tabControl/panelDivider");
         ReportRect("divider", gDivider.Get());
