@@ -284,7 +284,13 @@ int32_t LInstrumentPanel::SetParamValueLocal(const ParamDescriptor& descriptor, 
     if (count <= kPedalMSamples || !mCymbalView)
         return 0;
     // The cymbal view reports the count it takes, which comes back here as a write.
-    return mCymbalView->SetPedalRangeCount(count);
+    const HRESULT result = mCymbalView->SetPedalRangeCount(count);
+    // The view shows the instrument's ranges, not what its fields last held: those of a new hi-hat
+    // instrument, or of the module's own instrument when the page first meets it.
+    const RCPtr<LRootModuleEngine> engine = Engine();
+    if (SUCCEEDED(result) && engine)
+        ShowEnginePedalRanges(*engine, EmptyRange::FirstZone);
+    return result;
 }
 
 void LInstrumentPanel::PlaceBrowserTree(bool viewsPresent)
@@ -394,7 +400,7 @@ HRESULT LInstrumentPanel::OpenInstrumentEditorFile(const String& path)
     RenumberRoundRobinGroups();
     if (const RCPtr<IMSample> sample = RCPtr<IMSample>::CastFrom(mSampleControl))
         sample->SetFirstParamID(this, GetFirstParamID() + MSampleFirstOffset(0), 0);
-    ShowLoadedPedalRanges(*engine);
+    ShowEnginePedalRanges(*engine, EmptyRange::Full);
     UpdateSampleSizeControl();
     return result;
 }
@@ -406,7 +412,7 @@ uint32_t LInstrumentPanel::ReadMSampleCount(LRootModuleEngine& engine) const
                               kMSamples);
 }
 
-void LInstrumentPanel::ShowLoadedPedalRanges(LRootModuleEngine& engine)
+void LInstrumentPanel::ShowEnginePedalRanges(LRootModuleEngine& engine, EmptyRange empty)
 {
     if (!mCymbalView)
         return;
@@ -418,6 +424,12 @@ void LInstrumentPanel::ShowLoadedPedalRanges(LRootModuleEngine& engine)
         {
             uint8_t low = kLowestPedal;
             uint8_t high = kHighestPedal;
+            if (empty == EmptyRange::FirstZone)
+            {
+                const int32_t first = GetFirstParamID() + ZoneFirstOffset(m, 0);
+                low = ReadValue(engine, first + kZonePedalStart).ToUInt8();
+                high = ReadValue(engine, first + kZonePedalEnd).ToUInt8();
+            }
             for (uint32_t z = 0; z < kZones; ++z)
             {
                 const int32_t zone = GetFirstParamID() + ZoneFirstOffset(m, z);

@@ -193,8 +193,15 @@ private:
     void PlaceBrowserTree(bool viewsPresent);
     // Empties the velocity-range list of the sample control panel, when there is one.
     void ClearVelocityRangeList();
-    // Gives the cymbal view the pedal range of each loaded multi-sample's first used zone.
-    void ShowLoadedPedalRanges(LRootModuleEngine& engine);
+    // What the cymbal view shows for a multi-sample none of whose zones plays a sample.
+    enum class EmptyRange
+    {
+        Full,     // 0 to 127: what a loaded file gives such a multi-sample
+        FirstZone // its first zone's range: where the view's own edits land, free zones included
+    };
+    // Gives the cymbal view the pedal range of each multi-sample's first used zone, as the engine
+    // holds it now.
+    void ShowEnginePedalRanges(LRootModuleEngine& engine, EmptyRange empty);
     // NUMBER_OF_MSAMPLES from the engine, bounded by the instrument's multi-samples.
     uint32_t ReadMSampleCount(LRootModuleEngine& engine) const;
     NB::RCPtr<NB::LMainControl> FindMainControl();

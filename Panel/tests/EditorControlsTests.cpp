@@ -475,12 +475,21 @@ TEST_F(EditorSkinTest, ThePagesAndBarsFillTheWindowTheMainControlIsGiven)
     }
     const RCPtr<LControl> padPages = tabs->GetPageByName(L"kitPage")->GetSubControl(L"tabControl");
     ASSERT_TRUE(padPages);
-    // The pad pages run from below the page header down to the status bar, right of the
-    // instrument browser.
-    EXPECT_EQ(padPages->GetFrame(), (RectT<double>{0, 48, 1016, 576}));
+    // The pad selector spans the page, the pad's name in its header. The pad bank and, under it,
+    // the pad page take the 692-px content column at the right; the instrument browser the rest.
+    EXPECT_EQ(padPages->GetFrame(), (RectT<double>{0, 0, 1016, 624}));
+    for (const wchar_t* name : {L"padGroupLabels", L"buttonHolder"})
+    {
+        const RCPtr<LControl> bank = padPages->GetSubControl(name);
+        ASSERT_TRUE(bank) << NBTest::Narrow(name);
+        EXPECT_EQ(bank->GetFrame(), (RectT<double>{318, 50, 692, 104})) << NBTest::Narrow(name);
+    }
     const RCPtr<LControl> padPage = padPages->GetSubControl(L"pageHolder");
     ASSERT_TRUE(padPage);
-    EXPECT_EQ(padPage->GetFrame(), (RectT<double>{272, 56, 744, 520}));
+    EXPECT_EQ(padPage->GetFrame(), (RectT<double>{306, 160, 704, 464}));
+    const RCPtr<LControl> browserCard = padPages->GetSubControl(L"browserCard");
+    ASSERT_TRUE(browserCard);
+    EXPECT_EQ(browserCard->GetFrame(), (RectT<double>{6, 50, 306, 568}));
 
     // The instrument page's sample panel fills the main column down to the bottom.
     const RCPtr<LControl> samplePanel = tabs->GetPageByName(L"instrumentPage")->GetSubControl(L"samplePanel");

@@ -507,6 +507,75 @@ TEST_F(EditorResources, EveryListThatScrollsHasItsBar)
     EXPECT_GE(lists, 10);
 }
 
+// A tab control's button holder and a radio selector count every child as a choice, so they hold
+// buttons alone: the pad bank's drum captions live in a panel of their own beside the pads. The pads
+// come in pad order, LayoutOrder and TabStop both the pad index, whatever their place on the card.
+TEST_F(EditorResources, ChoiceHoldersHoldButtonsAlone)
+{
+    const RCPtr<LControlDescriptor> root = mFactory->GetCurrentSkinRoot();
+    ASSERT_TRUE(root);
+    int holders = 0;
+    ForEachTemplate(root,
+                    [&](const RCPtr<LControlDescriptor>& descriptor)
+                    {
+                        if (descriptor->GetName() != String(L"buttonHolder") &&
+                            descriptor->GetName() != String(L"sampleSelector"))
+                            return;
+                        ++holders;
+                        const std::string where = Narrow(descriptor->GetParent()->GetName()) + " > " +
+                                                  Narrow(descriptor->GetName());
+                        EXPECT_GT(descriptor->GetSubControls().GetCount(), 1) << where;
+                        for (int i = 0; i < descriptor->GetSubControls().GetCount(); ++i)
+                            EXPECT_EQ(Narrow(descriptor->GetSubControls()[i]->GetClass()), "Framework.Button")
+                                << where << " > " << Narrow(descriptor->GetSubControls()[i]->GetName());
+                    });
+    // The mode buttons, the pad bank and the cymbal view's positions.
+    EXPECT_EQ(holders, 3);
+
+    const wchar_t* const pads[] = {
+        L"snareCenter", L"snareRim",  L"tom1Center", L"tom1Rim",    L"tom2Center", L"tom2Rim",
+        L"tom3Center",  L"tom3Rim",   L"tom4Center", L"tom4Rim",    L"rideBell",   L"rideBow",
+        L"rideEdge",    L"crash1Bow", L"crash1Edge", L"crash2Bow",  L"crash2Edge", L"crash3Bow",
+        L"crash3Edge",  L"hiHatBow",  L"hiHatEdge",  L"hiHatPedal", L"kick1",      L"kick2",
+    };
+    RCPtr<LControlDescriptor> tabs = mFactory->FindSkinSubControl(L"mainControl");
+    for (const wchar_t* name : {L"viewDevice", L"tabControl", L"pageHolder", L"kitPage", L"tabControl"})
+        tabs = Child(tabs, name);
+    const RCPtr<LControlDescriptor> bank = Child(tabs, L"buttonHolder");
+    ASSERT_TRUE(bank);
+    ASSERT_EQ(bank->GetSubControls().GetCount(), static_cast<int>(std::size(pads)));
+    for (int i = 0; i < bank->GetSubControls().GetCount(); ++i)
+    {
+        const RCPtr<LControlDescriptor>& pad = bank->GetSubControls()[i];
+        EXPECT_EQ(Narrow(pad->GetName()), Narrow(pads[i])) << i;
+        ASSERT_TRUE(pad->GetLayout()) << i;
+        EXPECT_EQ(pad->GetLayout()->GetLayoutOrder(), i) << Narrow(pad->GetName());
+        EXPECT_EQ(pad->GetLayout()->GetTabStop(), i) << Narrow(pad->GetName());
+    }
+    // One caption per drum, beside the pads.
+    const RCPtr<LControlDescriptor> captions = Child(tabs, L"padGroupLabels");
+    ASSERT_TRUE(captions);
+    EXPECT_EQ(captions->GetSubControls().GetCount(), 11);
+
+    // A pad shows its zone; its tool tip is its full name, the one the header shows for it.
+    const RCPtr<LStringTable> names = mFactory->GetStringTable(L"Tessery.KitEditor.TabControl|panelDivider");
+    ASSERT_TRUE(names);
+    for (size_t i = 0; i < std::size(pads); ++i)
+    {
+        const RCPtr<LStringTable> table =
+            mFactory->GetStringTable((std::wstring(L"Tessery.KitEditor.TabControl.ButtonHolder|") + pads[i]).c_str());
+        ASSERT_TRUE(table) << Narrow(pads[i]);
+        String name;
+        String tip;
+        String zone;
+        wchar_t key[16] = {};
+        swprintf(key, 16, L"ITEM.%02u", static_cast<unsigned>(i));
+        ASSERT_TRUE(names->Lookup(key, name)) << Narrow(key);
+        EXPECT_TRUE(table->Lookup(L"TOOLTIP", tip) && tip == name) << Narrow(pads[i]) << ": " << Narrow(tip);
+        EXPECT_TRUE(table->Lookup(L"LABEL", zone) && !zone.IsEmpty()) << Narrow(pads[i]);
+    }
+}
+
 // The main window's limits: the window is resizable between them and never maximised.
 TEST_F(EditorResources, MainControlKeepsTheWindowLimits)
 {

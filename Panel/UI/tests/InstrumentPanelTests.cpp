@@ -182,6 +182,56 @@ TEST_F(InstrumentPanelTest, CymbalCountIsWrittenAsTheNumberOfMultiSamples)
     EXPECT_TRUE(WaitForModuleNumber(CountID(), 4));
 }
 
+// Whenever the cymbal view shows, it shows the instrument's pedal ranges as the engine holds them, not
+// what its fields last held: a multi-sample's first used zone, else its first zone (where the view's
+// own edits land, and the engine's reset leaves 0 to 127). Showing them writes nothing back.
+TEST_F(InstrumentPanelTest, CymbalViewShowsTheEnginesPedalRanges)
+{
+    LPedalRangesPanel& cymbal = *mPanel->GetCymbalView();
+    const auto shown = [&](int32_t row)
+    {
+        uint8_t start = 0;
+        uint8_t end = 0;
+        cymbal.GetPedalRangeValues(row, start, end);
+        return std::make_pair(int(start), int(end));
+    };
+    // Other values in the fields first (written to the module as edits), then the engine's own.
+    for (int32_t row = 0; row < 4; ++row)
+        ASSERT_EQ(cymbal.SetPedalRangeValues(row, 100, 110), 0);
+    Drain();
+    SetZone(0, 3, L"Hat Open.wav", 0, 127, 1, 10, 50);
+    SetDeclared(ZoneID(1, 0) + kPedalStart, 20);
+    SetDeclared(ZoneID(1, 0) + kPedalEnd, 60);
+    for (uint32_t m : {2u, 3u})
+        for (int32_t offset : {kPedalStart, kPedalEnd})
+            SetDeclared(ZoneID(m, 0) + offset, offset == kPedalStart ? 0 : 127);
+    const std::pair<int, int> before = Pedal(0, 0);
+
+    SetDeclared(CountID(), 4);
+    ASSERT_TRUE(WaitUntil([&] { return cymbal.GetPedalRangeCount() == 4u; }));
+    ASSERT_EQ(mPanel->SetParamValueLocal(ParamDescriptor(CountID()), Variant(uint8_t(4)), true), 0);
+    EXPECT_EQ(shown(0), std::make_pair(10, 50));
+    EXPECT_EQ(shown(1), std::make_pair(20, 60));
+    EXPECT_EQ(shown(2), std::make_pair(0, 127));
+    EXPECT_EQ(shown(3), std::make_pair(0, 127));
+    Drain();
+    EXPECT_EQ(Pedal(0, 0), before);
+    EXPECT_EQ(Pedal(1, 0), std::make_pair(20, 60));
+
+    // A new hi-hat cymbal instrument: the engine's reset ranges, 0 to 127 on every row.
+    ASSERT_EQ(cymbal.SetPedalRangeValues(0, 30, 40), 0);
+    ASSERT_EQ(mPanel->NewInstrument(LInstrumentPanel::kSingle), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !Child(LInstrumentPanel::kCymbalViewName)->IsVisible(); }));
+    ASSERT_EQ(mPanel->NewInstrument(LInstrumentPanel::kHiHatCymbal), 0);
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            return Child(LInstrumentPanel::kCymbalViewName)->IsVisible() && shown(0) == std::make_pair(0, 127) &&
+                   shown(1) == std::make_pair(0, 127) && shown(2) == std::make_pair(0, 127);
+        }))
+        << shown(0).first << "-" << shown(0).second;
+}
+
 TEST_F(InstrumentPanelTest, NewInstrumentWritesItsTypeAndResetsTheLabels)
 {
     const uint8_t expected[] = {1, 2, 3};

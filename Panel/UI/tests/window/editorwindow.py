@@ -69,6 +69,28 @@ def wait_pixels(screen, rect, other, same, what):
         time.sleep(0.05)
 
 
+def share(screen, rect, colour, tolerance=24):
+    """The part (0 to 1) of rect's pixels within tolerance of the colour in each channel."""
+    data = crop(screen, rect)
+    count = len(data) // 3
+    near = sum(1 for i in range(0, count * 3, 3)
+               if all(abs(data[i + k] - colour[k]) <= tolerance for k in range(3)))
+    return near / count if count else 0.0
+
+
+def wait_share(screen, rect, colour, low, high, what):
+    """Waits until the part of rect drawn in the colour lies between low and high."""
+    deadline = time.monotonic() + wt.WAIT_S
+    while True:
+        seen = share(screen, rect, colour)
+        if low <= seen <= high:
+            return seen
+        if time.monotonic() > deadline:
+            raise wt.Failure("%s: %.2f of %s is %s, expected %.2f to %.2f (see %s)"
+                             % (what, seen, rect, colour, low, high, screen.path))
+        time.sleep(0.05)
+
+
 def click(rect):
     """A click 10 px in from the control's left edge, half way down (a control at the page's right
     edge may reach past the window's)."""

@@ -15,6 +15,7 @@
 //                             "rangesThumb" (the velocity-range list's scroll bar and its thumb),
 //                             "splitter" (between the samples list and the sample browser),
 //                             "pedalEnd1" (the end field of the cymbal view's first pedal range),
+//                             "position1" and "position2" (the cymbal view's OPEN and CLOSED rows),
 //                             "samplesRootBox" (the sample browser's user root's expand box); a dialog's
 //                             child as "DIALOG.CHILD" (a numeric field's text box under the field's name)
 //   rows LIST T@X,Y,W,H|...   the rows a list shows, when they change: "menu.TITLE" (an open drop-down
@@ -30,6 +31,9 @@
 //   page NAME                 the device view's page shown
 //   view single|pedal|cymbal  the instrument page's view
 //   pedal COUNT S-E,...       the cymbal view's pedal-range count and ranges, while it shows
+//   position N                the cymbal view's chosen position (0 for OPEN), while it shows
+//   enginepedal S-E,...       the engine's pedal range of each multi-sample the instrument has (up
+//                             to six), each the one range all 256 of its zones hold, or "mixed"
 //   zones Z,...               the engine's used zones of the first multi-sample, each
 //                             "FILE:LOW-HIGH:GROUP:PEDALSTART-PEDALEND" in zone order
 //   preview 0|1               the engine's preview plays
@@ -60,6 +64,7 @@
 #include "Panel/UI/tests/window/ProbeControls.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -437,6 +442,11 @@ private:
         ReportRect("pedalEnd1", EditorTest::FindPath(RCPtr<LControl>(cymbal.Get()),
                                                      L"rangesView/mSample1/endRange/textBox")
                                     .Get());
+        ReportRect("position1",
+                   EditorTest::FindPath(RCPtr<LControl>(cymbal.Get()), L"sampleSelector/mSample1Button").Get());
+        ReportRect("position2",
+                   EditorTest::FindPath(RCPtr<LControl>(cymbal.Get()), L"sampleSelector/mSample2Button").Get());
+        gChanges.Report("position", "position " + std::to_string(cymbal->GetSelectedSample()));
         const uint32_t count = cymbal->GetPedalRangeCount();
         std::string line = "pedal " + std::to_string(count) + " ";
         for (uint32_t sample = 0; sample < count; ++sample)
@@ -542,6 +552,25 @@ private:
             first = false;
         }
         gChanges.Report("zones", line);
+
+        const int count = std::min(ReadByte(static_cast<int32_t>(ParamLayout::kInstrumentFirstID +
+                                                                 LInstrumentPanel::kNumberOfMSamplesOffset)),
+                                    static_cast<int>(LPedalRangesPanel::kRowCount));
+        line = "enginepedal ";
+        for (int m = 0; m < count; ++m)
+        {
+            std::set<std::pair<int, int>> ranges;
+            for (uint32_t zone = 0; zone < ParamLayout::kZoneCount; ++zone)
+            {
+                const int32_t id = static_cast<int32_t>(ParamLayout::GetZoneFirstID(static_cast<uint32_t>(m), zone));
+                ranges.insert({ReadByte(id + kZonePedalStart), ReadByte(id + kZonePedalEnd)});
+            }
+            line += m == 0 ? "" : ",";
+            line += ranges.size() == 1 ? std::to_string(ranges.begin()->first) + "-" +
+                                             std::to_string(ranges.begin()->second)
+                                       : std::string("mixed");
+        }
+        gChanges.Report("enginepedal", line);
     }
 
     int ReadByte(int32_t id) const

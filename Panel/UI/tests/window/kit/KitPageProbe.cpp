@@ -16,12 +16,17 @@
 //                           "loop" (0 off, 1 on), "reverb"
 //   dragged NAME V          a drag of that knob ended with V shown
 //   module NAME V           the module holds V for that control (at start, then on each change);
-//                           "padlevel" is layer A's level of pad 3
+//                           "padlevel" is layer A's level of pad 3, "pad12level" that of pad 12, which
+//                           the probe turns at start to a level other than the shown pad's
 //   rect pad / rect loadA   pad 3's button, and layer A's load well
 //   saved LEVEL CODE        an instrument whose layer level is LEVEL (other than pad 3's) saved on
 //                           the module's user drive, and SaveInstrumentFile's result
 //   rect row X Y W H        the instrument's row in the instrument browser, each time it shows anew
 //   pad N                   the selected pad, at start and on each change
+//   divider TEXT            the pad's name the header shows, at start and on each change
+//   rect pad12 / rect pad10 / rect kick1 / rect divider   the ride's edge and bell pads (the third and
+//                           first rows of the ride's column), kick 1's pad (the pad shown first) and
+//                           the header's pad name
 //   dragging 1 / 0          a drag of an instrument row started / ended
 //   missing drives          the module's drives could not be given folders
 //   exit request, exit CODE
@@ -61,6 +66,9 @@ constexpr wchar_t kLayerBDecayFieldPath[] = L"tabControl/pageHolder/kitInstrumen
 constexpr uint32_t kShownPad = LKitEditorView::kFirstShownPad;
 // The pad the test chooses and loads an instrument into, and the instrument's file on the user drive.
 constexpr uint32_t kLoadedPad = 3;
+// The pad in the bank's third row the test chooses last: the ride's edge, under its bell.
+constexpr uint32_t kRidePad = 12;
+constexpr uint32_t kRideBellPad = 10;
 constexpr wchar_t kInstrumentFolder[] = L"INSTRUMENTS";
 constexpr wchar_t kInstrumentFile[] = L"Snare.kin";
 // The layer level the saved instrument holds.
@@ -91,6 +99,11 @@ Watched gWatched[] = {
     {"reverb", kReverbFirstID + LReverbPanel::kLevelOffset, -1},
     {"padlevel",
      static_cast<int32_t>(ParamLayout::GetPadLayerFirstID(kLoadedPad, 0) +
+                          ParamLayout::kLayerAmplifierOffset) +
+         LAmplifierPanel::kLevelOffset,
+     -1},
+    {"pad12level",
+     static_cast<int32_t>(ParamLayout::GetPadLayerFirstID(kRidePad, 0) +
                           ParamLayout::kLayerAmplifierOffset) +
          LAmplifierPanel::kLevelOffset,
      -1},
@@ -235,6 +248,9 @@ private:
 InstrumentToDrag* gInstrument = nullptr;
 LRootModuleEngine* gEngine = nullptr;
 RCPtr<LKitEditorView> gKitPage;
+RCPtr<LControl> gDivider;
+std::string gDividerText = "-";
+bool gRideTurned = false;
 int gSelectedPad = -1;
 bool gDragging = false;
 
@@ -245,6 +261,22 @@ void CALLBACK WatchModule(HWND, UINT, UINT_PTR, DWORD)
     {
         gSelectedPad = gKitPage->GetSelectedPad();
         Report("pad %d", gSelectedPad);
+    }
+    if (gDivider)
+    {
+        const String text = gDivider->GetText();
+        const std::string shown = text.IsEmpty() ? std::string() : text.ToUtf8().GetData();
+        if (shown != gDividerText)
+        {
+            gDividerText = shown;
+            Report("divider %s", shown.c_str());
+        }
+    }
+    // The ride's edge holds a level of its own, so choosing it shows a level other than kick 1's.
+    if (!gRideTurned && HeldOnModule(gWatched[0]) >= 0)
+    {
+        gRideTurned = true;
+        TurnModule(gWatched[5].id, Variant(static_cast<uint8_t>(HeldOnModule(gWatched[0]) == 77 ? 33 : 77)));
     }
     const bool dragging = gKitPage && gKitPage->GetInstrumentBrowser() &&
                           gKitPage->GetInstrumentBrowser()->GetSubControl(L"fileDropper");
@@ -276,6 +308,7 @@ public:
         if (mTimer != 0)
             KillTimer(nullptr, mTimer);
         gKitPage.Reset();
+        gDivider.Reset();
         gEngine = nullptr;
         gInstrument = nullptr;
         return EngineProbeHost::ExitInstance();
@@ -324,6 +357,11 @@ protected:
         gKitPage = RCPtr<LKitEditorView>::CastFrom(kitPage);
         gEngine = GetEngine();
         ReportRect("pad", gKitPage ? gKitPage->GetTabControl()->GetTabButton(kLoadedPad).Get() : nullptr);
+        ReportRect("pad12", gKitPage ? gKitPage->GetTabControl()->GetTabButton(kRidePad).Get() : nullptr);
+        ReportRect("pad10", gKitPage ? gKitPage->GetTabControl()->GetTabButton(kRideBellPad).Get() : nullptr);
+        ReportRect("kick1", gKitPage ? gKitPage->GetTabControl()->GetTabButton(kShownPad).Get() : nullptr);
+        gDivider = FindPath(kitPage, L"tabControl/panelDivider");
+        ReportRect("divider", gDivider.Get());
         ReportRect("loadA", FindPath(layer, L"layerLoadPanel").Get());
         gListener->Watch(level, "level", L"NID_VALUE_CHANGE");
         gListener->Watch(levelKnob, "level", L"NID_VALUE_CHANGE_CAPTURE");
