@@ -80,7 +80,8 @@ HRESULT LKitEditorTabControl::OnPadKey(const RCPtr<LNotificationDistributor>&,
     if (index < 0 || GetTabButton(index).Get() != pad.Get() || !pad->IsEnabled(true))
         return 1;
     key->mUnhandled = 0;
-    pad->SimulateClick();
+    // The click a pointer gives, at once: the pad is chosen before the next key arrives.
+    pad->OnLeftClick(LMouseButtonParam::Create({0, 0}, 0, kMouseButtonLeft, 0));
     return 1;
 }
 
