@@ -72,6 +72,9 @@ constexpr LPARAM kPreviousStateBit = 1 << 30;
 // A key message without a virtual key goes on only while both of these are down (WM_KEYDOWN/UP).
 constexpr uint32_t kCtrlAlt = ModifierCtrl | ModifierAlt;
 
+// A client size larger than any screen: what the root window leaves of it is its maximum.
+constexpr long kUnlimitedSize = 0x7FFF;
+
 // The cursor last set on any window of the application.
 HCURSOR sLastCursor = nullptr;
 
@@ -79,7 +82,7 @@ bool IsKeyDown(int virtualKey) { return (::GetKeyState(virtualKey) & 0x8000) != 
 
 } // namespace
 
-const MessageTableEntry<OSWindow> OSWindow::kMessageTable[36] = {
+const MessageTableEntry<OSWindow> OSWindow::kMessageTable[37] = {
     {WM_PAINT, &OSWindow::OnPaint},
     {WM_KEYDOWN, &OSWindow::OnKey},
     {WM_KEYUP, &OSWindow::OnKey},
@@ -99,6 +102,7 @@ const MessageTableEntry<OSWindow> OSWindow::kMessageTable[36] = {
     {WM_NCMBUTTONDOWN, &OSWindow::OnNonClientButtonDown},
     {WM_NCRBUTTONDOWN, &OSWindow::OnNonClientButtonDown},
     {WM_SIZING, &OSWindow::OnSizing},
+    {WM_GETMINMAXINFO, &OSWindow::OnGetMinMaxInfo},
     {WM_SIZE, &OSWindow::OnSize},
     {WM_MOVE, &OSWindow::OnMove},
     {WM_CLOSE, &OSWindow::OnClose},
@@ -236,6 +240,35 @@ bool OSWindow::ConstrainSizingRect(RECT& rect, int edge)
     else
         rect.bottom = rect.top + size.y + frameHeight;
     return true;
+}
+
+void OSWindow::ApplySizeLimits(MINMAXINFO& info)
+{
+    if (GetHandle() == nullptr || mRootWindow == nullptr)
+        return;
+    RECT window;
+    RECT client;
+    ::GetWindowRect(GetHandle(), &window);
+    ::GetClientRect(GetHandle(), &client);
+    const long frameWidth = (window.right - window.left) - (client.right - client.left);
+    const long frameHeight = (window.bottom - window.top) - (client.bottom - client.top);
+    // The limits as the root window applies them to a size far below and far above any.
+    PointT<long> smallest{1, 1};
+    mRootWindow->ConstrainClientSize(smallest);
+    PointT<long> largest{kUnlimitedSize, kUnlimitedSize};
+    mRootWindow->ConstrainClientSize(largest);
+    info.ptMinTrackSize.x = std::max<LONG>(info.ptMinTrackSize.x, smallest.x + frameWidth);
+    info.ptMinTrackSize.y = std::max<LONG>(info.ptMinTrackSize.y, smallest.y + frameHeight);
+    if (largest.x < kUnlimitedSize)
+    {
+        info.ptMaxTrackSize.x = std::min<LONG>(info.ptMaxTrackSize.x, largest.x + frameWidth);
+        info.ptMaxSize.x = std::min<LONG>(info.ptMaxSize.x, largest.x + frameWidth);
+    }
+    if (largest.y < kUnlimitedSize)
+    {
+        info.ptMaxTrackSize.y = std::min<LONG>(info.ptMaxTrackSize.y, largest.y + frameHeight);
+        info.ptMaxSize.y = std::min<LONG>(info.ptMaxSize.y, largest.y + frameHeight);
+    }
 }
 
 std::vector<uint8_t> OSWindow::EncodePlacement(const WINDOWPLACEMENT& placement)
@@ -681,6 +714,14 @@ LRESULT OSWindow::OnSizing(UINT, WPARAM wParam, LPARAM lParam)
     ConstrainSizingRect(*reinterpret_cast<RECT*>(lParam), static_cast<int>(wParam));
     Default();
     return TRUE;
+}
+
+LRESULT OSWindow::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam)
+{
+    const LRESULT result = Default();
+    if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam))
+        ApplySizeLimits(*info);
+    return result;
 }
 
 LRESULT OSWindow::OnSize(UINT, WPARAM wParam, LPARAM lParam)

@@ -62,6 +62,10 @@ public:
     // being dragged (0 when none, as at a restore): a dragged left or top edge moves itself, any
     // other case the right and bottom edges. true when the rectangle changed.
     bool ConstrainSizingRect(RECT& rect, int edge);
+    // Gives the window manager the root window's client-size limits as window sizes: the smallest
+    // and largest size the user can drag, and the size of the maximised window. Leaves what the
+    // root window does not limit as the system filled it in.
+    void ApplySizeLimits(MINMAXINFO& info);
     // Puts the main window where the profile's "WP" says, limited to the desktop and to the size
     // limits. false (nothing changes) without a stored, well-formed placement.
     bool RestorePlacement();
@@ -116,6 +120,7 @@ private:
     LRESULT OnButton(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnNonClientButtonDown(UINT, WPARAM, LPARAM);
     LRESULT OnSizing(UINT, WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam);
     LRESULT OnSize(UINT, WPARAM wParam, LPARAM lParam);
     LRESULT OnMove(UINT, WPARAM, LPARAM);
     LRESULT OnClose(UINT, WPARAM, LPARAM);
@@ -132,7 +137,7 @@ private:
     LRESULT OnDisplayChange(UINT, WPARAM, LPARAM);
     LRESULT OnPowerBroadcast(UINT, WPARAM wParam, LPARAM lParam);
 
-    static const MessageTableEntry<OSWindow> kMessageTable[36];
+    static const MessageTableEntry<OSWindow> kMessageTable[37];
 
     // The mouse modifier mask (1 Ctrl, 8 Shift, 0x40 Alt) of a mouse message's key flags.
     static uint32_t MouseModifiers(WPARAM keyFlags);

@@ -279,6 +279,7 @@ void LRootWindow::Render(const RectRegion& region)
     const PointT<long> size = GetClientSize();
     const RectT<double> client{0, 0, static_cast<double>(size.x), static_cast<double>(size.y)};
     const RectT<double> frame = mTopControl->GetFrame();
+    PaintBeyondTopControl({0, 0, size.x, size.y}, frame, bounds);
     RectT<double> paint{static_cast<double>(bounds.left), static_cast<double>(bounds.top),
                         static_cast<double>(bounds.right - bounds.left),
                         static_cast<double>(bounds.bottom - bounds.top)};
@@ -288,6 +289,32 @@ void LRootWindow::Render(const RectRegion& region)
     mFloating.clear();
     mTopControl->Draw(mRenderer, region, mFloating, !mTopControl->GetClipToParent());
     RenderFloating(mFloating, region);
+}
+
+void LRootWindow::PaintBeyondTopControl(const RectT<long>& client, const RectT<double>& frame,
+                                        const RECT& bounds)
+{
+    const long right = std::clamp(RoundToLong(frame.x + frame.width), 0L, client.width);
+    const long bottom = std::clamp(RoundToLong(frame.y + frame.height), 0L, client.height);
+    // Right of the control, the whole height; below it, the control's width.
+    const RectT<long> bands[] = {{right, 0, client.width - right, client.height},
+                                 {0, bottom, right, client.height - bottom}};
+    const RectT<long> dirty{bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    for (const RectT<long>& band : bands)
+    {
+        RectT<long> fill;
+        if (band.width <= 0 || band.height <= 0 || !RectT<long>::Intersect(fill, band, dirty))
+            continue;
+        const PointT<long> centre{RoundToLong(frame.width / 2), RoundToLong(frame.height / 2)};
+        Color color;
+        color.SetARGB(mTopControl->GetColorAt(centre, mTopControl->GetShownLookIndex()) | 0xFF000000u);
+        const RectT<double> area{static_cast<double>(fill.x), static_cast<double>(fill.y),
+                                 static_cast<double>(fill.width), static_cast<double>(fill.height)};
+        const RectT<double> whole{0, 0, static_cast<double>(client.width),
+                                  static_cast<double>(client.height)};
+        CAutoClip scope(mRenderer, whole, area, nullptr, false);
+        mRenderer->FillRect(fill, color, false);
+    }
 }
 
 void LRootWindow::RenderFloating(std::vector<RCPtr<LControl>>& floating, const RectRegion& region)

@@ -148,6 +148,10 @@ private:
                                              bool doubleClick, uint32_t pointerIndex) const;
     void RouteButtonUp(uint32_t button, uint32_t modifiers, const PointT<long>& point, uint32_t pointerIndex);
     void RenderFloating(std::vector<RCPtr<LControl>>& floating, const RectRegion& region);
+    // Fills the part of bounds within the client area that the top control does not cover (a window
+    // larger than the control's maximum size) with the colour of the control's own look, so that no
+    // unpainted band shows beside it.
+    void PaintBeyondTopControl(const RectT<long>& client, const RectT<double>& frame, const RECT& bounds);
     // Puts the top control's placement to "fill the client area", keeping its limits and docking.
     void FillClientArea(LControl& control);
 

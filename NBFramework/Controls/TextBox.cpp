@@ -208,6 +208,17 @@ HRESULT ExtendEnd(LTextBox& box)
     return 0;
 }
 
+// The whole text selected, the caret at its end: what is typed next replaces it.
+HRESULT SelectAll(LTextBox& box)
+{
+    const int32_t length = box.GetText().GetLength();
+    if (length == 0)
+        return 0;
+    box.SetSelection(0, length, 0);
+    box.SetCaret(length, false);
+    return 0;
+}
+
 // The selection when there is one; otherwise what the key deletes from the caret.
 bool DeleteSelectionOr(LTextBox& box, int32_t position, int32_t count)
 {
@@ -265,6 +276,7 @@ constexpr KeyRow kKeys[] = {
     {Press(VK_DELETE, kShift), &DeleteBack},
     {Press(VK_DELETE, kCtrl), &DeleteToEnd},
     {Press(VK_RETURN), &Enter},
+    {Press('A', kCtrl), &SelectAll},
 };
 
 // Keys whose character event follows: consumed, so that single-key shortcuts do not fire while the

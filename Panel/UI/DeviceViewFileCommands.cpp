@@ -372,7 +372,7 @@ HRESULT LDeviceView::OpenInstrumentFileCommand()
     if (FAILED(ShowOpenFileDialog(FileDialogKind::Instrument, path)))
         return E_ABORT;
     auto* page = dynamic_cast<LInstrumentPanel*>(mInstrumentPage.Get());
-    return page != nullptr ? page->OpenInstrumentEditorFile(path) : E_NOINTERFACE;
+    return page != nullptr ? page->OpenInstrumentFileForUser(path) : E_NOINTERFACE;
 }
 
 HRESULT LDeviceView::OpenKitFileCommand()
@@ -381,7 +381,7 @@ HRESULT LDeviceView::OpenKitFileCommand()
     if (FAILED(ShowOpenFileDialog(FileDialogKind::Kit, path)))
         return E_ABORT;
     auto* page = dynamic_cast<LKitEditorView*>(mKitPage.Get());
-    return page != nullptr ? page->OpenKitFile(path) : E_NOINTERFACE;
+    return page != nullptr ? page->OpenKitFileForUser(path) : E_NOINTERFACE;
 }
 
 HRESULT LDeviceView::OnSaveAsRequest(const NB::RCPtr<NB::LNotificationDistributor>&,

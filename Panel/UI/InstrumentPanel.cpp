@@ -63,7 +63,8 @@ const wchar_t kFilterBoxName[] = L"textBox";
 const wchar_t kContextMenuName[] = L"contextMenu";
 const wchar_t kOpenMenuText[] = L"Open Instrument File";
 const wchar_t kExportMenuText[] = L"Export Instrument File";
-const wchar_t kOpenFailedText[] = L"The instrument file %s cannot be opened.";
+const wchar_t kOpenFailedText[] =
+    L"The instrument file %s could not be opened. It may be damaged, or the module may not be connected.";
 const wchar_t kOpenFailedCaption[] = L"Open Instrument File";
 
 int32_t MSampleFirstOffset(uint32_t m)
@@ -201,12 +202,15 @@ String LInstrumentPanel::GetCurrentBrowserFile() const
     return !path.IsEmpty() && FileExists(path) ? path : String();
 }
 
-void LInstrumentPanel::OpenFromBrowser(const String& path)
+HRESULT LInstrumentPanel::OpenInstrumentFileForUser(const String& path)
 {
-    if (SUCCEEDED(OpenInstrumentEditorFile(path)))
-        return;
-    NB::ShowMessageBox(String::Format(kOpenFailedText, path.GetData()), String(kOpenFailedCaption),
-                       MB_ICONERROR);
+    const HRESULT result = OpenInstrumentEditorFile(path);
+    // The engine reports nothing of its own: an instrument the user chose that does not load says so.
+    if (FAILED(result))
+        NB::ShowMessageBox(
+            String::Format(kOpenFailedText, path.MidToEnd(path.ReverseFind(L'\\') + 1).GetData()),
+            String(kOpenFailedCaption), MB_ICONERROR);
+    return result;
 }
 
 HRESULT LInstrumentPanel::OnBrowserItemDoubleClicked(const RCPtr<LNotificationDistributor>&,
@@ -221,7 +225,7 @@ HRESULT LInstrumentPanel::OnBrowserItemDoubleClicked(const RCPtr<LNotificationDi
     // path relative to the current folder.
     const String path = browser->GetItemPath(row);
     if (!path.IsEmpty() && !FolderExists(path))
-        OpenFromBrowser(path);
+        OpenInstrumentFileForUser(path);
     return 1;
 }
 
@@ -251,7 +255,7 @@ HRESULT LInstrumentPanel::OnOpenFileRequest(const RCPtr<LNotificationDistributor
 {
     const String path = GetCurrentBrowserFile();
     if (!path.IsEmpty())
-        OpenFromBrowser(path);
+        OpenInstrumentFileForUser(path);
     return 1;
 }
 

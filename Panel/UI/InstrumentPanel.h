@@ -103,6 +103,10 @@ public:
     // instrument as it was; the cymbal view then shows the loaded pedal ranges without writing
     // them back.
     HRESULT OpenInstrumentEditorFile(const NB::String& path);
+    // OpenInstrumentEditorFile as the user asks for it, from the browser or File > Open: a file the
+    // engine refuses (damaged, or refused while the module is absent) is reported in a message box
+    // naming it. The engine's result.
+    HRESULT OpenInstrumentFileForUser(const NB::String& path);
     // kSingle for NUMBER_OF_MSAMPLES 1, kHiHatPedal for 2, else kHiHatCymbal.
     uint32_t GetInstrumentType() const;
 
@@ -209,8 +213,6 @@ private:
     ISampleSlotEditor* GetSampleSlotEditor() const;
     // The path of the browser's current row when it names an existing file; else empty.
     NB::String GetCurrentBrowserFile() const;
-    // Opens the file from the browser; a refused file is reported.
-    void OpenFromBrowser(const NB::String& path);
 
     NB::RCPtr<NB::LControl> mSampleControl;
     NB::RCPtr<NB::LControl> mBrowserTree;

@@ -1,6 +1,8 @@
 #include "Panel/UI/KitEditorTabControl.h"
 
 #include "NBFramework/Application/RootWindow.h"
+#include "NBFramework/ControlBase/KeyParams.h"
+#include "NBFramework/Controls/Button.h"
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Notification/ApplicationServices.h"
 #include "Panel/Engine/RootModuleEngine.h"
@@ -47,7 +49,41 @@ private:
     LControl& mControl;
 };
 
+// The key word of Space pressed without modifiers.
+constexpr uint32_t kSpacePress = KeyCode::KeyDownBit | (VK_SPACE << KeyCode::VirtualKeyShift);
+
 } // namespace
+
+HRESULT LKitEditorTabControl::Initialize()
+{
+    const HRESULT result = LTabControl::Initialize();
+    if (FAILED(result))
+        return result;
+    // A key the focused pad does not take travels up to the button holder, which offers it to its
+    // listeners before the shortcuts.
+    const RCPtr<LControl> first = GetTabButton(0);
+    if (LControl* holder = first ? first->GetParent() : nullptr)
+        GetHandlerMap().AddHandler(static_cast<HandlerMap::HandlerFunction>(&LKitEditorTabControl::OnPadKey),
+                                   RCPtr<LNotificationDistributor>(holder), L"NID_SIBLING_KEY");
+    return result;
+}
+
+HRESULT LKitEditorTabControl::OnPadKey(const RCPtr<LNotificationDistributor>&,
+                                       const ConstRCPtr<LNotification>& notification)
+{
+    const auto* key = dynamic_cast<const LSiblingKeyParam*>(notification->GetParam().Get());
+    if (key == nullptr || key->mKey.mCode != kSpacePress)
+        return 1;
+    // Only a pad's own key: the focused control must be one of the tab buttons.
+    const RCPtr<LButton> pad = RCPtr<LButton>::CastFrom(key->mSource);
+    const int index = pad ? FindTab(pad->GetName()) : -1;
+    if (index < 0 || GetTabButton(index).Get() != pad.Get() || !pad->IsEnabled(true))
+        return 1;
+    key->mUnhandled = 0;
+    // The click a pointer gives, at once: the pad is chosen before the next key arrives.
+    pad->OnLeftClick(LMouseButtonParam::Create({0, 0}, 0, kMouseButtonLeft, 0));
+    return 1;
+}
 
 // --- Pages -----------------------------------------------------------------------------------------
 

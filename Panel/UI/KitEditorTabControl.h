@@ -39,6 +39,9 @@ public:
 
     LKitEditorTabControl(LControl* parent, const String& name) : LTabControl(parent, name) {}
 
+    // The tab control's own; then Space on a focused pad button presses it, as Enter does.
+    HRESULT Initialize() override;
+
     // The first id of pad's block below a kit whose first id is kitFirstID.
     static constexpr int32_t PadFirstParamID(int32_t kitFirstID, int pad)
     {
@@ -72,6 +75,9 @@ protected:
     void OnTabSelected(int index) override;
 
 private:
+    // A key that a focused pad button passed up: Space pressed without modifiers clicks that pad.
+    HRESULT OnPadKey(const RCPtr<LNotificationDistributor>& source,
+                     const ConstRCPtr<LNotification>& notification);
     // Previews the first sample of layer A of the panel's pad, or stops a preview that plays.
     void PreviewLayerA(LKitInstrumentPanel& panel);
     // Lays one look alone on every pad button for the button under the pointer (null: none).

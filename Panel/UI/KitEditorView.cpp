@@ -278,6 +278,17 @@ HRESULT LKitEditorView::OpenKitFile(const String& path)
     return result;
 }
 
+HRESULT LKitEditorView::OpenKitFileForUser(const String& path)
+{
+    const HRESULT result = OpenKitFile(path);
+    // The engine reports nothing of its own: a kit the user chose that does not load says so.
+    if (FAILED(result))
+        NB::ShowMessageBox(String::Format(GetLocalizedString(kKitOpenErrorTextKey).GetData(),
+                                          path.MidFrom(path.ReverseFind('\\') + 1).GetData()),
+                           GetLocalizedString(kKitOpenErrorCaptionKey), MB_ICONERROR);
+    return result;
+}
+
 String LKitEditorView::FormatKitName(const String& path) const
 {
     const String fileName = path.MidFrom(path.ReverseFind('\\') + 1);
@@ -408,13 +419,7 @@ HRESULT LKitEditorView::OpenKitItem(int32_t row)
     const String path = GetKitRowPath(row);
     if (path.IsEmpty() || NB::FolderExists(path))
         return 1;
-    const HRESULT result = OpenKitFile(path);
-    // The engine reports nothing of its own: a kit chosen in the browser that does not load says so.
-    if (FAILED(result))
-        NB::ShowMessageBox(String::Format(GetLocalizedString(kKitOpenErrorTextKey).GetData(),
-                                          path.MidFrom(path.ReverseFind('\\') + 1).GetData()),
-                           GetLocalizedString(kKitOpenErrorCaptionKey), MB_ICONERROR);
-    return result;
+    return OpenKitFileForUser(path);
 }
 
 void LKitEditorView::RefreshBrowser(LFileSystemTreeView& browser, const LBrowserRoots& roots,

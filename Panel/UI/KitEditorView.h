@@ -89,6 +89,10 @@ public:
     // (extension kept), cut to kKitNameMaxLength characters. The engine's result; E_FAIL without
     // an engine.
     HRESULT OpenKitFile(const NB::String& path);
+    // OpenKitFile as the user asks for it, from the kit browser or File > Open: a file the engine
+    // cannot load (damaged, or refused while the module is absent) is reported in a message box
+    // naming it. The engine's result.
+    HRESULT OpenKitFileForUser(const NB::String& path);
     // Shows or hides the kit browser; the effects button is hidden while the browser shows.
     void SetKitBrowserVisibility(bool visible);
     // Opens the kit file of the kit browser's row; a folder row or a row naming a folder does

@@ -134,6 +134,52 @@ protected:
     RCPtr<ProbeControl> mTop;
 };
 
+// The window tells the system the top control's size limits as window sizes (WM_GETMINMAXINFO): the
+// smallest and largest size the user can drag and the maximised size; sized past them from code, the
+// window keeps to them.
+TEST_F(OSWindowTest, TheWindowKeepsToTheTopControlsSizeLimits)
+{
+    WatchedWindow* window = OpenWindow();
+    LLayoutDescriptor::SizeLimitSpec minimumX, maximumX, minimumY, maximumY;
+    minimumX.absolute = 300;
+    maximumX.absolute = 500;
+    minimumY.absolute = 200;
+    maximumY.absolute = 350;
+    mTop->SetAxisSizeLimits(0, minimumX, maximumX);
+    mTop->SetAxisSizeLimits(1, minimumY, maximumY);
+    RECT outer;
+    RECT inner;
+    ::GetWindowRect(window->GetHandle(), &outer);
+    ::GetClientRect(window->GetHandle(), &inner);
+    const long frameX = (outer.right - outer.left) - inner.right;
+    const long frameY = (outer.bottom - outer.top) - inner.bottom;
+
+    MINMAXINFO info{};
+    info.ptMaxTrackSize = {5000, 5000};
+    info.ptMaxSize = {5000, 5000};
+    ::SendMessageW(window->GetHandle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 300 + frameX);
+    EXPECT_EQ(info.ptMinTrackSize.y, 200 + frameY);
+    EXPECT_EQ(info.ptMaxTrackSize.x, 500 + frameX);
+    EXPECT_EQ(info.ptMaxTrackSize.y, 350 + frameY);
+    EXPECT_EQ(info.ptMaxSize.x, 500 + frameX);
+    EXPECT_EQ(info.ptMaxSize.y, 350 + frameY);
+
+    const struct
+    {
+        long width, height, expectedWidth, expectedHeight;
+    } cases[] = {{100, 80, 300, 200}, {900, 700, 500, 350}, {420, 260, 420, 260}};
+    for (const auto& c : cases)
+    {
+        ::SetWindowPos(window->GetHandle(), nullptr, 0, 0, c.width + frameX, c.height + frameY,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PumpMessages();
+        ::GetClientRect(window->GetHandle(), &inner);
+        EXPECT_EQ(inner.right, c.expectedWidth) << c.width;
+        EXPECT_EQ(inner.bottom, c.expectedHeight) << c.width;
+    }
+}
+
 TEST_F(OSWindowTest, WheelDeltasAccumulateIntoOneEventPerMessage)
 {
     const struct

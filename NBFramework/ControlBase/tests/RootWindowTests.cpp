@@ -1,3 +1,4 @@
+#include "RecordingRenderer.h"
 #include "RootWindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +338,51 @@ TEST_F(RootWindowTest, FloatingChildrenAreDrawnOverTheTreeByZOrder)
         if (entry.find("frame") != std::string::npos)
             owners.push_back(entry.substr(0, entry.find(' ')));
     EXPECT_EQ(owners, (std::vector<std::string>{"top", "a", "inner", "b", "low", "high"}));
+}
+
+// A window wider than its top control may grow (sized from outside past the control's maximum) shows
+// no unpainted band: the client area the control does not cover is filled, and nothing else is.
+TEST(RootWindowPaintTest, TheClientAreaBeyondTheTopControlIsFilled)
+{
+    CallLog appLog;
+    const RCPtr<TestApplication> app(
+        new TestApplication(RCPtr<IControlFactory>(new FakeControlFactory(&appLog, 1)), &appLog));
+    FakeWindowServices services;
+    const RCPtr<RecordingRenderer> renderer(new RecordingRenderer);
+    const RCPtr<LRootWindow> root = LRootWindow::Create(renderer, &services);
+    app->AddRootWindow(root);
+    Log log;
+    const RCPtr<ProbeControl> top = MakeProbe(nullptr, L"top", {.width = 300, .height = 200}, &log);
+    LLayoutDescriptor::SizeLimitSpec minimum;
+    LLayoutDescriptor::SizeLimitSpec maximum;
+    maximum.absolute = 200;
+    top->SetAxisSizeLimits(0, minimum, maximum);
+    root->SetRootControl(top);
+    ASSERT_EQ(top->GetFrame(), (RectT<double>{0, 0, 200, 200}));
+
+    const auto fills = [&](const RECT& dirty)
+    {
+        renderer->mDrawn.clear();
+        renderer->BeginPaint({0, 0, 300, 200});
+        RectRegion region;
+        region.AddRect(dirty);
+        root->Render(region);
+        renderer->EndPaint();
+        std::vector<RectT<long>> rects;
+        for (const RecordedCall& call : renderer->mDrawn)
+            if (call.kind == "FillRect")
+            {
+                rects.push_back(call.rect);
+                EXPECT_EQ(call.color >> 24, 0xFFu) << "opaque";
+            }
+        return rects;
+    };
+    EXPECT_EQ(fills(RECT{0, 0, 300, 200}), (std::vector<RectT<long>>{{200, 0, 100, 200}}));
+    EXPECT_EQ(fills(RECT{250, 50, 280, 60}), (std::vector<RectT<long>>{{250, 50, 30, 10}}))
+        << "only what is to be painted";
+    EXPECT_TRUE(fills(RECT{10, 10, 100, 100}).empty()) << "inside the control";
+    app->RemoveRootWindow(root);
+    root->DetachWindowServices();
 }
 
 TEST(RootWindowLifeTest, LastOutsideReferenceEndsTheWindowAndItsTree)

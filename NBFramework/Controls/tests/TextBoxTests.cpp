@@ -187,6 +187,10 @@ TEST_F(TextBoxTest, KeysEditMoveAndSelectOrTravelOn)
         {L"abcd", 2, 0, Vk('A'), 0, L"abcd", 2, L"0+0"}, // its character follows
         {L"abcd", 2, 0, Vk('7') | kShift, 0, L"abcd", 2, L"0+0"},
         {L"abcd", 2, 0, Vk(VK_SPACE), 0, L"abcd", 2, L"0+0"},
+        {L"abcd", 2, 0, Vk('A') | kCtrl, 0, L"abcd", 4, L"0+4"}, // all of it, the caret at the end
+        {L"abcd", 1, 2, Vk('A') | kCtrl, 0, L"abcd", 4, L"0+4"},
+        {L"", 0, 0, Vk('A') | kCtrl, 0, L"", 0, L"0+0"},
+        {L"abcd", 2, 0, Vk('A') | kCtrl | kShift, 1, L"abcd", 2, L"0+0"},
         {L"abcd", 2, 0, Vk('C') | kCtrl, 1, L"abcd", 2, L"0+0"}, // to the shortcuts
         {L"abcd", 2, 0, Vk(VK_F5), 1, L"abcd", 2, L"0+0"},
         {L"abcd", 2, 0, Vk(VK_ESCAPE), 1, L"abcd", 2, L"0+0"},

@@ -1,9 +1,10 @@
 // The device view's file commands with the real engine against the simulated module: the dialogs
-// each command shows (title, filter, extension, starting folder), save as, the content-package
-// import from the menu with its status texts and the menu disabled while it runs, the user-content
-// import (hostile archives included) and export, the quick instrument, and the unique file names
-// and result boxes the commands rely on. The file dialogs are the framework's own with the system's
-// dialog replaced by a script; the instrument page is the real one with its zone step scripted.
+// each command shows (title, filter, extension, starting folder), open on both pages with its
+// failures told, save as, the content-package import from the menu with its status texts and the
+// menu disabled while it runs, the user-content import (hostile archives included) and export, the
+// quick instrument, and the unique file names and result boxes the commands rely on. The file
+// dialogs are the framework's own with the system's dialog replaced by a script; the instrument page
+// is the real one with its zone step scripted.
 
 #include "Panel/UI/DeviceView.h"
 
@@ -16,6 +17,7 @@
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 #include "Panel/Engine/tests/ContentTestEngine.h"
 #include "Panel/UI/tests/InstrumentPageSkin.h"
+#include "Panel/UI/tests/KitEditorSkin.h"
 
 #include <minizip/zip.h>
 // After zip.h, which brings the declarations it builds on.
@@ -170,9 +172,13 @@ std::string FileCommandStrings()
 }
 
 // The device view as the main control holds it: the menu beside it, the two pages in its tab
-// control (the kit page a plain panel, the instrument page the real one) and the label shown over
-// everything while a content update runs.
-std::string DeviceViewSkin()
+// control (the kit page a plain panel unless kitPage gives one, the instrument page the real one)
+// and the label shown over everything while a content update runs; topLevel adds templates of the
+// skin's top level.
+std::string DeviceViewSkin(const std::string& kitPage = Template("Framework.Panel", "kitPage",
+                                                                 Placement(0, 0, 860, 620) +
+                                                                     " LayoutOrder=\"0\""),
+                           const std::string& topLevel = std::string())
 {
     const std::string pages =
         Template("Framework.Panel", "buttonHolder", Placement(0, 0, 0, 0) + " IsVisible=\"False\"",
@@ -180,8 +186,7 @@ std::string DeviceViewSkin()
                      Template("Framework.Button", "instrumentPage",
                               Placement(0, 0, 0, 0) + " LayoutOrder=\"1\"")) +
         Template("Framework.Panel", "pageHolder", Placement(0, 0, 860, 620),
-                 Template("Framework.Panel", "kitPage", Placement(0, 0, 860, 620) + " LayoutOrder=\"0\"") +
-                     InstrumentPageFragment("instrumentPage"));
+                 kitPage + InstrumentPageFragment("instrumentPage"));
     // "host" is the bench's first top control, made before the test's strings are loaded; the
     // test shows "editor" in its place.
     return EditorSkin(
@@ -196,7 +201,8 @@ std::string DeviceViewSkin()
                         Template("Framework.Label", "UIUnavailableLabel",
                                  Placement(0, 0, 860, 620) + " IsVisible=\"False\""),
                     Placement(0, 20, 860, 620)),
-            Placement(0, 0, 873, 650)));
+            Placement(0, 0, 873, 650)) +
+        topLevel);
 }
 
 std::wstring Slurp(const std::wstring& path)
@@ -251,7 +257,8 @@ void WriteArchive(const std::wstring& path, const std::vector<std::pair<std::str
 class DeviceViewFileCommandsTest : public EditorEngineTest
 {
 protected:
-    DeviceViewFileCommandsTest() : EditorEngineTest(DeviceViewSkin())
+    explicit DeviceViewFileCommandsTest(std::string skin = DeviceViewSkin())
+        : EditorEngineTest(std::move(skin))
     {
         // Registered first: the factory keeps the first creator of a type.
         mFactory->RegisterControlCreateFunction(L"Tessery.MainControl.DeviceView",
@@ -270,7 +277,7 @@ protected:
         EditorEngineTest::SetUp();
         if (HasFatalFailure())
             return;
-        LoadApplicationStrings(InstrumentPageStrings() + FileCommandStrings());
+        LoadApplicationStrings(InstrumentPageStrings() + FileCommandStrings() + PageStrings());
         ShowTop(L"editor");
         mView = Find<LFileCommandsView>(L"viewDevice");
         ASSERT_TRUE(mView);
@@ -279,6 +286,9 @@ protected:
         mEngine->SetRoots(String(mDrives.PathOf(L"A\\").c_str()), String(mDrives.PathOf(L"B\\").c_str()));
         mLog.clear();
     }
+
+    // Further string tables of the pages, loaded with the commands' texts.
+    virtual std::string PageStrings() const { return std::string(); }
 
     // A menu command, raised on the window as the menu raises it.
     void Choose(const wchar_t* command)
@@ -597,6 +607,146 @@ TEST_F(DeviceViewFileCommandsTest, AFailedQuickInstrumentSaysWhyAndLeavesNoCopyB
     EXPECT_EQ(mView->CreateQuickInstrument(wave), LDeviceView::kQuickFolderFailed);
     EXPECT_FALSE(NB::FolderExists(String(L"SAMPLES")));
     EXPECT_FALSE(NB::FolderExists(String(L"INSTRUMENTS")));
+}
+
+// --- Open ---------------------------------------------------------------------------------------------------
+
+// The device view with the real kit page in its tab control, the page's texts as the editor's string
+// table has them.
+class DeviceViewOpenTest : public DeviceViewFileCommandsTest
+{
+protected:
+    DeviceViewOpenTest()
+        : DeviceViewFileCommandsTest(DeviceViewSkin(KitPageFragment("kitPage"), KitTopLevelTemplates()))
+    {
+        RegisterKitPageTypes(*mFactory);
+    }
+
+    std::string PageStrings() const override
+    {
+        return "<StringTable ID=\"Tessery.KitEditor|showKitBrowserButton\">"
+               "<String ID=\"LABEL\"><Locale LCID=\"0x0009\">UNTITLED</Locale></String>"
+               "<String ID=\"LABEL_WITH_VALUE\"><Locale LCID=\"0x0009\">%s</Locale></String></StringTable>\n"
+               "<StringTable ID=\"Framework.Panel|kitPage\">"
+               "<String ID=\"KIT_FILE_OPEN_ERROR_MESSAGE_BOX_TEXT\"><Locale LCID=\"0x0009\">The kit file %s "
+               "could "
+               "not be opened. It may be damaged, or the module may not be connected.</Locale></String>"
+               "<String ID=\"KIT_FILE_OPEN_ERROR_MESSAGE_BOX_CAPTION\"><Locale LCID=\"0x0009\">Open Kit "
+               "File</Locale></String></StringTable>\n";
+    }
+
+    // Sets a value on the module through the engine, as an edit does, and waits until it is there.
+    void SetOnModule(int32_t id, uint8_t value)
+    {
+        ASSERT_GE(mEngine->SetParamValue(ParamDescriptor(id), Variant(value)), 0);
+        ASSERT_TRUE(WaitForModule(id, Variant(value)));
+    }
+
+    // The boxes the pages showed, as "caption: text".
+    std::vector<std::wstring> Boxes() const
+    {
+        std::vector<std::wstring> boxes;
+        for (const auto& box : mEngineHost.mBoxes)
+            boxes.push_back(box.caption + L": " + box.text);
+        return boxes;
+    }
+
+    void Unplug()
+    {
+        ASSERT_EQ(mSimulator.Unplug(), 0);
+        ASSERT_TRUE(WaitUntil([&] { return !mEngine->IsConnected(); }));
+    }
+};
+
+// File > Open on the kit page, from the menu and by Ctrl+O (posted to the application centre): a kit
+// file is applied and named; a damaged one, or any while the module is absent, is reported by name
+// with the kit browser's box and changes neither the kit nor its name.
+TEST_F(DeviceViewOpenTest, AKitOpenedFromTheMenuLoadsOrSaysWhyNot)
+{
+    const int32_t level = LayerLevelID(3, 0);
+    SetOnModule(level, 40);
+    ASSERT_EQ(mEngine->SaveKitFile(String(B(L"KITS\\Rock.kkt").c_str())), S_OK);
+    SetOnModule(level, 90);
+    ASSERT_TRUE(mDrives.WriteFile(L"B\\KITS\\Broken.kkt", "not a kit file"));
+    const auto kit = Find<LKitEditorView>(L"viewDevice/tabControl/pageHolder/kitPage");
+    ASSERT_TRUE(kit);
+    const std::wstring refused = L"Open Kit File: The kit file %s could not be opened. It may be damaged, or "
+                                 L"the module may not be connected.";
+    const auto box = [&](const wchar_t* name)
+    {
+        std::wstring text = refused;
+        return text.replace(text.find(L"%s"), 2, name);
+    };
+
+    mScript.mAnswers = {B(L"KITS\\Rock.kkt")};
+    Choose(NID_MENU_FILE_LOAD_PRESET_FROM_FILE);
+    EXPECT_TRUE(WaitForModule(level, Variant(static_cast<uint8_t>(40))));
+    EXPECT_EQ(kit->GetKitName(), String(L"Rock.kkt"));
+    EXPECT_TRUE(Boxes().empty());
+
+    SetOnModule(level, 90);
+    mScript.mAnswers = {B(L"KITS\\Broken.kkt")};
+    GetApplicationNotificationCenter()->CreateAndPost(NID_MENU_FILE_LOAD_PRESET_FROM_FILE, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !Boxes().empty(); }));
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{box(L"Broken.kkt")});
+    EXPECT_EQ(mEngineHost.mBoxes[0].flags, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(kit->GetKitName(), String(L"Rock.kkt"));
+
+    Unplug();
+    mScript.mAnswers = {B(L"KITS\\Rock.kkt")};
+    Choose(NID_MENU_FILE_LOAD_PRESET_FROM_FILE);
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{box(L"Broken.kkt"), box(L"Rock.kkt")}));
+    EXPECT_EQ(kit->GetKitName(), String(L"Rock.kkt"));
+    EXPECT_EQ(ModuleValue(level), Variant(static_cast<uint8_t>(90)));
+
+    // A cancelled dialog says nothing.
+    Choose(NID_MENU_FILE_LOAD_PRESET_FROM_FILE);
+    EXPECT_EQ(Boxes().size(), 2u);
+}
+
+// File > Open on the instrument page: an instrument file is applied and named; a damaged one, or any
+// while the module is absent, is reported by name with the instrument browser's box, and the
+// instrument shown stays.
+TEST_F(DeviceViewOpenTest, AnInstrumentOpenedFromTheMenuLoadsOrSaysWhyNot)
+{
+    const int32_t level =
+        static_cast<int32_t>(ParamLayout::kInstrumentLayerFirstID + ParamLayout::kLayerAmplifierOffset) +
+        LAmplifierPanel::kLevelOffset;
+    ShowPage(L"instrumentPage");
+    SetOnModule(level, 40);
+    ASSERT_EQ(mEngine->SaveInstrumentFile(String(B(L"INSTRUMENTS\\Lead.kin").c_str())), S_OK);
+    SetOnModule(level, 90);
+    ASSERT_TRUE(mDrives.WriteFile(L"B\\INSTRUMENTS\\Broken.kin", "not an instrument file"));
+    const auto name = Find<LLabel>(L"viewDevice/tabControl/pageHolder/instrumentPage/instrumentNameLabel");
+    ASSERT_TRUE(name);
+    const std::wstring refused =
+        L"Open Instrument File: The instrument file %s could not be opened. It may be "
+        L"damaged, or the module may not be connected.";
+    const auto box = [&](const wchar_t* file)
+    {
+        std::wstring text = refused;
+        return text.replace(text.find(L"%s"), 2, file);
+    };
+
+    mScript.mAnswers = {B(L"INSTRUMENTS\\Lead.kin")};
+    Choose(NID_MENU_FILE_LOAD_PRESET_FROM_FILE);
+    EXPECT_TRUE(WaitForModule(level, Variant(static_cast<uint8_t>(40))));
+    EXPECT_EQ(name->GetText(), String(L"Lead.kin"));
+    EXPECT_TRUE(Boxes().empty());
+
+    SetOnModule(level, 90);
+    mScript.mAnswers = {B(L"INSTRUMENTS\\Broken.kin")};
+    Choose(NID_MENU_FILE_LOAD_PRESET_FROM_FILE);
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{box(L"Broken.kin")});
+    EXPECT_EQ(mEngineHost.mBoxes[0].flags, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(name->GetText(), String(L"Lead.kin"));
+    EXPECT_EQ(ModuleValue(level), Variant(static_cast<uint8_t>(90)));
+
+    Unplug();
+    mScript.mAnswers = {B(L"INSTRUMENTS\\Lead.kin")};
+    Choose(NID_MENU_FILE_LOAD_PRESET_FROM_FILE);
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{box(L"Broken.kin"), box(L"Lead.kin")}));
+    EXPECT_EQ(name->GetText(), String(L"Lead.kin"));
 }
 
 // --- Unique names and result texts ------------------------------------------------------------------------

@@ -110,9 +110,10 @@ inline std::string KitSizeComboFragment()
                     view);
 }
 
-// The kit page "kit" under the main control and a stand-in device view; layers gives the pad page's
-// two layers.
-inline std::string KitTreeFragment(const std::string& layers = KitLayerFragment("layerASettings", 0) +
+// The kit page named name: the pad tab control with the pad page, the effects button and page, the kit
+// browser panel, the kit name button and the kit size drop-down; layers gives the pad page's two layers.
+inline std::string KitPageFragment(const std::string& name,
+                                   const std::string& layers = KitLayerFragment("layerASettings", 0) +
                                                                KitLayerFragment("layerBSettings", 100))
 {
     const std::string pageHolder = Template(
@@ -132,8 +133,8 @@ inline std::string KitTreeFragment(const std::string& layers = KitLayerFragment(
         Template("Framework.Button", "closeButton", Placement(0, 0, 60, 20)) +
             Template("Framework.Button", "openButton", Placement(70, 0, 60, 20)) + FilterFragment(140, 0) +
             KitBrowserFragment("fileSystemTreeView", 0, 30, 300, 200));
-    const std::string kit = ContainerFragment(
-        "Tessery.KitEditor", "kit",
+    return ContainerFragment(
+        "Tessery.KitEditor", name,
         tabControl +
             Template("Framework.Button", "globalFXButton", Placement(0, 300, 60, 20),
                      CreateParams({"AUTO_VALUE_SET"})) +
@@ -143,10 +144,40 @@ inline std::string KitTreeFragment(const std::string& layers = KitLayerFragment(
             Template("Framework.Button", "showKitBrowserButton", Placement(100, 300, 200, 20)) +
             KitSizeComboFragment(),
         Placement(0, 0, 873, 650));
-    return ContainerFragment(
-        "Tessery.MainControl", "host",
-        ContainerFragment("Test.KitDeviceView", "viewDevice", kit, Placement(0, 0, 873, 650)),
-        Placement(0, 0, 873, 650));
+}
+
+// The kit page "kit" under the main control and a stand-in device view; layers gives the pad page's
+// two layers.
+inline std::string KitTreeFragment(const std::string& layers = KitLayerFragment("layerASettings", 0) +
+                                                               KitLayerFragment("layerBSettings", 100))
+{
+    return ContainerFragment("Tessery.MainControl", "host",
+                             ContainerFragment("Test.KitDeviceView", "viewDevice",
+                                               KitPageFragment("kit", layers), Placement(0, 0, 873, 650)),
+                             Placement(0, 0, 873, 650));
+}
+
+// The control types of the kit page's templates (KitPageFragment).
+inline void RegisterKitPageTypes(NB::IControlFactory& factory)
+{
+    const struct
+    {
+        const wchar_t* name;
+        NB::ControlCreateFunction create;
+    } types[] = {
+        {L"Tessery.KitEditor", &NB::CreateControl<LKitEditorView>},
+        {L"Tessery.KitEditor.TabControl", &NB::CreateControl<NB::LKitEditorTabControl>},
+        {L"Tessery.KitInstrumentEditView", &NB::CreateControl<LKitInstrumentPanel>},
+        {L"Tessery.FileSystemTreeView", &NB::CreateControl<LFileSystemTreeView>},
+        {L"Tessery.BrowserFilterPanel", &NB::CreateControl<NB::LPanel>},
+        {L"Tessery.KitEditor.ComboViewKitSize", &NB::CreateControl<NB::LComboView>},
+        {L"Tessery.KitEditor.KitSizeView", &NB::CreateControl<NB::LScrollView>},
+        {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView", &NB::CreateControl<LKitSizeScrollView>},
+        {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView.KitInstrumentSizePanel",
+         &NB::CreateControl<NB::LPanel>},
+    };
+    for (const auto& type : types)
+        factory.RegisterControlCreateFunction(type.name, type.create);
 }
 
 // The skin's top-level templates the kit page creates: the instrument dropper and the context menu.
@@ -215,25 +246,9 @@ protected:
                                                              KitLayerFragment("layerBSettings", 100))
         : EditorEngineTest(EditorSkin(KitTreeFragment(layers) + KitTopLevelTemplates()))
     {
-        const struct
-        {
-            const wchar_t* name;
-            NB::ControlCreateFunction create;
-        } types[] = {
-            {L"Tessery.KitEditor", &NB::CreateControl<LKitEditorView>},
-            {L"Tessery.KitEditor.TabControl", &NB::CreateControl<NB::LKitEditorTabControl>},
-            {L"Tessery.KitInstrumentEditView", &NB::CreateControl<LKitInstrumentPanel>},
-            {L"Test.KitDeviceView", &NB::CreateControl<LKitTestDeviceView>},
-            {L"Tessery.FileSystemTreeView", &NB::CreateControl<LFileSystemTreeView>},
-            {L"Tessery.BrowserFilterPanel", &NB::CreateControl<NB::LPanel>},
-            {L"Tessery.KitEditor.ComboViewKitSize", &NB::CreateControl<NB::LComboView>},
-            {L"Tessery.KitEditor.KitSizeView", &NB::CreateControl<NB::LScrollView>},
-            {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView", &NB::CreateControl<LKitSizeScrollView>},
-            {L"Tessery.KitEditor.KitSizeView.InstrumentScrollView.KitInstrumentSizePanel",
-             &NB::CreateControl<NB::LPanel>},
-        };
-        for (const auto& type : types)
-            mFactory->RegisterControlCreateFunction(type.name, type.create);
+        mFactory->RegisterControlCreateFunction(L"Test.KitDeviceView",
+                                                &NB::CreateControl<LKitTestDeviceView>);
+        RegisterKitPageTypes(*mFactory);
         for (const auto& [key, text] : kBrowserRootTexts)
             mEngineHost.mTexts[key] = text;
         // Every pad button inside the window, so that a click reaches it.

@@ -81,6 +81,34 @@ TEST_F(KitEditorTest, ClickingAPadRetargetsThePage)
     EXPECT_FALSE(mView->GetTabControl()->GetPageByName(L"noSuchPad"));
 }
 
+// Tab moves the focus along the pads in pad order without choosing one; Space on the focused pad
+// presses it as a click does, and only Space without modifiers.
+TEST_F(KitEditorTest, SpaceOnTheFocusedPadChoosesIt)
+{
+    ClickPad(3);
+    const NB::RCPtr<NB::LControl> pad4 = mView->GetTabControl()->GetTabButton(4);
+    Key(VK_TAB, true);
+    Key(VK_TAB, false);
+    ASSERT_TRUE(pad4->HasFocus());
+    EXPECT_EQ(mView->GetSelectedPad(), 3);
+
+    mApp->mSeconds = 10;
+    Key(VK_SPACE, true, NB::ModifierShift);
+    Key(VK_SPACE, false, NB::ModifierShift);
+    mApp->mSeconds = 11;
+    mRoot->ProcessNotifications(true);
+    EXPECT_EQ(mView->GetSelectedPad(), 3);
+
+    mApp->mSeconds = 20;
+    Key(VK_SPACE, true);
+    Key(VK_SPACE, false);
+    mApp->mSeconds = 21;
+    mRoot->ProcessNotifications(true);
+    EXPECT_EQ(mView->GetSelectedPad(), 4);
+    EXPECT_EQ(mPanel->GetPad(), 4u);
+    EXPECT_TRUE(pad4->HasFocus());
+}
+
 // The page shows the values the module holds for the chosen pad, asked for at the click; values of
 // other pads never reach it.
 TEST_F(KitEditorTest, ThePageShowsTheChosenPadsValues)

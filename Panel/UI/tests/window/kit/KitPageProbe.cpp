@@ -19,6 +19,8 @@
 //                           "padlevel" is layer A's level of pad 3, "pad12level" that of pad 12, which
 //                           the probe turns at start to a level other than the shown pad's
 //   rect pad / rect loadA   pad 3's button, and layer A's load well
+//   rect pad4               pad 4's button, which the test chooses with Tab and Space
+//   rect filter             the instrument browser's filter box, empty: it shows its placeholder
 //   saved LEVEL CODE        an instrument whose layer level is LEVEL (other than pad 3's) saved on
 //                           the module's user drive, and SaveInstrumentFile's result
 //   rect row X Y W H        the instrument's row in the instrument browser, each time it shows anew
@@ -362,7 +364,10 @@ protected:
         ReportRect("kick1", gKitPage ? gKitPage->GetTabControl()->GetTabButton(kShownPad).Get() : nullptr);
         gDivider = FindPath(kitPage, L"tabControl/panelDivider");
         ReportRect("divider", gDivider.Get());
+        ReportRect("pad4",
+                   gKitPage ? gKitPage->GetTabControl()->GetTabButton(kLoadedPad + 1).Get() : nullptr);
         ReportRect("loadA", FindPath(layer, L"layerLoadPanel").Get());
+        ReportRect("filter", FindPath(kitPage, L"tabControl/browserFilterPanel/textBox").Get());
         gListener->Watch(level, "level", L"NID_VALUE_CHANGE");
         gListener->Watch(levelKnob, "level", L"NID_VALUE_CHANGE_CAPTURE");
         gListener->Watch(decay, "decay", L"NID_VALUE_CHANGE");
