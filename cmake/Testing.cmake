@@ -4,6 +4,23 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
+
+# Test programs compile their sources in batches (unity builds): a test file's own code is mostly
+# GoogleTest's macros and templates, which a batch instantiates and generates once for all its files.
+# So the test files of one program keep their private helpers' names apart. Off with
+# -DNB_UNITY_TESTS=OFF.
+# A batch size of 0 puts all of a program's test files in one batch, which shows every clash at once.
+option(NB_UNITY_TESTS "Compile each test program's sources in batches" ON)
+set(NB_UNITY_TESTS_BATCH_SIZE 8 CACHE STRING "Test files in one batch")
+function(nb_unity_tests target)
+  if(NB_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NB_UNITY_TESTS_BATCH_SIZE})
+    # A test fixture in a file's anonymous namespace is private to the batch, as it was to the file.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # One test program per area (a Wine start costs far more than a test case). Every one links the
 # test-support library (NBFramework/TestSupport: bounded waits, temporary folders).
 #   nb_add_test_suite(<name> SOURCES <files...> LIBS <libraries...> [DISPLAY] [AUDIO_OUTPUT] [STAND_IN])
@@ -13,6 +30,8 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 function(nb_add_test_suite name)
   cmake_parse_arguments(ARG "DISPLAY;AUDIO_OUTPUT;STAND_IN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  nb_precompiled_headers(${name} TESTS)
+  nb_unity_tests(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} NBTestSupport GTest::gtest_main GTest::gmock)
   if(ARG_STAND_IN)
     add_dependencies(${name} Pomarch)
@@ -44,6 +63,7 @@ function(nb_add_area_library name)
   list(FILTER compiled INCLUDE REGEX "\\.cpp$")
   if(compiled)
     add_library(${name} STATIC ${sources})
+    nb_precompiled_headers(${name} SYSTEM)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   else()
@@ -69,11 +89,13 @@ endfunction()
 # xdotool and reads the probe's report lines and screenshots. The driver is given the probe and an
 # output folder in the build tree, where its prefix lives and its last screenshot stays.
 #   nb_add_window_test(<test name> PROBE <name> DIR <folder> DRIVER <script> LIBS <libraries...>
-#                      RESOURCES <files the .rc embeds...>)
+#                      RESOURCES <files the .rc embeds...> [AUDIO_OUTPUT])
+# AUDIO_OUTPUT: as for a test program, the driver records what the probe plays into the test sink.
 function(nb_add_window_test name)
-  cmake_parse_arguments(ARG "" "PROBE;DIR;DRIVER" "LIBS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "AUDIO_OUTPUT" "PROBE;DIR;DRIVER" "LIBS;RESOURCES" ${ARGN})
   enable_language(RC)
   add_executable(${ARG_PROBE} ${ARG_DIR}/${ARG_PROBE}.cpp ${ARG_DIR}/${ARG_PROBE}.rc)
+  nb_precompiled_headers(${ARG_PROBE} SYSTEM)
   target_link_libraries(${ARG_PROBE} PRIVATE ${ARG_LIBS})
   set_property(SOURCE ${ARG_DIR}/${ARG_PROBE}.rc APPEND PROPERTY OBJECT_DEPENDS ${ARG_RESOURCES}
     ${CMAKE_SOURCE_DIR}/NBFramework/ControlBase/Resources/FrameworkStrings.xml)
@@ -81,4 +103,7 @@ function(nb_add_window_test name)
   add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
     ${ARG_DIR}/${ARG_DRIVER} $<TARGET_FILE:${ARG_PROBE}> ${CMAKE_CURRENT_BINARY_DIR}/${output}-test)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  if(ARG_AUDIO_OUTPUT)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK audio_output)
+  endif()
 endfunction()

@@ -349,7 +349,7 @@ namespace
 
 // The controls' string tables: a control's table is named after its parent's class ("Test" for
 // the fixtures' templates) and its own name.
-const char* const kStrings = R"(<r><Application Name="Tessery">
+const char* const kFocusStrings = R"(<r><Application Name="Tessery">
 <StringTable ID="Tessery|top"><String ID="LABEL"><Locale LCID="9">Kestro</Locale></String></StringTable>
 <StringTable ID="Test|a"><String ID="LHK.NID_A_COPY"><Locale LCID="9">Ctrl+VKEY_C</Locale></String>
   <String ID="TOOLTIP"><Locale LCID="9">Copies</Locale></String></StringTable>
@@ -367,7 +367,7 @@ class ShortcutTest : public FocusTest
 protected:
     void SetUp() override
     {
-        mFolder.WriteUtf16(L"Strings.xml", kStrings);
+        mFolder.WriteUtf16(L"Strings.xml", kFocusStrings);
         ASSERT_EQ(mFactory->LoadStringTables(mFolder.File(L"Strings.xml"), mFolder.File(L"Strings.xml"), 9),
                   0);
         mApp = RCPtr<TestApplication>(new TestApplication(mFactory, &mLog));

@@ -19,7 +19,7 @@ using Keys = std::vector<std::pair<std::wstring, std::wstring>>;
 std::string Narrow(const String& text) { return text.ToUtf8().GetData(); }
 
 // A table holding the entries in the order a string table keeps them (by ID).
-RCPtr<LStringTable> TableOf(const Keys& keys)
+RCPtr<LStringTable> MenuStringTable(const Keys& keys)
 {
     LStringTable::Entries entries;
     for (const auto& key : keys)
@@ -59,7 +59,7 @@ std::string Describe(const LMenuDescriptor& menu)
 std::string DescribeMenus(const Keys& keys)
 {
     RCPtrArray<LMenuDescriptor> menus;
-    const int count = LMenuDescriptor::BuildMenusFromStringTable(*TableOf(keys), menus);
+    const int count = LMenuDescriptor::BuildMenusFromStringTable(*MenuStringTable(keys), menus);
     EXPECT_EQ(count, menus.GetCount());
     std::string text;
     for (const RCPtr<LMenuDescriptor>& menu : menus)
@@ -226,7 +226,7 @@ TEST(MenuDescriptor, TitlesAreListedByTheirNumbers)
     for (const auto& c : cases)
     {
         std::vector<std::string> titles;
-        for (const String& title : LMenuDescriptor::ReadMenuTitles(*TableOf(c.first)))
+        for (const String& title : LMenuDescriptor::ReadMenuTitles(*MenuStringTable(c.first)))
             titles.push_back(Narrow(title));
         EXPECT_EQ(titles, c.second) << Narrow(String(c.first[0].first.c_str()));
     }

@@ -47,7 +47,7 @@ LRESULT CALLBACK FirstWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void PumpMessages()
+void PumpWindowMessages()
 {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
@@ -118,7 +118,7 @@ protected:
         EXPECT_TRUE(WaitUntil(
             [&]
             {
-                PumpMessages();
+                PumpWindowMessages();
                 return mOutcome != kNoOutcome;
             }));
         mLater.join();

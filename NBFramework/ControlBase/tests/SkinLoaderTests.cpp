@@ -10,7 +10,6 @@
 
 using namespace NB;
 using NBTest::Child;
-using NBTest::Narrow;
 using NBTest::ScratchFolder;
 
 namespace
@@ -33,14 +32,14 @@ HRESULT Load(const RCPtr<LControlFactory>& factory, const std::string& content)
 RCPtr<LControlFactory> Loaded(const std::string& content)
 {
     RCPtr<LControlFactory> factory = LControlFactory::Create(L"Tessery");
-    EXPECT_EQ(Load(factory, content), 0) << Narrow(factory->GetLastErrorText());
+    EXPECT_EQ(Load(factory, content), 0) << NBTest::Narrow(factory->GetLastErrorText());
     return factory;
 }
 
 // Class and name of every template under a descriptor, depth first: a tree's fingerprint.
 std::string Outline(const RCPtr<LControlDescriptor>& descriptor)
 {
-    std::string text = Narrow(descriptor->GetClass()) + ":" + Narrow(descriptor->GetName()) + "(";
+    std::string text = NBTest::Narrow(descriptor->GetClass()) + ":" + NBTest::Narrow(descriptor->GetName()) + "(";
     for (int i = 0; i < descriptor->GetSubControls().GetCount(); ++i)
         text += Outline(descriptor->GetSubControls()[i]) + " ";
     return text + ")";
@@ -103,11 +102,11 @@ TEST(SkinValues, ReadTheDocumentsForms)
                                 {L"0x12345", 0x1234}, {L"0x", 0},         {L"42", 42},        {L"-3", -3},
                                 {L"abc", 0},          {L"0x1g", 1}};
     for (const HexCase& c : hexCases)
-        EXPECT_EQ(LXmlAttributes::ReadHexInt(c.text), c.value) << Narrow(c.text);
+        EXPECT_EQ(LXmlAttributes::ReadHexInt(c.text), c.value) << NBTest::Narrow(c.text);
 
     EXPECT_TRUE(LXmlAttributes::ReadBool(L"True"));
     for (const wchar_t* text : {L"true", L"TRUE", L"1", L"", L"True "})
-        EXPECT_FALSE(LXmlAttributes::ReadBool(text)) << Narrow(text);
+        EXPECT_FALSE(LXmlAttributes::ReadBool(text)) << NBTest::Narrow(text);
 
     EXPECT_EQ(LXmlAttributes::ReadInt(L"12.5"), 12);
     EXPECT_EQ(LXmlAttributes::ReadReal(L"0.25"), 0.25f);
@@ -123,7 +122,7 @@ TEST(SkinValues, ReadTheDocumentsForms)
                                     {L"0x12345", 0},
                                     {L"", 0}};
     for (const ColorCase& c : colorCases)
-        EXPECT_EQ(LXmlAttributes::ReadColor(c.text).ToARGB(), c.argb) << Narrow(c.text);
+        EXPECT_EQ(LXmlAttributes::ReadColor(c.text).ToARGB(), c.argb) << NBTest::Narrow(c.text);
 }
 
 TEST(SkinLoader, ReadsColorizersPartsLooksAndLookLists)
@@ -264,9 +263,9 @@ TEST(SkinLoader, BuildsTheTemplateTree)
     ASSERT_TRUE(params);
     String value;
     ASSERT_TRUE(params->Lookup(L"INITIAL_VALUE", value));
-    EXPECT_EQ(Narrow(value), "1.5\n") << "every piece the parser delivers is kept";
+    EXPECT_EQ(NBTest::Narrow(value), "1.5\n") << "every piece the parser delivers is kept";
     ASSERT_TRUE(params->Lookup(L"IS_RADIO", value));
-    EXPECT_EQ(Narrow(value), "False") << "a repeated ID replaces the value";
+    EXPECT_EQ(NBTest::Narrow(value), "False") << "a repeated ID replaces the value";
     EXPECT_EQ(params->GetEntryCount(), 2);
     EXPECT_FALSE(Child(main, L"second")->GetCreateParams());
 }
@@ -327,14 +326,14 @@ TEST(SkinLoader, BadInputGivesTheDocumentedResult)
         EXPECT_EQ(factory->GetSkinCount(), c.skins);
         if (c.result != 0)
         {
-            EXPECT_NE(Narrow(factory->GetLastErrorText()).find(c.text), std::string::npos)
-                << Narrow(factory->GetLastErrorText());
+            EXPECT_NE(NBTest::Narrow(factory->GetLastErrorText()).find(c.text), std::string::npos)
+                << NBTest::Narrow(factory->GetLastErrorText());
             EXPECT_EQ(factory->GetLastErrorLine(), c.errorLine);
         }
     }
     const RCPtr<LControlFactory> empty = LControlFactory::Create(L"Tessery");
     EXPECT_EQ(empty->LoadSkinsFromMemory("", 0), E_FAIL);
-    EXPECT_EQ(Narrow(empty->GetLastErrorText()), "no element found");
+    EXPECT_EQ(NBTest::Narrow(empty->GetLastErrorText()), "no element found");
 }
 
 TEST(SkinLoader, AFailedLoadLeavesThePreviousSkinInPlace)
@@ -389,7 +388,7 @@ TEST(SkinLoader, ReadsResourcesAndFilesAlike)
 {
     const RCPtr<LControlFactory> fromResource = LControlFactory::Create(L"Tessery");
     ASSERT_EQ(fromResource->LoadStringTablesAndSkins(L"::", 0x0409), 0)
-        << Narrow(fromResource->GetLastErrorText());
+        << NBTest::Narrow(fromResource->GetLastErrorText());
     ASSERT_EQ(fromResource->GetSkinCount(), 1);
     const RCPtr<LVisualPartDescriptor> face =
         SkinCatalog::Find(fromResource->GetCatalog().parts, L"buttonFace");
@@ -410,7 +409,7 @@ TEST(SkinLoader, ReadsResourcesAndFilesAlike)
     }
     const RCPtr<LControlFactory> fromFolder = LControlFactory::Create(L"Tessery");
     ASSERT_EQ(fromFolder->LoadStringTablesAndSkins(folder.Path().c_str(), 0x0409), 0)
-        << Narrow(fromFolder->GetLastErrorText());
+        << NBTest::Narrow(fromFolder->GetLastErrorText());
     EXPECT_EQ(Outline(fromFolder->GetCurrentSkinRoot()), Outline(fromResource->GetCurrentSkinRoot()));
     EXPECT_TRUE(fromFolder->GetBasePath() == String(folder.Path().c_str()) + L"\\");
     EXPECT_TRUE(SkinCatalog::Find(fromFolder->GetCatalog().parts, L"buttonFace")->GetImage().path ==
@@ -418,7 +417,7 @@ TEST(SkinLoader, ReadsResourcesAndFilesAlike)
     String label;
     ASSERT_TRUE(fromFolder->GetStringTable(L"Tessery|mainControl"));
     EXPECT_TRUE(fromFolder->GetStringTable(L"Tessery|mainControl")->Lookup(L"LABEL", label));
-    EXPECT_EQ(Narrow(label), "Kestro");
+    EXPECT_EQ(NBTest::Narrow(label), "Kestro");
 }
 
 TEST(SkinLoader, MissingSourcesFailAlikeForSkinsAndStringTables)

@@ -23,7 +23,7 @@ using namespace NBTest;
 namespace
 {
 
-constexpr uint32_t Vk(uint32_t virtualKey) { return KeyCode::KeyDownBit | virtualKey << 16; }
+constexpr uint32_t MenuKey(uint32_t virtualKey) { return KeyCode::KeyDownBit | virtualKey << 16; }
 
 constexpr int kRowHeight = 20;
 
@@ -327,8 +327,8 @@ TEST_F(PopupMenuTest, UpAndDownSkipSeparatorsAndDisabledItems)
         int32_t current;
     };
     const Step steps[] = {
-        {Vk(VK_DOWN), kFirst}, {Vk(VK_DOWN), kMore}, {Vk(VK_DOWN), kLast},
-        {Vk(VK_DOWN), kLast},  {Vk(VK_UP), kMore},   {Vk(VK_UP), kFirst},
+        {MenuKey(VK_DOWN), kFirst}, {MenuKey(VK_DOWN), kMore}, {MenuKey(VK_DOWN), kLast},
+        {MenuKey(VK_DOWN), kLast},  {MenuKey(VK_UP), kMore},   {MenuKey(VK_UP), kFirst},
     };
     for (const Step& step : steps)
     {
@@ -342,10 +342,10 @@ TEST_F(PopupMenuTest, RightOpensTheSubmenuLeftClosesItAndEscapeClosesTheChain)
 {
     const RCPtr<LPopupMenu> popup = Open();
     ASSERT_TRUE(popup);
-    Key(Vk(VK_DOWN));
-    Key(Vk(VK_DOWN));
+    Key(MenuKey(VK_DOWN));
+    Key(MenuKey(VK_DOWN));
     ASSERT_EQ(popup->GetEndIndex(), kMore);
-    EXPECT_EQ(Key(Vk(VK_RIGHT)), 0);
+    EXPECT_EQ(Key(MenuKey(VK_RIGHT)), 0);
     const RCPtr<LPopupMenu> submenu = popup->GetSubmenu();
     ASSERT_TRUE(submenu);
     EXPECT_TRUE(Shown(submenu));
@@ -353,19 +353,19 @@ TEST_F(PopupMenuTest, RightOpensTheSubmenuLeftClosesItAndEscapeClosesTheChain)
     EXPECT_TRUE(submenu->HasFocus());
     EXPECT_EQ(submenu->GetDescriptor()->GetItemCount(), 2);
 
-    Key(Vk(VK_DOWN));
+    Key(MenuKey(VK_DOWN));
     EXPECT_EQ(submenu->GetEndIndex(), 1);
     EXPECT_EQ(popup->GetEndIndex(), kMore) << "the parent keeps the submenu's row";
 
-    EXPECT_EQ(Key(Vk(VK_LEFT)), 0);
+    EXPECT_EQ(Key(MenuKey(VK_LEFT)), 0);
     EXPECT_FALSE(popup->GetSubmenu());
     EXPECT_FALSE(Shown(submenu));
     EXPECT_TRUE(Shown(popup)) << "Left closes only the submenu";
     EXPECT_TRUE(popup->HasFocus());
 
-    Key(Vk(VK_RIGHT));
+    Key(MenuKey(VK_RIGHT));
     ASSERT_TRUE(popup->GetSubmenu());
-    EXPECT_EQ(Key(Vk(VK_ESCAPE)), 0);
+    EXPECT_EQ(Key(MenuKey(VK_ESCAPE)), 0);
     EXPECT_FALSE(Shown(popup));
     IdleAt(mApp->mMilliseconds);
     EXPECT_FALSE(mOwner->GetSubControl(L"contextMenu")) << "a closed context menu removes itself";
@@ -376,8 +376,8 @@ TEST_F(PopupMenuTest, EnterPicksTheCurrentItemAfterTheActivationNotification)
 {
     const RCPtr<LPopupMenu> popup = Open();
     ASSERT_TRUE(popup);
-    Key(Vk(VK_DOWN));
-    EXPECT_EQ(Key(Vk(VK_RETURN)), 0);
+    Key(MenuKey(VK_DOWN));
+    EXPECT_EQ(Key(MenuKey(VK_RETURN)), 0);
     // Once from the pick, and once more from the list box's activation.
     EXPECT_EQ(mPicks, (CallLog{L"NID_ITEM_ACTIVATED", L"NID_TEST_FIRST 0 of 5", L"NID_ITEM_ACTIVATED"}));
     EXPECT_EQ(mOwner->mLastMenu.Get(), popup->GetDescriptor().Get()) << "the payload names the popup's menu";
@@ -395,7 +395,7 @@ TEST_F(PopupMenuTest, PickingASubmenuItemClosesTheWholeChain)
     const RCPtr<LPopupMenu> submenu = popup->GetSubmenu();
     ASSERT_TRUE(submenu);
     submenu->SelectRange(1, -1, true);
-    Key(RCPtr<LControl>(submenu.Get()), Vk(VK_RETURN));
+    Key(RCPtr<LControl>(submenu.Get()), MenuKey(VK_RETURN));
     ASSERT_EQ(mPicks.size(), 1u) << "only the submenu, not watched here, sent its activation";
     EXPECT_EQ(mPicks[0], L"NID_TEST_SUB_B 1 of 2");
     EXPECT_FALSE(Shown(popup));
@@ -410,7 +410,7 @@ TEST_F(PopupMenuTest, ActivatingASubmenuRowOpensItAndKeepsTheMenuOpen)
     ASSERT_TRUE(popup);
     // Enter on the row.
     popup->SelectRange(kMore, -1, true);
-    EXPECT_EQ(Key(Vk(VK_RETURN)), 0);
+    EXPECT_EQ(Key(MenuKey(VK_RETURN)), 0);
     ASSERT_TRUE(popup->GetSubmenu());
     EXPECT_TRUE(Shown(popup));
     EXPECT_TRUE(Shown(popup->GetSubmenu()));

@@ -31,7 +31,7 @@ std::vector<int32_t> Counting(size_t frames)
     return samples;
 }
 
-struct Rig
+struct PlayerRig
 {
     TempFolder mFolder;
     Driver mDriver;
@@ -39,13 +39,13 @@ struct Rig
     NB::RCPtr<NB::LAudioWavFilePlayer> mPlayer = new NB::LAudioWavFilePlayer;
     NB::RCPtr<PlaybackReports> mReports = new PlaybackReports;
 
-    Rig()
+    PlayerRig()
     {
         EXPECT_EQ(S_OK, mPlayer->SetAudioDevice(mDevice));
         EXPECT_EQ(S_OK, mPlayer->SetCallbackReceiver(mReports));
     }
 
-    ~Rig()
+    ~PlayerRig()
     {
         mPlayer->Stop();
         mPlayer->SetCallbackReceiver(nullptr);
@@ -103,7 +103,7 @@ private:
 
 TEST(AudioWavFilePlayer, PlaysTheFileInBlocksThenTheTailThenReportsOnce)
 {
-    Rig rig;
+    PlayerRig rig;
     NB::RCPtr<NB::LWaveFile> file = rig.File(L"5000.wav", Wave(1, 44100, 2, Counting(5000)));
     ASSERT_EQ(S_OK, rig.mPlayer->Play(file));
     EXPECT_TRUE(rig.mPlayer->IsPlaying());
@@ -148,7 +148,7 @@ TEST(AudioWavFilePlayer, LetsTheDriversOwnBufferPlayOutBeforeStopping)
 {
     // A driver that takes its callbacks ahead of time (filling a buffer of its own) has played less than
     // it was given: stopping it at the end of the tail as counted in blocks would cut off the sound.
-    Rig rig;
+    PlayerRig rig;
     rig.mDriver.mConfig->mCallbacksTakeTime = false;
     ASSERT_EQ(S_OK, rig.mPlayer->Play(rig.File(L"5000.wav", Wave(1, 44100, 2, Counting(5000)))));
     for (int pump = 0; pump < 40; ++pump)
@@ -193,7 +193,7 @@ TEST(AudioWavFilePlayer, ScalesSamplesByTheirBitDepth)
     for (const ScaleCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        PlayerRig rig;
         ASSERT_EQ(S_OK, rig.mPlayer->Play(rig.File(L"scale.wav", c.bytes)));
         const auto played = rig.Pump();
         ASSERT_EQ(2u, played.size());
@@ -205,7 +205,7 @@ TEST(AudioWavFilePlayer, ScalesSamplesByTheirBitDepth)
 
 TEST(AudioWavFilePlayer, ReportsTheFirstFileBeforeTheSecondStarts)
 {
-    Rig rig;
+    PlayerRig rig;
     NB::RCPtr<NB::LWaveFile> first = rig.File(L"first.wav", Wave(1, 44100, 2, Counting(50000)));
     NB::RCPtr<NB::LWaveFile> second = rig.File(L"second.wav", Wave(1, 44100, 2, Counting(50000)));
     ASSERT_EQ(S_OK, rig.mPlayer->Play(first));
@@ -226,7 +226,7 @@ TEST(AudioWavFilePlayer, ReportsTheFirstFileBeforeTheSecondStarts)
 
 TEST(AudioWavFilePlayer, ReopensTheDeviceOnlyForAnotherRate)
 {
-    Rig rig;
+    PlayerRig rig;
     ASSERT_EQ(S_OK, rig.mPlayer->Play(rig.File(L"44100.wav", Wave(1, 44100, 2, Counting(100)))));
     const int created = rig.mDriver.mConfig->mDevicesCreated;
     ASSERT_EQ(S_OK, rig.mPlayer->Play(rig.File(L"44100b.wav", Wave(1, 44100, 2, Counting(100)))));
@@ -258,7 +258,7 @@ TEST(AudioWavFilePlayer, RefusesUnusableFilesAfterStoppingThePlaybackBefore)
     for (const RefusalCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        PlayerRig rig;
         NB::RCPtr<NB::LWaveFile> playing = rig.File(L"ok.wav", Wave(1, 44100, 2, Counting(50000)));
         ASSERT_EQ(S_OK, rig.mPlayer->Play(playing));
         EXPECT_EQ(E_INVALIDARG, rig.mPlayer->Play(rig.File(L"bad.wav", c.bytes)));
@@ -266,13 +266,13 @@ TEST(AudioWavFilePlayer, RefusesUnusableFilesAfterStoppingThePlaybackBefore)
         EXPECT_EQ(playing.Get(), rig.mReports->At(0));
         EXPECT_FALSE(rig.mPlayer->IsPlaying());
     }
-    Rig rig;
+    PlayerRig rig;
     EXPECT_EQ(E_INVALIDARG, rig.mPlayer->Play(NB::RCPtr<NB::LWaveFile>()));
 }
 
 TEST(AudioWavFilePlayer, StopReportsOnlyWhatPlays)
 {
-    Rig rig;
+    PlayerRig rig;
     EXPECT_EQ(1, rig.mPlayer->Stop());
     EXPECT_EQ(0u, rig.mReports->Count());
     NB::RCPtr<NB::LWaveFile> file = rig.File(L"long.wav", Wave(2, 44100, 2, Counting(100000)));
@@ -295,7 +295,7 @@ TEST(AudioWavFilePlayer, FailsWithoutADeviceOrWhenTheDeviceWillNotRun)
     EXPECT_FALSE(alone->IsPlaying());
     EXPECT_EQ(1, alone->Stop());
 
-    Rig rig;
+    PlayerRig rig;
     rig.mDriver.mConfig->mBlockSizes = {512};
     EXPECT_EQ(NB::LAudioDevice::kStartBlockSizeChanged, rig.mPlayer->Play(file));
     EXPECT_FALSE(rig.mPlayer->IsPlaying());
@@ -305,7 +305,7 @@ TEST(AudioWavFilePlayer, FailsWithoutADeviceOrWhenTheDeviceWillNotRun)
 
 TEST(AudioWavFilePlayer, RefusesNewDeviceOrReceiverWhilePlaying)
 {
-    Rig rig;
+    PlayerRig rig;
     ASSERT_EQ(S_OK, rig.mPlayer->Play(rig.File(L"long.wav", Wave(1, 44100, 2, Counting(100000)))));
     Driver other;
     EXPECT_EQ(E_FAIL, rig.mPlayer->SetAudioDevice(other.Create()));
@@ -318,7 +318,7 @@ TEST(AudioWavFilePlayer, RefusesNewDeviceOrReceiverWhilePlaying)
 
 TEST(AudioWavFilePlayer, ReportsEachPlaybackExactlyOnceWhenStopRacesTheEnd)
 {
-    Rig rig;
+    PlayerRig rig;
     NB::RCPtr<NB::LWaveFile> file = rig.File(L"short.wav", Wave(1, 44100, 2, Counting(300)));
     // The audio thread runs flat out, so the worker reaches the end of the tail within a few callbacks. It
     // runs while the first play opens the device, which re-creates the back end.

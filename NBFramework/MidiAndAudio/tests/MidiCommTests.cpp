@@ -17,7 +17,7 @@ namespace
 
 using NBTest::kWaitMs;
 
-Array<uint8_t> Bytes(std::initializer_list<uint8_t> values)
+Array<uint8_t> MidiBytes(std::initializer_list<uint8_t> values)
 {
     Array<uint8_t> bytes;
     for (uint8_t value : values)
@@ -134,8 +134,8 @@ TEST(MidiComm, SendRefusesMissingPortsCapturePortsAndEmptyMessages)
     ASSERT_EQ(S_OK, fixture.midi->OpenCapturePort(L"Kestro", capture));
 
     EXPECT_EQ(E_INVALIDARG, fixture.Send(port, Array<uint8_t>()));
-    EXPECT_EQ(E_INVALIDARG, fixture.midi->Send(nullptr, Bytes({0xF8})));
-    EXPECT_EQ(E_INVALIDARG, fixture.midi->Send(ConstRCPtr<LRefCountedObject>(capture), Bytes({0xF8})));
+    EXPECT_EQ(E_INVALIDARG, fixture.midi->Send(nullptr, MidiBytes({0xF8})));
+    EXPECT_EQ(E_INVALIDARG, fixture.midi->Send(ConstRCPtr<LRefCountedObject>(capture), MidiBytes({0xF8})));
 }
 
 TEST(MidiComm, OpensTheDeviceWhoseNameContainsTheRequestedNameInAnyCase)
@@ -189,7 +189,7 @@ TEST(MidiComm, ALaterDriverIsAskedOnlyWhenTheEarlierHasNoMatchingDevice)
     RCPtr<LMidiRenderPort> port;
     ASSERT_EQ(S_OK, midi->OpenRenderPort(L"Quorel Kestro", port));
     EXPECT_EQ(1, standIn->outOpens.load());
-    EXPECT_EQ(1, midi->Send(ConstRCPtr<LRefCountedObject>(port), Bytes({0xF8})));
+    EXPECT_EQ(1, midi->Send(ConstRCPtr<LRefCountedObject>(port), MidiBytes({0xF8})));
     EXPECT_EQ(1u, standIn->shortMessages.size());
     port.Reset();
 
@@ -223,7 +223,7 @@ TEST(MidiComm, AskingForADeviceLeavesAMessageInFlightAlone)
     fixture.driver->longMode = FakeMidiDriver::LongMode::Held;
     RCPtr<LMidiRenderPort> port = fixture.OpenRender();
     HRESULT sent = E_PENDING;
-    std::thread sender([&] { sent = fixture.Send(port, Bytes({0xF0, 0x00, 0x00, 0x0E, 0x48, 0x0E, 0xF7})); });
+    std::thread sender([&] { sent = fixture.Send(port, MidiBytes({0xF0, 0x00, 0x00, 0x0E, 0x48, 0x0E, 0xF7})); });
     ASSERT_TRUE(NBTest::WaitUntil([&] { return fixture.driver->inFlight.load() == 1; }));
 
     EXPECT_TRUE(fixture.midi->HasRenderDevice(L"Quorel Kestro"));
@@ -247,21 +247,21 @@ TEST(MidiComm, ALongMessageTheDriverKeepsIsNotFreedAndBlocksTheNextUntilReturned
     fixture.driver->ignoreReset = true;
     RCPtr<LMidiRenderPort> port = fixture.OpenRender();
 
-    EXPECT_EQ(E_FAIL, fixture.Send(port, Bytes({0xF0, 0x00, 0x00, 0x0E, 0x48, 0x0E, 0xF7})));
+    EXPECT_EQ(E_FAIL, fixture.Send(port, MidiBytes({0xF0, 0x00, 0x00, 0x0E, 0x48, 0x0E, 0xF7})));
     EXPECT_EQ(1, fixture.driver->outResets.load());
     EXPECT_EQ(0, fixture.driver->unprepares.load()); // never unprepared under the driver
     EXPECT_TRUE(port->IsHoldingUnfinishedMessage());
 
     // While the driver holds it, nothing else starts on the port.
-    EXPECT_EQ(E_FAIL, fixture.Send(port, Bytes({0xF0, 0x01, 0xF7})));
-    EXPECT_EQ(E_FAIL, fixture.Send(port, Bytes({0xF8})));
+    EXPECT_EQ(E_FAIL, fixture.Send(port, MidiBytes({0xF0, 0x01, 0xF7})));
+    EXPECT_EQ(E_FAIL, fixture.Send(port, MidiBytes({0xF8})));
     EXPECT_EQ(1u, fixture.driver->longMessages.size());
     EXPECT_TRUE(fixture.driver->shortMessages.empty());
 
     // Once the driver hands it back, the port is usable again.
     fixture.driver->FinishHeldMessages(nullptr);
     fixture.driver->longMode = FakeMidiDriver::LongMode::Immediately;
-    EXPECT_EQ(3, fixture.Send(port, Bytes({0xF0, 0x01, 0xF7})));
+    EXPECT_EQ(3, fixture.Send(port, MidiBytes({0xF0, 0x01, 0xF7})));
     EXPECT_FALSE(port->IsHoldingUnfinishedMessage());
     EXPECT_EQ(2, fixture.driver->unprepares.load());
 }
@@ -275,11 +275,11 @@ TEST(MidiComm, ATimedOutLongMessageIsResetAndTakenBack)
     fixture.driver->longMode = FakeMidiDriver::LongMode::Held;
     RCPtr<LMidiRenderPort> port = fixture.OpenRender();
 
-    EXPECT_EQ(E_FAIL, fixture.Send(port, Bytes({0xF0, 0x7E, 0xF7})));
+    EXPECT_EQ(E_FAIL, fixture.Send(port, MidiBytes({0xF0, 0x7E, 0xF7})));
     EXPECT_EQ(1, fixture.driver->outResets.load());
     EXPECT_EQ(1, fixture.driver->unprepares.load());
     EXPECT_FALSE(port->IsHoldingUnfinishedMessage());
-    EXPECT_EQ(1, fixture.Send(port, Bytes({0xFE})));
+    EXPECT_EQ(1, fixture.Send(port, MidiBytes({0xFE})));
 }
 
 TEST(MidiComm, LongMessagesFromTwoThreadsNeverOverlap)
@@ -293,7 +293,7 @@ TEST(MidiComm, LongMessagesFromTwoThreadsNeverOverlap)
     auto sender = [&](int thread)
     {
         for (int i = 0; i < kPerThread; ++i)
-            results[thread][i] = fixture.Send(port, Bytes({0xF0, 0x00, 0x00, 0x0E, 0x48, 0x0E, 0xF7}));
+            results[thread][i] = fixture.Send(port, MidiBytes({0xF0, 0x00, 0x00, 0x0E, 0x48, 0x0E, 0xF7}));
     };
     std::thread a(sender, 0);
     std::thread b(sender, 1);

@@ -11,7 +11,7 @@ namespace
 
 constexpr int kBuffer = 256;
 
-std::vector<uint8_t> Chunk(int size, uint8_t first, uint8_t last)
+std::vector<uint8_t> SysExChunk(int size, uint8_t first, uint8_t last)
 {
     std::vector<uint8_t> bytes(static_cast<size_t>(size), 0x22);
     bytes.front() = first;
@@ -32,17 +32,17 @@ TEST(MidiSysExAssembler, JoinsChunkSequencesIntoWholeMessages)
     };
     const Case cases[] = {
         {"600 bytes in 256 + 256 + 88",
-         {Chunk(256, 0xF0, 0x22), Chunk(256, 0x22, 0x22), Chunk(88, 0x22, 0xF7)},
+         {SysExChunk(256, 0xF0, 0x22), SysExChunk(256, 0x22, 0x22), SysExChunk(88, 0x22, 0xF7)},
          {600}},
-        {"a full buffer from F0 to F7", {Chunk(256, 0xF0, 0xF7)}, {256}},
+        {"a full buffer from F0 to F7", {SysExChunk(256, 0xF0, 0xF7)}, {256}},
         {"a short whole message", {{0xF0, 0x7E, 0xF7}}, {3}},
         {"no SysEx start", {{0x41, 0x10, 0x42}}, {}},
         {"an empty chunk (a reset)", {{}}, {}},
-        {"exactly two full buffers", {Chunk(256, 0xF0, 0x22), Chunk(256, 0x22, 0xF7)}, {512}},
+        {"exactly two full buffers", {SysExChunk(256, 0xF0, 0x22), SysExChunk(256, 0x22, 0xF7)}, {512}},
         {"two messages back to back",
-         {Chunk(256, 0xF0, 0x22), Chunk(10, 0x22, 0xF7), {0xF0, 0x01, 0xF7}},
+         {SysExChunk(256, 0xF0, 0x22), SysExChunk(10, 0x22, 0xF7), {0xF0, 0x01, 0xF7}},
          {266, 3}},
-        {"a full buffer without F7 waits for more", {Chunk(256, 0xF0, 0x22)}, {}},
+        {"a full buffer without F7 waits for more", {SysExChunk(256, 0xF0, 0x22)}, {}},
     };
     for (const Case& c : cases)
     {

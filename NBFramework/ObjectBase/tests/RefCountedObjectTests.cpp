@@ -78,7 +78,7 @@ public:
 
 static std::string Narrow(const std::exception& error) { return error.what(); }
 
-static bool StartsWith(const std::string& text, const std::string& start)
+static bool TextStartsWith(const std::string& text, const std::string& start)
 {
     return text.compare(0, start.size(), start) == 0;
 }
@@ -223,7 +223,7 @@ TEST(RefCountedObjectTest, MarkingASharedObjectThrowsAndKeepsItShareable)
     }
     catch (const std::runtime_error& error)
     {
-        EXPECT_TRUE(StartsWith(Narrow(error), "Runtime Error : NB::LRefCountedObject::SetUnshareable : "))
+        EXPECT_TRUE(TextStartsWith(Narrow(error), "Runtime Error : NB::LRefCountedObject::SetUnshareable : "))
             << error.what();
     }
     EXPECT_TRUE(first->IsShareable());
@@ -262,7 +262,7 @@ TEST(RefCountedObjectTest, CopyingAMarkedObjectWithoutCreateCopyThrowsAndLeaksNo
         }
         catch (const std::logic_error& error)
         {
-            EXPECT_TRUE(StartsWith(Narrow(error), "Logic Error : CreateCopy() not implemented for "
+            EXPECT_TRUE(TextStartsWith(Narrow(error), "Logic Error : CreateCopy() not implemented for "
                                                   "RefCountedObject : NB::LRefCountedObject::CreateCopy : "))
                 << error.what();
         }
@@ -282,7 +282,7 @@ TEST(RefCountedObjectTest, UnshareThatCannotGiveATThrowsAndLeavesTheOtherHolder)
     }
     catch (const std::logic_error& error)
     {
-        EXPECT_TRUE(StartsWith(
+        EXPECT_TRUE(TextStartsWith(
             Narrow(error),
             "Logic Error : class NBTest::LWrongCopy : NB::ConstRCPtr<class NBTest::LWrongCopy>::Unshare : "))
             << error.what();
@@ -306,7 +306,7 @@ TEST(RefCountedObjectTest, UndoAlwaysThrows)
     }
     catch (const std::logic_error& error)
     {
-        EXPECT_TRUE(StartsWith(Narrow(error), "Logic Error : Undo() not implemented for RefCountedObject : "
+        EXPECT_TRUE(TextStartsWith(Narrow(error), "Logic Error : Undo() not implemented for RefCountedObject : "
                                               "NB::LRefCountedObject::Undo : "))
             << error.what();
     }

@@ -10,7 +10,7 @@ using namespace NB;
 namespace
 {
 
-std::string Narrow(const String& text) { return std::string(text.ToUtf8().GetData()); }
+std::string NarrowKeyName(const String& text) { return std::string(text.ToUtf8().GetData()); }
 
 } // namespace
 
@@ -63,7 +63,7 @@ TEST(KeyNames, NamesFindTheirVirtualKeys)
     };
     // clang-format on
     for (const Case& c : cases)
-        EXPECT_EQ(LookupVirtualKeyName(c.name), c.key) << Narrow(c.name);
+        EXPECT_EQ(LookupVirtualKeyName(c.name), c.key) << NarrowKeyName(c.name);
 }
 
 TEST(KeyNames, DisplayTableShowsTheFirstNamesTextAndNothingForBackAndTab)
@@ -86,7 +86,7 @@ TEST(KeyNames, DisplayTableShowsTheFirstNamesTextAndNothingForBackAndTab)
     };
     // clang-format on
     for (const Case& c : cases)
-        EXPECT_EQ(Narrow(GetKeyDisplayName(c.key)), Narrow(c.text)) << c.key;
+        EXPECT_EQ(NarrowKeyName(GetKeyDisplayName(c.key)), NarrowKeyName(c.text)) << c.key;
 }
 
 TEST(KeyNames, EveryNamedKeyButBackAndTabHasADisplayTextAndNoOtherKeyHasOne)

@@ -9,7 +9,7 @@ using namespace NB;
 namespace
 {
 
-std::string Narrow(const String& text) { return std::string(text.ToUtf8().GetData()); }
+std::string NarrowShortcut(const String& text) { return std::string(text.ToUtf8().GetData()); }
 
 struct ParseCase
 {
@@ -57,9 +57,9 @@ TEST(ShortcutText, ParsesEachFormIntoACodeWordWithoutSidesOrRepeat)
     for (const ParseCase& c : kParseCases)
     {
         const KeyCode key = ParseShortcutText(c.text);
-        EXPECT_EQ(key.mCode, c.code) << Narrow(c.text);
-        EXPECT_EQ(key.mSideMask, 0u) << Narrow(c.text);
-        EXPECT_EQ(key.mRepeat, 0) << Narrow(c.text);
+        EXPECT_EQ(key.mCode, c.code) << NarrowShortcut(c.text);
+        EXPECT_EQ(key.mSideMask, 0u) << NarrowShortcut(c.text);
+        EXPECT_EQ(key.mRepeat, 0) << NarrowShortcut(c.text);
     }
 }
 
@@ -98,7 +98,7 @@ TEST(ShortcutText, FormatsModifiersInFixedOrderThenTheKeyOrCharacter)
     };
     // clang-format on
     for (const Case& c : cases)
-        EXPECT_EQ(Narrow(FormatShortcutText(c.code)), Narrow(c.text)) << std::hex << c.code;
+        EXPECT_EQ(NarrowShortcut(FormatShortcutText(c.code)), NarrowShortcut(c.text)) << std::hex << c.code;
 }
 
 TEST(ShortcutText, KeyShortcutsComeBackAsTheirMenuText)
@@ -119,6 +119,6 @@ TEST(ShortcutText, KeyShortcutsComeBackAsTheirMenuText)
         {L"VKEY_F5 ", L""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Narrow(FormatShortcutText(ParseShortcutText(c.text).mCode)), Narrow(c.shown))
-            << Narrow(c.text);
+        EXPECT_EQ(NarrowShortcut(FormatShortcutText(ParseShortcutText(c.text).mCode)), NarrowShortcut(c.shown))
+            << NarrowShortcut(c.text);
 }

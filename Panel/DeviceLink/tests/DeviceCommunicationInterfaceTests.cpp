@@ -22,7 +22,6 @@ using NB::ParamDescriptor;
 using NB::RCPtr;
 using NB::Variant;
 
-const int32_t kAmplifierLevel = 40; // unsigned 8-bit, default 90
 
 // One step in the life of a connection, and whether the link reports a device after it.
 struct ConnectionStep

@@ -25,7 +25,6 @@ using NB::RCPtr;
 using NB::Variant;
 
 const int32_t kKitLevel = 0;        // unsigned 8-bit, default 99
-const int32_t kAmplifierLevel = 40; // unsigned 8-bit, default 90
 const int32_t kAmplifierPan = 41;   // signed 8-bit, default 0
 const std::chrono::seconds kPatience(20);
 

@@ -11,12 +11,12 @@ using NBTest::kWaitMs;
 const std::vector<uint8_t> kKeepAlive = {0xF0, 0x00, 0x00, 0x0E, 0x48, 0x0E, 0xF7};
 
 // A sender over a module device opened on the simulated module's port.
-struct Fixture
+struct KeepAliveFixture
 {
     StandInPorts ports;
     NB::RCPtr<LKestroDevice> device{new LKestroDevice()};
 
-    Fixture()
+    KeepAliveFixture()
     {
         EXPECT_TRUE(ports.IsLoaded());
         EXPECT_TRUE(device->OpenMidiPort());
@@ -33,7 +33,7 @@ struct Fixture
 
 TEST(KeepAliveSender, StartingTwiceOrStoppingWhenStoppedChangesNothing)
 {
-    Fixture fixture;
+    KeepAliveFixture fixture;
     NB::RCPtr<LKeepAliveSender> sender = fixture.MakeSender(60000);
     EXPECT_EQ(1, sender->Stop());
     EXPECT_EQ(0, sender->Start(false));
@@ -47,7 +47,7 @@ TEST(KeepAliveSender, StartingTwiceOrStoppingWhenStoppedChangesNothing)
 
 TEST(KeepAliveSender, SendsAtOnceThenEveryPeriodUntilStopped)
 {
-    Fixture fixture;
+    KeepAliveFixture fixture;
     NB::RCPtr<LKeepAliveSender> sender = fixture.MakeSender(30);
     ASSERT_EQ(0, sender->Start(false));
     ASSERT_TRUE(fixture.ports.WaitFor(3, kWaitMs));
@@ -67,7 +67,7 @@ TEST(KeepAliveSender, SendsAtOnceThenEveryPeriodUntilStopped)
 
 TEST(KeepAliveSender, WithTheFirstRunSkippedTheFirstKeepAliveComesOnePeriodLater)
 {
-    Fixture fixture;
+    KeepAliveFixture fixture;
     NB::RCPtr<LKeepAliveSender> sender = fixture.MakeSender(50);
     ASSERT_EQ(0, sender->Start(true));
     ASSERT_TRUE(fixture.ports.WaitFor(1, kWaitMs));
@@ -79,7 +79,7 @@ TEST(KeepAliveSender, WithTheFirstRunSkippedTheFirstKeepAliveComesOnePeriodLater
 
 TEST(KeepAliveSender, StoppedBeforeTheFirstPeriodWithTheFirstRunSkippedSendsNothing)
 {
-    Fixture fixture;
+    KeepAliveFixture fixture;
     NB::RCPtr<LKeepAliveSender> sender = fixture.MakeSender(60000);
     ASSERT_EQ(0, sender->Start(true));
     EXPECT_EQ(0, sender->Stop());
@@ -88,7 +88,7 @@ TEST(KeepAliveSender, StoppedBeforeTheFirstPeriodWithTheFirstRunSkippedSendsNoth
 
 TEST(KeepAliveSender, SendsNothingWithoutADevice)
 {
-    Fixture fixture;
+    KeepAliveFixture fixture;
     NB::RCPtr<LKeepAliveSender> sender(new LKeepAliveSender([] { return NB::RCPtr<LKestroDevice>(); }, 20));
     ASSERT_EQ(0, sender->Start(false));
     EXPECT_FALSE(fixture.ports.WaitFor(1, 100));
@@ -97,7 +97,7 @@ TEST(KeepAliveSender, SendsNothingWithoutADevice)
 
 TEST(KeepAliveSender, ReleasingAStartedSenderEndsItsSending)
 {
-    Fixture fixture;
+    KeepAliveFixture fixture;
     NB::RCPtr<LKeepAliveSender> sender = fixture.MakeSender(20);
     ASSERT_EQ(0, sender->Start(false));
     ASSERT_TRUE(fixture.ports.WaitFor(1, kWaitMs));

@@ -23,7 +23,6 @@ using NB::ParamDescriptor;
 using NB::PomarchInterface;
 using NB::Variant;
 
-const int32_t kAmplifierLevel = 40; // unsigned 8-bit, default 90
 
 // The value lists the library hands to its callback, copied as the editor copies them.
 class LCollector

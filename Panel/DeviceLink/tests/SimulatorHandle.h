@@ -12,6 +12,9 @@
 #include <functional>
 #include <string>
 
+// The parameter the tests edit: the amplifier's level (unsigned 8-bit, default 90).
+constexpr int32_t kAmplifierLevel = 40;
+
 // The folder of the running test program, with a trailing backslash.
 inline std::wstring ProgramFolder()
 {

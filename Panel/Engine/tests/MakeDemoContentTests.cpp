@@ -8,6 +8,8 @@
 
 #include "NBFramework/TestSupport/TempFolder.h"
 
+#include "Panel/DeviceLink/tests/SimulatorHandle.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -37,14 +39,6 @@ struct ExpectedKit
     const wchar_t* file;
     std::vector<std::wstring> instruments; // relative to the test folder
 };
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
 
 // Runs the program on the two drive folders; its exit code, or -1 when it did not end in time.
 int RunMakeDemoContent(const std::wstring& driveA, const std::wstring& driveB)

@@ -23,7 +23,7 @@ struct RawEntry
 };
 
 // Local DOS date-time of 2021-06-15 13:45:30.
-constexpr uint32_t kDosTime =
+constexpr uint32_t kZipDosTime =
     (static_cast<uint32_t>(((2021 - 1980) << 9) | (6 << 5) | 15) << 16) | ((13 << 11) | (45 << 5) | (30 / 2));
 
 zlib_filefunc64_def WideFunctions()
@@ -69,7 +69,7 @@ protected:
         for (const RawEntry& entry : entries)
         {
             zip_fileinfo info = {};
-            info.dosDate = kDosTime;
+            info.dosDate = kZipDosTime;
             EXPECT_EQ(zipOpenNewFileInZip(archive, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                           stored ? 0 : Z_DEFLATED, stored ? 0 : 6),
                       ZIP_OK);
@@ -148,7 +148,7 @@ TEST_F(ZipArchiveTest, WritesDeflatedEntriesInOrderWithUtf8NamesAndDosTimes)
     entries.Append(Entry(L"SAMPLES\\Sub\\\u00DCber \u65E5.wav"));
     entries.Append(Entry(L"INSTRUMENTS\\Empty.kin"));
     for (const ZipEntry& entry : entries)
-        SetFileDosTime(entry.mFirst, kDosTime);
+        SetFileDosTime(entry.mFirst, kZipDosTime);
 
     const NB::String archive = NBPathOf(L"\u00C4rchiv.zip");
     ASSERT_EQ(ZipFiles(archive, entries), S_OK);
@@ -166,7 +166,7 @@ TEST_F(ZipArchiveTest, WritesDeflatedEntriesInOrderWithUtf8NamesAndDosTimes)
         EXPECT_EQ(stored[i].method, static_cast<unsigned long>(Z_DEFLATED));
         EXPECT_EQ(stored[i].flag & 0x800, 0x800u); // UTF-8 names
         EXPECT_EQ(stored[i].flag & 0x6, 0x6u);     // deflated at the fastest level
-        EXPECT_EQ(stored[i].dosDate, kDosTime);
+        EXPECT_EQ(stored[i].dosDate, kZipDosTime);
     }
     EXPECT_EQ(stored[0].data, std::string(3000, 'k'));
     EXPECT_EQ(stored[1].data, sample);
@@ -204,7 +204,7 @@ TEST_F(ZipArchiveTest, UnzipRestoresBytesPlacesAndTimes)
     entries.Append(Entry(L"KITS\\Rock.kkt"));
     entries.Append(Entry(L"SAMPLES\\Drums\\Sn\u00E4re.wav"));
     for (const ZipEntry& entry : entries)
-        SetFileDosTime(entry.mFirst, kDosTime);
+        SetFileDosTime(entry.mFirst, kZipDosTime);
     ASSERT_EQ(ZipFiles(NBPathOf(L"user.zip"), entries), S_OK);
 
     // An existing longer file is replaced by exactly the archived bytes.
@@ -334,9 +334,9 @@ TEST_F(ZipArchiveTest, DosTimesOfMissingFilesAreNotTouched)
     EXPECT_EQ(time, 12345u);
 
     WriteFile(L"present.wav", "x");
-    SetFileDosTime(NBPathOf(L"present.wav"), kDosTime);
+    SetFileDosTime(NBPathOf(L"present.wav"), kZipDosTime);
     EXPECT_EQ(GetFileDosTime(NBPathOf(L"present.wav"), time), 1);
-    EXPECT_EQ(time, kDosTime);
+    EXPECT_EQ(time, kZipDosTime);
 }
 
 TEST_F(ZipArchiveTest, NamesWithoutTheUtf8FlagThatAreNotUtf8AreReadAsCodePage437)
@@ -396,7 +396,7 @@ TEST_F(ZipArchiveTest, OneProcessorAndManyWriteTheSameArchive)
         contents.push_back(i % 7 == 0 ? std::string(400000 + i, 's') : MakeBytes(20000 + 997 * i, 300 + i));
         WriteFile(L"source\\" + name, contents.back());
         entries.Append(Entry(name));
-        SetFileDosTime(entries[i].mFirst, kDosTime);
+        SetFileDosTime(entries[i].mFirst, kZipDosTime);
     }
     DWORD_PTR process = 0;
     DWORD_PTR system = 0;

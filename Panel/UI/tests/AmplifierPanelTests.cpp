@@ -27,7 +27,7 @@ Variant AsSent(const Row& row, int value)
     return row.isSigned ? Variant(static_cast<int8_t>(value)) : Variant(static_cast<uint8_t>(value));
 }
 
-long Shown(const LControl& control) { return std::lround(control.NormalizedToValue(control.GetValue())); }
+long AmpShown(const LControl& control) { return std::lround(control.NormalizedToValue(control.GetValue())); }
 
 class AmplifierTest : public EditorEngineTest
 {
@@ -82,7 +82,7 @@ TEST_F(AmplifierTest, EveryIntegerRoundTripsInTheParametersWidth)
         {
             const int32_t sets = mSimulator.Count(KSIM_COUNT_SETS);
             Main()->ApplyParamValue(ParamDescriptor(id), AsSent(row, value));
-            ASSERT_EQ(Shown(*control), value) << id;
+            ASSERT_EQ(AmpShown(*control), value) << id;
             ASSERT_EQ(mSimulator.Count(KSIM_COUNT_SETS), sets) << "an applied value does not go back";
         }
         // The control shows the maximum now: every value below it, then the maximum again, is a change.
@@ -99,11 +99,11 @@ TEST_F(AmplifierTest, ValuesFromTheEngineAreReadInTheirSignedness)
     EXPECT_EQ(mPanel->SetParamValueLocal(ParamDescriptor(kInstrumentAmplifierID),
                                          Variant(static_cast<uint8_t>(200)), true),
               0);
-    EXPECT_EQ(Shown(*Control(LAmplifierPanel::kLevelOffset)), 99) << "200 is limited to the range";
+    EXPECT_EQ(AmpShown(*Control(LAmplifierPanel::kLevelOffset)), 99) << "200 is limited to the range";
     EXPECT_EQ(mPanel->SetParamValueLocal(ParamDescriptor(kInstrumentAmplifierID + 1),
                                          Variant(static_cast<uint8_t>(0xCE)), true),
               0);
-    EXPECT_EQ(Shown(*Control(LAmplifierPanel::kPanOffset)), -50) << "0xCE read as signed";
+    EXPECT_EQ(AmpShown(*Control(LAmplifierPanel::kPanOffset)), -50) << "0xCE read as signed";
 }
 
 TEST_F(AmplifierTest, OffsetsOutsideTheAmplifierAreRefused)
@@ -116,7 +116,7 @@ TEST_F(AmplifierTest, OffsetsOutsideTheAmplifierAreRefused)
     const Case cases[] = {{4, 0}, {5, E_FAIL}, {-1, E_FAIL}, {1000, E_FAIL}};
     std::vector<long> before;
     for (const Row& row : kRows)
-        before.push_back(Shown(*Control(row.offset)));
+        before.push_back(AmpShown(*Control(row.offset)));
     for (const Case& c : cases)
     {
         EXPECT_EQ(mPanel->SetParamValueLocal(ParamDescriptor(kInstrumentAmplifierID + c.offset),
@@ -126,7 +126,7 @@ TEST_F(AmplifierTest, OffsetsOutsideTheAmplifierAreRefused)
     }
     std::vector<long> after;
     for (const Row& row : kRows)
-        after.push_back(Shown(*Control(row.offset)));
+        after.push_back(AmpShown(*Control(row.offset)));
     EXPECT_EQ(after, before);
 }
 
@@ -137,10 +137,10 @@ TEST_F(AmplifierTest, PanKnobAtItsEndsSendsSignedLimits)
     const int32_t id = kInstrumentAmplifierID + LAmplifierPanel::kPanOffset;
     pan->SetRangeValue(0);
     TurnKnob(*pan->GetKnob(), -70);
-    EXPECT_EQ(Shown(*pan), -50);
+    EXPECT_EQ(AmpShown(*pan), -50);
     EXPECT_TRUE(WaitForModule(id, Variant(static_cast<int8_t>(-50))));
     TurnKnob(*pan->GetKnob(), 120);
-    EXPECT_EQ(Shown(*pan), 50);
+    EXPECT_EQ(AmpShown(*pan), 50);
     EXPECT_TRUE(WaitForModule(id, Variant(static_cast<int8_t>(50))));
 }
 
@@ -152,7 +152,7 @@ TEST_F(AmplifierTest, KnobAndModuleFollowEachOther)
     level->SetRangeValue(20);
     ASSERT_TRUE(WaitForModule(kInstrumentAmplifierID, Variant(static_cast<uint8_t>(20))));
     TurnKnob(*level->GetKnob(), 25);
-    const long turned = Shown(*level);
+    const long turned = AmpShown(*level);
     EXPECT_NEAR(turned, 45, 1);
     EXPECT_TRUE(WaitForModule(kInstrumentAmplifierID, Variant(static_cast<uint8_t>(turned))));
 
@@ -160,15 +160,15 @@ TEST_F(AmplifierTest, KnobAndModuleFollowEachOther)
                               Variant(static_cast<uint8_t>(57))),
               0);
     const RCPtr<LNumUpDownWithKnobOrSliderPanel> decay = Control(LAmplifierPanel::kDecayOffset);
-    EXPECT_TRUE(WaitUntil([&] { return Shown(*decay) == 57; }));
-    EXPECT_EQ(Shown(*decay->GetKnob()), 57);
+    EXPECT_TRUE(WaitUntil([&] { return AmpShown(*decay) == 57; }));
+    EXPECT_EQ(AmpShown(*decay->GetKnob()), 57);
     EXPECT_EQ(decay->GetNumericUpDown()->GetTextBox()->GetText(), NB::String(L"57"));
 
     // The same value on a kit pad's amplifier reaches the kit page only.
     ASSERT_EQ(mSimulator.Turn(kKitAmplifierID, Variant(static_cast<uint8_t>(64))), 0);
     const RCPtr<LAmplifierPanel> kit = Find<LAmplifierPanel>(kKitAmplifierPath);
-    EXPECT_TRUE(WaitUntil([&] { return Shown(*kit->GetControlAt(0)) == 64; }));
-    EXPECT_EQ(Shown(*level), turned);
+    EXPECT_TRUE(WaitUntil([&] { return AmpShown(*kit->GetControlAt(0)) == 64; }));
+    EXPECT_EQ(AmpShown(*level), turned);
 }
 
 // Typed into the numeric field, a value goes out once, as typed.
@@ -176,7 +176,7 @@ TEST_F(AmplifierTest, TypedValueReachesTheModule)
 {
     const RCPtr<LNumUpDownWithKnobOrSliderPanel> attack = Control(LAmplifierPanel::kAttackOffset);
     TypeInto(*attack->GetNumericUpDown()->GetTextBox(), L"27");
-    EXPECT_EQ(Shown(*attack->GetKnob()), 27);
+    EXPECT_EQ(AmpShown(*attack->GetKnob()), 27);
     EXPECT_TRUE(WaitForModule(kInstrumentAmplifierID + LAmplifierPanel::kAttackOffset,
                               Variant(static_cast<uint8_t>(27))));
 }
@@ -202,7 +202,7 @@ TEST_F(LoneAmplifierTest, WritesNothingOutsideTheMainControl)
     const int32_t sets = mSimulator.Count(KSIM_COUNT_SETS);
     const RCPtr<LNumUpDownWithKnobOrSliderPanel> level = panel->GetControlAt(LAmplifierPanel::kLevelOffset);
     TurnKnob(*level->GetKnob(), 30);
-    EXPECT_NEAR(Shown(*level), 30, 1);
+    EXPECT_NEAR(AmpShown(*level), 30, 1);
     EXPECT_EQ(mSimulator.Count(KSIM_COUNT_SETS), sets);
 }
 

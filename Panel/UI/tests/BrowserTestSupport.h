@@ -10,6 +10,8 @@
 #include "Panel/UI/SampleBrowserTreeView.h"
 #include "Panel/UI/tests/EditorHarness.h"
 
+#include "NBFramework/Application/tests/ApplicationTestSupport.h"
+
 #include "NBFramework/TestSupport/TempFolder.h"
 
 #include <string>
@@ -141,7 +143,7 @@ protected:
     }
 };
 
-inline std::wstring Text(const NB::String& text) { return text.GetData(); }
+using NBTest::Text;
 
 // The texts of the rows the browser shows (hidden rows left out), each indented by two spaces a level.
 inline std::vector<std::wstring> ShownRows(const LFileSystemTreeView& tree)

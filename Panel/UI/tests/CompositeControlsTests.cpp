@@ -43,7 +43,7 @@ private:
 
 std::wstring Change(long value) { return std::wstring(NB::NID_VALUE_CHANGE) + L" " + std::to_wstring(value); }
 
-double Shown(const LControl& control) { return control.NormalizedToValue(control.GetValue()); }
+double ShownValue(const LControl& control) { return control.NormalizedToValue(control.GetValue()); }
 
 class CompositeTest : public EditorWindowTest
 {
@@ -89,7 +89,7 @@ TEST_F(CompositeTest, TypedNumberMovesTheKnobAndReportsOnce)
     log.mEntries.clear();
 
     TypeInto(*mKnobbed->GetNumericUpDown()->GetTextBox(), L"42");
-    EXPECT_EQ(Shown(*mKnobbed->GetKnob()), 42);
+    EXPECT_EQ(ShownValue(*mKnobbed->GetKnob()), 42);
     EXPECT_EQ(log.mEntries, std::vector<std::wstring>{Change(42)});
 
     TypeInto(*mKnobbed->GetNumericUpDown()->GetTextBox(), L"42");
@@ -107,8 +107,8 @@ TEST_F(CompositeTest, ValidatedTextWithoutDigitsGivesZeroWithinTheRange)
         ValueLog log(*mKnobbed);
         mKnobbed->GetNumericUpDown()->Send(NB::NID_TEXTBOX_VALIDATED,
                                            NB::LTextValidationParams::Create(text));
-        EXPECT_EQ(Shown(*mKnobbed), 5) << NBTest::Narrow(text);
-        EXPECT_EQ(Shown(*mKnobbed->GetKnob()), 5);
+        EXPECT_EQ(ShownValue(*mKnobbed), 5) << NBTest::Narrow(text);
+        EXPECT_EQ(ShownValue(*mKnobbed->GetKnob()), 5);
         EXPECT_EQ(log.mEntries, std::vector<std::wstring>{Change(5)});
     }
 }
@@ -117,10 +117,10 @@ TEST_F(CompositeTest, TurnedKnobLandsOnWholeNumbers)
 {
     ValueLog log(*mKnobbed);
     TurnKnob(*mKnobbed->GetKnob(), 27);
-    const double reported = Shown(*mKnobbed);
+    const double reported = ShownValue(*mKnobbed);
     EXPECT_NEAR(reported, std::round(reported), 1e-9);
     EXPECT_NEAR(reported, 27, 1);
-    EXPECT_EQ(Shown(*mKnobbed->GetNumericUpDown()), reported);
+    EXPECT_EQ(ShownValue(*mKnobbed->GetNumericUpDown()), reported);
     EXPECT_EQ(NB::String(mKnobbed->GetNumericUpDown()->GetTextBox()->GetText()),
               NB::String(std::to_wstring(std::lround(reported)).c_str()));
     ASSERT_FALSE(log.mEntries.empty());
@@ -147,7 +147,7 @@ TEST_F(CompositeTest, EveryIntegerSetFromOutsideIsShownAndReported)
         for (int value = c.minimum; value <= c.maximum; ++value)
         {
             composite->SetValue(composite->ValueToNormalized(value));
-            EXPECT_EQ(std::lround(Shown(*composite)), value) << NBTest::Narrow(c.name) << " " << value;
+            EXPECT_EQ(std::lround(ShownValue(*composite)), value) << NBTest::Narrow(c.name) << " " << value;
             EXPECT_EQ(composite->GetNumericUpDown()->GetTextBox()->GetText(),
                       NB::String(std::to_wstring(value).c_str()));
         }
@@ -163,7 +163,7 @@ TEST_F(CompositeTest, WithSliderAndKnobFollowsOnlyTheSlider)
     EXPECT_TRUE(log.mEntries.empty()) << "the knob is not followed";
     both->GetSlider()->SetValue(both->GetSlider()->ValueToNormalized(61));
     EXPECT_EQ(log.mEntries, std::vector<std::wstring>{Change(61)});
-    EXPECT_EQ(Shown(*both->GetNumericUpDown()), 61);
+    EXPECT_EQ(ShownValue(*both->GetNumericUpDown()), 61);
 }
 
 TEST_F(CompositeTest, LogarithmicRangeNeedsPositiveBoundsButReachesTheInnerControls)
@@ -183,7 +183,7 @@ TEST_F(CompositeTest, TextGoesToTheNameLabelAndLengthToTheField)
     EXPECT_EQ(mKnobbed->GetText(), NB::String(L"LEVEL"));
     mKnobbed->SetTextMaxLength(2);
     TypeInto(*mKnobbed->GetNumericUpDown()->GetTextBox(), L"987");
-    EXPECT_EQ(Shown(*mKnobbed), 98);
+    EXPECT_EQ(ShownValue(*mKnobbed), 98);
 }
 
 // A composite without its numeric field, or without both a knob and a slider, is refused when it
@@ -251,7 +251,7 @@ TEST_F(ComboCompositeTest, ChosenItemTurnsTheKnobAndReportsTheIndex)
     ValueLog log(*mChoice);
     ValueLog selections(*mChoice, NB::NID_SELECTION_CHANGE);
     mChoice->GetComboBox()->SetSelectedIndex(3);
-    EXPECT_EQ(Shown(*mChoice->GetKnob()), 3);
+    EXPECT_EQ(ShownValue(*mChoice->GetKnob()), 3);
     EXPECT_EQ(log.mEntries, std::vector<std::wstring>{Change(3)});
     EXPECT_TRUE(selections.mEntries.empty()) << "the composite raises only value changes";
 }
@@ -260,7 +260,7 @@ TEST_F(ComboCompositeTest, TurnedKnobSelectsTheNearestItem)
 {
     ValueLog log(*mChoice);
     TurnKnob(*mChoice->GetKnob(), 2);
-    const long index = std::lround(Shown(*mChoice));
+    const long index = std::lround(ShownValue(*mChoice));
     EXPECT_NEAR(index, 2, 1);
     EXPECT_EQ(mChoice->GetComboBox()->GetSelectedIndex(), index);
     ASSERT_FALSE(log.mEntries.empty());
@@ -273,7 +273,7 @@ TEST_F(ComboCompositeTest, EveryIndexSetFromOutsideIsSelectedAndReported)
     {
         mChoice->SetValue(mChoice->ValueToNormalized(index));
         EXPECT_EQ(mChoice->GetComboBox()->GetSelectedIndex(), index);
-        EXPECT_EQ(std::lround(Shown(*mChoice)), index);
-        EXPECT_EQ(std::lround(Shown(*mChoice->GetKnob())), index);
+        EXPECT_EQ(std::lround(ShownValue(*mChoice)), index);
+        EXPECT_EQ(std::lround(ShownValue(*mChoice->GetKnob())), index);
     }
 }

@@ -43,7 +43,7 @@ protected:
     RCPtr<LCompressorEQPanel> mPanel;
 };
 
-struct Row
+struct EqRow
 {
     int32_t offset;
     const wchar_t* name;
@@ -53,7 +53,7 @@ struct Row
     bool signedFromEngine;
     NB::VariantTypeCode declared; // the module's width
 };
-constexpr Row kRows[] = {
+constexpr EqRow kEqRows[] = {
     {1, L"amount", "THRESHOLD", -90, 0, true, NB::VariantTypeUInt8},
     {2, L"level", "OUTPUT", -24, 24, true, NB::VariantTypeInt8},
     {3, L"lowBandGain", "LF GAIN", -60, 12, true, NB::VariantTypeInt8},
@@ -62,7 +62,7 @@ constexpr Row kRows[] = {
     {6, L"highBandFreq", "HF FREQ", 0, 99, false, NB::VariantTypeUInt8},
 };
 
-Variant Byte(int value, bool isSigned)
+Variant ByteValue(int value, bool isSigned)
 {
     return isSigned ? Variant(static_cast<int8_t>(value)) : Variant(static_cast<uint8_t>(value));
 }
@@ -77,7 +77,7 @@ Variant Declared(int value, NB::VariantTypeCode code)
 
 TEST_F(CompressorEQTest, SetsUpItsControlsAndLists)
 {
-    for (const Row& row : kRows)
+    for (const EqRow& row : kEqRows)
     {
         const RCPtr<LControl> control = mPanel->GetControlAt(row.offset);
         ASSERT_TRUE(control) << row.offset;
@@ -98,14 +98,14 @@ TEST_F(CompressorEQTest, SetsUpItsControlsAndLists)
 // panel as the byte 196).
 TEST_F(CompressorEQTest, EveryValueRoundTrips)
 {
-    for (const Row& row : kRows)
+    for (const EqRow& row : kEqRows)
     {
         const int32_t id = kCompressorID + row.offset;
         const RCPtr<LControl> control = mPanel->GetControlAt(row.offset);
         for (int value = row.minimum; value <= row.maximum; ++value)
         {
             const int32_t sets = mSimulator.Count(KSIM_COUNT_SETS);
-            Main()->ApplyParamValue(ParamDescriptor(id), Byte(value, row.signedFromEngine));
+            Main()->ApplyParamValue(ParamDescriptor(id), ByteValue(value, row.signedFromEngine));
             ASSERT_EQ(Shown(*control), value) << id;
             ASSERT_EQ(mSimulator.Count(KSIM_COUNT_SETS), sets) << "an applied value does not go back";
         }

@@ -9,12 +9,12 @@ using NB::LComboBox;
 using NB::LControl;
 using NB::ParamDescriptor;
 using NB::Variant;
-using Panel = LKitMidiSettingsPanel;
+using MidiPanel = LKitMidiSettingsPanel;
 
 namespace
 {
 
-struct Row
+struct MidiRow
 {
     int32_t offset;
     const wchar_t* path; // from the panel
@@ -24,11 +24,11 @@ struct Row
 };
 
 // clang-format off
-const Row kRows[] = {
-    {Panel::kChannelOffset,       L"midiChannel/comboBox",     0,  15,  true},
-    {Panel::kProgramNumberOffset, L"programNumber/numericUpDown", 0, 127, false},
-    {Panel::kProgramMSBOffset,    L"programMSB/numericUpDown",   -1, 127, true},
-    {Panel::kProgramLSBOffset,    L"programLSB/numericUpDown",   -1, 127, true},
+const MidiRow kMidiRows[] = {
+    {MidiPanel::kChannelOffset,       L"midiChannel/comboBox",     0,  15,  true},
+    {MidiPanel::kProgramNumberOffset, L"programNumber/numericUpDown", 0, 127, false},
+    {MidiPanel::kProgramMSBOffset,    L"programMSB/numericUpDown",   -1, 127, true},
+    {MidiPanel::kProgramLSBOffset,    L"programLSB/numericUpDown",   -1, 127, true},
 };
 // clang-format on
 
@@ -40,7 +40,7 @@ protected:
         KitSettingsTest::SetUp();
         if (HasFatalFailure())
             return;
-        mPanel = Find<Panel>(kKitMidiSettingsPath);
+        mPanel = Find<MidiPanel>(kKitMidiSettingsPath);
         ASSERT_TRUE(mPanel);
     }
 
@@ -50,7 +50,7 @@ protected:
         return Find<T>(std::wstring(kKitMidiSettingsPath) + L"/" + path);
     }
 
-    long ShownBy(const Row& row) const
+    long ShownBy(const MidiRow& row) const
     {
         const RCPtr<LControl> control = At(row.path);
         if (const auto* combo = dynamic_cast<const LComboBox*>(control.Get()))
@@ -58,7 +58,7 @@ protected:
         return Shown(*control);
     }
 
-    void Edit(const Row& row, int value) const
+    void Edit(const MidiRow& row, int value) const
     {
         const RCPtr<LControl> control = At(row.path);
         if (auto* combo = dynamic_cast<LComboBox*>(control.Get()))
@@ -67,7 +67,7 @@ protected:
             control->SetRangeValue(value);
     }
 
-    RCPtr<Panel> mPanel;
+    RCPtr<MidiPanel> mPanel;
 };
 
 } // namespace
@@ -96,7 +96,7 @@ TEST_F(KitMidiSettingsTest, ChannelItemsAndFieldCaptions)
 // the control it reaches the module as exactly that value, in the parameter's declared type.
 TEST_F(KitMidiSettingsTest, EveryValueRoundTripsInTheParametersType)
 {
-    for (const Row& row : kRows)
+    for (const MidiRow& row : kMidiRows)
     {
         const int32_t id = kKitMidiSettingsID + row.offset;
         if (!dynamic_cast<LComboBox*>(At(row.path).Get()))
@@ -115,15 +115,15 @@ TEST_F(KitMidiSettingsTest, EveryValueRoundTripsInTheParametersType)
 TEST_F(KitMidiSettingsTest, EdgesOfTheChannelAndTheBankFields)
 {
     At<LComboBox>(L"midiChannel/comboBox")->SetSelectedIndex(15); // "16"
-    EXPECT_TRUE(WaitForModule(kKitMidiSettingsID + Panel::kChannelOffset, Variant(static_cast<int8_t>(15))));
+    EXPECT_TRUE(WaitForModule(kKitMidiSettingsID + MidiPanel::kChannelOffset, Variant(static_cast<int8_t>(15))));
 
     const RCPtr<NB::LNumericUpDown> msb = At<NB::LNumericUpDown>(L"programMSB/numericUpDown");
     msb->SetRangeValue(5);
     TypeInto(*msb->GetTextBox(), L"-1");
     EXPECT_EQ(Shown(*msb), -1);
     EXPECT_TRUE(
-        WaitForModule(kKitMidiSettingsID + Panel::kProgramMSBOffset, Variant(static_cast<int8_t>(-1))));
-    EXPECT_EQ(ModuleValue(kKitMidiSettingsID + Panel::kProgramMSBOffset).ToUInt8(), 0xFF);
+        WaitForModule(kKitMidiSettingsID + MidiPanel::kProgramMSBOffset, Variant(static_cast<int8_t>(-1))));
+    EXPECT_EQ(ModuleValue(kKitMidiSettingsID + MidiPanel::kProgramMSBOffset).ToUInt8(), 0xFF);
 
     struct Case
     {
@@ -133,10 +133,10 @@ TEST_F(KitMidiSettingsTest, EdgesOfTheChannelAndTheBankFields)
         long shown;
     };
     const Case cases[] = {
-        {Panel::kChannelOffset, 15, L"midiChannel/comboBox", 15},
-        {Panel::kProgramMSBOffset, 0xFF, L"programMSB/numericUpDown", -1},
-        {Panel::kProgramLSBOffset, 0xFF, L"programLSB/numericUpDown", -1},
-        {Panel::kProgramNumberOffset, 200, L"programNumber/numericUpDown", 127}, // limited by the field
+        {MidiPanel::kChannelOffset, 15, L"midiChannel/comboBox", 15},
+        {MidiPanel::kProgramMSBOffset, 0xFF, L"programMSB/numericUpDown", -1},
+        {MidiPanel::kProgramLSBOffset, 0xFF, L"programLSB/numericUpDown", -1},
+        {MidiPanel::kProgramNumberOffset, 200, L"programNumber/numericUpDown", 127}, // limited by the field
     };
     for (const Case& c : cases)
     {
@@ -163,7 +163,7 @@ TEST_F(KitMidiSettingsTest, OffsetsOutsideTheBlockAreRefused)
 TEST_F(KitMidiSettingsTest, ModuleChangesShowInTheFields)
 {
     ASSERT_EQ(
-        mSimulator.Turn(kKitMidiSettingsID + Panel::kProgramNumberOffset, Variant(static_cast<uint8_t>(42))),
+        mSimulator.Turn(kKitMidiSettingsID + MidiPanel::kProgramNumberOffset, Variant(static_cast<uint8_t>(42))),
         0);
     const RCPtr<NB::LNumericUpDown> program = At<NB::LNumericUpDown>(L"programNumber/numericUpDown");
     EXPECT_TRUE(WaitUntil([&] { return Shown(*program) == 42; }));

@@ -11,7 +11,7 @@ namespace
 {
 
 // The skin's rows, in pad order; the second kick has none.
-const char* const kRows[][2] = {
+const char* const kSizeRows[][2] = {
     {"snareCenter", "SNARE CENTER"}, {"snareRim", "SNARE RIM"},      {"tom1Center", "TOM 1 CENTER"},
     {"tom1Rim", "TOM 1 RIM"},        {"tom2Center", "TOM 2 CENTER"}, {"tom2Rim", "TOM 2 RIM"},
     {"tom3Center", "TOM 3 CENTER"},  {"tom3Rim", "TOM 3 RIM"},       {"tom4Center", "TOM 4 CENTER"},
@@ -42,7 +42,7 @@ std::string KitSizeFragment()
     };
     std::string rows;
     int y = 0;
-    for (const auto& row : kRows)
+    for (const auto& row : kSizeRows)
     {
         rows += Template("Tessery.KitEditor.KitSizeView.InstrumentScrollView.KitInstrumentSizePanel", row[0],
                          Placement(0, y, 400, 30),
@@ -66,8 +66,8 @@ protected:
     std::string Strings() const override
     {
         std::string tables;
-        for (const auto& row : kRows)
-            tables += StringTable(std::string("Tessery.KitEditor.KitSizeView.InstrumentScrollView|") + row[0],
+        for (const auto& row : kSizeRows)
+            tables += LayerTest::StringTable(std::string("Tessery.KitEditor.KitSizeView.InstrumentScrollView|") + row[0],
                                   {{"LABEL", row[1]}});
         return tables;
     }
@@ -97,7 +97,7 @@ protected:
 
     String LayerText(uint32_t pad, uint32_t layer) const
     {
-        const RCPtr<NB::LControl> row = mView->GetSubControl(kRows[pad][0]);
+        const RCPtr<NB::LControl> row = mView->GetSubControl(kSizeRows[pad][0]);
         return row->GetSubControl(layer == 0 ? L"layerASizeLabel" : L"layerBSizeLabel")->GetText();
     }
     String Total() const { return Find(L"totalSizeAmountLabel")->GetText(); }
@@ -135,7 +135,7 @@ TEST(KitSizeFormat, MegabytesAreDecimalAndRoundedHalfUp)
 
 TEST_F(KitSizeTest, RowsAreNamedFromTheirOwnTables)
 {
-    for (const auto& row : kRows)
+    for (const auto& row : kSizeRows)
     {
         const RCPtr<NB::LControl> name =
             mView->GetSubControl(row[0])->GetSubControl(L"kitInstrumentNameLabel");

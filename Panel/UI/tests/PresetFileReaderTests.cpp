@@ -43,7 +43,7 @@ public:
     std::vector<Applied> mApplied;
 };
 
-Variant Text(const char* text)
+Variant PresetText(const char* text)
 {
     Variant value;
     value.SetString(text);
@@ -141,13 +141,13 @@ TEST_F(PresetFileReaderTest, ReadsEachFileByTheLayoutsRules)
           {10, Variant(int64_t(0x8000000000000001))},
           {11, Variant(uint64_t(0x0000000300000002))},
           {12, Blob(Bytes({0, 9, 0}))},
-          {13, Text("Snare")},
+          {13, PresetText("Snare")},
           {14, Variant()},
           {15, EmptyArray()}}},
         {"text up to its NUL",
          Header() + Record(39, Value(NB::VariantTypeString, std::string("Kick\0junk", 9))),
          0,
-         {{39, Text("Kick")}}},
+         {{39, PresetText("Kick")}}},
         {"an array value", Header() + Record(45, Value(NB::VariantTypeArray, Int8Value(3) + Int8Value(4))), 0,
          {{45,
            [] {

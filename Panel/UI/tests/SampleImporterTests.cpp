@@ -17,7 +17,6 @@
 #include <windows.h>
 
 using NB::String;
-using WaveFixtures::Bytes;
 
 namespace
 {
@@ -56,7 +55,7 @@ protected:
     }
 };
 
-Bytes Hit(int32_t peak) { return WaveFixtures::Wave(1, 44100, 2, std::vector<int32_t>(441, peak)); }
+WaveFixtures::Bytes Hit(int32_t peak) { return WaveFixtures::Wave(1, 44100, 2, std::vector<int32_t>(441, peak)); }
 
 class SampleImporterTest : public ::testing::Test
 {
@@ -69,7 +68,7 @@ protected:
         ASSERT_GE(NB::CreateFolderPath(mFolder.PathOf(L"SAMPLES\\kicks")), 0);
     }
 
-    String Source(const std::wstring& name, const Bytes& bytes)
+    String Source(const std::wstring& name, const WaveFixtures::Bytes& bytes)
     {
         return mFolder.Write((L"in\\" + name).c_str(), bytes);
     }
@@ -77,7 +76,7 @@ protected:
     {
         return mFolder.PathOf((L"SAMPLES\\" + relative).c_str());
     }
-    Bytes Content(const std::wstring& relative) const
+    WaveFixtures::Bytes Content(const std::wstring& relative) const
     {
         return WaveFixtures::ReadFileBytes(Samples(relative).GetData());
     }
@@ -101,9 +100,9 @@ protected:
 TEST_F(SampleImporterTest, ImportsAsTheUserAnswers)
 {
     using Outcome = LSampleImporter::Outcome;
-    const Bytes soft = Hit(1000);
-    const Bytes loud = Hit(20000);
-    const Bytes old = Hit(5);
+    const WaveFixtures::Bytes soft = Hit(1000);
+    const WaveFixtures::Bytes loud = Hit(20000);
+    const WaveFixtures::Bytes old = Hit(5);
     struct Case
     {
         const char* what;
@@ -197,9 +196,9 @@ TEST_F(SampleImporterTest, ImportsAsTheUserAnswers)
         Source(L"a.wav", soft);
         Source(L"b.wav", loud);
         Source(L"c.wav", loud);
-        Source(L"text.wav", Bytes{'h', 'e', 'l', 'l', 'o'});
+        Source(L"text.wav", WaveFixtures::Bytes{'h', 'e', 'l', 'l', 'o'});
         // A RIFF header whose format chunk is cut off.
-        Bytes broken = Hit(100);
+        WaveFixtures::Bytes broken = Hit(100);
         broken.resize(30);
         Source(L"broken.wav", broken);
         mFolder.Write(L"SAMPLES\\kicks\\a.wav", old);

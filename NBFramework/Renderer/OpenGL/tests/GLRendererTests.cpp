@@ -18,19 +18,19 @@ namespace NB
 namespace
 {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
+constexpr int kSurfaceWidth = 160;
+constexpr int kSurfaceHeight = 120;
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kWhitePixel = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint32_t kBlue = 0x0000FF;
 constexpr uint32_t kYellow = 0xFFFF00;
 
-Color ColorOf(uint32_t rgb) { return NBTest::ColorOf(0xFF000000 | rgb); }
+Color OpaqueColor(uint32_t rgb) { return NBTest::ColorOf(0xFF000000 | rgb); }
 
-std::vector<uint32_t> Screenshot() { return NBTest::Screenshot(kWidth, kHeight); }
+std::vector<uint32_t> Screenshot() { return NBTest::Screenshot(kSurfaceWidth, kSurfaceHeight); }
 
 // The back buffer's pixel inside a pass, 0xRRGGBB.
 uint32_t BackBufferPixel(int x, int y)
@@ -39,7 +39,7 @@ uint32_t BackBufferPixel(int x, int y)
     uint8_t rgba[4] = {};
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glReadPixels(x, kSurfaceHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return (uint32_t(rgba[0]) << 16) | (uint32_t(rgba[1]) << 8) | rgba[2];
 }
 
@@ -59,7 +59,7 @@ protected:
     {
         ASSERT_NE(nullptr, mWindow);
         mRenderer = RCPtr<LGLRenderer>(new LGLRenderer(RCPtr<LFontRenderer>(), mWindow, &mReporter));
-        ASSERT_EQ(S_OK, mRenderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, mWindow, 0, mContext));
+        ASSERT_EQ(S_OK, mRenderer->InitRenderContextInfo({0, 0, kSurfaceWidth, kSurfaceHeight}, mWindow, 0, mContext));
     }
     void TearDown() override
     {
@@ -71,10 +71,10 @@ protected:
     void Start()
     {
         mRenderer->RenderStart(mContext);
-        mRenderer->FillRect({0, 0, kWidth, kHeight}, ColorOf(kWhite), true);
+        mRenderer->FillRect({0, 0, kSurfaceWidth, kSurfaceHeight}, OpaqueColor(kWhitePixel), true);
     }
 
-    HWND mWindow = NBTest::MakeTestWindow(kWidth, kHeight);
+    HWND mWindow = NBTest::MakeTestWindow(kSurfaceWidth, kSurfaceHeight);
     NBTest::RecordingReporter mReporter;
     RCPtr<LGLRenderer> mRenderer;
     RCPtr<LRenderContextInfo> mContext;
@@ -87,8 +87,8 @@ TEST_F(GLRendererTest, SetsUpWithoutReportingAnything)
     int32_t width = 0;
     int32_t height = 0;
     mContext->GetMaxSurfaceSize(width, height);
-    EXPECT_GE(width, kWidth);
-    EXPECT_GE(height, kHeight);
+    EXPECT_GE(width, kSurfaceWidth);
+    EXPECT_GE(height, kSurfaceHeight);
 }
 
 // A scene of rectangles, a clip, a polygon and a colour-rectangle list, presented and read back
@@ -96,16 +96,16 @@ TEST_F(GLRendererTest, SetsUpWithoutReportingAnything)
 TEST_F(GLRendererTest, PresentsTheSceneOnTheWindow)
 {
     Start();
-    mRenderer->FillRect({10, 10, 40, 30}, ColorOf(kRed), true);
-    mRenderer->DrawRect({60, 10, 40, 30}, ColorOf(kGreen), 4);
-    mRenderer->FillRect({110, 10, 40, 30}, ColorOf(kYellow), false);
+    mRenderer->FillRect({10, 10, 40, 30}, OpaqueColor(kRed), true);
+    mRenderer->DrawRect({60, 10, 40, 30}, OpaqueColor(kGreen), 4);
+    mRenderer->FillRect({110, 10, 40, 30}, OpaqueColor(kYellow), false);
     mRenderer->PushClip({10, 50, 40, 30}, {10, 50, 40, 30}, ConstRCPtr<LStencil>(), true);
-    mRenderer->FillRect({-100, -100, 400, 400}, ColorOf(kYellow), true);
+    mRenderer->FillRect({-100, -100, 400, 400}, OpaqueColor(kYellow), true);
     mRenderer->PopState();
     PolylineT<float> triangle;
     for (const PointT<float>& point : {PointT<float>{60, 50}, PointT<float>{100, 50}, PointT<float>{60, 90}})
         triangle.Append(point);
-    mRenderer->FillPolygon(triangle, ColorOf(kBlue), {0, 0}, {1, 1}, true);
+    mRenderer->FillPolygon(triangle, OpaqueColor(kBlue), {0, 0}, {1, 1}, true);
     ColorRectListT<float> bars;
     bars.Append({0, 0, 10, 10}, 0xFF00FF00);
     bars.Append({10, 0, 10, 10}, 0xFFFF0000);
@@ -120,38 +120,38 @@ TEST_F(GLRendererTest, PresentsTheSceneOnTheWindow)
         const char* what;
     } points[] = {
         {30, 25, kRed, "filled rectangle"},
-        {5, 5, kWhite, "background"},
+        {5, 5, kWhitePixel, "background"},
         {60, 25, kGreen, "frame's left edge"},
-        {80, 25, kWhite, "inside the frame"},
+        {80, 25, kWhitePixel, "inside the frame"},
         {130, 25, kBlack, "unblended fill clears to transparent black"},
         {30, 65, kYellow, "inside the clip"},
-        {5, 65, kWhite, "left of the clip"},
-        {55, 65, kWhite, "right of the clip"},
-        {30, 85, kWhite, "below the clip"},
+        {5, 65, kWhitePixel, "left of the clip"},
+        {55, 65, kWhitePixel, "right of the clip"},
+        {30, 85, kWhitePixel, "below the clip"},
         {65, 55, kBlue, "inside the triangle"},
-        {95, 85, kWhite, "outside the triangle's slope"},
+        {95, 85, kWhitePixel, "outside the triangle's slope"},
         {115, 55, kGreen, "first bar, scaled"},
         {135, 65, kRed, "second bar, scaled"},
-        {155, 55, kWhite, "past the scaled bars"},
+        {155, 55, kWhitePixel, "past the scaled bars"},
     };
     // The swap reaches the screen through the X server: wait (bounded) for the scene's first mark.
     std::vector<uint32_t> screen;
     const DWORD start = GetTickCount();
     do
         screen = Screenshot();
-    while (screen[25 * kWidth + 30] != kRed && GetTickCount() - start < 10000);
+    while (screen[25 * kSurfaceWidth + 30] != kRed && GetTickCount() - start < 10000);
     for (const auto& p : points)
-        EXPECT_EQ(p.expected, screen[p.y * kWidth + p.x]) << p.what << " at " << p.x << "," << p.y;
+        EXPECT_EQ(p.expected, screen[p.y * kSurfaceWidth + p.x]) << p.what << " at " << p.x << "," << p.y;
 }
 
 TEST_F(GLRendererTest, AClipBelowOnePixelLetsNothingThrough)
 {
     Start();
     mRenderer->PushClip({20, 20, 0.4, 30}, {0, 0, 0.4, 30}, ConstRCPtr<LStencil>(), true);
-    mRenderer->FillRect({-100, -100, 400, 400}, ColorOf(kRed), true);
+    mRenderer->FillRect({-100, -100, 400, 400}, OpaqueColor(kRed), true);
     mRenderer->PopState();
-    EXPECT_EQ(kWhite, BackBufferPixel(20, 30));
-    EXPECT_EQ(kWhite, BackBufferPixel(kWidth - 1, 0));
+    EXPECT_EQ(kWhitePixel, BackBufferPixel(20, 30));
+    EXPECT_EQ(kWhitePixel, BackBufferPixel(kSurfaceWidth - 1, 0));
     mRenderer->RenderFinish(mContext);
 }
 
@@ -164,7 +164,7 @@ TEST_F(GLRendererTest, CachesPolylinesUntilTheyChange)
     for (const PointT<float>& point :
          {PointT<float>{0, 0}, PointT<float>{20, 0}, PointT<float>{20, 20}, PointT<float>{0, 20}})
         square.Append(point);
-    mRenderer->FillPolygon(square, ColorOf(kRed), {10, 10}, {1, 1}, true);
+    mRenderer->FillPolygon(square, OpaqueColor(kRed), {10, 10}, {1, 1}, true);
     EXPECT_EQ(kRed, BackBufferPixel(20, 20));
     EXPECT_EQ(1, CountLiveLists());
     EXPECT_FALSE(square.IsChanged());
@@ -173,18 +173,18 @@ TEST_F(GLRendererTest, CachesPolylinesUntilTheyChange)
     for (int index = 0; index < 4; ++index)
         square.SetPoint(index, {square.GetPoint(index).x + 100, square.GetPoint(index).y});
     square.SetChanged(false);
-    mRenderer->FillPolygon(square, ColorOf(kBlue), {10, 10}, {1, 1}, true);
+    mRenderer->FillPolygon(square, OpaqueColor(kBlue), {10, 10}, {1, 1}, true);
     EXPECT_EQ(kBlue, BackBufferPixel(20, 20));
-    EXPECT_EQ(kWhite, BackBufferPixel(120, 20));
+    EXPECT_EQ(kWhitePixel, BackBufferPixel(120, 20));
 
     // Reported: rebuilt once, at the new place.
     square.SetChanged(true);
-    mRenderer->FillPolygon(square, ColorOf(kGreen), {10, 10}, {1, 1}, true);
+    mRenderer->FillPolygon(square, OpaqueColor(kGreen), {10, 10}, {1, 1}, true);
     EXPECT_EQ(kGreen, BackBufferPixel(120, 20));
     EXPECT_EQ(kBlue, BackBufferPixel(20, 20));
     EXPECT_EQ(1, CountLiveLists());
 
-    mRenderer->FillPolygon(square, ColorOf(kRed), {10, 10}, {1, 1}, false);
+    mRenderer->FillPolygon(square, OpaqueColor(kRed), {10, 10}, {1, 1}, false);
     EXPECT_EQ(kRed, BackBufferPixel(120, 20));
     EXPECT_EQ(0, CountLiveLists());
     mRenderer->RenderFinish(mContext);
@@ -207,8 +207,8 @@ TEST_F(GLRendererTest, PurgesListsUnusedSinceThePreviousPurge)
     {
         Start();
         if (drawOnce)
-            mRenderer->DrawPolyline(once, ColorOf(kRed), {0, 0}, {1, 1}, true);
-        mRenderer->DrawPolyline(always, ColorOf(kRed), {0, 0}, {1, 1}, true);
+            mRenderer->DrawPolyline(once, OpaqueColor(kRed), {0, 0}, {1, 1}, true);
+        mRenderer->DrawPolyline(always, OpaqueColor(kRed), {0, 0}, {1, 1}, true);
         mRenderer->RenderFinish(mContext);
     };
     auto liveLists = [&]
@@ -245,7 +245,7 @@ TEST_F(GLRendererTest, The65thImageEvictsTheLeastRecentlyUsedTexture)
 {
     std::vector<ConstRCPtr<LBitmap>> bitmaps;
     for (int index = 0; index <= LGLRenderer::kTextureCacheCapacity; ++index)
-        bitmaps.push_back(LBitmap::CreateFilledBitmap({4, 4}, ColorOf(index == 0 ? kRed : kGreen)));
+        bitmaps.push_back(LBitmap::CreateFilledBitmap({4, 4}, OpaqueColor(index == 0 ? kRed : kGreen)));
     Start();
     for (const ConstRCPtr<LBitmap>& bitmap : bitmaps)
         mRenderer->DrawBitmap(bitmap, {0, 0, 4, 4}, ResizeType::Stretch);
@@ -270,10 +270,10 @@ TEST_F(GLRendererTest, APolygonOutlineStaysOpen)
     corner.SetLineWidth(3);
     for (const PointT<float>& point : {PointT<float>{10, 10}, PointT<float>{60, 10}, PointT<float>{60, 60}})
         corner.Append(point);
-    mRenderer->DrawPolygon(corner, ColorOf(kBlue), {0, 0}, {1, 1}, true);
+    mRenderer->DrawPolygon(corner, OpaqueColor(kBlue), {0, 0}, {1, 1}, true);
     EXPECT_EQ(kBlue, BackBufferPixel(35, 10));
     EXPECT_EQ(kBlue, BackBufferPixel(60, 35));
-    EXPECT_EQ(kWhite, BackBufferPixel(35, 35)); // the closing diagonal is not drawn
+    EXPECT_EQ(kWhitePixel, BackBufferPixel(35, 35)); // the closing diagonal is not drawn
     mRenderer->RenderFinish(mContext);
 }
 
@@ -296,8 +296,8 @@ TEST_F(GLRendererTest, AnOffScreenPassInsideAWindowPassRestoresItsViewport)
     mRenderer->RenderFinish(offScreen);
     EXPECT_NE(nullptr, wglGetCurrentContext());
     glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(kWidth, viewport[2]);
-    EXPECT_EQ(kHeight, viewport[3]);
+    EXPECT_EQ(kSurfaceWidth, viewport[2]);
+    EXPECT_EQ(kSurfaceHeight, viewport[3]);
     mRenderer->RenderFinish(mContext);
 }
 
@@ -321,10 +321,10 @@ protected:
         ASSERT_NE(nullptr, mWindow);
         mPreviousCreator = LRenderer::SetCreator(LRenderer::kOpenGL, nullptr);
         LGLRenderer::Register();
-        mRenderer = LRenderer::Create(LRenderer::kOpenGL, {0, 0, kWidth, kHeight}, mWindow);
+        mRenderer = LRenderer::Create(LRenderer::kOpenGL, {0, 0, kSurfaceWidth, kSurfaceHeight}, mWindow);
         sMeasurer = mRenderer;
         mPreviousSource = LFont::SetMeasurementRendererSource(&MeasureWithTheTestRenderer);
-        ASSERT_EQ(S_OK, mRenderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, mWindow, 0, mContext));
+        ASSERT_EQ(S_OK, mRenderer->InitRenderContextInfo({0, 0, kSurfaceWidth, kSurfaceHeight}, mWindow, 0, mContext));
     }
     void TearDown() override
     {
@@ -337,7 +337,7 @@ protected:
     }
 
     static RCPtr<LMeasurementRenderer> sMeasurer;
-    HWND mWindow = NBTest::MakeTestWindow(kWidth, kHeight);
+    HWND mWindow = NBTest::MakeTestWindow(kSurfaceWidth, kSurfaceHeight);
     LRenderer::Creator mPreviousCreator = nullptr;
     LFont::MeasurementRendererSource mPreviousSource = nullptr;
     RCPtr<LRenderer> mRenderer;
@@ -357,10 +357,10 @@ TEST_F(GLTextTest, DrawsTextInsideItsMeasuredBox)
     ASSERT_GT(box.height, 10);
 
     mRenderer->RenderStart(mContext);
-    mRenderer->FillRect({0, 0, kWidth, kHeight}, ColorOf(kWhite), true);
+    mRenderer->FillRect({0, 0, kSurfaceWidth, kSurfaceHeight}, OpaqueColor(kWhitePixel), true);
     const PointT<long> at{20, 30};
-    mRenderer->DrawText(text, font, at, ColorOf(kBlue));
-    mRenderer->DrawText(String(L""), font, {0, 0}, ColorOf(kRed));
+    mRenderer->DrawText(text, font, at, OpaqueColor(kBlue));
+    mRenderer->DrawText(String(L""), font, {0, 0}, OpaqueColor(kRed));
     // The measured box is relative to the baseline; the position is the line's top left, the
     // baseline lying -ascent below it.
     const float left = at.x + box.x;
@@ -368,12 +368,12 @@ TEST_F(GLTextTest, DrawsTextInsideItsMeasuredBox)
     int inkInside = 0;
     int solid = 0;
     int inkOutside = 0;
-    for (int y = 0; y < kHeight; y += 1)
+    for (int y = 0; y < kSurfaceHeight; y += 1)
     {
-        for (int x = 0; x < kWidth; x += 1)
+        for (int x = 0; x < kSurfaceWidth; x += 1)
         {
             const uint32_t pixel = BackBufferPixel(x, y);
-            const bool ink = pixel != kWhite;
+            const bool ink = pixel != kWhitePixel;
             const bool inside =
                 x >= left - 1 && x <= left + box.width + 1 && y >= top - 1 && y <= top + box.height + 1;
             if (ink && inside)

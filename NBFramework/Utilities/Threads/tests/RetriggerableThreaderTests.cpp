@@ -19,7 +19,7 @@ using NBTest::kWaitMs;
 namespace
 {
 
-constexpr int kNormal = NB::ThreadPriority::Normal;
+constexpr int kRetriggerPriority = NB::ThreadPriority::Normal;
 
 // Hands the test a handle of the thread its Run executes on.
 class ThreadCapturingWorker : public LThreadWorker
@@ -69,7 +69,7 @@ public:
     explicit SelfRunningOwner(NB::Event& destroyed) : mDestroyed(destroyed) {}
     ~SelfRunningOwner() override { mDestroyed.Set(); }
 
-    HRESULT Start() { return mThreader.Trigger(ConstRCPtr<LThreadWorker>(this), nullptr, kNormal); }
+    HRESULT Start() { return mThreader.Trigger(ConstRCPtr<LThreadWorker>(this), nullptr, kRetriggerPriority); }
     HRESULT Run(const ConstRCPtr<LRefCountedObject>&) override
     {
         started.Set();
@@ -93,10 +93,10 @@ TEST(RetriggerableThreader, SecondTriggerDuringAJobIsRefusedAndLeavesTheJobAlone
     RCPtr<BlockingWorker> worker(new BlockingWorker);
     ConstRCPtr<LEvent> done = LEvent::Create();
 
-    ASSERT_EQ(threader.TriggerWithDoneEvent(worker, nullptr, done, kNormal), S_OK);
+    ASSERT_EQ(threader.TriggerWithDoneEvent(worker, nullptr, done, kRetriggerPriority), S_OK);
     ASSERT_EQ(worker->started.Wait(kWaitMs), WAIT_OBJECT_0);
     EXPECT_TRUE(threader.IsBusy());
-    EXPECT_EQ(threader.Trigger(worker, nullptr, kNormal), E_FAIL);
+    EXPECT_EQ(threader.Trigger(worker, nullptr, kRetriggerPriority), E_FAIL);
 
     worker->release.Set();
     ASSERT_EQ(done->Wait(kWaitMs), WAIT_OBJECT_0);
@@ -104,7 +104,7 @@ TEST(RetriggerableThreader, SecondTriggerDuringAJobIsRefusedAndLeavesTheJobAlone
     EXPECT_FALSE(threader.IsBusy());
     EXPECT_EQ(worker->runs, 1);
 
-    ASSERT_EQ(threader.TriggerWithDoneEvent(worker, nullptr, done, kNormal), S_OK);
+    ASSERT_EQ(threader.TriggerWithDoneEvent(worker, nullptr, done, kRetriggerPriority), S_OK);
     ASSERT_EQ(done->Wait(kWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(worker->runs, 2);
 }
@@ -116,7 +116,7 @@ TEST(RetriggerableThreader, DoneEventSignalledBeforehandIsResetUntilTheJobEnds)
     ConstRCPtr<LEvent> done = LEvent::Create();
     done->Set();
 
-    ASSERT_EQ(threader.TriggerWithDoneEvent(worker, nullptr, done, kNormal), S_OK);
+    ASSERT_EQ(threader.TriggerWithDoneEvent(worker, nullptr, done, kRetriggerPriority), S_OK);
     ASSERT_EQ(worker->started.Wait(kWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(done->Wait(0), static_cast<DWORD>(WAIT_TIMEOUT));
     worker->release.Set();
@@ -129,7 +129,7 @@ TEST(RetriggerableThreader, PlainTriggerDoesNotSignalAnEarlierJobsDoneEvent)
     RetriggerableThreader threader;
     RCPtr<CountingWorker> first(new CountingWorker);
     ConstRCPtr<LEvent> firstDone = LEvent::Create();
-    ASSERT_EQ(threader.TriggerWithDoneEvent(first, nullptr, firstDone, kNormal), S_OK);
+    ASSERT_EQ(threader.TriggerWithDoneEvent(first, nullptr, firstDone, kRetriggerPriority), S_OK);
     ASSERT_EQ(firstDone->Wait(kWaitMs), WAIT_OBJECT_0);
 
     NB::Event secondFreed(false);
@@ -137,7 +137,7 @@ TEST(RetriggerableThreader, PlainTriggerDoesNotSignalAnEarlierJobsDoneEvent)
         RCPtr<BlockingWorker> second(new BlockingWorker);
         second->destroyed = &secondFreed;
         second->release.Set();
-        ASSERT_EQ(threader.Trigger(second, nullptr, kNormal), S_OK);
+        ASSERT_EQ(threader.Trigger(second, nullptr, kRetriggerPriority), S_OK);
     }
     // The thread frees the second worker at the end of that job's pass, just before the done event's turn.
     ASSERT_EQ(secondFreed.Wait(kWaitMs), WAIT_OBJECT_0);
@@ -152,7 +152,7 @@ TEST(RetriggerableThreader, JobReceivesItsParamsAndTheyAreReleasedAfterwards)
     ConstRCPtr<LEvent> done = LEvent::Create();
     worker->release.Set();
 
-    ASSERT_EQ(threader.TriggerWithDoneEvent(worker, params, done, kNormal), S_OK);
+    ASSERT_EQ(threader.TriggerWithDoneEvent(worker, params, done, kRetriggerPriority), S_OK);
     ASSERT_EQ(done->Wait(kWaitMs), WAIT_OBJECT_0);
     EXPECT_TRUE(worker->sawParams);
     EXPECT_EQ(params->GetRefCount(), 1);
@@ -165,13 +165,13 @@ TEST(RetriggerableThreader, ThreaderWhoseThreadDiedIsIdleAndRefusesJobsItCouldNo
     RCPtr<ThreadCapturingWorker> dying(new ThreadCapturingWorker);
     dying->exitThread = true;
 
-    ASSERT_EQ(threader.Trigger(dying, nullptr, kNormal), S_OK);
+    ASSERT_EQ(threader.Trigger(dying, nullptr, kRetriggerPriority), S_OK);
     ASSERT_EQ(dying->captured.Wait(kWaitMs), WAIT_OBJECT_0);
     ASSERT_EQ(WaitForSingleObject(dying->thread, kWaitMs), WAIT_OBJECT_0);
 
     EXPECT_FALSE(threader.IsBusy());
     RCPtr<CountingWorker> next(new CountingWorker);
-    EXPECT_EQ(threader.Trigger(next, nullptr, kNormal), E_FAIL);
+    EXPECT_EQ(threader.Trigger(next, nullptr, kRetriggerPriority), E_FAIL);
 }
 
 TEST(RetriggerableThreader, DestroyingAnIdleThreaderEndsItsThread)
@@ -179,7 +179,7 @@ TEST(RetriggerableThreader, DestroyingAnIdleThreaderEndsItsThread)
     auto threader = std::make_unique<RetriggerableThreader>();
     RCPtr<ThreadCapturingWorker> worker(new ThreadCapturingWorker);
     ConstRCPtr<LEvent> done = LEvent::Create();
-    ASSERT_EQ(threader->TriggerWithDoneEvent(worker, nullptr, done, kNormal), S_OK);
+    ASSERT_EQ(threader->TriggerWithDoneEvent(worker, nullptr, done, kRetriggerPriority), S_OK);
     ASSERT_EQ(done->Wait(kWaitMs), WAIT_OBJECT_0);
 
     threader.reset();
@@ -192,7 +192,7 @@ TEST(RetriggerableThreader, DestroyingABusyThreaderWaitsForTheJob)
     destroyer.threader = std::make_unique<RetriggerableThreader>();
     RCPtr<BlockingWorker> worker(new BlockingWorker);
     destroyer.worker = worker.Get();
-    ASSERT_EQ(destroyer.threader->Trigger(worker, nullptr, kNormal), S_OK);
+    ASSERT_EQ(destroyer.threader->Trigger(worker, nullptr, kRetriggerPriority), S_OK);
     ASSERT_EQ(worker->started.Wait(kWaitMs), WAIT_OBJECT_0);
 
     HANDLE helper = CreateThread(nullptr, 0, &Destroyer::Main, &destroyer, 0, nullptr);
@@ -213,7 +213,7 @@ TEST(RetriggerableThreader, JobThatOutlivesTheStopWaitKeepsItsWorkerAndParamsAli
         RCPtr<BlockingWorker> worker(new BlockingWorker);
         worker->destroyed = &destroyed;
         ConstRCPtr<LRefCountedObject> params(new NBTest::Payload);
-        ASSERT_EQ(threader->Trigger(worker, params, kNormal), S_OK);
+        ASSERT_EQ(threader->Trigger(worker, params, kRetriggerPriority), S_OK);
         ASSERT_EQ(worker->started.Wait(kWaitMs), WAIT_OBJECT_0);
 
         threader.reset(); // gives up on the thread after 50 ms
@@ -245,7 +245,7 @@ TEST(RetriggerableThreader, StoppedThreaderRefusesJobsAndToStringGivesTheName)
     RetriggerableThreader threader(NB::String(L"disk finder"));
     threader.Stop();
     RCPtr<CountingWorker> worker(new CountingWorker);
-    EXPECT_EQ(threader.Trigger(worker, nullptr, kNormal), E_FAIL);
+    EXPECT_EQ(threader.Trigger(worker, nullptr, kRetriggerPriority), E_FAIL);
     EXPECT_TRUE(threader.ToString() == L"disk finder");
 }
 
@@ -256,7 +256,7 @@ namespace
 {
 
 // Joins its own threader from inside its job and keeps the answer.
-class SelfJoiningWorker : public LThreadWorker
+class SelfJoiningRetriggerWorker : public LThreadWorker
 {
 public:
     RetriggerableThreader* threader = nullptr;
@@ -292,7 +292,7 @@ TEST(RetriggerableThreader, JoinTimesOutWhileTheJobIsStuckAndReturnsOnceItEnds)
 {
     RetriggerableThreader threader;
     RCPtr<BlockingWorker> worker(new BlockingWorker);
-    ASSERT_EQ(threader.Trigger(worker, nullptr, kNormal), S_OK);
+    ASSERT_EQ(threader.Trigger(worker, nullptr, kRetriggerPriority), S_OK);
     ASSERT_EQ(worker->started.Wait(kWaitMs), WAIT_OBJECT_0);
 
     EXPECT_EQ(threader.Join(kQuietMs), NB::JoinResult::TimedOut);
@@ -302,7 +302,7 @@ TEST(RetriggerableThreader, JoinTimesOutWhileTheJobIsStuckAndReturnsOnceItEnds)
     // The job had ended, and the threader takes the next one.
     EXPECT_EQ(worker->runs, 1);
     EXPECT_FALSE(threader.IsBusy());
-    EXPECT_EQ(threader.Trigger(worker, nullptr, kNormal), S_OK);
+    EXPECT_EQ(threader.Trigger(worker, nullptr, kRetriggerPriority), S_OK);
     worker->release.Set();
     EXPECT_EQ(threader.Join(kWaitMs), NB::JoinResult::Idle);
 }
@@ -310,9 +310,9 @@ TEST(RetriggerableThreader, JoinTimesOutWhileTheJobIsStuckAndReturnsOnceItEnds)
 TEST(RetriggerableThreader, JoinFromTheJobItselfDoesNotWait)
 {
     RetriggerableThreader threader;
-    RCPtr<SelfJoiningWorker> worker(new SelfJoiningWorker);
+    RCPtr<SelfJoiningRetriggerWorker> worker(new SelfJoiningRetriggerWorker);
     worker->threader = &threader;
-    ASSERT_EQ(threader.Trigger(worker, nullptr, kNormal), S_OK);
+    ASSERT_EQ(threader.Trigger(worker, nullptr, kRetriggerPriority), S_OK);
     // A wait for itself would have timed out after kWaitMs and answered TimedOut.
     ASSERT_EQ(threader.Join(2 * kWaitMs), NB::JoinResult::Idle);
     EXPECT_EQ(worker->answer.load(), NB::JoinResult::OwnThread);
@@ -323,7 +323,7 @@ TEST(RetriggerableThreader, JoinReturnsWhenTheThreadDiesInsideTheJob)
     RetriggerableThreader threader;
     RCPtr<DyingWorker> worker(new DyingWorker);
     worker->release.Set();
-    ASSERT_EQ(threader.Trigger(worker, nullptr, kNormal), S_OK);
+    ASSERT_EQ(threader.Trigger(worker, nullptr, kRetriggerPriority), S_OK);
     // The job never clears its busy mark or signals idle; the thread's end is what the join sees.
     EXPECT_EQ(threader.Join(kWaitMs), NB::JoinResult::Idle);
     EXPECT_FALSE(threader.IsBusy());

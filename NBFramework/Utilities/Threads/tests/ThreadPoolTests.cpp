@@ -18,7 +18,7 @@ using NBTest::TaggedWorker;
 namespace
 {
 
-constexpr int kNormal = NB::ThreadPriority::Normal;
+constexpr int kPoolPriority = NB::ThreadPriority::Normal;
 constexpr int kHighest = NB::ThreadPriority::Highest;
 
 ConstRCPtr<LThreadWorker> Tagged(RunLog& log, int tag)
@@ -56,7 +56,7 @@ TEST(LThreadPool, IdleSingleWorkerRunsTheJobAtOnceWithoutQueueing)
     size_t blocksBefore = LThreadPool::GetJobPool().GetBlockCount();
     size_t freeBefore = LThreadPool::GetJobPool().GetFreeCount();
 
-    pool->Enqueue(Tagged(log, 7), nullptr, kNormal);
+    pool->Enqueue(Tagged(log, 7), nullptr, kPoolPriority);
     ASSERT_EQ(log.done.Wait(kWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(log.Get(), std::vector<int>({7}));
     // No job record was made: the job never waited.
@@ -68,7 +68,7 @@ TEST(LThreadPool, WaitingJobsRunByPriorityThenInTheirOrder)
 {
     RCPtr<LThreadPool> pool = LThreadPool::Create(1, kHighest);
     RCPtr<BlockingWorker> blocker(new BlockingWorker);
-    ASSERT_EQ(pool->TryRunNow(blocker, nullptr, kNormal), 0);
+    ASSERT_EQ(pool->TryRunNow(blocker, nullptr, kPoolPriority), 0);
     ASSERT_EQ(blocker->started.Wait(kWaitMs), WAIT_OBJECT_0);
 
     RunLog log;
@@ -91,13 +91,13 @@ TEST(LThreadPool, SeveralWorkersRunEveryJob)
     for (int i = 0; i < 3; ++i)
     {
         blockers.push_back(RCPtr<BlockingWorker>(new BlockingWorker));
-        pool->Enqueue(blockers.back(), nullptr, kNormal);
+        pool->Enqueue(blockers.back(), nullptr, kPoolPriority);
         ASSERT_EQ(blockers.back()->started.Wait(kWaitMs), WAIT_OBJECT_0);
     }
     RunLog log;
     log.signalAt = 12;
     for (int tag = 0; tag < 12; ++tag)
-        pool->Enqueue(Tagged(log, tag), nullptr, kNormal);
+        pool->Enqueue(Tagged(log, tag), nullptr, kPoolPriority);
     for (auto& blocker : blockers)
         blocker->release.Set();
 
@@ -116,8 +116,8 @@ TEST(LThreadPool, AfterShutdownJobsAreDroppedAndNothingRunsNow)
     pool->Shutdown();
     RunLog log;
     ConstRCPtr<LThreadWorker> worker = Tagged(log, 1);
-    EXPECT_EQ(pool->TryRunNow(worker, nullptr, kNormal), -1);
-    pool->Enqueue(worker, nullptr, kNormal);
+    EXPECT_EQ(pool->TryRunNow(worker, nullptr, kPoolPriority), -1);
+    pool->Enqueue(worker, nullptr, kPoolPriority);
     EXPECT_EQ(worker->GetRefCount(), 1); // nothing kept it
     EXPECT_TRUE(log.Get().empty());
 }
@@ -126,14 +126,14 @@ TEST(LThreadPool, ShutdownDropsWaitingJobs)
 {
     RCPtr<LThreadPool> pool = LThreadPool::Create(1, kHighest);
     RCPtr<BlockingWorker> blocker(new BlockingWorker);
-    ASSERT_EQ(pool->TryRunNow(blocker, nullptr, kNormal), 0);
+    ASSERT_EQ(pool->TryRunNow(blocker, nullptr, kPoolPriority), 0);
     ASSERT_EQ(blocker->started.Wait(kWaitMs), WAIT_OBJECT_0);
     RunLog log;
     NB::Event dropped(false);
     {
         RCPtr<TaggedWorker> waiting(new TaggedWorker(log, 1));
         waiting->destroyed = &dropped;
-        pool->Enqueue(waiting, nullptr, kNormal);
+        pool->Enqueue(waiting, nullptr, kPoolPriority);
     }
 
     // Shutdown lets go of the waiting job at once, then waits for the busy worker.
@@ -153,9 +153,9 @@ TEST(LThreadPool, PoolReleasedByItsOwnDispatcherDoesNotWaitForThatThread)
     RunLog log;
     {
         RCPtr<LThreadPool> pool(new ObservedPool(1, destroyed));
-        ASSERT_EQ(pool->TryRunNow(blocker, nullptr, kNormal), 0);
+        ASSERT_EQ(pool->TryRunNow(blocker, nullptr, kPoolPriority), 0);
         ASSERT_EQ(blocker->started.Wait(kWaitMs), WAIT_OBJECT_0);
-        pool->Enqueue(Tagged(log, 1), nullptr, kNormal); // starts the dispatcher, which holds the pool
+        pool->Enqueue(Tagged(log, 1), nullptr, kPoolPriority); // starts the dispatcher, which holds the pool
     }
     EXPECT_EQ(destroyed.Wait(0), static_cast<DWORD>(WAIT_TIMEOUT));
     blocker->release.Set();
