@@ -178,6 +178,14 @@ TEST_F(ComboBoxTest, AListLongerThanTheRoomShowsItsBarAndTurnsWithTheWheel)
     Wheel(185, 100, 0, kWheelBackward);
     EXPECT_GT(list->GetScrollOffset().y, 0) << "the wheel scrolls the open list";
     EXPECT_TRUE(IsOpen(*boxed));
+
+    // Closed and opened again, the list shows the chosen entry (the first) from the top.
+    boxed->SetSelectedIndex(0);
+    PressKey(kEscape);
+    ASSERT_FALSE(IsOpen(*boxed));
+    ClickAt(185, 32);
+    ASSERT_TRUE(IsOpen(*boxed));
+    EXPECT_EQ(list->GetScrollOffset().y, 0);
 }
 
 TEST_F(ComboBoxTest, APressOutsideTheOpenListOnlyClosesIt)
