@@ -289,6 +289,14 @@ int LControl::GetDescendants(std::vector<RCPtr<LControl>>& out) const
     return static_cast<int>(out.size());
 }
 
+bool LControl::Holds(const LControl* control) const
+{
+    for (; control != nullptr; control = control->mParent.Get())
+        if (control == this)
+            return true;
+    return false;
+}
+
 RCPtr<LControl> LControl::GetTopLevelControl()
 {
     LControl* control = this;

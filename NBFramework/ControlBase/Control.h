@@ -551,6 +551,17 @@ public:
     // How menus reach QueryMenuItemState; made on first use and kept while the control lives.
     RCPtr<LMenuItemUpdater> GetMenuItemUpdater();
 
+    // Popups that close on a press elsewhere and on Escape (a drop-down's list, a menu), as the
+    // system's own menus do. The root window asks the focus control and then each of its
+    // ancestors, before it routes a press, and for an Escape that nobody took: the first that
+    // closes a popup it has open answers true, and the press goes no further. pressed: the control
+    // under the pointer, which keeps the popup open when it lies in the control itself (a press
+    // there is no outside press); null for Escape or a press over nothing. The base has nothing
+    // open: false.
+    virtual bool CloseOpenPopup(const LControl* pressed) { return false; }
+    // Whether control is this control or one of its descendants; false for null.
+    bool Holds(const LControl* control) const;
+
     // The system close command of a window other than the main one, asked of its top control: true
     // when the control closed itself (a dialog runs its own close, which a listener may cancel);
     // false leaves the window its plain close.

@@ -147,6 +147,9 @@ private:
     RCPtr<LMouseButtonParam> MakeButtonParam(uint32_t button, uint32_t modifiers, const PointT<long>& local,
                                              bool doubleClick, uint32_t pointerIndex) const;
     void RouteButtonUp(uint32_t button, uint32_t modifiers, const PointT<long>& point, uint32_t pointerIndex);
+    // Offers a press on pressed (null for Escape) to the focus control and its ancestors
+    // (LControl::CloseOpenPopup): true when one of them closed a popup for it.
+    bool CloseOpenPopup(LControl* pressed);
     void RenderFloating(std::vector<RCPtr<LControl>>& floating, const RectRegion& region);
     // Fills the part of bounds within the client area that the top control does not cover (a window
     // larger than the control's maximum size) with the colour of the control's own look, so that no
@@ -167,6 +170,9 @@ private:
     bool mFullRepaintPending = false;
     // Per button bit (1/2/4): the current press began as a double click.
     uint32_t mDoubleClickButtons = 0;
+    // Per button bit: the last press of the button closed a popup and went no further; the double
+    // click that may follow it goes no further either.
+    uint32_t mPopupClosingButtons = 0;
     RCPtr<LGlobalHotKeyManager> mHotKeys;
     RCPtr<LControl> mFocusControl;
     RCPtr<LControl> mLastFocusControl;

@@ -4,6 +4,7 @@
 #include "NBFramework/ControlBase/RootWindow.h"
 
 #include "NBFramework/Application/FrameworkApp.h"
+#include "NBFramework/ControlBase/KeyParams.h"
 
 #include <cmath>
 #include <limits>
@@ -143,7 +144,18 @@ void LRootWindow::RouteButtonDown(bool doubleClick, uint32_t button, uint32_t mo
     if (target != nullptr)
         local = WindowToControl(target.Get(), point);
     else
+    {
         target = HitTest(point, true, &local);
+        // A press outside an open list or menu only closes it, as the system's menus do: the
+        // control under the pointer never learns of it, nor of the double click that may follow.
+        const bool closing = doubleClick ? (mPopupClosingButtons & button) != 0 : CloseOpenPopup(target.Get());
+        if (closing)
+        {
+            mPopupClosingButtons |= button;
+            return;
+        }
+        mPopupClosingButtons &= ~button;
+    }
     if (target == nullptr)
         return;
     if (doubleClick)
@@ -151,6 +163,16 @@ void LRootWindow::RouteButtonDown(bool doubleClick, uint32_t button, uint32_t mo
     else
         mDoubleClickButtons &= ~button;
     target->OnMouseDown(MakeButtonParam(button, modifiers, local, doubleClick, pointerIndex));
+}
+
+bool LRootWindow::CloseOpenPopup(LControl* pressed)
+{
+    const RCPtr<LControl> focus = mFocusControl;
+    const RCPtr<LControl> held(pressed);
+    for (LControl* control = focus.Get(); control != nullptr; control = control->GetParent())
+        if (control->CloseOpenPopup(pressed))
+            return true;
+    return false;
 }
 
 void LRootWindow::RouteButtonUp(uint32_t button, uint32_t modifiers, const PointT<long>& point,
@@ -248,8 +270,13 @@ void LRootWindow::OnKey(const RCPtr<LKeyParam>& key)
     const RCPtr<LRootWindow> self(this);
     HideToolTip();
     const RCPtr<LControl> focus = mFocusControl;
-    if (focus != nullptr && key != nullptr)
-        focus->OnKey(key);
+    if (focus == nullptr || key == nullptr)
+        return;
+    // Escape closes the open list or menu that holds the focus, however deep in it the focus is,
+    // unless a control on the way used the key.
+    constexpr uint32_t kEscapeKey = KeyCode::KeyDownBit | (0x1Bu << KeyCode::VirtualKeyShift);
+    if (focus->OnKey(key) == 1 && key->mKey.mCode == kEscapeKey)
+        CloseOpenPopup(nullptr);
 }
 
 void LRootWindow::SetFocusControl(LControl* control)

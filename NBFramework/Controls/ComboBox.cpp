@@ -104,6 +104,7 @@ HRESULT LComboBox::OnInitialized()
     if (!mListBox)
         return E_FAIL;
     mListBox->SetVisible(false);
+    FloatPopup(*mListBox);
     const RCPtr<LControlDescriptor> descriptor = mListBox->GetDescriptor();
     if (!descriptor || !descriptor->GetLayout())
         return 0;

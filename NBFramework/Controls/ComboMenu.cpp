@@ -144,11 +144,29 @@ HRESULT LComboMenu::OnPopupItemActivated(const RCPtr<LNotificationDistributor>&,
     // The pick's command is for the control the user worked in before the menu: it has the focus
     // again by the time the command arrives. After the hiding, which hands the popup's focus to
     // the title.
+    GiveFocusBack();
+    return 0;
+}
+
+void LComboMenu::GiveFocusBack()
+{
     const auto* bar = dynamic_cast<const LMainMenu*>(GetParent());
     const RCPtr<LControl> before = bar != nullptr ? bar->GetFocusBeforeMenu() : nullptr;
     if (before != nullptr && before->GetRootWindow() != nullptr)
         before->SetFocus(true);
-    return 0;
+}
+
+// --- Closing by the keys and by a press elsewhere -----------------------------------------------------
+
+bool LComboMenu::CloseOpenPopup(const LControl* pressed)
+{
+    for (const LControl* control = pressed; control != nullptr; control = control->GetParent())
+        if (dynamic_cast<const LComboMenu*>(control) != nullptr && control->GetParent() == GetParent())
+            return false;
+    if (!LDropDownControl::CloseOpenPopup(pressed))
+        return false;
+    GiveFocusBack();
+    return true;
 }
 
 } // namespace NB

@@ -53,10 +53,17 @@ public:
     HRESULT Initialize() override;
     // The look, the hover switch between titles, the press point; then the drop-down's rules.
     HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) override;
+    // A press outside the open menu, or Escape, closes it as every drop-down's popup, and gives the
+    // focus back to where it was before the bar took it. A press on another title of the bar is
+    // the bar's own: it opens that title's menu (false).
+    bool CloseOpenPopup(const LControl* pressed) override;
 
 private:
     // 1 when hovered, else 0.
     int RestingLook() const;
+    // The focus goes back to the control that had it before the bar took it, when it is still in
+    // a window.
+    void GiveFocusBack();
     // The popup showed or hid: the title's look follows. Not handled (1).
     HRESULT OnPopupVisibilityChanged(const RCPtr<LNotificationDistributor>& source,
                                      const ConstRCPtr<LNotification>& notification);

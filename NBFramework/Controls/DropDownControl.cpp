@@ -62,6 +62,14 @@ HRESULT LDropDownControl::OnFocusLost()
     return LControl::OnFocusLost();
 }
 
+bool LDropDownControl::CloseOpenPopup(const LControl* pressed)
+{
+    if (Holds(pressed) || !IsDropDownShown())
+        return false;
+    ShowDropDown(false);
+    return true;
+}
+
 // --- Helpers of the derived popups -------------------------------------------------------------
 
 int LDropDownControl::ChooseDropDownLook()
@@ -81,6 +89,21 @@ bool LDropDownControl::IsPopupShowing(const LControl* popup)
 {
     return popup != nullptr && popup->IsVisible() && popup->GetFrame().width > 0 &&
            popup->GetFrame().height > 0;
+}
+
+void LDropDownControl::FloatPopup(LControl& popup)
+{
+    const RCPtr<LLayoutDescriptor>& layout = popup.GetLayout();
+    if (layout == nullptr)
+        return;
+    if (layout->GetZOrder() == 0)
+    {
+        layout->SetZOrder(kPopupZOrder);
+        // The siblings' drawing order follows the Z order.
+        if (LControl* parent = popup.GetParent())
+            parent->GetChildren().Touch();
+    }
+    popup.SetClipToParent(false);
 }
 
 void LDropDownControl::PlacePopupInsideTop(LControl& popup)

@@ -24,6 +24,10 @@ constexpr wchar_t NID_DROPDOWN_OPENING[] = L"NID_DROPDOWN_OPENING";
 class LDropDownControl : public LControl
 {
 public:
+    // Where an open popup is drawn and hit among the window's floating controls: above the pages
+    // and their overlays (100), below scroll bars and tool tips (9999) and context menus.
+    static constexpr int32_t kPopupZOrder = 999;
+
     LDropDownControl(LControl* parent, const String& name) : LControl(parent, name) {}
 
     // --- Popup ---
@@ -42,6 +46,9 @@ public:
     HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) override;
     // Closes the popup, then as LControl.
     HRESULT OnFocusLost() override;
+    // While the popup shows, a press outside the control and its popup, or Escape, closes the
+    // popup (true).
+    bool CloseOpenPopup(const LControl* pressed) override;
 
 protected:
     // The seven looks of a drop-down's look list.
@@ -59,6 +66,11 @@ protected:
     int ChooseDropDownLook();
     // A popup shows when it exists, its layout is visible and both its sizes are above 0.
     static bool IsPopupShowing(const LControl* popup);
+    // Makes popup (a child) float: it hangs outside the drop-down's own few pixels, so it is drawn
+    // after the window's tree and not cut by any ancestor, at kPopupZOrder unless its skin gives
+    // an order of its own. A popup clipped to the drop-down would open, take the keys and show
+    // nothing.
+    static void FloatPopup(LControl& popup);
     // Moves popup (a child) to the X offset its skin gives, counted from this control's left edge,
     // or as far left as keeps its right edge inside the top-level control, never past that
     // control's left edge. Each opening starts again from the skin's offset, so a popup shifted

@@ -528,6 +528,10 @@ HRESULT LPopupMenu::OnKeyDown(const RCPtr<LKeyParam>& key)
     }
     if (code == kKeyEscape)
     {
+        // A drop-down that does not close itself leaves Escape to its owner (a main menu's
+        // title closes it).
+        if (!mAutoClose && ParentPopup() == nullptr)
+            return 1;
         if (mAutoClose && !mClosing)
             Close();
         return 0;
@@ -575,6 +579,22 @@ HRESULT LPopupMenu::OnIdle()
     if (item != nullptr && item->GetItemCount() > 0)
         OpenSubmenu(current);
     return 0;
+}
+
+bool LPopupMenu::CloseOpenPopup(const LControl* pressed)
+{
+    if (!mAutoClose || mClosing || Holds(pressed))
+        return false;
+    // The chain closes from its top, which holds its submenus.
+    LPopupMenu* top = this;
+    while (LPopupMenu* parent = top->ParentPopup())
+        top = parent;
+    if (top != this)
+        return top->CloseOpenPopup(pressed);
+    if (!IsVisible() || GetFrame().width <= 0 || GetFrame().height <= 0)
+        return false;
+    Close();
+    return true;
 }
 
 HRESULT LPopupMenu::Initialize()

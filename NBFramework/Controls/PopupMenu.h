@@ -128,13 +128,17 @@ public:
     // The list box's; then a left drag out of the popup is handed to another menu under the pointer.
     HRESULT OnMouseMoveHook(const RCPtr<LPointWithModifiersParam>& point) override;
     // Left closes this submenu, Right (and Enter on its row) opens the current item's submenu,
-    // Escape closes; the rest as the list box.
+    // Escape closes (a drop-down that does not close itself hands Escape to its owner: 1); the rest
+    // as the list box.
     HRESULT OnKeyDown(const RCPtr<LKeyParam>& key) override;
     // A click on a row that opens a submenu opens it and keeps the menu open; the rest as the list
     // box.
     HRESULT OnLeftUpHook(const RCPtr<LMouseButtonParam>& release) override;
     // The submenu timer.
     HRESULT OnIdle() override;
+    // A press outside a self-closing popup and its submenus closes the whole chain (true). A main
+    // menu's drop-down is closed by its title.
+    bool CloseOpenPopup(const LControl* pressed) override;
     // The checked list box's, then select-on-hover, pass-through check boxes, the size limits and the
     // string table's menu.
     HRESULT Initialize() override;

@@ -8,7 +8,10 @@ void LValueDropDown::AttachPopup(const RCPtr<LControl>& popup, const RCPtr<LCont
     mPopup = popup;
     mMirror = mirror;
     if (mPopup)
+    {
         mPopup->SetVisible(false);
+        FloatPopup(*mPopup);
+    }
     if (mMirror)
         GetHandlerMap().AddHandler(
             static_cast<HandlerMap::HandlerFunction>(&LValueDropDown::OnMirrorValueChanged),

@@ -30,6 +30,25 @@ std::string ComboTemplate(const char* comboClass, const char* name, int x, int y
            RowTemplate(100) + "</SubControl></SubControl>";
 }
 
+// The same combo box, but its list's skin says nothing of clipping, as the editor's skin: the list
+// would be clipped to the box. Its list has a vertical bar as the editor's lists have: 10 wide,
+// docked at the right edge, the channel and thumb filling its width.
+std::string BoxedComboTemplate(const char* name, int x, int y)
+{
+    const std::string bar =
+        R"(<SubControl Class="Framework.ScrollBar" Name="vBar" XIsDocked="True" YIsDocked="True" XPositionRel="1" XPlacementAnchor="1" XSizeAbs="10" YSizeToControl="Client" YSizeRel="1" YSizeAbs="0" Z_Order="9999">
+<Skin Name="lwBar" LookList="lwSolidLooks"/>
+<SubControl Class="Test.Plain" Name="channel" XSizeToControl="Parent" XSizeRel="1" XSizeAbs="0" YSizeToControl="Parent" YSizeRel="1" YSizeAbs="0"><Skin Name="lwChannel" LookList="lwSolidLooks"/>
+<SubControl Class="Framework.Button" Name="thumb" XSizeToControl="Parent" XSizeRel="1" XSizeAbs="0" YSizeAbs="20"><Skin Name="lwThumb" LookList="lwSolidLooks"/></SubControl>
+</SubControl></SubControl>)";
+    std::string combo = ComboTemplate("Framework.ComboBox", name, x, y);
+    const std::string clip = R"( ClipToParent="False")";
+    combo.erase(combo.find(clip), clip.size());
+    const std::string rowEnd = "</SubControl></SubControl></SubControl>";
+    combo.insert(combo.rfind(rowEnd) + std::string("</SubControl>").size(), bar);
+    return combo;
+}
+
 const char* const kInitialIndexTwo =
     R"(<CreateParamList><CreateParam ID="INITIAL_SELECTED_INDEX" Type="String">2</CreateParam></CreateParamList>)";
 
@@ -62,7 +81,8 @@ protected:
     }
     // In the 400 x 300 window: "combo" at (20, 20); "lowCombo" near the bottom; "textCombo" with a text
     // box; "initialCombo" and "shortCombo" filled from their string tables (three items, two items)
-    // with the initial index 2; "elsewhere" a focusable text box.
+    // with the initial index 2; "elsewhere" a focusable text box; "card" (110 x 24 at (130, 20))
+    // holding "boxedCombo" at (5, 2), whose list the skin leaves clipped.
     std::string GetListSkin() const override
     {
         return ListWindowSkin(
@@ -73,6 +93,8 @@ protected:
                 R"(<SubControl Class="Framework.TextBox" Name="textBox" XSizeAbs="80" YSizeAbs="20" TabStop="1"><Skin Name="lwText" LookList="lwRows"/></SubControl>)") +
             ComboTemplate("Framework.ComboBox", "initialCombo", 250, 20, kInitialIndexTwo) +
             ComboTemplate("Framework.ComboBox", "shortCombo", 250, 60, kInitialIndexTwo) +
+            R"(<SubControl Class="Test.Plain" Name="card" XPositionAbs="130" YPositionAbs="20" XSizeAbs="110" YSizeAbs="24"><Skin Name="lwCard" LookList="lwSolidLooks"/>)" +
+            BoxedComboTemplate("boxedCombo", 5, 2) + "</SubControl>" +
             R"(<SubControl Class="Framework.TextBox" Name="elsewhere" XPositionAbs="250" YPositionAbs="150" XSizeAbs="100" YSizeAbs="20" TabStop="6"><Skin Name="lwElsewhere" LookList="lwRows"/></SubControl>)");
     }
     void LoadListStrings() override
@@ -108,6 +130,83 @@ TEST_F(ComboBoxTest, APressOpensTheListBelowTheBoxAndAPressOnTheOpenBoxClosesIt)
     Release();
     EXPECT_FALSE(IsOpen(*mCombo));
     EXPECT_EQ(mCombo->GetShownLookIndex(), LComboBox::kHoveredFocusedLook);
+}
+
+TEST_F(ComboBoxTest, AListItsSkinLeavesClippedFloatsAboveThePageAndTakesTheClick)
+{
+    const RCPtr<LComboBox> boxed =
+        RCPtr<LComboBox>::CastFrom(mRoot->GetTopControl()->GetSubControl(L"card")->GetSubControl(L"boxedCombo"));
+    ASSERT_TRUE(boxed);
+    const RCPtr<LListBox> list = boxed->GetListBox();
+    Fill(*list, {L"One", L"Two", L"Three"});
+    EXPECT_FALSE(list->GetClipToParent()) << "drawn after the window's tree, cut by no ancestor";
+    EXPECT_EQ(list->GetLayout()->GetZOrder(), LDropDownControl::kPopupZOrder);
+    EXPECT_EQ(mList->GetLayout()->GetZOrder(), LDropDownControl::kPopupZOrder);
+
+    ClickAt(185, 32);
+    ASSERT_TRUE(IsOpen(*boxed));
+    EXPECT_EQ(Top(*list), 42) << "below the box, outside the card";
+    // The second row lies outside the box and the card: the window finds it there.
+    PointT<long> local;
+    const LControl* hit = mRoot->HitTest({185, 72}, false, &local);
+    EXPECT_TRUE(hit != nullptr && list->Holds(hit)) << (hit != nullptr ? Text(hit->GetName()) : L"nothing");
+
+    ClickAt(185, 72);
+    EXPECT_EQ(boxed->GetSelectedIndex(), 1);
+    EXPECT_EQ(TextOf(boxed), L"Two");
+    EXPECT_FALSE(IsOpen(*boxed));
+}
+
+TEST_F(ComboBoxTest, AListLongerThanTheRoomShowsItsBarAndTurnsWithTheWheel)
+{
+    const RCPtr<LComboBox> boxed =
+        RCPtr<LComboBox>::CastFrom(mRoot->GetTopControl()->GetSubControl(L"card")->GetSubControl(L"boxedCombo"));
+    ASSERT_TRUE(boxed);
+    const RCPtr<LListBox> list = boxed->GetListBox();
+    list->RemoveAllItems();
+    for (int i = 0; i < 30; ++i)
+        list->InsertItem(i, MakeStringTag(std::to_wstring(i).c_str()));
+    ClickAt(185, 32);
+    ASSERT_TRUE(IsOpen(*boxed));
+    // Below the box there is room for 12 of the 30 rows (300 - 42 - 5 pixels).
+    EXPECT_EQ(list->GetFrame().height, 240);
+    const RCPtr<LControl> bar = list->GetSubControl(L"vBar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->GetFrame().width, 10) << "the bar shows";
+    EXPECT_EQ(bar->GetFrame().height, 240);
+
+    Wheel(185, 100, 0, kWheelBackward);
+    EXPECT_GT(list->GetScrollOffset().y, 0) << "the wheel scrolls the open list";
+    EXPECT_TRUE(IsOpen(*boxed));
+
+    // Closed and opened again, the list shows the chosen entry (the first) from the top.
+    boxed->SetSelectedIndex(0);
+    PressKey(kEscape);
+    ASSERT_FALSE(IsOpen(*boxed));
+    ClickAt(185, 32);
+    ASSERT_TRUE(IsOpen(*boxed));
+    EXPECT_EQ(list->GetScrollOffset().y, 0);
+}
+
+TEST_F(ComboBoxTest, APressOutsideTheOpenListOnlyClosesIt)
+{
+    const RCPtr<LControl> elsewhere = mRoot->GetTopControl()->GetSubControl(L"elsewhere");
+    ASSERT_TRUE(elsewhere);
+    Listen(*elsewhere, {L"NID_MOUSE_DOWN"});
+    ClickAt(50, 30);
+    ASSERT_TRUE(IsOpen(*mCombo));
+
+    ClickAt(300, 160);
+    EXPECT_FALSE(IsOpen(*mCombo));
+    EXPECT_TRUE(Notifications().empty()) << "the press went nowhere else";
+    EXPECT_FALSE(elsewhere->HasFocus());
+    EXPECT_TRUE(mCombo->HasFocus()) << "the box keeps the focus its list gave back";
+    EXPECT_EQ(mCombo->GetSelectedIndex(), -1) << "nothing chosen";
+
+    // With the list closed, the next press reaches the text box.
+    ClickAt(300, 160);
+    EXPECT_TRUE(elsewhere->HasFocus());
+    EXPECT_EQ(Notifications(), (CallLog{L"elsewhere NID_MOUSE_DOWN"}));
 }
 
 TEST_F(ComboBoxTest, NearTheWindowBottomTheListOpensAboveWithinTheRoomInWholeRows)
@@ -169,7 +268,7 @@ TEST_F(ComboBoxTest, TheFocusMovingElsewhereClosesTheList)
 {
     ClickAt(50, 30);
     ASSERT_TRUE(IsOpen(*mCombo));
-    ClickAt(300, 160);
+    ASSERT_EQ(mRoot->GetTopControl()->GetSubControl(L"elsewhere")->SetFocus(true), 0);
     EXPECT_FALSE(IsOpen(*mCombo));
 }
 

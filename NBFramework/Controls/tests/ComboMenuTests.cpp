@@ -115,11 +115,13 @@ TEST_F(ComboMenuTest, PickingAnItemPostsItToTheWindowAndGivesTheFocusBack)
     mRoot->UnregisterClient(receiver.Get(), L"NID_MENU_OPEN");
 }
 
-TEST_F(ComboMenuTest, EscapeLeftAndRightLeaveAnOpenMenuOpen)
+TEST_F(ComboMenuTest, LeftAndRightLeaveAnOpenMenuOpenAndEscapeClosesIt)
 {
+    const RCPtr<LControl> editor = Find(L"editor");
+    Click(*editor);
     Click(*Title(L"Mode"));
     ASSERT_EQ(OpenTitles(), (std::vector<std::wstring>{L"Mode"}));
-    for (uint32_t key : {VK_ESCAPE, VK_LEFT, VK_RIGHT})
+    for (uint32_t key : {VK_LEFT, VK_RIGHT})
     {
         SCOPED_TRACE(key);
         PressKey(key);
@@ -128,6 +130,35 @@ TEST_F(ComboMenuTest, EscapeLeftAndRightLeaveAnOpenMenuOpen)
     // The keys still move through the rows.
     PressKey(VK_DOWN);
     EXPECT_EQ(Title(L"Mode")->GetPopupMenu()->GetEndIndex(), 0);
+
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(OpenTitles().empty());
+    EXPECT_TRUE(editor->HasFocus()) << "back where the user worked before the menu";
+    // The first press on another title opens its menu.
+    Click(*Title(L"File"));
+    EXPECT_EQ(OpenTitles(), (std::vector<std::wstring>{L"File"}));
+}
+
+TEST_F(ComboMenuTest, APressOutsideAnOpenMenuOnlyClosesIt)
+{
+    const RCPtr<LControl> editor = Find(L"editor");
+    Click(*editor);
+    Listen(*editor, {L"NID_MOUSE_DOWN"});
+    Click(*Title(L"File"));
+    ASSERT_EQ(OpenTitles(), (std::vector<std::wstring>{L"File"}));
+
+    // The text box lies outside the menu (0-100 x 24-84).
+    MoveTo(60, 110);
+    Press();
+    EXPECT_TRUE(OpenTitles().empty());
+    Release();
+    EXPECT_TRUE(mEvents.empty()) << "the press went nowhere else";
+    EXPECT_TRUE(editor->HasFocus()) << "back where the user worked before the menu";
+
+    // With the menu closed, the next press reaches the text box.
+    Press();
+    Release();
+    EXPECT_EQ(mEvents, (std::vector<std::wstring>{L"editor NID_MOUSE_DOWN"}));
 }
 
 TEST_F(ComboMenuTest, AMenuThatWouldCrossTheRightEdgeMovesLeftToEndAtThatEdge)

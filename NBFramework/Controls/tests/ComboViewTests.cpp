@@ -63,6 +63,24 @@ TEST_F(ComboViewTest, TheViewStartsHiddenAndOpensBelowTheControl)
     EXPECT_FALSE(view->IsVisible());
 }
 
+TEST_F(ComboViewTest, EscapeWhereverTheFocusIsInTheOpenViewClosesIt)
+{
+    EXPECT_EQ(view->GetLayout()->GetZOrder(), LDropDownControl::kPopupZOrder);
+    const RCPtr<LControl> item = view->GetSubControl(L"item");
+    ASSERT_TRUE(item);
+    Click(*combo);
+    ASSERT_TRUE(combo->IsDropDownShown());
+    // The focus deep in the view: a key the item does not use travels only to its parent, the view.
+    ASSERT_EQ(item->SetFocus(true), 0);
+    PressKey(VK_ESCAPE);
+    EXPECT_FALSE(combo->IsDropDownShown());
+    EXPECT_TRUE(combo->HasFocus());
+    // Closed, Escape closes nothing and changes nothing.
+    PressKey(VK_ESCAPE);
+    EXPECT_FALSE(combo->IsDropDownShown());
+    EXPECT_TRUE(combo->HasFocus());
+}
+
 TEST_F(ComboViewTest, OpeningKeepsTheViewInsideTheTopControlAndStartsFromTheSkinsOffsetEachTime)
 {
     // The control is 60 wide, its view 100, the window 300.

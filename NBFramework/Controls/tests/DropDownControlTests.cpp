@@ -71,7 +71,11 @@ TEST_F(DropDownControlTest, PressesAndFocusChangesOpenAndCloseThePopup)
          L"combo"},
         {"the press after that opens again", {kClickCombo, kClickCombo, kClickCombo}, true, L"item"},
         {"a press inside the open view keeps it open", {kClickCombo, kClickInsideView}, true, L"item"},
-        {"the focus going to another control closes it", {kClickCombo, kClickOther}, false, L"other"},
+        // A press elsewhere only closes the open popup, as the system's menus do; the next one
+        // reaches the control under the pointer.
+        {"a press on another control only closes it", {kClickCombo, kClickOther}, false, L"combo"},
+        {"the press after that reaches the other control", {kClickCombo, kClickOther, kClickOther}, false,
+         L"other"},
         {"a press after a close from elsewhere opens at once",
          {kClickCombo, kClickOther, kClickCombo},
          true,

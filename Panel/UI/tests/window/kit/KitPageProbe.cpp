@@ -18,6 +18,8 @@
 //   module NAME V           the module holds V for that control (at start, then on each change);
 //                           "padlevel" is layer A's level of pad 3, "pad12level" that of pad 12, which
 //                           the probe turns at start to a level other than the shown pad's
+//                           "padlevel" is layer A's level of pad 3; "priority", "midich" (pad 3's
+//                           priority and MIDI channel, as the combos' indexes) and "reverbtype"
 //   rect pad / rect loadA   pad 3's button, and layer A's load well
 //   rect pad4               pad 4's button, which the test chooses with Tab and Space
 //   rect filter             the instrument browser's filter box, empty: it shows its placeholder
@@ -31,15 +33,33 @@
 //                           the header's pad name
 //   dragging 1 / 0          a drag of an instrument row started / ended
 //   missing drives          the module's drives could not be given folders
+//   rect priority / midich / kitsize / kitname
+//                           the pad's PRIORITY and MIDI CHANNEL combos, the KIT SIZE drop-down and
+//                           the kit name's button (which opens the kit browser); "reverbtype" (the
+//                           reverb's type combo) each time the effects page is shown
+//   rect title.T X Y W H    the main menu's title T ("File", "Mode")
+//   rows NAME T@X,Y,W,H@I|...
+//                           the rows an open drop-down list shows (text, place, item index), each time they
+//                           change: "priority", "midich", "reverbtype"; "rows NAME" (none) closed
+//   choice NAME TEXT        what those drop-downs show chosen, at start and on each change
+//   menu T 1|0              the main menu's drop-down of title T opened / closed
+//   kitsize X Y W H / kitsize 0
+//                           the KIT SIZE view shows at that place / is hidden
+//   kitbrowser 1|0          the kit browser opened / closed
 //   exit request, exit CODE
 // When the effects page is hidden again, the probe turns layer A's decay (to 0, or to 50 when it is 0)
 // and its loop (to the other state) on the module, as a person turns the module's own controls. The
 // window is closed the way a window manager's close button does.
 #include "NBFramework/ControlBase/ControlFactory.h"
+#include "NBFramework/Controls/ComboBox.h"
+#include "NBFramework/Controls/ComboMenu.h"
+#include "NBFramework/Controls/ListBoxItem.h"
+#include "NBFramework/Controls/MainMenu.h"
 #include "NBFramework/Notification/NotificationParams.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
 #include "Panel/EditorControls.h"
 #include "Panel/UI/AmplifierPanel.h"
+#include "Panel/UI/KitInstrumentSettingsPanel.h"
 #include "Panel/UI/KitEditorView.h"
 #include "Panel/UI/LayerPanel.h"
 #include "Panel/UI/ReverbPanel.h"
@@ -52,6 +72,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -109,6 +131,14 @@ Watched gWatched[] = {
                           ParamLayout::kLayerAmplifierOffset) +
          LAmplifierPanel::kLevelOffset,
      -1},
+    {"priority",
+     static_cast<int32_t>(ParamLayout::GetPadSettingsFirstID(kLoadedPad)) + LKitInstrumentSettingsPanel::kPriorityOffset,
+     -1},
+    {"midich",
+     static_cast<int32_t>(ParamLayout::GetPadSettingsFirstID(kLoadedPad)) +
+         LKitInstrumentSettingsPanel::kMidiChannelOffset,
+     -1},
+    {"reverbtype", kReverbFirstID + LReverbPanel::kTypeOffset, -1},
 };
 // The engine's own instrument's layer level, saved in the instrument file.
 constexpr int32_t kInstrumentLevelID =
@@ -123,6 +153,9 @@ using EditorTest::FindPath;
 EditorTest::RectReporter gRects;
 
 void ReportRect(const char* name, const LControl* control) { gRects.Report(name, control); }
+
+// The drop-downs whose open lists are reported, by name.
+std::map<std::string, RCPtr<LComboBox>> gCombos;
 
 // Reports the watched controls' changes, the ends of knob drags and the effects page showing.
 class KitPageListener : public LNotificationReceiver
@@ -147,7 +180,10 @@ public:
         if (name == "fx")
         {
             if (control->GetValue() != 0.0)
+            {
                 ReportRect("reverb", mReverbKnob.Get());
+                ReportRect("reverbtype", gCombos["reverbtype"].Get());
+            }
             else
                 TurnLayerOnModule();
         }
@@ -183,6 +219,74 @@ private:
 };
 
 RCPtr<KitPageListener> gListener{new KitPageListener};
+
+// Reports a line when it differs from the last one of its key.
+void ReportOnChange(const std::string& key, const std::string& line)
+{
+    static std::map<std::string, std::string> last;
+    if (last[key] == line)
+        return;
+    last[key] = line;
+    Report("%s", line.c_str());
+}
+
+std::string Utf8(const String& text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.GetData(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(std::max(size, 1)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.GetData(), -1, out.data(), size, nullptr, nullptr);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+// "X,Y,W,H" of a control in screen coordinates.
+std::string ScreenRect(const RectT<long>& client, const LControl& control, const char* separator)
+{
+    const PointT<double> at = control.GetRectInRoot();
+    char text[96];
+    std::snprintf(text, sizeof text, "%ld%s%ld%s%ld%s%ld", client.x + std::lround(at.x), separator,
+                  client.y + std::lround(at.y), separator, std::lround(control.GetFrame().width), separator,
+                  std::lround(control.GetFrame().height));
+    return text;
+}
+
+RCPtr<LMainMenu> gMenu;
+RCPtr<LControl> gKitSizeView;
+RCPtr<LControl> gKitBrowser;
+RectT<long> gClient;
+
+// The rows of every open list, the menus' drop-downs, the KIT SIZE view and the kit browser.
+void ReportDropDowns()
+{
+    for (const auto& [name, combo] : gCombos)
+    {
+        std::string rows;
+        const RCPtr<LListBox> list = combo && combo->IsDropDownShown() ? combo->GetListBox() : nullptr;
+        for (uint32_t item = 0; list && item < list->GetItemCount(); ++item)
+        {
+            const RCPtr<LListBoxItem> row = list->GetItemControl(list->GetRowOfItem(static_cast<int32_t>(item)));
+            if (!row || !row->IsEffectivelyVisible(true))
+                continue;
+            rows += (rows.empty() ? " " : "|") + Utf8(list->GetItemText(item)) + "@" +
+                    ScreenRect(gClient, *row, ",") + "@" + std::to_string(item);
+        }
+        ReportOnChange("rows " + name, "rows " + name + rows);
+        if (combo)
+            ReportOnChange("choice " + name, "choice " + name + " " + Utf8(combo->GetText()));
+    }
+    for (int32_t i = 0; gMenu && i < gMenu->GetMenuCount(); ++i)
+    {
+        const RCPtr<LComboMenu> title = gMenu->GetMenuAt(i);
+        ReportOnChange("menu " + Utf8(title->GetText()),
+                       "menu " + Utf8(title->GetText()) + (title->IsDropDownShown() ? " 1" : " 0"));
+    }
+    if (gKitSizeView)
+        ReportOnChange("kitsize", gKitSizeView->IsEffectivelyVisible(true)
+                                      ? "kitsize " + ScreenRect(gClient, *gKitSizeView, " ")
+                                      : std::string("kitsize 0"));
+    if (gKitBrowser)
+        ReportOnChange("kitbrowser", gKitBrowser->IsEffectivelyVisible(true) ? "kitbrowser 1" : "kitbrowser 0");
+}
 
 int HeldOnModule(const Watched& watched)
 {
@@ -289,6 +393,7 @@ void CALLBACK WatchModule(HWND, UINT, UINT_PTR, DWORD)
     }
     if (gInstrument != nullptr && gEngine != nullptr && gKitPage)
         gInstrument->Step(*gEngine, *gKitPage);
+    ReportDropDowns();
     for (Watched& watched : gWatched)
     {
         const int value = HeldOnModule(watched);
@@ -311,6 +416,10 @@ public:
             KillTimer(nullptr, mTimer);
         gKitPage.Reset();
         gDivider.Reset();
+        gCombos.clear();
+        gMenu.Reset();
+        gKitSizeView.Reset();
+        gKitBrowser.Reset();
         gEngine = nullptr;
         gInstrument = nullptr;
         return EngineProbeHost::ExitInstance();
@@ -368,6 +477,26 @@ protected:
                    gKitPage ? gKitPage->GetTabControl()->GetTabButton(kLoadedPad + 1).Get() : nullptr);
         ReportRect("loadA", FindPath(layer, L"layerLoadPanel").Get());
         ReportRect("filter", FindPath(kitPage, L"tabControl/browserFilterPanel/textBox").Get());
+        gClient = window.GetRootWindow()->GetScreenRect();
+        const std::wstring playback = L"tabControl/pageHolder/kitInstrumentEditView/instrumentSettings/";
+        gCombos["priority"] = RCPtr<LComboBox>::CastFrom(
+            FindPath(kitPage, playback + L"midiTriggerSettings/polyphonicPriority/comboBox"));
+        gCombos["midich"] =
+            RCPtr<LComboBox>::CastFrom(FindPath(kitPage, playback + L"midiNoteSettings/midiChannel/comboBox"));
+        gCombos["reverbtype"] = RCPtr<LComboBox>::CastFrom(FindPath(kitPage, L"globalFXPanel/reverb/typeComboBox"));
+        ReportRect("priority", gCombos["priority"].Get());
+        ReportRect("midich", gCombos["midich"].Get());
+        const RCPtr<LControl> kitSize = FindPath(kitPage, L"comboViewKitSize");
+        ReportRect("kitsize", kitSize.Get());
+        gKitSizeView = FindPath(kitSize, L"view");
+        ReportRect("kitname", FindPath(kitPage, L"showKitBrowserButton").Get());
+        gKitBrowser = FindPath(kitPage, L"kitEditorBrowserPanel");
+        gMenu = RCPtr<LMainMenu>::CastFrom(FindPath(top, L"mainMenu"));
+        for (int32_t i = 0; gMenu && i < gMenu->GetMenuCount(); ++i)
+        {
+            const RCPtr<LComboMenu> title = gMenu->GetMenuAt(i);
+            ReportRect(("title." + Utf8(title->GetText())).c_str(), title.Get());
+        }
         gListener->Watch(level, "level", L"NID_VALUE_CHANGE");
         gListener->Watch(levelKnob, "level", L"NID_VALUE_CHANGE_CAPTURE");
         gListener->Watch(decay, "decay", L"NID_VALUE_CHANGE");
