@@ -129,7 +129,7 @@ ConstRCPtr<LRefCountedObject> LClipboard::GetData()
     if (!mSystem->IsFormatAvailable(CF_UNICODETEXT) && !mSystem->IsFormatAvailable(CF_TEXT))
         return Remember(nullptr, sequence);
     // Another window holds it open; the next call tries again.
-    if (!mSystem->Open(FindOwnerWindow()))
+    if (!OpenSystemClipboard())
         return mContent;
     const ConstRCPtr<LRefCountedObject> text = ReadOpenClipboardText();
     mSystem->Close();
@@ -146,7 +146,7 @@ HRESULT LClipboard::SetData(const ConstRCPtr<LRefCountedObject>& object)
     Remember(nullptr, std::nullopt);
     if (!object)
         return 0;
-    if (!mSystem->Open(FindOwnerWindow()))
+    if (!OpenSystemClipboard())
         return E_FAIL;
     const bool written = mSystem->Empty() && WriteOpenClipboard(object);
     mSystem->Close();
@@ -212,6 +212,23 @@ HWND LClipboard::FindOwnerWindow() const
         return nullptr;
     const RCPtr<IRootWindow>& first = application->GetRootWindows().front();
     return first ? first->GetWindowHandle() : nullptr;
+}
+
+bool LClipboard::OpenSystemClipboard()
+{
+    // At most about a fifth of a second: long enough for another program's short hold, short enough
+    // that a command on a clipboard held for good does not hang the window.
+    constexpr int kAttempts = 20;
+    constexpr DWORD kPauseMs = 10;
+    const HWND owner = FindOwnerWindow();
+    for (int attempt = 1;; ++attempt)
+    {
+        if (mSystem->Open(owner))
+            return true;
+        if (attempt == kAttempts)
+            return false;
+        Sleep(kPauseMs);
+    }
 }
 
 bool LClipboard::WriteOpenClipboard(const ConstRCPtr<LRefCountedObject>& object)

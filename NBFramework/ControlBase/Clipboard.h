@@ -72,6 +72,10 @@ private:
     RCPtr<LControl> FindReadyEditTarget(int command) const;
     // The first root window's operating-system window; null without one.
     HWND FindOwnerWindow() const;
+    // Opens the system clipboard for this thread. Another program may hold it open for a moment
+    // (under Wine the clipboard manager does so after every change, to hand the data to X), so a
+    // refusal is tried again a few times before it counts; false when it stays refused.
+    bool OpenSystemClipboard();
     // Writes the object's formats to the open clipboard; false when a write failed.
     bool WriteOpenClipboard(const ConstRCPtr<LRefCountedObject>& object);
     // The text of the open clipboard: UTF-16 when there, else 8-bit; null when no data came.

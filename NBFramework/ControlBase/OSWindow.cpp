@@ -599,10 +599,20 @@ LRESULT OSWindow::OnPaint(UINT, WPARAM, LPARAM)
     return 0;
 }
 
+void OSWindow::DeliverPostedCommands()
+{
+    // A shortcut's command is posted, and the loop drains posts only once the input waiting has been
+    // handled: keys typed quickly after it (Ctrl+C, then End) would otherwise reach the controls before
+    // the command does, which then acts on what those keys left (no selection to copy).
+    if (LFrameworkApp* app = LFrameworkApp::GetApplication())
+        app->DrainNotificationQueues(false);
+}
+
 LRESULT OSWindow::OnKey(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (mRootWindow == nullptr)
         return 0;
+    DeliverPostedCommands();
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     const bool system = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
     const uint32_t virtualKey = static_cast<uint32_t>(wParam) & 0xFF;
@@ -625,6 +635,7 @@ LRESULT OSWindow::OnKey(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT OSWindow::OnChar(UINT, WPARAM wParam, LPARAM lParam)
 {
+    DeliverPostedCommands();
     if (mRootWindow != nullptr && !IsKeyDown(VK_LWIN) && !IsKeyDown(VK_RWIN))
     {
         uint32_t modifiers = 0;
@@ -666,6 +677,8 @@ LRESULT OSWindow::OnButton(UINT message, WPARAM wParam, LPARAM lParam)
                      [message](const ButtonMessage& candidate) { return candidate.message == message; });
     const PointT<long> point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const uint32_t modifiers = MouseModifiers(wParam);
+    if (entry->kind != LRootWindow::kButtonUp)
+        DeliverPostedCommands();
     const RCPtr<LRootWindow> root = mRootWindow;
     if (entry->kind != LRootWindow::kButtonUp)
     {

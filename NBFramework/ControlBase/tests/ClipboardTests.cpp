@@ -219,6 +219,20 @@ TEST_F(ClipboardTest, AFailedWriteIsReportedAndGetDataThenReadsTheClipboard)
     }
 }
 
+TEST_F(ClipboardTest, AClipboardHeldForAMomentByAnotherProgramIsOpenedOnceItIsFree)
+{
+    mSystem->mRefuseOpenTimes = 3;
+    const ConstRCPtr<LRefCountedObject> copied = TextObject(L"copied");
+    EXPECT_EQ(mClipboard->SetData(copied), 0) << "a copy right after another program's change lands";
+    EXPECT_EQ(mSystem->mOpenCalls, 4);
+    EXPECT_EQ(mSystem->mFormats[CF_UNICODETEXT], Bytes({'c', 0, 'o', 0, 'p', 0, 'i', 0, 'e', 0, 'd', 0, 0, 0}));
+
+    mSystem->PutForeign({{CF_UNICODETEXT, Bytes{'t', 0, 0, 0}}});
+    mSystem->mRefuseOpenTimes = 3;
+    EXPECT_EQ(Describe(mClipboard->GetData()), L"t") << "a paste reads what another program put there";
+    EXPECT_FALSE(mSystem->mOpen);
+}
+
 TEST_F(ClipboardTest, KeepsWhatItHadWhileTheClipboardCannotBeOpenedForReading)
 {
     const ConstRCPtr<LRefCountedObject> mine = TextObject(L"mine");

@@ -28,6 +28,11 @@ public:
             mOnOpen();
         if (mRefuseOpen || mOpen)
             return false;
+        if (mRefuseOpenTimes > 0)
+        {
+            --mRefuseOpenTimes;
+            return false;
+        }
         mOpen = true;
         mOwner = owner;
         return true;
@@ -79,6 +84,8 @@ public:
     int mOpenCalls = 0;
     int mCloseCalls = 0;
     bool mRefuseOpen = false;
+    // How many of the next Open calls are refused, as while another program holds the clipboard.
+    int mRefuseOpenTimes = 0;
     bool mRefuseEmpty = false;
     std::set<UINT> mRefusedFormats;
     std::function<void()> mOnOpen;
