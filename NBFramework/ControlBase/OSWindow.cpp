@@ -215,16 +215,23 @@ bool OSWindow::IsMainWindow() const
 
 // --- Placement ------------------------------------------------------------------------------------------
 
-bool OSWindow::ConstrainSizingRect(RECT& rect, int edge)
+PointT<long> OSWindow::FrameSize() const
 {
-    if (GetHandle() == nullptr || mRootWindow == nullptr)
-        return false;
     RECT window;
     RECT client;
     ::GetWindowRect(GetHandle(), &window);
     ::GetClientRect(GetHandle(), &client);
-    const long frameWidth = (window.right - window.left) - (client.right - client.left);
-    const long frameHeight = (window.bottom - window.top) - (client.bottom - client.top);
+    return {(window.right - window.left) - (client.right - client.left),
+            (window.bottom - window.top) - (client.bottom - client.top)};
+}
+
+bool OSWindow::ConstrainSizingRect(RECT& rect, int edge)
+{
+    if (GetHandle() == nullptr || mRootWindow == nullptr)
+        return false;
+    const PointT<long> frame = FrameSize();
+    const long frameWidth = frame.x;
+    const long frameHeight = frame.y;
     PointT<long> size{(rect.right - rect.left) - frameWidth, (rect.bottom - rect.top) - frameHeight};
     if (mRootWindow->ConstrainClientSize(size) != 1)
         return false;
@@ -246,12 +253,9 @@ void OSWindow::ApplySizeLimits(MINMAXINFO& info)
 {
     if (GetHandle() == nullptr || mRootWindow == nullptr)
         return;
-    RECT window;
-    RECT client;
-    ::GetWindowRect(GetHandle(), &window);
-    ::GetClientRect(GetHandle(), &client);
-    const long frameWidth = (window.right - window.left) - (client.right - client.left);
-    const long frameHeight = (window.bottom - window.top) - (client.bottom - client.top);
+    const PointT<long> frame = FrameSize();
+    const long frameWidth = frame.x;
+    const long frameHeight = frame.y;
     // The limits as the root window applies them to a size far below and far above any.
     PointT<long> smallest{1, 1};
     mRootWindow->ConstrainClientSize(smallest);

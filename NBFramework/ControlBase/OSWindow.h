@@ -142,6 +142,8 @@ private:
     // The mouse modifier mask (1 Ctrl, 8 Shift, 0x40 Alt) of a mouse message's key flags.
     static uint32_t MouseModifiers(WPARAM keyFlags);
     void InvalidateWholeWindow();
+    // The width and height the window's frame adds to its client area.
+    PointT<long> FrameSize() const;
     // Delivers what earlier input posted (a shortcut's command) before the next key or button.
     static void DeliverPostedCommands();
     // ScreenToClient or ClientToScreen of the window; E_FAIL without one.
