@@ -321,6 +321,12 @@ const wchar_t* const kFileCommands[] = {
 
 constexpr wchar_t kAnyFiles[] = L"|All Files (*.*)|*.*";
 
+// A refusal's text with the file's name in place of its "%s".
+std::wstring WithFileName(std::wstring text, const wchar_t* file)
+{
+    return text.replace(text.find(L"%s"), 2, file);
+}
+
 } // namespace
 
 // --- Dialogs and filters ---------------------------------------------------------------------------------
@@ -672,11 +678,7 @@ TEST_F(DeviceViewOpenTest, AKitOpenedFromTheMenuLoadsOrSaysWhyNot)
     ASSERT_TRUE(kit);
     const std::wstring refused = L"Open Kit File: The kit file %s could not be opened. It may be damaged, or "
                                  L"the module may not be connected.";
-    const auto box = [&](const wchar_t* name)
-    {
-        std::wstring text = refused;
-        return text.replace(text.find(L"%s"), 2, name);
-    };
+    const auto box = [&](const wchar_t* file) { return WithFileName(refused, file); };
 
     mScript.mAnswers = {B(L"KITS\\Rock.kkt")};
     Choose(NID_MENU_FILE_LOAD_PRESET_FROM_FILE);
@@ -722,11 +724,7 @@ TEST_F(DeviceViewOpenTest, AnInstrumentOpenedFromTheMenuLoadsOrSaysWhyNot)
     const std::wstring refused =
         L"Open Instrument File: The instrument file %s could not be opened. It may be "
         L"damaged, or the module may not be connected.";
-    const auto box = [&](const wchar_t* file)
-    {
-        std::wstring text = refused;
-        return text.replace(text.find(L"%s"), 2, file);
-    };
+    const auto box = [&](const wchar_t* file) { return WithFileName(refused, file); };
 
     mScript.mAnswers = {B(L"INSTRUMENTS\\Lead.kin")};
     Choose(NID_MENU_FILE_LOAD_PRESET_FROM_FILE);
