@@ -28,6 +28,7 @@ if(NB_PRECOMPILED_HEADERS)
   add_library(nb_pch_system OBJECT ${pch_source})
   target_precompile_headers(nb_pch_system PRIVATE ${NB_PCH_SYSTEM_HEADERS})
   add_library(nb_pch_tests OBJECT ${pch_source})
+  nb_test_compile_options(nb_pch_tests)
   target_link_libraries(nb_pch_tests PRIVATE GTest::gtest)
   target_precompile_headers(nb_pch_tests PRIVATE ${NB_PCH_SYSTEM_HEADERS}
     "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>")

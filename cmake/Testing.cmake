@@ -4,6 +4,13 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+# A test program's own files compile unoptimised in every build type: they are mostly GoogleTest's
+# macros, which take long to optimise and run no quicker for it. The libraries they test compile as the
+# build type says, so the release build's tests run the optimised code that ships.
+function(nb_test_compile_options target)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
+endfunction()
+
 include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
 
 # Test programs compile their sources in batches (unity builds): a test file's own code is mostly
@@ -30,6 +37,7 @@ endfunction()
 function(nb_add_test_suite name)
   cmake_parse_arguments(ARG "DISPLAY;AUDIO_OUTPUT;STAND_IN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  nb_test_compile_options(${name})
   nb_precompiled_headers(${name} TESTS)
   nb_unity_tests(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} NBTestSupport GTest::gtest_main GTest::gmock)
