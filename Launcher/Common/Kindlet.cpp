@@ -1,15 +1,18 @@
 #include "Launcher/Common/Kindlet.h"
 
+#include "Launcher/Common/KindletOutput.h"
+#include "Launcher/Common/KindletStrings.h"
 #include "Launcher/Common/PreviousVersions.h"
 #include "Launcher/Common/PrivateFolder.h"
 #include "Launcher/Common/ProgramRunner.h"
+#include "NBFramework/Utilities/Storage/StringT.h"
 
+#include <commctrl.h>
 #include <rpc.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cwctype>
 #include <vector>
 
 namespace
@@ -33,11 +36,12 @@ const UINT kUninstallQuestionCaption = 501;
 const std::vector<std::wstring> kProcessesToClose = {};
 const std::vector<LProductCodes> kPreviousVersions = {};
 
-// The launcher has no window: its messages go to the standard error of whoever started it.
+// The failures of the steps go to standard output, which whoever started the launcher may have
+// redirected; why the run stops is told to the user besides (CKindlet::TellUser).
 void Report(const char* format, long code)
 {
-    std::fprintf(stderr, format, code);
-    std::fflush(stderr);
+    std::printf(format, code);
+    std::fflush(stdout);
 }
 
 // A failure's code, never 0: some failures leave no last error behind.
@@ -57,12 +61,26 @@ std::wstring LoadText(HMODULE module, UINT id)
     return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
 }
 
+// The text id of module with first put in for its first "%s" and second for any later one.
+std::wstring LoadFilledText(HMODULE module, UINT id, const std::wstring& first, const std::wstring& second)
+{
+    const std::wstring format = LoadText(module, id);
+    return NB::String::Format(format.c_str(), first.c_str(), second.c_str(), second.c_str()).GetData();
+}
+
+// Where an option's name ends: only these end it, so that "-quiet2" or "-msiargs|...|" is read as a
+// name of its own, and refused, rather than as "quiet" or "msiargs" with something after it.
+const wchar_t kOptionMarks[] = L"-/";
+const wchar_t kNameEnds[] = L"-/\" \t";
+
 } // namespace
 
 size_t SkipBlanks(const std::wstring& text, size_t start) { return text.find_first_not_of(L" \t", start); }
 
-CKindlet::CKindlet(IProgramRunner& runner, HMODULE resources, const std::wstring& commandLine)
-    : NB::LHostApplication(L"Kindlet"), mRunner(runner), mResources(resources), mCommandLine(commandLine)
+CKindlet::CKindlet(IProgramRunner& runner, IKindletOutput& output, HMODULE resources,
+                   const std::wstring& commandLine)
+    : NB::LHostApplication(L"Kindlet"), mRunner(runner), mOutput(output), mResources(resources),
+      mCommandLine(commandLine)
 {
 }
 
@@ -70,10 +88,35 @@ CKindlet::~CKindlet() { ReleasePackage(); }
 
 bool CKindlet::InitInstance()
 {
-    ParseCommandLine(mCommandLine);
+    // Before any window, the message boxes included: the manifest asks for the version 6 controls.
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    NB::LHostApplication::InitInstance();
+    if (!ParseCommandLine(mCommandLine))
+    {
+        TellUser(IDS_COMMAND_LINE_REFUSED, mCommandLineProblem);
+        mResult = ERROR_INVALID_COMMAND_LINE;
+        return false;
+    }
     DetectWindows();
     mResult = RunInstallation();
     return false;
+}
+
+bool CKindlet::IsQuiet() const { return mMsiArgs.find(kQuietSwitch) != std::wstring::npos; }
+
+void CKindlet::TellUser(UINT textId, const std::wstring& first, const std::wstring& second)
+{
+    const std::wstring text = LoadFilledText(mResources, textId, first, second);
+    mOutput.Print(text);
+    if (!IsQuiet())
+        mOutput.ShowError(text, LoadText(mResources, IDS_KINDLET_CAPTION));
+}
+
+void CKindlet::RefuseOption(UINT textId, const std::wstring& option, const std::wstring& delimiter)
+{
+    if (mCommandLineProblem.empty())
+        mCommandLineProblem = LoadFilledText(mResources, textId, option, delimiter);
 }
 
 void CKindlet::DetectWindows()
@@ -96,36 +139,39 @@ void CKindlet::DetectWindows()
 
 bool CKindlet::ParseCommandLine(const std::wstring& commandLine)
 {
-    bool accepted = true;
+    mCommandLineProblem.clear();
     std::wstring text = commandLine;
     for (;;)
     {
-        const size_t mark = text.find_first_of(L"-/");
+        const size_t mark = text.find_first_of(kOptionMarks);
         if (mark == std::wstring::npos)
-            return accepted;
-        text.erase(0, mark + 1);
-
-        // A name ends at its first non-letter, so that "-msiargs|...|" names the option and its
-        // delimiter, as "-msiargs |...|" does.
-        size_t end = 0;
-        while (end < text.size() && std::iswalpha(text[end]))
-            ++end;
-        std::wstring name = text.substr(0, end);
-        for (wchar_t& c : name)
-            c = static_cast<wchar_t>(std::towlower(c));
+            return mCommandLineProblem.empty();
+        const size_t end = std::min(text.find_first_of(kNameEnds, mark + 1), text.size());
+        // As written, for the messages: "/MsiArgs" stays "/MsiArgs".
+        const std::wstring option = text.substr(mark, end - mark);
+        const std::wstring name = NB::String(option.c_str() + 1).ToLower().GetData();
         text.erase(0, end);
 
         if (name == L"quiet")
+        {
             mMsiArgs = std::wstring(L"/i ") + kPackagePlaceholder + L" " + kQuietSwitch;
-        if (name != L"msiargs")
             continue;
+        }
+        if (name != L"msiargs")
+        {
+            RefuseOption(IDS_UNKNOWN_OPTION, option);
+            continue;
+        }
         const size_t open = SkipBlanks(text, 0);
-        const size_t close = open == std::wstring::npos ? open : text.find(text[open], open + 1);
+        if (open == std::wstring::npos)
+        {
+            RefuseOption(IDS_MSIARGS_WITHOUT_TEXT, option);
+            continue;
+        }
+        const size_t close = text.find(text[open], open + 1);
         if (close == std::wstring::npos)
         {
-            Report("msiargs needs its text between two equal characters; ignored (%ld)\n",
-                   ERROR_INVALID_PARAMETER);
-            accepted = false;
+            RefuseOption(IDS_MSIARGS_NOT_CLOSED, option, text.substr(open, 1));
             continue;
         }
         mMsiArgs = text.substr(open + 1, close - open - 1);
@@ -160,8 +206,7 @@ int CKindlet::RunInstallation()
 
 int CKindlet::InstallRuntime()
 {
-    const bool quiet = mMsiArgs.find(kQuietSwitch) != std::wstring::npos;
-    const std::wstring arguments = quiet ? kQuietRuntimeArguments : kPassiveRuntimeArguments;
+    const std::wstring arguments = IsQuiet() ? kQuietRuntimeArguments : kPassiveRuntimeArguments;
     if (FindResourceW(mResources, L"VC2005_REDIST_32", L"EXE") != nullptr)
     {
         if (const int result = ExtractAndRun(L"VC2005_REDIST_32", L"vcredist_x86.exe", arguments))
@@ -187,7 +232,12 @@ int CKindlet::RunMsiInstaller()
     std::wstring path;
     const wchar_t* name = mIs64BitWindows ? L"MSI64" : L"MSI32";
     if (const DWORD error = ExtractResource(name, L"MSI", kPackageFileName, OutputFolder::Kept, path))
+    {
+        // Another launcher holds the package from its writing until its msiexec ends.
+        if (error == ERROR_SHARING_VIOLATION)
+            TellUser(IDS_PACKAGE_IN_USE, path);
         return static_cast<int>(error);
+    }
     int result = 0;
     if (mMsiArgs.empty())
         result = RunProgram(mRunner, path, std::wstring());

@@ -7,6 +7,12 @@
 // are resources the launcher may carry), close listed programs, remove listed older versions, write
 // the package that fits Windows to the kept folder and install it with msiexec, or open it for the
 // interactive installation when no msiexec arguments were given; then remove the temporary folder.
+// A command line it cannot read in full ends the run before anything is written or started: an
+// option misread could install what was meant to be removed.
+//
+// Messages: the failures of a step are printed to standard output; why the run stops before
+// installing is told to the user as well (IKindletOutput), in the launcher's own texts
+// (KindletStrings.rc).
 //
 // Threads: the launcher's only thread, which waits for every program it starts.
 
@@ -16,6 +22,7 @@
 
 #include <string>
 
+class IKindletOutput;
 class IProgramRunner;
 
 // The first character of text at or after start that is not a blank or a tab; npos when none.
@@ -24,21 +31,27 @@ size_t SkipBlanks(const std::wstring& text, size_t start);
 class CKindlet : public NB::LHostApplication
 {
 public:
-    // runner starts every program; resources: the module whose resources are the payloads;
-    // commandLine: the options, without the program's name.
-    CKindlet(IProgramRunner& runner, HMODULE resources, const std::wstring& commandLine);
+    // runner starts every program; output tells the user why a run stops; resources: the module
+    // whose resources are the payloads and the texts; commandLine: the options, without the
+    // program's name.
+    CKindlet(IProgramRunner& runner, IKindletOutput& output, HMODULE resources,
+             const std::wstring& commandLine);
     ~CKindlet() override;
 
     // The whole run from the process's command line; always false.
     bool InitInstance() override;
-    // The installation's result (RunInstallation).
+    // The installation's result (RunInstallation), or ERROR_INVALID_COMMAND_LINE for a command line
+    // that was refused.
     int ExitInstance() override { return mResult; }
 
     // --- The steps, in the order of a run --------------------------------------------------------
     // Reads the options (the command line without the program's name): "-quiet" / "/quiet" and
-    // "-msiargs <d>text<d>", names in any case, a name ending at its first non-letter. A later option
-    // overrides an earlier one. An "msiargs" without a delimiter or without its closing one is
-    // refused with a message and changes nothing; false then.
+    // "-msiargs <d>text<d>", names in any case. A name runs from its "-" or "/" to the next "-", "/",
+    // quote or blank, so "-quiet2" is a name of its own. A later option overrides an earlier one.
+    // false when the line holds an unknown option or an "msiargs" without a delimiter or without its
+    // closing one: each such option changes nothing and the reading goes on after it, so that a
+    // later "-quiet" still keeps the refusal out of a message box. The first problem is kept as a
+    // sentence for the user (GetCommandLineProblem); the later ones mostly follow from it.
     bool ParseCommandLine(const std::wstring& commandLine);
     // Every step after the options and the Windows check: 0 when the package installed, else the
     // failing step's code (a run-time installer's or msiexec's exit code, a Win32 error).
@@ -68,6 +81,11 @@ public:
 
     // --- State ------------------------------------------------------------------------------------
     const std::wstring& GetMsiArgs() const { return mMsiArgs; }
+    // The first option the last ParseCommandLine refused, as a sentence; empty when none was.
+    const std::wstring& GetCommandLineProblem() const { return mCommandLineProblem; }
+    // Whether the msiexec arguments ask for "/quiet": the run-time installers then run quietly, and
+    // the user is told why a run stops on standard output only, never in a message box.
+    bool IsQuiet() const;
     const std::wstring& GetTempFolder() const { return mTempFolder; }
     bool Is64BitWindows() const { return mIs64BitWindows; }
     void SetIs64BitWindows(bool is64Bit) { mIs64BitWindows = is64Bit; }
@@ -75,6 +93,13 @@ public:
     static std::wstring KeptFolder();
 
 private:
+    // Tells the user text, the launcher's text textId with the arguments put in.
+    void TellUser(UINT textId, const std::wstring& first = std::wstring(),
+                  const std::wstring& second = std::wstring());
+    // Keeps the launcher's text textId, with the arguments put in, as the command line's problem
+    // unless an earlier option was refused.
+    void RefuseOption(UINT textId, const std::wstring& option,
+                      const std::wstring& delimiter = std::wstring());
     DWORD CreateOutputFile(OutputFolder folder, const std::wstring& fileName, std::wstring& path,
                            HANDLE& file);
     // Reopens the package just written so that nobody may change or delete it until it is released,
@@ -85,11 +110,13 @@ private:
     void DetectWindows();
 
     IProgramRunner& mRunner;
+    IKindletOutput& mOutput;
     HMODULE mResources = nullptr;
     std::wstring mCommandLine;
     bool mIs64BitWindows = false;
     std::wstring mTempFolder;
     std::wstring mMsiArgs;
+    std::wstring mCommandLineProblem;
     // The written package, held open against changes while it is installed.
     HANDLE mHeldPackage = INVALID_HANDLE_VALUE;
     int mResult = 0;

@@ -1,12 +1,16 @@
 // The launcher's run against its stand-in payloads (KindletTests.rc), with every program it would
 // start recorded instead of run: the options, the order and arguments of the programs, the written
-// package and its protection, and the results that end a run.
+// package and its protection, the results that end a run and what the user is told then. The
+// message box a refused command line shows is checked on the screen, in a copy of this program that
+// runs the launcher as Kindlet.exe does.
 
 #include "Launcher/Common/Kindlet.h"
+#include "Launcher/Common/KindletOutput.h"
 #include "Launcher/Common/PreviousVersions.h"
 #include "Launcher/Common/PrivateFolder.h"
 #include "Launcher/Common/ProgramRunner.h"
 #include "NBFramework/TestSupport/TempFolder.h"
+#include "NBFramework/TestSupport/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +38,59 @@ const bool kIsProcessToEnd = []
         Sleep(INFINITE);
 }();
 
+// A copy of this program started with this mark runs the launcher on the text after it, as
+// Kindlet.exe runs on its command line, with the real output and a runner that starts nothing but
+// prints what it was asked to start; its exit code is the launcher's.
+const wchar_t kRunLauncher[] = L"--run-launcher ";
+const char kStartedMark[] = "started: ";
+
+class LPrintingRunner : public IProgramRunner
+{
+public:
+    int StartAndWait(const wchar_t*, const std::wstring& file, const std::wstring&) override
+    {
+        std::printf("%s%ls\n", kStartedMark, file.c_str());
+        std::fflush(stdout);
+        return ERROR_ACCESS_DENIED;
+    }
+};
+
+const bool kIsLauncherRun = []
+{
+    const wchar_t* mark = wcsstr(GetCommandLineW(), kRunLauncher);
+    if (mark == nullptr)
+        return false;
+    LPrintingRunner runner;
+    LKindletOutput output;
+    CKindlet kindlet(runner, output, GetModuleHandleW(nullptr), mark + wcslen(kRunLauncher));
+    ExitProcess(static_cast<UINT>(kindlet.RunPhases()));
+}();
+
 struct Start
 {
     std::wstring verb;
     std::wstring file;
     std::wstring arguments;
+};
+
+struct Shown
+{
+    std::wstring text;
+    std::wstring caption;
+};
+
+// Records what the launcher prints and shows.
+class LRecordingOutput : public IKindletOutput
+{
+public:
+    void Print(const std::wstring& text) override { mPrinted.push_back(text); }
+    void ShowError(const std::wstring& text, const std::wstring& caption) override
+    {
+        mShown.push_back({text, caption});
+    }
+
+    std::vector<std::wstring> mPrinted;
+    std::vector<Shown> mShown;
 };
 
 // Records each start; answers the exit code that answerFor gives (0 without one).
@@ -76,6 +128,29 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 
 std::wstring KeptPackage() { return CKindlet::KeptFolder() + L"VarnowInstaller.msi"; }
 
+// The names in the kept folder, "." and ".." left out.
+std::vector<std::wstring> KeptFolderEntries()
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((CKindlet::KeptFolder() + L"*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+    {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(name);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return names;
+}
+
+bool Contains(const std::wstring& text, const std::wstring& part)
+{
+    return text.find(part) != std::wstring::npos;
+}
+
 class KindletRun : public ::testing::Test
 {
 protected:
@@ -86,8 +161,29 @@ protected:
     }
 
     LRecordingRunner mRunner;
-    CKindlet mKindlet{mRunner, GetModuleHandleW(nullptr), L""};
+    LRecordingOutput mOutput;
+    CKindlet mKindlet{mRunner, mOutput, GetModuleHandleW(nullptr), L""};
 };
+
+} // namespace
+
+namespace
+{
+
+// The sentences the launcher keeps for the options it refuses (KindletStrings.rc).
+std::wstring UnknownOption(const std::wstring& option)
+{
+    return L"\"" + option + L"\" is not an option of the installer.";
+}
+std::wstring MsiArgsWithoutText(const std::wstring& option)
+{
+    return L"\"" + option + L"\" has no arguments after it.";
+}
+std::wstring MsiArgsNotClosed(const std::wstring& option, const std::wstring& delimiter)
+{
+    return L"The arguments of \"" + option + L"\" begin with " + delimiter + L" but no second " + delimiter +
+           L" ends them.";
+}
 
 } // namespace
 
@@ -98,43 +194,245 @@ TEST(KindletCommandLine, ReadsOptionsAsTheyAreWritten)
     {
         const wchar_t* commandLine;
         std::wstring msiArgs;
-        bool accepted;
+        // The first option refused; empty for a line that is accepted.
+        std::wstring problem;
     };
     const Case cases[] = {
-        {L"", L"", true},
-        {L"-quiet", quiet, true},
-        {L"/QUIET", quiet, true},
-        {L"  -Quiet  ", quiet, true},
-        {L"-msiargs \"/i $MSIPATH /qn\"", L"/i $MSIPATH /qn", true},
-        {L"/msiargs |/i $MSIPATH /quiet|", L"/i $MSIPATH /quiet", true},
-        {L"-MsiArgs\t #/a $MSIPATH#", L"/a $MSIPATH", true},
-        // The delimiter glued to the name, which a name ending at a quote or a blank only would miss.
-        {L"-msiargs|/i $MSIPATH /quiet|", L"/i $MSIPATH /quiet", true},
-        {L"-msiargs\"/x $MSIPATH\"", L"/x $MSIPATH", true},
+        {L"", L"", L""},
+        {L"-quiet", quiet, L""},
+        {L"/QUIET", quiet, L""},
+        {L"  -Quiet  ", quiet, L""},
+        {L"-msiargs \"/i $MSIPATH /qn\"", L"/i $MSIPATH /qn", L""},
+        {L"/msiargs |/i $MSIPATH /quiet|", L"/i $MSIPATH /quiet", L""},
+        {L"-MsiArgs\t #/a $MSIPATH#", L"/a $MSIPATH", L""},
+        // A quote, "-" or "/" ends a name, and may then open the text.
+        {L"-msiargs\"/x $MSIPATH\"", L"/x $MSIPATH", L""},
+        {L"-msiargs-/x $MSIPATH-", L"/x $MSIPATH", L""},
+        {L"-msiargs 'x'/quiet", quiet, L""},
         // A "-" or "/" inside the delimited text starts no option.
-        {L"-msiargs \"/i -quiet /msiargs\"", L"/i -quiet /msiargs", true},
-        {L"-msiargs \"\"", L"", true},
+        {L"-msiargs \"/i -quiet /msiargs\"", L"/i -quiet /msiargs", L""},
+        {L"-msiargs \"\"", L"", L""},
         // Later options override earlier ones.
-        {L"-quiet -msiargs \"/x $MSIPATH\"", L"/x $MSIPATH", true},
-        {L"-msiargs \"/x $MSIPATH\" /quiet", quiet, true},
-        {L"-msiargs 'one' -msiargs 'two'", L"two", true},
-        {L"-unknown -quiet -other", quiet, true},
-        {L"quiet", L"", true},
+        {L"-quiet -msiargs \"/x $MSIPATH\"", L"/x $MSIPATH", L""},
+        {L"-msiargs \"/x $MSIPATH\" /quiet", quiet, L""},
+        {L"-msiargs 'one' -msiargs 'two'", L"two", L""},
+        // Text that no "-" or "/" introduces is no option.
+        {L"quiet", L"", L""},
+        // Any other name is refused: one with something glued to a known name too, which must not be
+        // taken for that name. The reading goes on after it, a later option still counts.
+        {L"-quiet2", L"", UnknownOption(L"-quiet2")},
+        {L"-unknown -quiet /Other", quiet, UnknownOption(L"-unknown")},
+        {L"-", L"", UnknownOption(L"-")},
+        {L"-msiargsX/i $MSIPATH /quietX", L"", UnknownOption(L"-msiargsX")},
+        {L"-msiargs|/x {12345678-1234-1234-1234-123456789012} /quiet|", L"", UnknownOption(L"-msiargs|")},
+        {L"-msiargs|/x {12345678-1234-1234-1234-123456789012} /quiet", quiet, UnknownOption(L"-msiargs|")},
         // An msiargs without its closing delimiter, or without any, is refused and changes nothing.
-        {L"-msiargs \"/i $MSIPATH", L"", false},
-        {L"-msiargs", L"", false},
-        {L"-msiargs  \t", L"", false},
-        {L"-quiet -msiargs |/x", quiet, false},
-        // The search goes on after a refused one.
-        {L"-msiargs |/x -quiet", quiet, false},
+        {L"-msiargs \"/i $MSIPATH", L"", MsiArgsNotClosed(L"-msiargs", L"\"")},
+        {L"-msiargs", L"", MsiArgsWithoutText(L"-msiargs")},
+        {L"/MSIARGS  \t", L"", MsiArgsWithoutText(L"/MSIARGS")},
+        {L"-quiet -msiargs |/x", quiet, MsiArgsNotClosed(L"-msiargs", L"|")},
+        {L"-msiargs |/x -quiet", quiet, MsiArgsNotClosed(L"-msiargs", L"|")},
     };
     for (const Case& c : cases)
     {
         LRecordingRunner runner;
-        CKindlet kindlet(runner, GetModuleHandleW(nullptr), L"");
-        EXPECT_EQ(kindlet.ParseCommandLine(c.commandLine), c.accepted) << c.commandLine;
+        LRecordingOutput output;
+        CKindlet kindlet(runner, output, GetModuleHandleW(nullptr), L"");
+        EXPECT_EQ(kindlet.ParseCommandLine(c.commandLine), c.problem.empty()) << c.commandLine;
         EXPECT_EQ(kindlet.GetMsiArgs(), c.msiArgs) << c.commandLine;
+        EXPECT_EQ(kindlet.GetCommandLineProblem(), c.problem) << c.commandLine;
+        // Reading tells nobody anything yet.
+        EXPECT_TRUE(output.mPrinted.empty() && output.mShown.empty()) << c.commandLine;
     }
+}
+
+namespace
+{
+
+// Starts a copy of this program that runs the launcher on commandLine (kRunLauncher), its standard
+// output and error going to the file outputPath.
+bool StartLauncher(const std::wstring& commandLine, const std::wstring& outputPath,
+                   PROCESS_INFORMATION& process)
+{
+    SECURITY_ATTRIBUTES inherited = {sizeof(inherited), nullptr, TRUE};
+    HANDLE output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE)
+        return false;
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(self) + L"\" " + kRunLauncher + commandLine;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    const bool started = CreateProcessW(self, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                        &process) != FALSE;
+    CloseHandle(output);
+    if (started)
+        CloseHandle(process.hThread);
+    return started;
+}
+
+// Ends the launcher's process should a check fail while it still runs.
+using LLauncherProcess = std::unique_ptr<void, void (*)(HANDLE)>;
+LLauncherProcess OwnLauncher(HANDLE process)
+{
+    return LLauncherProcess(process,
+                            [](HANDLE handle)
+                            {
+                                TerminateProcess(handle, 1);
+                                CloseHandle(handle);
+                            });
+}
+
+// A message box that process shows; null when it shows none.
+HWND ShownMessageBoxOf(DWORD processId)
+{
+    struct Search
+    {
+        DWORD processId;
+        HWND found;
+    } search{processId, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL
+        {
+            Search& search = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t className[16] = {};
+            GetClassNameW(window, className, 16);
+            if (owner != search.processId || !IsWindowVisible(window) || wcscmp(className, L"#32770") != 0)
+                return TRUE;
+            search.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring TextOf(HWND window)
+{
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
+    return text;
+}
+
+// How many pixels of rect (screen coordinates) are dark on the screen: drawn text.
+int DarkPixelsOnScreen(const RECT& rect)
+{
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    int dark = 0;
+    const DWORD* pixels = static_cast<const DWORD*>(bits);
+    for (int i = 0; pixels != nullptr && i < width * height; ++i)
+    {
+        const DWORD pixel = pixels[i];
+        if (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 96)
+            ++dark;
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return dark;
+}
+
+// A click of the left mouse button at the centre of window, as the user's hand makes it.
+void ClickOn(HWND window)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    INPUT clicks[2] = {};
+    clicks[0].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].type = INPUT_MOUSE;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+}
+
+} // namespace
+
+// Kindlet.exe as a person meets it: started with a wrong option, it shows why in a message box and
+// waits there; clicking OK ends it, with nothing installed.
+TEST(KindletMessages, RefusedCommandLineShowsWhyInAMessageBoxUntilTheUserClosesIt)
+{
+    NBTest::TempFolder folder(L"KindletMessageBox");
+    ASSERT_TRUE(folder.IsMade());
+    DeleteFileW(KeptPackage().c_str());
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(StartLauncher(L"-quiet2", folder.PathOf(L"output.txt"), process));
+    const LLauncherProcess launcher = OwnLauncher(process.hProcess);
+
+    HWND box = nullptr;
+    ASSERT_TRUE(NBTest::WaitUntil([&] { return (box = ShownMessageBoxOf(process.dwProcessId)) != nullptr; }));
+    EXPECT_EQ(TextOf(box), L"Tessery Setup");
+    // The box's text is the control with the id 0xFFFF of every message box.
+    HWND message = GetDlgItem(box, 0xFFFF);
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(Contains(TextOf(message), L"its command line is not valid.\n\n" + UnknownOption(L"-quiet2")))
+        << TextOf(message);
+    RECT textRect;
+    GetWindowRect(message, &textRect);
+    EXPECT_TRUE(NBTest::WaitUntil([&] { return DarkPixelsOnScreen(textRect) > 200; }))
+        << "no text on the screen where the message is: " << DarkPixelsOnScreen(textRect) << " dark pixels";
+    // It waits for the user.
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, NBTest::kQuietMs), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    HWND ok = GetDlgItem(box, IDOK);
+    ASSERT_NE(ok, nullptr);
+    ClickOn(ok);
+
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, NBTest::kWaitMs), static_cast<DWORD>(WAIT_OBJECT_0));
+    DWORD exitCode = 0;
+    EXPECT_TRUE(GetExitCodeProcess(process.hProcess, &exitCode));
+    EXPECT_EQ(exitCode, static_cast<DWORD>(ERROR_INVALID_COMMAND_LINE));
+    const std::string printed = folder.ReadFile(L"output.txt");
+    EXPECT_NE(printed.find("\"-quiet2\" is not an option of the installer."), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(kStartedMark), std::string::npos) << printed;
+    EXPECT_TRUE(KeptFolderEntries().empty());
+}
+
+// In a quiet run the launcher waits for nobody: it prints why and ends.
+TEST(KindletMessages, RefusedQuietCommandLinePrintsWhyAndEndsWithoutABox)
+{
+    NBTest::TempFolder folder(L"KindletQuietRefusal");
+    ASSERT_TRUE(folder.IsMade());
+    DeleteFileW(KeptPackage().c_str());
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(StartLauncher(L"-msiargs |/x {12345678-1234-1234-1234-123456789012} /quiet",
+                              folder.PathOf(L"output.txt"), process));
+    const LLauncherProcess launcher = OwnLauncher(process.hProcess);
+
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, NBTest::kWaitMs), static_cast<DWORD>(WAIT_OBJECT_0))
+        << "the launcher still runs" << (ShownMessageBoxOf(process.dwProcessId) ? ", showing a box" : "");
+    DWORD exitCode = 0;
+    EXPECT_TRUE(GetExitCodeProcess(process.hProcess, &exitCode));
+    EXPECT_EQ(exitCode, static_cast<DWORD>(ERROR_INVALID_COMMAND_LINE));
+    const std::string printed = folder.ReadFile(L"output.txt");
+    EXPECT_EQ(printed.find("The installer did not run: its command line is not valid."), 0u) << printed;
+    EXPECT_NE(printed.find("The arguments of \"-msiargs\" begin with | but no second | ends them."),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find(kStartedMark), std::string::npos) << printed;
+    EXPECT_TRUE(KeptFolderEntries().empty());
 }
 
 TEST(KindletCommandLine, SkipsBlanksAndTabsOnly)
@@ -222,7 +520,8 @@ TEST_F(KindletRun, MsiArgsPutTheQuotedPackagePathForEveryPlaceholder)
     for (const Case& c : cases)
     {
         LRecordingRunner runner;
-        CKindlet kindlet(runner, GetModuleHandleW(nullptr), L"");
+        LRecordingOutput output;
+        CKindlet kindlet(runner, output, GetModuleHandleW(nullptr), L"");
         kindlet.SetIs64BitWindows(false);
         ASSERT_TRUE(kindlet.ParseCommandLine(c.commandLine)) << c.commandLine;
         EXPECT_EQ(kindlet.RunInstallation(), 0) << c.commandLine;
@@ -230,6 +529,126 @@ TEST_F(KindletRun, MsiArgsPutTheQuotedPackagePathForEveryPlaceholder)
         EXPECT_EQ(runner.mStarts[0].arguments, c.runtimeArguments) << c.commandLine;
         EXPECT_EQ(FileName(runner.mStarts[1].file), L"msiexec.exe") << c.commandLine;
         EXPECT_EQ(runner.mStarts[1].arguments, c.msiexecArguments) << c.commandLine;
+    }
+}
+
+TEST_F(KindletRun, RefusedCommandLineEndsTheRunBeforeAnythingIsWrittenOrStarted)
+{
+    const std::wstring refused = L"The installer did not run: its command line is not valid.";
+    const std::wstring usage = L"-msiargs \"/i $MSIPATH /qn\"";
+    struct Case
+    {
+        const wchar_t* commandLine;
+        // The first option refused; empty for a line that is accepted.
+        std::wstring problem;
+        // Whether the user is told in a message box too: not in a quiet run.
+        bool shown;
+    };
+    const Case cases[] = {
+        // Meant as a quiet removal; read as it stood it installed the product.
+        {L"-msiargs |/x {12345678-1234-1234-1234-123456789012} /quiet", MsiArgsNotClosed(L"-msiargs", L"|"),
+         false},
+        {L"-msiargs \"/i $MSIPATH /qn", MsiArgsNotClosed(L"-msiargs", L"\""), true},
+        {L"-msiargs", MsiArgsWithoutText(L"-msiargs"), true},
+        {L"-quiet2", UnknownOption(L"-quiet2"), true},
+        {L"-quiet2 -quiet", UnknownOption(L"-quiet2"), false},
+        {L"-msiargsX/i $MSIPATH /quietX", UnknownOption(L"-msiargsX"), true},
+        {L"-msiargs|/x {12345678-1234-1234-1234-123456789012} /quiet", UnknownOption(L"-msiargs|"), false},
+        {L"/qn", UnknownOption(L"/qn"), true},
+        // The good forms still install.
+        {L"", L"", false},
+        {L"/Quiet", L"", false},
+        {L"-msiargs \"/i $MSIPATH /qn\"", L"", false},
+        {L"-msiargs |/i $MSIPATH /quiet|", L"", false},
+        {L"-msiargs\"/x {12345678-1234-1234-1234-123456789012}\"", L"", false},
+    };
+    for (const Case& c : cases)
+    {
+        // The package of an earlier run is released: gone, the kept folder is empty.
+        DeleteFileW(KeptPackage().c_str());
+        ASSERT_TRUE(KeptFolderEntries().empty());
+        LRecordingRunner runner;
+        LRecordingOutput output;
+        CKindlet kindlet(runner, output, GetModuleHandleW(nullptr), c.commandLine);
+
+        const int result = kindlet.RunPhases();
+
+        if (c.problem.empty())
+        {
+            EXPECT_EQ(result, 0) << c.commandLine;
+            EXPECT_EQ(runner.mStarts.size(), 3u) << c.commandLine;
+            EXPECT_EQ(KeptFolderEntries(), std::vector<std::wstring>{L"VarnowInstaller.msi"})
+                << c.commandLine;
+            EXPECT_TRUE(output.mPrinted.empty() && output.mShown.empty()) << c.commandLine;
+            continue;
+        }
+        EXPECT_EQ(result, ERROR_INVALID_COMMAND_LINE) << c.commandLine;
+        EXPECT_TRUE(runner.mStarts.empty()) << c.commandLine;
+        EXPECT_TRUE(KeptFolderEntries().empty()) << c.commandLine;
+        EXPECT_TRUE(kindlet.GetTempFolder().empty()) << c.commandLine;
+        ASSERT_EQ(output.mPrinted.size(), 1u) << c.commandLine;
+        const std::wstring& told = output.mPrinted[0];
+        EXPECT_EQ(told.find(refused), 0u) << told;
+        EXPECT_TRUE(Contains(told, L"\n" + c.problem + L"\n")) << told;
+        EXPECT_TRUE(Contains(told, usage)) << told;
+        ASSERT_EQ(output.mShown.size(), c.shown ? 1u : 0u) << c.commandLine;
+        if (c.shown)
+        {
+            EXPECT_EQ(output.mShown[0].text, told);
+            EXPECT_EQ(output.mShown[0].caption, L"Tessery Setup");
+        }
+    }
+}
+
+TEST_F(KindletRun, SecondLauncherWhileTheFirstInstallsSaysThePackageIsInUse)
+{
+    struct Case
+    {
+        const wchar_t* secondCommandLine;
+        bool shown;
+    };
+    const Case cases[] = {{L"", true}, {L"-quiet", false}};
+    for (const Case& c : cases)
+    {
+        LRecordingRunner firstRunner;
+        LRecordingOutput firstOutput;
+        CKindlet first(firstRunner, firstOutput, GetModuleHandleW(nullptr), L"");
+        first.SetIs64BitWindows(true);
+        LRecordingRunner secondRunner;
+        LRecordingOutput secondOutput;
+        int secondResult = 0;
+        // The second launcher starts while the first's installation of its package runs.
+        firstRunner.mAnswerFor = [&](const Start& start)
+        {
+            if (start.file != KeptPackage())
+                return 0;
+            CKindlet second(secondRunner, secondOutput, GetModuleHandleW(nullptr), L"");
+            EXPECT_TRUE(second.ParseCommandLine(c.secondCommandLine));
+            second.SetIs64BitWindows(true);
+            secondResult = second.RunInstallation();
+            second.DeleteTempFolder();
+            return 0;
+        };
+
+        EXPECT_EQ(first.RunInstallation(), 0) << c.secondCommandLine;
+
+        EXPECT_EQ(secondResult, ERROR_SHARING_VIOLATION) << c.secondCommandLine;
+        // Neither the package nor msiexec was started a second time.
+        for (const Start& start : secondRunner.mStarts)
+            EXPECT_TRUE(Contains(FileName(start.file), L"vcredist")) << start.file;
+        EXPECT_EQ(ReadAll(KeptPackage()), Payload(L"MSI64", L"MSI"));
+        ASSERT_EQ(secondOutput.mPrinted.size(), 1u) << c.secondCommandLine;
+        const std::wstring& told = secondOutput.mPrinted[0];
+        EXPECT_TRUE(Contains(told, L"could not write its package\n" + KeptPackage() + L"\n")) << told;
+        EXPECT_TRUE(Contains(told, L"another copy of the installer that is still running")) << told;
+        ASSERT_EQ(secondOutput.mShown.size(), c.shown ? 1u : 0u) << c.secondCommandLine;
+        if (c.shown)
+        {
+            EXPECT_EQ(secondOutput.mShown[0].text, told);
+            EXPECT_EQ(secondOutput.mShown[0].caption, L"Tessery Setup");
+        }
+        // The first launcher says nothing: its installation went on.
+        EXPECT_TRUE(firstOutput.mPrinted.empty() && firstOutput.mShown.empty());
     }
 }
 
@@ -245,7 +664,8 @@ TEST_F(KindletRun, FailingRuntimeInstallerStopsTheRunBeforeThePackage)
     for (const auto& c : cases)
     {
         LRecordingRunner runner;
-        CKindlet kindlet(runner, GetModuleHandleW(nullptr), L"");
+        LRecordingOutput output;
+        CKindlet kindlet(runner, output, GetModuleHandleW(nullptr), L"");
         kindlet.SetIs64BitWindows(c.is64Bit);
         runner.mAnswerFor = [&](const Start& start) { return FileName(start.file) == c.failing ? 1603 : 0; };
 
@@ -311,7 +731,7 @@ TEST_F(KindletRun, SecondRunOverwritesTheKeptPackage)
 
 TEST_F(KindletRun, InstallationResultIsTheProgramsExitCode)
 {
-    CKindlet kindlet(mRunner, GetModuleHandleW(nullptr), L"-quiet");
+    CKindlet kindlet(mRunner, mOutput, GetModuleHandleW(nullptr), L"-quiet");
     mRunner.mAnswerFor = [](const Start& start) { return FileName(start.file) == L"msiexec.exe" ? 1603 : 0; };
 
     EXPECT_EQ(kindlet.RunPhases(), 1603);
