@@ -4,7 +4,10 @@
 // (the result or the state the engine announces, which the screens turn into a message), the cache
 // agrees with the module once it is back, and the next edit and save work.
 
+#include "Panel/DeviceLink/tests/TempDrive.h"
+#include "Panel/Engine/EngineNotifications.h"
 #include "Panel/Engine/KitFileFormat.h"
+#include "Panel/Engine/tests/ContentPackageBuilder.h"
 #include "Panel/Engine/tests/FileEngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,9 @@ namespace
 constexpr int32_t kEditedID = 40;
 constexpr int32_t kKitLevelID = 0;
 constexpr int32_t kLateID = 30000;
+// The first ids, the kit's among them, whose values the cache and the module must agree on after a
+// fault.
+constexpr int32_t kComparedIDs = 4000;
 
 // The same type with another value: the first byte of a scalar flipped.
 NB::Variant Flipped(const NB::Variant& value)
@@ -39,6 +45,27 @@ NB::Variant Flipped(const NB::Variant& value)
 }
 
 class FaultInjectionTest;
+
+// The engine's link to the module, with a hand on the cable: it pulls it just before the set that a
+// fault chooses, so that the unplug strikes in the middle of the engine's own work.
+class LCableLink : public LDeviceCommunicationInterface
+{
+public:
+    explicit LCableLink(LSimulatorHandle& module) : mModule(module) {}
+
+    HRESULT SetParamValue(const NB::ParamDescriptor& descriptor, const NB::Variant& value) override
+    {
+        if (mSetsBeforeUnplug.load() > 0 && --mSetsBeforeUnplug == 0)
+            mModule.Unplug();
+        return LDeviceCommunicationInterface::SetParamValue(descriptor, value);
+    }
+
+    // The cable goes before the count-th set from now; 0: never.
+    std::atomic<int> mSetsBeforeUnplug{0};
+
+private:
+    LSimulatorHandle& mModule;
+};
 
 // One fault: what the drummer was doing when it struck, and how it is made to strike. Inject runs the
 // operation with the fault and checks what the user is told; the fixture checks the rest.
@@ -62,8 +89,16 @@ public:
     void SetUp() override
     {
         FileEngineFixture::SetUp();
-        Start();
+        mEngine = EngineTest::LTestEngine::Make();
+        mEngine->mDestroyed = &mDestroyed;
+        mEngine->mLinkFactory = [this]
+        {
+            mCable = NB::RCPtr<LCableLink>(new LCableLink(mSimulator));
+            return NB::RCPtr<LDeviceCommunicationInterface>(mCable.Get());
+        };
+        ASSERT_EQ(S_OK, mEngine->Initialize(0));
         ASSERT_TRUE(mEngine->IsConnected());
+        WaitForInitialLoad();
         NB::CreateFolderPath(NB::String((mFolder.Path() + L"\\driveA\\KITS").c_str()));
         NB::CreateFolderPath(NB::String(KitsB().c_str()));
         mEngine->SetRoots(NB::String((mFolder.Path() + L"\\driveA\\").c_str()),
@@ -102,7 +137,9 @@ public:
             [&]
             {
                 mRecorder->Drain();
-                for (int32_t id : {kEditedID, kKitLevelID, kLateID})
+                if (Read(kLateID) != mSimulator.Peek(kLateID))
+                    return false;
+                for (int32_t id = 0; id < kComparedIDs; ++id)
                     if (Read(id) != mSimulator.Peek(id))
                         return false;
                 return true;
@@ -110,7 +147,32 @@ public:
         EXPECT_TRUE(agree) << "the cache agrees with the module after it came back";
     }
 
+    // Imports the package through the engine's import thread, as the menu command does, with each
+    // search for root A answered by search (its index counted from 0). The result the import's end
+    // posts: what the screens turn into their success or error box.
+    long ImportPackage(const std::string& package, std::function<HRESULT(int, NB::String&)> search)
+    {
+        const std::wstring path = mFolder.Path() + L"\\package.qkpk";
+        EXPECT_TRUE(WriteBytes(path, std::vector<uint8_t>(package.begin(), package.end())));
+        std::atomic<int> searches{0};
+        mEngine->mDriveSearch = [&](NB::String& rootA) { return search(searches++, rootA); };
+        const NB::RCPtr<EngineTest::LApplicationRecorder> ends =
+            EngineTest::LApplicationRecorder::Create({NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED});
+        long result = E_UNEXPECTED;
+        if (mEngine->StartDriveContentImport(NB::String(path.c_str())) == S_OK &&
+            ends->WaitUntil([&] { return ends->Count(NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED) > 0; }))
+            result = ends->Payloads<NB::LHolder<long>>(NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED)
+                         .front()
+                         ->GetValue();
+        ends->UnsubscribeAll();
+        mEngine->mDriveSearch = nullptr;
+        return result;
+    }
+
+    std::wstring DriveA() const { return mFolder.Path() + L"\\driveA\\"; }
+
     std::vector<uint8_t> mEarlier;
+    NB::RCPtr<LCableLink> mCable;
 };
 
 // --- The faults --------------------------------------------------------------------------------
@@ -131,24 +193,40 @@ void UnpluggedDuringAFullLoad(FaultInjectionTest& test)
 
 void UnpluggedDuringAnEditBurst(FaultInjectionTest& test)
 {
-    std::atomic<int> applied{0};
-    std::atomic<bool> refused{false};
-    std::thread burst(
-        [&]
-        {
-            for (uint8_t value = 1; !refused && value < 250; ++value)
-            {
-                if (test.mEngine->SetParamValue(NB::ParamDescriptor(kEditedID), NB::Variant(value)) < 0)
-                    refused = true;
-                else
-                    ++applied;
-                if (applied == 20)
-                    test.mSimulator.Unplug();
-            }
-        });
-    burst.join();
-    EXPECT_TRUE(refused) << "an edit after the cable went is refused, not lost silently";
+    // A knob turned fast: the cable goes before the 20th value. Every edit before it reached the
+    // module; the first one after it is refused, not kept as if it had been applied.
+    test.mCable->mSetsBeforeUnplug = 20;
+    int applied = 0;
+    HRESULT refused = S_OK;
+    for (uint8_t value = 1; value < 100 && refused == S_OK; ++value)
+    {
+        const HRESULT result = test.mEngine->SetParamValue(NB::ParamDescriptor(kEditedID), NB::Variant(value));
+        if (result < 0)
+            refused = result;
+        else
+            ++applied;
+    }
+    EXPECT_EQ(19, applied);
+    EXPECT_LT(refused, 0) << "the user is told the edit did not reach the module";
+    EXPECT_EQ(NB::Variant(uint8_t(19)), test.mSimulator.Peek(kEditedID));
     EXPECT_TRUE(test.WaitForState(State::NotConnected));
+}
+
+void UnpluggedDuringAKitLoad(FaultInjectionTest& test)
+{
+    // A kit whose values differ from the module's, loaded while the cable is pulled half-way through
+    // the values it sends.
+    test.Set(kKitLevelID, NB::Variant(uint8_t(12)));
+    test.Set(kEditedID, NB::Variant(uint8_t(13)));
+    const std::wstring path = test.KitsB() + L"\\Loaded.kkt";
+    ASSERT_EQ(S_OK, test.mEngine->SaveKitFile(NB::String(path.c_str())));
+    const std::vector<uint8_t> file = ReadBytes(path);
+    test.mEngine->ResetKit();
+    test.mCable->mSetsBeforeUnplug = 20;
+    const HRESULT loaded = test.mEngine->LoadKitFile(NB::String(path.c_str()));
+    EXPECT_EQ(kChunkFileNotConnected, loaded) << "the user is told the load did not reach the module";
+    EXPECT_TRUE(test.WaitForState(State::NotConnected));
+    EXPECT_EQ(file, ReadBytes(path));
 }
 
 void UnpluggedDuringAKitSave(FaultInjectionTest& test)
@@ -235,15 +313,102 @@ void SetAnsweredWithAnError(FaultInjectionTest& test)
     EXPECT_TRUE(test.mEngine->IsConnected());
 }
 
+void UnpluggedDuringAContentImport(FaultInjectionTest& test)
+{
+    // The module goes once it has switched its drive into the writable mode. The drive itself is
+    // still there (a stand-in folder), so the package is applied; the import's end says so and the
+    // screens show the module gone.
+    WriteBytes(test.DriveA() + L"KITS\\Factory.kkt", {'o', 'l', 'd'});
+    const std::string package = ContentTest::PackageBuilder().AddFile("KITS/New.kkt", "new kit").End().Bytes();
+    const long result = test.ImportPackage(package,
+                                           [&](int search, NB::String& rootA)
+                                           {
+                                               if (search == 0)
+                                                   test.mSimulator.Unplug();
+                                               rootA = NB::String(test.DriveA().c_str());
+                                               return S_OK;
+                                           });
+    EXPECT_EQ(S_OK, result);
+    EXPECT_TRUE(test.WaitForState(State::NotConnected));
+    EXPECT_EQ((std::vector<uint8_t>{'o', 'l', 'd'}), ReadBytes(test.DriveA() + L"KITS\\Factory.kkt"));
+    EXPECT_EQ(7u, ReadBytes(test.DriveA() + L"KITS\\New.kkt").size());
+}
+
+void DriveGoneDuringAContentImport(FaultInjectionTest& test)
+{
+    // The module's drive goes away after the mode switch: nothing of the package can be written,
+    // the file it would replace stays as it was, and the import's end reports the failure.
+    TempDrive drive(L"fault-import");
+    ASSERT_TRUE(drive.IsMapped());
+    NB::CreateFolderPath(NB::String((drive.Folder() + L"\\KITS").c_str()));
+    ASSERT_TRUE(WriteBytes(drive.Folder() + L"\\KITS\\Factory.kkt", {'o', 'l', 'd'}));
+    const std::string package = ContentTest::PackageBuilder()
+                                    .AddFile("KITS/Factory.kkt", "new factory kit")
+                                    .AddFile("KITS/New.kkt", "new kit")
+                                    .End()
+                                    .Bytes();
+    const auto search = [&](bool gone)
+    {
+        return [&drive, gone](int searchIndex, NB::String& rootA)
+        {
+            rootA = NB::String(drive.Root().c_str());
+            if (searchIndex == 0 && gone)
+                drive.Unmap();
+            else
+                drive.Map();
+            return S_OK;
+        };
+    };
+    EXPECT_LT(test.ImportPackage(package, search(true)), 0) << "the user is told the import failed";
+    ASSERT_TRUE(drive.IsMapped());
+    EXPECT_EQ((std::vector<uint8_t>{'o', 'l', 'd'}), ReadBytes(drive.Folder() + L"\\KITS\\Factory.kkt"));
+    EXPECT_EQ(std::vector<std::wstring>{L"Factory.kkt"}, ListFileNames(drive.Folder() + L"\\KITS"));
+
+    // With the drive there, the same import goes through.
+    EXPECT_EQ(S_OK, test.ImportPackage(package, search(false)));
+    EXPECT_EQ(15u, ReadBytes(drive.Folder() + L"\\KITS\\Factory.kkt").size());
+}
+
+void UserDriveGoneDuringAUserContentImport(FaultInjectionTest& test)
+{
+    const std::wstring archive = test.mFolder.Path() + L"\\export.zip";
+    NB::StringArray files;
+    files.Append(NB::String(test.EarlierKit().c_str()));
+    ASSERT_EQ(S_OK, test.mEngine->ExportUserContent(NB::String(archive.c_str()), files, false));
+
+    // The user drive the archive goes to is pulled as the import starts.
+    TempDrive drive(L"fault-user");
+    ASSERT_TRUE(drive.IsMapped());
+    NB::CreateFolderPath(NB::String((drive.Folder() + L"\\KITS").c_str()));
+    ASSERT_TRUE(WriteBytes(drive.Folder() + L"\\KITS\\Earlier.kkt", {'o', 'l', 'd'}));
+    test.mEngine->SetRoots(NB::String(test.DriveA().c_str()), NB::String(drive.Root().c_str()));
+    drive.Unmap();
+    EXPECT_LT(test.mEngine->ImportUserContent(NB::String(archive.c_str())), 0)
+        << "the user is told the import failed";
+    ASSERT_TRUE(drive.Map());
+    EXPECT_EQ((std::vector<uint8_t>{'o', 'l', 'd'}), ReadBytes(drive.Folder() + L"\\KITS\\Earlier.kkt"));
+    EXPECT_EQ(std::vector<std::wstring>{L"Earlier.kkt"}, ListFileNames(drive.Folder() + L"\\KITS"));
+
+    // Plugged back, the import goes through.
+    EXPECT_EQ(S_OK, test.mEngine->ImportUserContent(NB::String(archive.c_str())));
+    EXPECT_EQ(test.mEarlier, ReadBytes(drive.Folder() + L"\\KITS\\Earlier.kkt"));
+    test.mEngine->SetRoots(NB::String(test.DriveA().c_str()),
+                           NB::String((test.mFolder.Path() + L"\\driveB\\").c_str()));
+}
+
 const Fault kFaults[] = {
     {"UnpluggedDuringAFullLoad", &UnpluggedDuringAFullLoad},
     {"UnpluggedDuringAnEditBurst", &UnpluggedDuringAnEditBurst},
+    {"UnpluggedDuringAKitLoad", &UnpluggedDuringAKitLoad},
     {"UnpluggedDuringAKitSave", &UnpluggedDuringAKitSave},
     {"UnpluggedDuringAUserContentExport", &UnpluggedDuringAUserContentExport},
     {"DriveFolderRemovedDuringASave", &DriveFolderRemovedDuringASave},
     {"DriveHeldDuringASave", &DriveHeldDuringASave},
     {"ReadAnsweredWithAnError", &ReadOfAnUnpluggedModuleAnsweredWithAnError},
     {"SetAnsweredWithAnError", &SetAnsweredWithAnError},
+    {"UnpluggedDuringAContentImport", &UnpluggedDuringAContentImport},
+    {"DriveGoneDuringAContentImport", &DriveGoneDuringAContentImport},
+    {"UserDriveGoneDuringAUserContentImport", &UserDriveGoneDuringAUserContentImport},
 };
 
 } // namespace
