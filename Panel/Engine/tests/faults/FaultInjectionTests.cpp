@@ -292,6 +292,20 @@ void DriveHeldDuringASave(FaultInjectionTest& test)
         << "no staged copy stays beside it";
 }
 
+void FileMadeReadOnlyDuringASave(FaultInjectionTest& test)
+{
+    // The earlier file turned read-only (a drive's lock switch, another program) after the user chose
+    // it: the save is refused, not forced through, and the file stays as it was.
+    const NB::String earlier(test.EarlierKit().c_str());
+    ASSERT_EQ(S_OK, NB::SetFileReadOnly(earlier, true));
+    test.Set(kKitLevelID, NB::Variant(uint8_t(44)));
+    const HRESULT saved = test.mEngine->SaveKitFile(earlier);
+    NB::SetFileReadOnly(earlier, false);
+    EXPECT_EQ(E_FAIL, saved) << "the user is told the save failed";
+    EXPECT_EQ(std::vector<std::wstring>{L"Earlier.kkt"}, ListFileNames(test.KitsB()))
+        << "no staged copy stays beside it";
+}
+
 void ReadOfAnUnpluggedModuleAnsweredWithAnError(FaultInjectionTest& test)
 {
     // The module answers a read of its own values (the whole-parameter block) with an error.
@@ -404,6 +418,7 @@ const Fault kFaults[] = {
     {"UnpluggedDuringAUserContentExport", &UnpluggedDuringAUserContentExport},
     {"DriveFolderRemovedDuringASave", &DriveFolderRemovedDuringASave},
     {"DriveHeldDuringASave", &DriveHeldDuringASave},
+    {"FileMadeReadOnlyDuringASave", &FileMadeReadOnlyDuringASave},
     {"ReadAnsweredWithAnError", &ReadOfAnUnpluggedModuleAnsweredWithAnError},
     {"SetAnsweredWithAnError", &SetAnsweredWithAnError},
     {"UnpluggedDuringAContentImport", &UnpluggedDuringAContentImport},
