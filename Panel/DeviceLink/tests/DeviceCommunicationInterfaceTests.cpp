@@ -455,13 +455,7 @@ TEST_F(DeviceCommunicationInterfaceTest, AReconnectDropsWhatTheEarlierConnection
     // Unplugged in the middle of the load; while it is away the late value changes on the module.
     mModule.Unplug();
     mModule.Plug();
-    const Variant before = mModule.Peek(lateID);
-    uint32_t size = 0;
-    const auto* bytes = static_cast<const uint8_t*>(before.GetDataPtr(size));
-    std::vector<uint8_t> flipped(bytes, bytes + size);
-    flipped.at(0) ^= 1;
-    Variant changed;
-    changed.SetValue(before.GetTypeCode(), flipped.data(), size);
+    const Variant changed = ChangedValue(mModule.Peek(lateID));
     ASSERT_EQ(0, mModule.Turn(lateID, changed));
 
     // Plugged back: the root disconnects, connects and loads again.

@@ -32,18 +32,6 @@ constexpr int32_t kLateID = 30000;
 // fault.
 constexpr int32_t kComparedIDs = 4000;
 
-// The same type with another value: the first byte of a scalar flipped.
-NB::Variant Flipped(const NB::Variant& value)
-{
-    uint32_t size = 0;
-    const auto* bytes = static_cast<const uint8_t*>(value.GetDataPtr(size));
-    std::vector<uint8_t> changed(bytes, bytes + size);
-    changed.at(0) ^= 1;
-    NB::Variant result;
-    result.SetValue(value.GetTypeCode(), changed.data(), size);
-    return result;
-}
-
 class FaultInjectionTest;
 
 // The engine's link to the module, with a hand on the cable: it pulls it just before the set that a
@@ -188,7 +176,7 @@ void UnpluggedDuringAFullLoad(FaultInjectionTest& test)
     ASSERT_TRUE(NBTest::WaitUntil([&] { return test.mSimulator.Count(KSIM_COUNT_BATCHES) >= listsBefore + 3; }));
     test.PullTheCable();
     // Changed on the module while it is away: only the next load can bring it.
-    ASSERT_EQ(S_OK, test.mSimulator.Turn(kLateID, Flipped(test.mSimulator.Peek(kLateID))));
+    ASSERT_EQ(S_OK, test.mSimulator.Turn(kLateID, ChangedValue(test.mSimulator.Peek(kLateID))));
 }
 
 void UnpluggedDuringAnEditBurst(FaultInjectionTest& test)
