@@ -23,7 +23,11 @@ using NB::Variant;
 namespace
 {
 
-using IncomingValues = NB::LWrapper<NB::ParamValues, NB::LRefCountedObject>;
+// One list the library handed over, with the connection it came on.
+struct IncomingValues : public NB::LWrapper<NB::ParamValues, NB::LRefCountedObject>
+{
+    uint32_t mConnection = 0;
+};
 using IncomingRing = NB::RCPtrQueue<IncomingValues, 256>;
 
 // Special ids the link handles itself: the model's, and the library's names.
@@ -35,6 +39,8 @@ const int32_t kIDProductName = POMARCH_ID_PRODUCT_NAME;
 static_assert(kIDConnected == POMARCH_ID_DEVICE_READY && kIDParamBlock == POMARCH_ID_PARAM_BLOCK,
               "the model's special ids are the ones that cross the library's boundary");
 const int32_t kFirstRefusedID = -242;
+// The connection tag of lists that arrive while no connection stands.
+const uint32_t kNoConnection = 0;
 const int32_t kLastRefusedID = -240;
 
 // The names the link answers without a library, indexed from GetDefaultDeviceIndex: maker, product.
@@ -88,6 +94,11 @@ struct LDeviceCommunicationInterface::State
     // Main lock: counts connects and disconnects, so that a late failure of an earlier session does not
     // mark the device of a newer one gone.
     uint32_t mSession = 0;
+    // The connection whose lists are handed to the receiver: the session of the last connect while it
+    // stands, 0 from the start of a disconnect or a failed connect. Lists are tagged with it when they
+    // arrive and dropped on delivery when it has changed since, so that what an earlier connection left
+    // in the ring (its loaded marker among it) never reaches the receiver after a reconnect.
+    std::atomic<uint32_t> mConnection{kNoConnection};
     std::atomic<bool> mDeliveryEnabled{false};
     std::atomic<DeviceCommunicationReceiver*> mReceiver{nullptr};
 };
@@ -285,14 +296,23 @@ HRESULT LDeviceCommunicationInterface::ConnectDevice(const Variant& deviceID)
         MutexLock lock(mState->mMainLock);
         mState->mDeviceID = deviceID;
         mState->mDevicePresent = false;
-        ++mState->mSession;
+        // The library may call back before its connect returns: the new connection is open first.
+        // A session count that wraps to 0 skips it, which means no connection.
+        if (++mState->mSession == kNoConnection)
+            ++mState->mSession;
+        mState->mConnection = mState->mSession;
     }
     const HRESULT result = binding->ConnectDevice(&deviceID, &OnParamValuesFromLibrary, this);
     MutexLock lock(mState->mMainLock);
     if (result >= 0)
+    {
         mState->mDevicePresent = true;
+    }
     else
+    {
         mState->mDeviceID.Clear();
+        mState->mConnection = kNoConnection;
+    }
     return result;
 }
 
@@ -400,7 +420,10 @@ HRESULT LDeviceCommunicationInterface::DisconnectDevice()
         MutexLock lock(mState->mMainLock);
         deviceID = mState->mDeviceID;
         mState->mDevicePresent = false;
-        ++mState->mSession;
+        if (++mState->mSession == kNoConnection)
+            ++mState->mSession;
+        // From here on nothing of the connection that ends is delivered, also what is queued already.
+        mState->mConnection = kNoConnection;
     }
     return mState->mBinding.load()->DisconnectDevice(&deviceID);
 }
@@ -470,7 +493,10 @@ void POMARCH_CALL LDeviceCommunicationInterface::OnParamValuesFromLibrary(void* 
     // as it would be if the library could not send it.
     try
     {
-        RCPtr<IncomingValues> copy = IncomingValues::Create();
+        RCPtr<IncomingValues> copy(new IncomingValues);
+        copy->mConnection = link->mState->mConnection.load();
+        if (copy->mConnection == kNoConnection)
+            return;
         static_cast<Variant&>(copy->GetWrapped()) = *Variant::FromAbiView(values);
         link->mState->mIncoming.Enqueue(copy);
     }
@@ -489,6 +515,8 @@ void LDeviceCommunicationInterface::DeliverQueued()
         const ConstRCPtr<IncomingValues> entry = mState->mIncoming.Dequeue();
         DeviceCommunicationReceiver* receiver = mState->mReceiver.load();
         if (!mState->mDeliveryEnabled.load() || receiver == nullptr)
+            continue;
+        if (entry->mConnection != mState->mConnection.load())
             continue;
         // A list the receiver throws on is lost alone; the lists behind it are still delivered.
         try

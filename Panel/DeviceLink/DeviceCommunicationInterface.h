@@ -69,6 +69,7 @@ public:
     virtual HRESULT FindDevices(const NB::Array<GUID>& filter, NB::Array<NB::Variant>& devices);
     // Stores the id and connects the library to that device with the link's callback; the library's
     // result. A successful connect marks the device there; a failed one leaves no device id behind.
+    // Lists still queued from an earlier connection are dropped, never delivered after this call.
     HRESULT ConnectDevice(const NB::Variant& deviceID) override;
 
     // --- Values (library calls with the stored device id)
@@ -88,7 +89,8 @@ public:
     bool HasDeviceID() override;
     // Copies the stored id: 0 while connected, else -3; -1 without a binding.
     virtual HRESULT GetDeviceID(NB::Variant& deviceID);
-    // Disconnects the stored device in the library; afterwards no device is connected.
+    // Disconnects the stored device in the library; afterwards no device is connected, and nothing the
+    // connection left in the incoming ring is delivered (a delivery already in progress ends normally).
     HRESULT DisconnectDevice() override;
     // The library's information block (POMARCH_DEVICE_INFO_SIZE bytes) of the given device.
     virtual HRESULT GetDeviceInfo(const NB::Variant& deviceID, uint8_t* info);

@@ -7,8 +7,13 @@
 
 #include <zlib.h>
 
+#include <windows.h>
+
 #include <cstring>
 #include <exception>
+#include <map>
+#include <string>
+#include <utility>
 #include <stdexcept>
 
 namespace
@@ -23,19 +28,115 @@ void Crc32Append(uint32_t& crc, uint32_t crcOfBytes, uint32_t count)
     crc = ~static_cast<uint32_t>(crc32_combine(~crc & 0xFFFFFFFFu, crcOfBytes, static_cast<z_off_t>(count)));
 }
 
-// True when a name of relative (separated by "\") is longer than any drive takes: such a record
-// could never be applied, and must fail the check rather than the import half-way.
-bool HasOverlongName(const NB::String& relative)
+// True when a name of utf8Path (separated by "/") is longer than a drive takes, in characters or in
+// bytes: such a record could never be applied, and must fail the check rather than the import
+// half-way.
+bool HasOverlongName(const NB::StringA& utf8Path)
 {
-    int nameLength = 0;
-    for (int i = 0; i < relative.GetLength(); ++i)
+    int nameCharacters = 0;
+    int nameBytes = 0;
+    for (int i = 0; i < utf8Path.GetLength(); ++i)
     {
-        nameLength = relative[i] == L'\\' ? 0 : nameLength + 1;
-        if (nameLength > NB::kMaxNameLength)
+        const uint8_t byte = static_cast<uint8_t>(utf8Path[i]);
+        if (byte == '/' || byte == '\\')
+        {
+            nameCharacters = nameBytes = 0;
+            continue;
+        }
+        ++nameBytes;
+        // A character outside the basic plane (a 4-byte sequence) takes two UTF-16 units.
+        if ((byte & 0xC0) != 0x80)
+            nameCharacters += byte >= 0xF0 ? 2 : 1;
+        if (nameCharacters > NB::kMaxNameLength || nameBytes > LContentPackage::kMaxNameBytes)
             return true;
     }
     return false;
 }
+
+// What is at a path below the root.
+enum class TargetKind
+{
+    Nothing,
+    File,
+    Folder,
+};
+
+// The drive below a root as a package's records will have left it, record by record: what the
+// records before have made or removed, and below that the drive as it is. Keys are relative paths
+// in upper case: the drive compares names without regard to case.
+class LTargetOverlay
+{
+public:
+    explicit LTargetOverlay(const NB::String& root) : mRoot(root) {}
+
+    static std::wstring Key(const NB::String& relative)
+    {
+        std::wstring key(relative.GetData(), static_cast<size_t>(relative.GetLength()));
+        if (!key.empty())
+            CharUpperBuffW(&key[0], static_cast<DWORD>(key.size()));
+        return key;
+    }
+
+    TargetKind KindOf(const std::wstring& key) const
+    {
+        size_t latest = 0;
+        TargetKind kind = TargetKind::Nothing;
+        const auto made = mMade.find(key);
+        if (made != mMade.end())
+        {
+            kind = made->second.first;
+            latest = made->second.second;
+        }
+        // A removed folder takes everything below it, up to what a later record made again.
+        for (size_t end = key.find(L'\\'); ; end = key.find(L'\\', end + 1))
+        {
+            const auto removed = mRemoved.find(key.substr(0, end));
+            if (removed != mRemoved.end() && removed->second > latest)
+            {
+                kind = TargetKind::Nothing;
+                latest = removed->second;
+            }
+            if (end == std::wstring::npos)
+                break;
+        }
+        if (latest > 0)
+            return kind;
+        const NB::String path = JoinContentPath(mRoot, NB::String(key.c_str()));
+        if (NB::FolderExists(path))
+            return TargetKind::Folder;
+        return NB::FileExists(path) ? TargetKind::File : TargetKind::Nothing;
+    }
+
+    // False when a parent of key is a file, so that nothing can be made below it.
+    bool ParentsCanHold(const std::wstring& key) const
+    {
+        for (size_t end = key.find(L'\\'); end != std::wstring::npos; end = key.find(L'\\', end + 1))
+        {
+            if (KindOf(key.substr(0, end)) == TargetKind::File)
+                return false;
+        }
+        return true;
+    }
+
+    // key becomes kind, and its parents folders.
+    void Make(const std::wstring& key, TargetKind kind)
+    {
+        ++mStep;
+        for (size_t end = key.find(L'\\'); end != std::wstring::npos; end = key.find(L'\\', end + 1))
+            mMade[key.substr(0, end)] = {TargetKind::Folder, mStep};
+        mMade[key] = {kind, mStep};
+    }
+
+    void Remove(const std::wstring& key) { mRemoved[key] = ++mStep; }
+
+private:
+    const NB::String mRoot;
+    // Each path a record made, with what it is and the step that made it; each folder a record
+    // removed, with its step. Steps count from 1.
+    std::map<std::wstring, std::pair<TargetKind, size_t>> mMade;
+    std::map<std::wstring, size_t> mRemoved;
+    size_t mStep = 0;
+};
 
 LContentPackage::Step StepOf(LContentPackage::RecordType type)
 {
@@ -166,7 +267,7 @@ HRESULT LContentPackage::VerifyRecords(uint32_t& crc)
         if (wide.AssignUtf8(path.GetData(), path.GetLength()) != S_OK)
             return E_FAIL;
         const ContentPathForm form = MakeContentRelativePath(wide, record.mRelative);
-        if (form == ContentPathForm::Refused || HasOverlongName(record.mRelative))
+        if (form == ContentPathForm::Refused || HasOverlongName(path))
             return E_FAIL;
 
         HRESULT result = S_OK;
@@ -217,6 +318,9 @@ HRESULT LContentPackage::Apply(const NB::String& root, IProgress* progress)
     }
     try
     {
+        const HRESULT targets = VerifyTargets(root);
+        if (targets != S_OK)
+            return targets;
         return ApplyRecords(root, progress);
     }
     catch (const std::exception&)
@@ -224,6 +328,30 @@ HRESULT LContentPackage::Apply(const NB::String& root, IProgress* progress)
         // A read or write error of the drive or the package: report it, never end the program.
         return E_FAIL;
     }
+}
+
+HRESULT LContentPackage::VerifyTargets(const NB::String& root) const
+{
+    if (!mVerified || root.IsEmpty())
+        return E_FAIL;
+    LTargetOverlay drive(root);
+    for (const Record& record : mRecords)
+    {
+        const std::wstring key = LTargetOverlay::Key(record.mRelative);
+        if (record.mType == kRemoveFolder || record.mType == kRemoveFolderToo)
+        {
+            drive.Remove(key);
+            continue;
+        }
+        // A file cannot replace a folder, a folder cannot replace a file, and nothing can be made
+        // below a file: found only while applying, such a record would stop the import with the
+        // records before it applied.
+        const TargetKind refused = record.mType == kAddFile ? TargetKind::Folder : TargetKind::File;
+        if (!drive.ParentsCanHold(key) || drive.KindOf(key) == refused)
+            return E_FAIL;
+        drive.Make(key, record.mType == kAddFile ? TargetKind::File : TargetKind::Folder);
+    }
+    return S_OK;
 }
 
 HRESULT LContentPackage::ApplyRecords(const NB::String& root, IProgress* progress)

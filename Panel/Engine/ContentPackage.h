@@ -68,6 +68,10 @@ public:
 
     static constexpr uint32_t kHeaderSize = 8;
     static constexpr int kMaxPathBytes = 260;
+    // The most bytes of UTF-8 one name may have: the file systems that count a name's length in
+    // bytes (those of the hosts the editor also runs on, and of drives formatted there) hold no more,
+    // and a name within it fits the drives that count characters too.
+    static constexpr int kMaxNameBytes = 255;
     // The package is read in blocks of this size into one buffer, which both passes use and from
     // which file data is written straight to its staged file.
     static constexpr uint32_t kBlockSize = 1u << 20;
@@ -83,11 +87,18 @@ public:
     // Reads every record after the header and checks all of it without touching the disk:
     // 0 when Apply may run; E_INVALIDARG for a file record of size 0; E_FAIL for anything else that
     // is wrong (unknown type, refused or over-long path or name, non-zero word, short package,
-    // missing end record, wrong file or package check, read error).
+    // missing end record, wrong file or package check, read error). A name is over-long beyond
+    // NB::kMaxNameLength characters or kMaxNameBytes bytes of UTF-8.
     HRESULT Verify();
+    // Checks the verified records against what is below root, in record order and as the records
+    // before each will have left the drive, without changing anything: 0, or E_FAIL for a file that
+    // would go where a folder is, a folder (or a parent folder) where a file is, or a name longer
+    // than the drive holds. Verify first.
+    HRESULT VerifyTargets(const NB::String& root) const;
     // Applies the verified records below root (a folder; it must not be empty), verifying the
-    // package first when that has not been done: a package that fails Verify changes nothing and
-    // gives Verify's result. A record that then fails on the drive stops the walk (E_FAIL); records
+    // package first when that has not been done, and checking its targets on the drive before the
+    // first change: a package that fails either check changes nothing and gives its result. A record
+    // that then fails on the drive (a write error, a full drive) stops the walk (E_FAIL); records
     // before it stay applied, and the file it was writing never replaces its target. Read and write
     // errors are caught and give E_FAIL. progress may be null.
     HRESULT Apply(const NB::String& root, IProgress* progress);

@@ -21,8 +21,8 @@ enum class ContentPathForm
 // Refused: an empty path; a rooted one ("\x", "\\server"); one holding ":" anywhere (a drive or a
 // data stream); a component that is empty, "." or "..", made only of dots and spaces, or ending in
 // a dot or a space (Windows drops those, so ".. " would mean ".."); a character Windows refuses in
-// names (below 0x20, < > " | ? *); a device name (CON, NUL, COM1, LPT1 ...). relative is set only
-// when the path is accepted.
+// names (below 0x20, < > " | ? *); a device name (CON, NUL, COM1, LPT1 ..., and COM or LPT with a
+// superscript 1, 2 or 3). relative is set only when the path is accepted.
 ContentPathForm MakeContentRelativePath(const NB::String& path, NB::String& relative);
 
 // root followed by relative, with exactly one backslash between them.

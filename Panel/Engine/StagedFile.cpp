@@ -79,6 +79,16 @@ bool IsLivePath(const NB::String& path)
     return false;
 }
 
+// True for an existing file marked read-only. Such a target is never replaced: Windows refuses the
+// move onto it, and a host that would make it anyway (Wine) must not, so that the user's protection
+// holds on every system and a save over it is reported as failed.
+bool IsReadOnlyFile(const NB::String& path)
+{
+    const DWORD attributes = GetFileAttributesW(NB::GetExtendedLengthPath(path).GetData());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 } // namespace
 
 LStagedFile::LStagedFile(const NB::String& targetPath) : mTargetPath(targetPath) {}
@@ -151,7 +161,7 @@ HRESULT LStagedFile::Finish()
 
 HRESULT LStagedFile::Commit()
 {
-    if (Finish() != S_OK)
+    if (Finish() != S_OK || IsReadOnlyFile(mTargetPath))
     {
         Discard();
         return E_FAIL;

@@ -55,7 +55,8 @@ public:
     // flush failed or a write fell short.
     HRESULT Finish();
     // Finishes the staged file and moves it over the target, replacing an existing file in one
-    // step. 0, or E_FAIL (the staged file is then deleted and the target is as it was).
+    // step. 0, or E_FAIL (the staged file is then deleted and the target is as it was), also for a
+    // target marked read-only, which is never replaced.
     HRESULT Commit();
     // Closes and deletes the staged file; the target is untouched. Safe to call more than once.
     void Discard();

@@ -403,11 +403,8 @@ constexpr wchar_t kCodePage437High[128] = {
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// False for a name holding a zero byte: the text after it would escape the path checks.
-bool DecodeCodePage437(const char* bytes, int count, NB::String& text)
+void DecodeCodePage437(const char* bytes, int count, NB::String& text)
 {
-    if (std::memchr(bytes, 0, static_cast<size_t>(count)) != nullptr)
-        return false;
     wchar_t* characters = text.Lock(count + 1);
     for (int i = 0; i < count; ++i)
     {
@@ -416,17 +413,22 @@ bool DecodeCodePage437(const char* bytes, int count, NB::String& text)
     }
     characters[count] = 0;
     text.Unlock();
-    return true;
 }
 
 // The entry's name as text: UTF-8 when flagged so; otherwise UTF-8 when it reads as such (many
 // archivers write UTF-8 without the flag), else code page 437. False for a flagged name that is
-// not UTF-8.
+// not UTF-8, and for a name holding a zero byte in either reading: the text would end at the zero,
+// and the name would escape the path checks and write over the file it was cut to.
 bool DecodeEntryName(const char* bytes, int count, bool utf8Flag, NB::String& name)
 {
+    if (std::memchr(bytes, 0, static_cast<size_t>(count)) != nullptr)
+        return false;
     if (name.AssignUtf8(bytes, count) == S_OK)
         return true;
-    return !utf8Flag && DecodeCodePage437(bytes, count, name);
+    if (utf8Flag)
+        return false;
+    DecodeCodePage437(bytes, count, name);
+    return true;
 }
 
 // The entry's name as a path below the destination, or Refused.

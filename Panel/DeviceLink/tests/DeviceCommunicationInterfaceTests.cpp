@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -429,6 +430,64 @@ TEST_F(DeviceCommunicationInterfaceTest, DropsListsWhileDeliveryIsOff)
     EXPECT_EQ(0, mModule.Turn(58, Variant(int8_t(3)))); // a pan: signed
     ASSERT_TRUE(mReceiver.WaitForID(58));
     EXPECT_EQ((std::vector<int32_t>{40, 58}), mReceiver.IDs());
+}
+
+TEST_F(DeviceCommunicationInterfaceTest, AReconnectDropsWhatTheEarlierConnectionLeftQueued)
+{
+    // A load of the first 1024 values (two lists), the ready record, then the loaded marker, as the
+    // root asks for it after a connect.
+    const NB::ParamRange loadedIDs{0, 1024};
+    NB::ParamRanges ranges;
+    ranges.Set(&loadedIDs, 1);
+    const auto startLoad = [&]
+    {
+        EXPECT_EQ(0, mLink->RequestParamRanges(ranges));
+        EXPECT_EQ(0, mLink->RequestParamValue(ParamDescriptor(POMARCH_ID_PARAM_BLOCK)));
+    };
+    const int32_t lateID = 600; // in the second list of a load
+    mReceiver.HoldFirstDelivery();
+    Connect();
+    startLoad();
+    ASSERT_TRUE(mReceiver.WaitUntilHeld());
+    // The rest of the first load, its loaded marker among it, now waits in the link's ring.
+    ASSERT_TRUE(mModule.WaitIdle());
+
+    // Unplugged in the middle of the load; while it is away the late value changes on the module.
+    mModule.Unplug();
+    mModule.Plug();
+    const Variant changed = ChangedValue(mModule.Peek(lateID));
+    ASSERT_EQ(0, mModule.Turn(lateID, changed));
+
+    // Plugged back: the root disconnects, connects and loads again.
+    mLink->DisconnectDevice();
+    ASSERT_EQ(0, mLink->ConnectDevice(Variant()));
+    startLoad();
+    ASSERT_TRUE(mModule.WaitIdle());
+    mReceiver.Release();
+    ASSERT_TRUE(NBTest::WaitUntil(
+        [&]
+        {
+            const std::vector<int32_t> ids = mReceiver.IDs();
+            return ids.size() >= 512 + 1024 + 2 && ids.back() == POMARCH_ID_PARAM_BLOCK;
+        }));
+
+    // After the list that was in the receiver's hands: the new load alone, its marker last.
+    const std::vector<LRecordingReceiver::Record> records = mReceiver.Records();
+    std::vector<int32_t> expected;
+    for (int32_t id = 0; id < 512; ++id)
+        expected.push_back(id);
+    for (int32_t id = 0; id < 1024; ++id)
+        expected.push_back(id);
+    expected.push_back(POMARCH_ID_DEVICE_READY);
+    expected.push_back(POMARCH_ID_PARAM_BLOCK);
+    EXPECT_EQ(expected, mReceiver.IDs());
+    for (size_t i = 512; i < records.size(); ++i)
+    {
+        if (records[i].mID == lateID)
+        {
+            EXPECT_EQ(changed, records[i].mValue) << "the value of the new connection";
+        }
+    }
 }
 
 TEST_F(DeviceCommunicationInterfaceTest, DisconnectsAndReleasesTheLibraryWhenDestroyed)

@@ -28,18 +28,6 @@ const int32_t kKitLevel = 0;        // unsigned 8-bit, default 99
 const int32_t kAmplifierPan = 41;   // signed 8-bit, default 0
 const std::chrono::seconds kPatience(20);
 
-// The same type with another value: the first byte of a scalar flipped.
-Variant Changed(const Variant& value)
-{
-    uint32_t size = 0;
-    const auto* bytes = static_cast<const uint8_t*>(value.GetDataPtr(size));
-    std::vector<uint8_t> changed(bytes, bytes + size);
-    changed.at(0) ^= 1;
-    Variant result;
-    result.SetValue(value.GetTypeCode(), changed.data(), size);
-    return result;
-}
-
 class EndToEndTest : public testing::Test
 {
 protected:
@@ -144,7 +132,7 @@ TEST_F(EndToEndTest, LoadsEveryValueOfTheModuleIntoTheCache)
     // Knobs turned on the module before the editor connects.
     const int32_t turned[] = {kKitLevel, kAmplifierPan, 1214, 20000, 35309};
     for (int32_t id : turned)
-        ASSERT_EQ(0, mModule.Turn(id, Changed(mModule.Peek(id)))) << id;
+        ASSERT_EQ(0, mModule.Turn(id, ChangedValue(mModule.Peek(id)))) << id;
     StartConnected();
     ASSERT_TRUE(WaitForReport(LRootModule::kIDDeviceReady));
     for (int32_t id = 0; id < static_cast<int32_t>(kParamSpaceSize); ++id)
@@ -217,7 +205,7 @@ TEST_F(EndToEndTest, WithTheLibraryMissingEveryCallFailsCleanly)
 TEST_F(EndToEndTest, UnpluggingMidStreamLosesNothingAlreadyStored)
 {
     ASSERT_EQ(0, mModule.Turn(kAmplifierLevel, Variant(uint8_t(77)))); // in the first list
-    ASSERT_EQ(0, mModule.Turn(30000, Changed(mModule.Peek(30000))));   // in a late one
+    ASSERT_EQ(0, mModule.Turn(30000, ChangedValue(mModule.Peek(30000))));   // in a late one
     const Variant late = mModule.Peek(30000);
     mModule.SetDeliveryLimit(2);
     Start();
@@ -248,7 +236,7 @@ TEST_F(EndToEndTest, TurningDeliveryOffWhileValuesStreamInDoesNotDeadlock)
 {
     // Every 500th value differs from its default, so the whole stream makes reports.
     for (int32_t id = 0; id < static_cast<int32_t>(kParamSpaceSize); id += 500)
-        mModule.Turn(id, Changed(mModule.Peek(id)));
+        mModule.Turn(id, ChangedValue(mModule.Peek(id)));
     Start();
     ASSERT_EQ(0, mRoot->ConnectDevice(Variant()));
 

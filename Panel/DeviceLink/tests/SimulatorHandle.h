@@ -11,9 +11,23 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The parameter the tests edit: the amplifier's level (unsigned 8-bit, default 90).
 constexpr int32_t kAmplifierLevel = 40;
+
+// The same type with another value: the first byte of a scalar flipped. The module takes it as a
+// change of the parameter whose value it was.
+inline NB::Variant ChangedValue(const NB::Variant& value)
+{
+    uint32_t size = 0;
+    const auto* bytes = static_cast<const uint8_t*>(value.GetDataPtr(size));
+    std::vector<uint8_t> changed(bytes, bytes + size);
+    changed.at(0) ^= 1;
+    NB::Variant result;
+    result.SetValue(value.GetTypeCode(), changed.data(), size);
+    return result;
+}
 
 // The folder of the running test program, with a trailing backslash.
 inline std::wstring ProgramFolder()

@@ -65,6 +65,13 @@ public:
             Define(mLetter, std::wstring());
         mMapped = false;
     }
+    // Maps the letter to the folder again (the module plugged back); true when mapped.
+    bool Map()
+    {
+        if (!mMapped && mLetter != 0)
+            mMapped = Define(mLetter, mFolder);
+        return mMapped;
+    }
 
 private:
     // Wine's mount-manager request that links a drive letter to a host folder (an empty folder removes

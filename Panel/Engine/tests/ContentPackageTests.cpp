@@ -238,6 +238,7 @@ TEST_F(ContentPackageTest, RefusesPathsThatLeaveTheRoot)
         "KITS/..",   "/evil.txt",    "\\evil.txt",    "//server/share/x", "C:/evil.txt",
         "C:evil.txt", "KITS/a.kkt:stream", "KITS/./a.kkt", "... /evil.txt", ".. /evil.txt",
         "KITS//a.kkt", "CON",       "KITS/nul.txt",  "KITS/a?.kkt",      "KITS/a\x01.kkt",
+        "KITS/COM\xC2\xB9.kkt", "LPT\xC2\xB3", "KITS/lpt\xC2\xB2.wav/a.wav",
     };
     // clang-format on
     const uint8_t types[] = {1, 2, 3, 4};
@@ -339,7 +340,12 @@ TEST_F(ContentPackageTest, ApplyChecksThePackageWholeFirstAndChangesNothingWhenA
 
 TEST_F(ContentPackageTest, ApplyStopsAtAFileThatCannotBeWrittenAndKeepsWhatCameBefore)
 {
-    MakeFolder(L"rootA\\KITS\\second.kkt"); // a folder where the file would go
+    // Another program holds the second target open without letting it be replaced: only the write
+    // itself finds that out.
+    WriteFile(L"rootA\\KITS\\second.kkt", "the old second");
+    const HANDLE held = CreateFileW(PathOf(L"rootA\\KITS\\second.kkt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const std::string bytes = PackageBuilder()
                                   .AddFile("KITS/first.kkt", "first")
                                   .AddFile("KITS/second.kkt", "second")
@@ -348,9 +354,81 @@ TEST_F(ContentPackageTest, ApplyStopsAtAFileThatCannotBeWrittenAndKeepsWhatCameB
                                   .Bytes();
     EXPECT_EQ(Verify(bytes), S_OK);
     EXPECT_EQ(Apply(bytes), E_FAIL);
+    CloseHandle(held);
     EXPECT_EQ(ReadFile(L"rootA\\KITS\\first.kkt"), "first");
+    EXPECT_EQ(ReadFile(L"rootA\\KITS\\second.kkt"), "the old second");
     EXPECT_FALSE(Exists(L"rootA\\KITS\\third.kkt"));
-    EXPECT_EQ(TakeSnapshotOf(L"rootA\\KITS").size(), 2u); // first.kkt and the folder: no staged copy
+    EXPECT_EQ(TakeSnapshotOf(L"rootA\\KITS").size(), 2u); // first.kkt and second.kkt: no staged copy
+}
+
+TEST_F(ContentPackageTest, RefusesBeforeAnyChangeARecordTheDriveCannotTake)
+{
+    std::string twoByteLetters;
+    for (int i = 0; i < 130; ++i)
+        twoByteLetters += "\xC3\xA9"; // 130 characters, 260 bytes of UTF-8
+    const std::string replaced = "KITS/x.kkt"; // the record each package applies first
+    const struct
+    {
+        const char* what;
+        PackageBuilder package;
+        bool passesVerify; // only the drive tells
+    } cases[] = {
+        {"a file onto a folder", PackageBuilder().AddFile(replaced, "new").AddFile("SAMPLES", "file"), true},
+        {"a file onto a folder, in another case", PackageBuilder().AddFile(replaced, "new").AddFile("samples", "f"),
+         true},
+        {"a folder onto a file", PackageBuilder().AddFile(replaced, "new").Folder(3, "KITS/old.kkt"), true},
+        {"a file below a file", PackageBuilder().AddFile(replaced, "new").AddFile("KITS/old.kkt/in.kkt", "f"), true},
+        {"a file onto a folder an earlier record makes",
+         PackageBuilder().AddFile(replaced, "new").Folder(3, "NEW/SUB").AddFile("NEW", "f"), true},
+        {"a folder onto a file an earlier record writes",
+         PackageBuilder().AddFile(replaced, "new").AddFile("NEW.kkt", "f").Folder(3, "new.kkt/SUB"), true},
+        {"a name of 260 bytes", PackageBuilder().AddFile(replaced, "new").AddFile(twoByteLetters, "f"), false},
+        {"a folder name of 256 bytes",
+         PackageBuilder().AddFile(replaced, "new").Folder(3, twoByteLetters.substr(0, 256)), false},
+    };
+    MakeFolder(L"rootA\\SAMPLES");
+    WriteFile(L"rootA\\SAMPLES\\Kick.wav", "kick");
+    WriteFile(L"rootA\\KITS\\x.kkt", "old");
+    WriteFile(L"rootA\\KITS\\old.kkt", "old kit");
+    const Snapshot before = TakeSnapshotOf(L"rootA");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PackageBuilder package = c.package;
+        const std::string bytes = package.End().Bytes();
+        EXPECT_EQ(Verify(bytes), c.passesVerify ? S_OK : E_FAIL);
+        EXPECT_EQ(Apply(bytes), E_FAIL);
+        EXPECT_EQ(TakeSnapshotOf(L"rootA"), before);
+    }
+}
+
+TEST_F(ContentPackageTest, ChecksTheDriveAsTheEarlierRecordsLeaveIt)
+{
+    std::string name255;
+    std::wstring wideName255;
+    for (int i = 0; i < 127; ++i)
+    {
+        name255 += "\xC3\xA9";
+        wideName255 += L'\u00E9';
+    }
+    name255 += "a"; // 128 characters, 255 bytes
+    wideName255 += L'a';
+    MakeFolder(L"rootA\\SAMPLES");
+    WriteFile(L"rootA\\SAMPLES\\Kick.wav", "kick");
+    WriteFile(L"rootA\\KITS\\x.kkt", "old");
+    const std::string bytes = PackageBuilder()
+                                  .AddFile("KITS/x.kkt", "new")        // a file replaces a file
+                                  .Folder(2, "SAMPLES")                // the folder goes first
+                                  .AddFile("SAMPLES", "now a file")    // so a file may take its name
+                                  .Folder(4, "KITS")                   // and a folder may take a file's
+                                  .Folder(3, "KITS/x.kkt")
+                                  .AddFile(name255, "long")
+                                  .End()
+                                  .Bytes();
+    ASSERT_EQ(Apply(bytes), S_OK);
+    EXPECT_EQ(ReadFile(L"rootA\\SAMPLES"), "now a file");
+    EXPECT_TRUE(NB::FolderExists(NBPathOf(L"rootA\\KITS\\x.kkt")));
+    EXPECT_EQ(ReadFile(L"rootA\\" + wideName255), "long");
 }
 
 TEST_F(ContentPackageTest, NobodyCanWriteThePackageBetweenTheCheckAndTheApply)

@@ -86,6 +86,12 @@ TEST(ContentPaths, RefusesEveryPathThatCouldLeaveTheRootOrNamesNoFileOfItsOwn)
         L"LPT9.wav",
         L"CONIN$",
         L"clock$.kkt",
+        L"COM\u00B9", // the superscript digits Windows reserves as well
+        L"KITS/com\u00B2.kkt",
+        L"COM\u00B3 .wav",
+        L"LPT\u00B9.kkt",
+        L"lpt\u00B2",
+        L"LPT\u00B3/Rock.kkt",
     };
     for (const wchar_t* path : refused)
     {

@@ -76,6 +76,10 @@ public:
     PauseHook mPauseHook;
     LinkFactory mLinkFactory;
     std::atomic<bool>* mDestroyed = nullptr;
+    // The content import's remount steps, on the import thread, when set: the pause for the drive to
+    // come back (nothing is waited for without one), and the search for root A.
+    std::function<void()> mRemountPause;
+    std::function<HRESULT(NB::String& rootA)> mDriveSearch;
 
     void WaitPollingPauseBase(DWORD ms) { LRootModuleEngine::WaitPollingPause(ms); }
 
@@ -90,6 +94,20 @@ protected:
             mPauseHook(ms);
         else
             LRootModuleEngine::WaitPollingPause(ms < mPauseMs ? ms : mPauseMs);
+    }
+    void WaitForDriveRemount(DWORD ms) override
+    {
+        if (mRemountPause)
+            mRemountPause();
+        else if (!mDriveSearch)
+            LRootModuleEngine::WaitForDriveRemount(ms);
+    }
+    HRESULT FindModuleDrives(NB::String& rootA, NB::String& rootB, DWORD timeoutMs) override
+    {
+        if (!mDriveSearch)
+            return LRootModuleEngine::FindModuleDrives(rootA, rootB, timeoutMs);
+        rootB = NB::String();
+        return mDriveSearch(rootA);
     }
 
 private:

@@ -154,6 +154,19 @@ TEST_F(StagedFileTest, FailsWhereNoFileCanBeMadeAndWhenTheTargetIsAFolder)
     EXPECT_EQ(kits.size(), 1u); // the folder, and no staged file left beside it
 }
 
+TEST_F(StagedFileTest, NeverReplacesAReadOnlyTarget)
+{
+    WriteFile(L"KITS\\Rock.kkt", "the protected kit");
+    ASSERT_EQ(NB::SetFileReadOnly(NBPathOf(L"KITS\\Rock.kkt"), true), S_OK);
+    LStagedFile staged(NBPathOf(L"KITS\\Rock.kkt"));
+    ASSERT_EQ(staged.Create(), S_OK);
+    WriteInBlocks(staged, "new", 4096);
+    EXPECT_EQ(staged.Commit(), E_FAIL);
+    NB::SetFileReadOnly(NBPathOf(L"KITS\\Rock.kkt"), false);
+    EXPECT_EQ(ReadFile(L"KITS\\Rock.kkt"), "the protected kit");
+    EXPECT_EQ(TakeSnapshotOf(L"KITS").size(), 1u); // no staged file left beside it
+}
+
 TEST_F(StagedFileTest, ACommitQueueMovesEveryFileInOrderAndNothingAfterAFailure)
 {
     MakeFolder(L"KITS\\Kit 25.kkt"); // a folder where the file would go: its move fails

@@ -282,6 +282,7 @@ TEST_F(ZipArchiveTest, RefusesEntriesThatLeaveTheDestination)
         "../evil.txt",  "..\\evil.txt", "KITS/../../evil.txt", "KITS\\..\\..\\evil.txt", "/evil.txt",
         "\\evil.txt",   "C:/evil.txt",  "C:evil.txt",          "KITS/a.kkt:stream",      "..",
         ".. /evil.txt", "CON",          "KITS/aux.wav",        "//server/share/evil.txt", "KITS/a|b.kkt",
+        "KITS/COM\xC2\xB9.kkt", "KITS/com\xC2\xB2", "LPT\xC2\xB3.wav",
     };
     // clang-format on
     const Snapshot before = OutsideTheDestination();
@@ -383,6 +384,55 @@ TEST_F(ZipArchiveTest, ANameFlaggedUtf8ThatIsNotUtf8IsRefused)
     ASSERT_EQ(zipClose(archive, nullptr), ZIP_OK);
     EXPECT_EQ(UnzipArchive(NBPathOf(L"flagged.zip"), NBPathOf(L"dest")), E_FAIL);
     EXPECT_EQ(TakeSnapshotOf(L"dest").size(), 0u);
+}
+
+TEST_F(ZipArchiveTest, ANameHoldingAZeroByteIsRefusedInEveryReading)
+{
+    // Cut at its zero, each name would be "KITS/a" (or its code page 437 reading), the file that is
+    // there already.
+    const struct
+    {
+        const char* what;
+        std::string name; // '#' stands for the zero byte
+        bool utf8Flag;
+    } cases[] = {
+        {"UTF-8 without the flag", "KITS/a#../../x", false},
+        {"UTF-8 with the flag", "KITS/a#../../x", true},
+        {"code page 437", "KITS/a\x81#../../x", false},
+    };
+    WriteFile(L"dest\\KITS\\a", "the old file");
+    const Snapshot before = TakeSnapshotOf();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        zlib_filefunc64_def functions = WideFunctions();
+        zipFile archive = zipOpen2_64(PathOf(L"zero.zip").c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+        ASSERT_NE(archive, nullptr);
+        zip_fileinfo info = {};
+        ASSERT_EQ(zipOpenNewFileInZip4_64(archive, c.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0,
+                                          0, -15, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                          c.utf8Flag ? 1 << 11 : 0, 0),
+                  ZIP_OK);
+        zipWriteInFileInZip(archive, "evil", 4);
+        zipCloseFileInZip(archive);
+        ASSERT_EQ(zipClose(archive, nullptr), ZIP_OK);
+        // The name is stored twice, in the entry's header and in the directory.
+        std::string bytes = ReadFile(L"zero.zip");
+        size_t zeros = 0;
+        for (size_t at = bytes.find(c.name); at != std::string::npos; at = bytes.find(c.name, at + 1))
+        {
+            bytes[at + c.name.find('#')] = '\0';
+            ++zeros;
+        }
+        ASSERT_EQ(zeros, 2u);
+        WriteFile(L"zero.zip", bytes);
+
+        EXPECT_EQ(UnzipArchive(NBPathOf(L"zero.zip"), NBPathOf(L"dest")), E_FAIL);
+        Snapshot after = TakeSnapshotOf();
+        after.erase(L"zero.zip");
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(ReadFile(L"dest\\KITS\\a"), "the old file");
+    }
 }
 
 TEST_F(ZipArchiveTest, OneProcessorAndManyWriteTheSameArchive)
