@@ -30,12 +30,16 @@ endfunction()
 
 # One test program per area (a Wine start costs far more than a test case). Every one links the
 # test-support library (NBFramework/TestSupport: bounded waits, temporary folders).
-#   nb_add_test_suite(<name> SOURCES <files...> LIBS <libraries...> [DISPLAY] [AUDIO_OUTPUT] [STAND_IN])
+#   nb_add_test_suite(<name> SOURCES <files...> LIBS <libraries...> [DISPLAY] [AUDIO_OUTPUT] [STAND_IN]
+#                     [LONG <seconds>])
 # AUDIO_OUTPUT: the program plays into the test sink and records it back, so no two such programs
 # may run at once (their sound would mix in the recording).
 # STAND_IN: the program loads the stand-in Pomarch.dll, which is built beside it in bin/.
+# LONG: about how long the program runs on a loaded 2-core machine; CTest starts the longest first,
+# so that a run does not end waiting for one that started late (CTest learns the times itself only
+# after a first run, which a fresh checkout has not had).
 function(nb_add_test_suite name)
-  cmake_parse_arguments(ARG "DISPLAY;AUDIO_OUTPUT;STAND_IN" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;AUDIO_OUTPUT;STAND_IN" "LONG" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   nb_test_compile_options(${name})
   nb_precompiled_headers(${name} TESTS)
@@ -52,11 +56,19 @@ function(nb_add_test_suite name)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
+  nb_test_properties(${name})
+endfunction()
+
+# The properties every test gets, from the caller's ARG_AUDIO_OUTPUT and ARG_LONG.
+macro(nb_test_properties name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
   if(ARG_AUDIO_OUTPUT)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK audio_output)
   endif()
-endfunction()
+  if(ARG_LONG)
+    set_tests_properties(${name} PROPERTIES COST ${ARG_LONG})
+  endif()
+endmacro()
 
 # One static library per area, from every source file in its folders.
 #   nb_add_area_library(<name> DIRS <folders...> LIBS <libraries...>)
@@ -97,10 +109,10 @@ endfunction()
 # xdotool and reads the probe's report lines and screenshots. The driver is given the probe and an
 # output folder in the build tree, where its prefix lives and its last screenshot stays.
 #   nb_add_window_test(<test name> PROBE <name> DIR <folder> DRIVER <script> LIBS <libraries...>
-#                      RESOURCES <files the .rc embeds...> [AUDIO_OUTPUT])
-# AUDIO_OUTPUT: as for a test program, the driver records what the probe plays into the test sink.
+#                      RESOURCES <files the .rc embeds...> [AUDIO_OUTPUT] [LONG <seconds>])
+# AUDIO_OUTPUT, LONG: as for a test program; the driver records what the probe plays into the test sink.
 function(nb_add_window_test name)
-  cmake_parse_arguments(ARG "AUDIO_OUTPUT" "PROBE;DIR;DRIVER" "LIBS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "AUDIO_OUTPUT" "PROBE;DIR;DRIVER;LONG" "LIBS;RESOURCES" ${ARGN})
   enable_language(RC)
   add_executable(${ARG_PROBE} ${ARG_DIR}/${ARG_PROBE}.cpp ${ARG_DIR}/${ARG_PROBE}.rc)
   nb_precompiled_headers(${ARG_PROBE} SYSTEM)
@@ -110,8 +122,5 @@ function(nb_add_window_test name)
   get_filename_component(output ${ARG_DIR} NAME)
   add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
     ${ARG_DIR}/${ARG_DRIVER} $<TARGET_FILE:${ARG_PROBE}> ${CMAKE_CURRENT_BINARY_DIR}/${output}-test)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
-  if(ARG_AUDIO_OUTPUT)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK audio_output)
-  endif()
+  nb_test_properties(${name})
 endfunction()
