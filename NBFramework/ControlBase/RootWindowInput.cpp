@@ -110,7 +110,17 @@ void LRootWindow::OnMouseButton(int kind, uint32_t button, uint32_t modifiers, c
                                 uint32_t pointerIndex)
 {
     if (!IsActive())
+    {
+        // The release of a press taken while the window was active still ends that press: another
+        // window may become active in between, and the control holding the capture would otherwise
+        // stay pressed (a scroll thumb dragging on) until the next click.
+        if (kind == kButtonUp && mCaptureControl != nullptr)
+        {
+            const RCPtr<LRootWindow> self(this);
+            RouteButtonUp(button, modifiers, point, pointerIndex);
+        }
         return;
+    }
     // Controls may end the window's tree while they handle the event.
     const RCPtr<LRootWindow> self(this);
     if (point != GetCursorPosition())

@@ -133,6 +133,21 @@ TEST_F(RootWindowTest, MouseInputWhileAnotherWindowIsActiveIsIgnored)
     EXPECT_TRUE(mLog.empty());
 }
 
+TEST_F(RootWindowTest, AReleaseAfterTheWindowWentInactiveStillEndsItsPress)
+{
+    Button(LRootWindow::kButtonDown, 110, 30);
+    ASSERT_EQ(mRoot->GetCaptureControl(), mB.Get());
+    mServices.mActive = false;
+    mLog.clear();
+    Button(LRootWindow::kButtonUp, 110, 30);
+    EXPECT_EQ(mLog, (Log{"b up 1 (10,10)"}));
+    EXPECT_EQ(mRoot->GetCaptureControl(), nullptr) << "b is not left holding the capture";
+    mLog.clear();
+    Button(LRootWindow::kButtonDown, 110, 30);
+    Button(LRootWindow::kButtonUp, 110, 30);
+    EXPECT_TRUE(mLog.empty()) << "a new press of an inactive window is still ignored";
+}
+
 TEST_F(RootWindowTest, KeysGoToTheFocusControlOnly)
 {
     mRoot->OnKey(LKeyParam::Create(KeyCode::FromKeyMessage('A', true, false, 0)));
