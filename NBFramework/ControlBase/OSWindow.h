@@ -10,6 +10,8 @@
 // kWindowClassName for others), given a renderer (CreateRenderer or SetRenderer), which makes its
 // root window. The object deletes itself when its window ends (WM_NCDESTROY), whether by WM_CLOSE,
 // EndDialog outside a modal loop or the end of RunModalLoop; nobody else deletes it after creation.
+// When CreateEx fails (the system refused the window, even after its first messages) the window was
+// never made and its creator deletes the object.
 //
 // The main window is the one whose root window is the application's first.
 //

@@ -44,11 +44,19 @@ bool LHostWindow::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_
         return false;
     LHostWindow* const outer = tCreating;
     tCreating = this;
+    mCreating = true;
     const HWND handle =
         CreateWindowExW(create.dwExStyle, create.lpszClass, create.lpszName, create.style, create.x, create.y,
                         create.cx, create.cy, create.hwndParent, nullptr, create.hInstance, this);
+    mCreating = false;
     tCreating = outer;
-    return handle != nullptr && mHandle == handle;
+    if (handle == nullptr)
+    {
+        // Refused before its end reached the wrapper (or without one): nothing of it is left.
+        mHandle = nullptr;
+        return false;
+    }
+    return mHandle == handle;
 }
 
 BOOL LHostWindow::DestroyWindow()
@@ -87,7 +95,10 @@ LRESULT CALLBACK LHostWindow::WindowProcedure(HWND handle, UINT message, WPARAM 
     SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
     window->mHandle = nullptr;
     window->mContinueModal = false;
-    window->PostNcDestroy();
+    // A window that ends inside its own CreateEx was never made: its creator, told so by CreateEx,
+    // still owns the object and deletes it. Deleting it here as well would end it twice.
+    if (!window->mCreating)
+        window->PostNcDestroy();
     return result;
 }
 

@@ -6,7 +6,9 @@
 //
 // Life: the wrapper is attached from the first message of CreateEx until WM_NCDESTROY, when it is
 // detached and PostNcDestroy runs; a subclass that owns itself deletes itself there, so that the
-// window's end is the one place its object ends.
+// window's end is the one place its object ends. A window that ends inside its own CreateEx (the
+// system or a handler refused it) was never made: PostNcDestroy does not run, CreateEx answers
+// false and the object stays with its creator, who deletes it.
 //
 // Modal loops: RunModalLoop pumps the thread's messages until EndModalLoop or the window's end,
 // with idle calls (WM_KICKIDLE) while no message waits.
@@ -30,7 +32,8 @@ public:
 
     // --- Creation and end --------------------------------------------------------------------
     // Creates the window; className names a class from WindowClass.h (PreCreateWindow may change
-    // it). false when the window could not be made (no wrapper is attached then).
+    // it). false when the window could not be made: no wrapper is attached then, PostNcDestroy has
+    // not run, and the caller still owns the object.
     bool CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style,
                   const RECT& rect, HWND parent);
     // Destroys the window; FALSE without one.
@@ -84,6 +87,8 @@ private:
     CurrentMessage mCurrentMessage;
     bool mContinueModal = false;
     int mModalResult = 0;
+    // Inside CreateEx: a WM_NCDESTROY now ends a window that was never made.
+    bool mCreating = false;
 };
 
 } // namespace NB

@@ -115,6 +115,58 @@ TEST_F(HostWindowTest, ModalLoopEndsWhenItsWindowIsDestroyed)
     EXPECT_EQ(window.mNcDestroyCount, 1);
 }
 
+// A window whose creation is refused by its own handler, as the system refuses one it cannot make:
+// the window ends inside CreateEx.
+class RefusedWindow : public RecordingWindow
+{
+public:
+    RefusedWindow(bool* alive, UINT refusedMessage, LRESULT refusal)
+        : RecordingWindow(alive), mRefusedMessage(refusedMessage), mRefusal(refusal)
+    {
+    }
+
+protected:
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
+    {
+        if (message != mRefusedMessage)
+            return RecordingWindow::OnMessage(message, wParam, lParam, result);
+        result = mRefusal;
+        return true;
+    }
+
+private:
+    UINT mRefusedMessage;
+    LRESULT mRefusal;
+};
+
+TEST_F(HostWindowTest, WindowRefusedDuringCreationStaysWithItsCreator)
+{
+    const struct
+    {
+        const char* name;
+        UINT message;
+        LRESULT refusal;
+    } cases[] = {
+        {"WM_NCCREATE answering FALSE", WM_NCCREATE, FALSE},
+        {"WM_CREATE answering -1", WM_CREATE, -1},
+    };
+    for (const auto& refusal : cases)
+    {
+        SCOPED_TRACE(refusal.name);
+        bool alive = false;
+        auto* window = new RefusedWindow(&alive, refusal.message, refusal.refusal);
+        EXPECT_FALSE(window->Create());
+        // The object must still be there for its creator, who deletes it once: a PostNcDestroy that
+        // deleted it as well would end it twice (the editor's main window did, as a call through a
+        // freed object at start-up).
+        ASSERT_TRUE(alive) << "the refused window's object was deleted behind its creator's back";
+        EXPECT_EQ(window->mNcDestroyCount, 0);
+        EXPECT_EQ(window->GetHandle(), nullptr);
+        delete window;
+        EXPECT_FALSE(alive);
+    }
+}
+
 TEST(WindowClassTest, ClassesAreRegisteredOnceAndForeignOnesRefused)
 {
     const WindowClassStyle style{CS_OWNDC, LoadCursor(nullptr, IDC_ARROW)};
