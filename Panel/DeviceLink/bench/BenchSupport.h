@@ -137,6 +137,16 @@ inline void StartRepaintTimerOnce()
     (void)timer;
 }
 
+// Pauses a pseudo-random part of the loop's period (the same sequence in every run), so that the timed
+// step that follows falls at any moment of the repaint timer's period, as a person's turn or click
+// does, instead of right after the tick that ended the previous step.
+inline void PauseRandomPartOfPeriod()
+{
+    static uint32_t seed = 12345;
+    seed = seed * 1664525u + 1013904223u;
+    Sleep((seed >> 16) % NB::IdleWakeMilliseconds);
+}
+
 // Runs this thread as the editor's message loop runs the UI thread: dispatches the thread's messages,
 // lets drain() stand for the idle passes, and then waits as the editor waits, until input arrives or
 // the loop's look-again interval passes (posts from worker threads wake no one). Returns true once

@@ -283,6 +283,7 @@ bool RunRoundTrips(Setup& setup, int count)
     for (int i = 0; i < count; ++i)
     {
         const NB::Variant sent(static_cast<uint8_t>(i % 200));
+        Bench::PauseRandomPartOfPeriod();
         int64_t start = Ticks();
         const bool sentOut = link->SetParamValue(NB::ParamDescriptor(kEditedID), sent) >= 0;
         const int64_t returned = Ticks();
@@ -294,12 +295,14 @@ bool RunRoundTrips(Setup& setup, int count)
         inbound.push_back(TicksToMs(watcher.mHeardWatchedTicks - callbackBegan));
 
         const NB::Variant turned(static_cast<uint8_t>((i % 200) ^ 0x40));
+        Bench::PauseRandomPartOfPeriod();
         start = Ticks();
         const bool heard = setup.mModule.mTurn(kEditedID, turned.GetAbiView()) == 0 &&
                            DrainUntil([&] { return watcher.mLastValue == turned; });
         turns.push_back(TicksToMs(watcher.mHeardWatchedTicks - start));
 
         const NB::Variant edited(static_cast<uint8_t>((i % 200) ^ 0x20));
+        Bench::PauseRandomPartOfPeriod();
         start = Ticks();
         const bool announced = setup.mEngine->SetParamValue(NB::ParamDescriptor(kEditedID), edited) >= 0 &&
                                DrainUntil([&] { return watcher.mLastValue == edited; });
