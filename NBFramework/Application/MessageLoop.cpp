@@ -10,9 +10,6 @@ namespace
 
 // Idle passes after the queue runs empty: enough to deliver what the first pass's receivers post.
 constexpr int MaxIdlePasses = 2;
-// Posts from worker threads wake no one, so the loop looks again this often while nothing arrives;
-// it matches the windows' repaint timer, which gives controls NID_IDLE about 30 times a second.
-constexpr DWORD IdleWakeMilliseconds = 33;
 
 } // namespace
 

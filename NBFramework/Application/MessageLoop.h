@@ -12,6 +12,10 @@ namespace NB
 
 class LFrameworkApp;
 
+// Posts from worker threads wake no one, so the loop looks again this often while nothing arrives;
+// it matches the windows' repaint timer, which gives controls NID_IDLE about 30 times a second.
+constexpr DWORD IdleWakeMilliseconds = 33;
+
 // Runs until the thread's quit message; returns the code QuitMessageLoop was given.
 int RunMessageLoop(LFrameworkApp& app);
 // The idle passes while the queue is empty: the first delivers NID_IDLE as well, a second runs when

@@ -483,6 +483,13 @@ void LDeviceCommunicationInterface::SetDeliveryEnabled(bool enabled)
 
 bool LDeviceCommunicationInterface::IsDeliveryEnabled() const { return mState->mDeliveryEnabled.load(); }
 
+bool LDeviceCommunicationInterface::IsIncomingEmpty() const
+{
+    // A drain holds the delivery lock from its first dequeue to its last delivery.
+    MutexLock delivery(mState->mDeliveryLock);
+    return mState->mIncoming.GetCount() == 0;
+}
+
 void POMARCH_CALL LDeviceCommunicationInterface::OnParamValuesFromLibrary(void* context, int32_t,
                                                                           const NBVariantData* values)
 {

@@ -104,6 +104,8 @@ public:
     void SetReceiver(DeviceCommunicationReceiver* receiver) override;
     void SetDeliveryEnabled(bool enabled) override;
     bool IsDeliveryEnabled() const;
+    // True when no list waits in the incoming ring and none is being handed to the receiver.
+    bool IsIncomingEmpty() const;
 
     // Stops the worker thread, whose reference back to the link is internal.
     HRESULT ReleaseInternalReferences() override;

@@ -7,6 +7,7 @@
 // Threads: the benchmark's main thread.
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/RootModuleInterface.h"
+#include "NBFramework/Application/MessageLoop.h"
 #include "NBFramework/Utilities/Storage/Variant.h"
 #include "Simulator/Pomarch/SimulatorControl.h"
 
@@ -78,6 +79,14 @@ inline void PrintRatio(const char* what, const Figures& ours, const Figures& bas
                 baseline.mMedian > 0 ? ours.mMedian / baseline.mMedian : 0.0, ours.mMedian, baseline.mMedian);
 }
 
+// A latency's goal, a median and a p99 under the given figures, and whether the figures meet it.
+inline void PrintGoal(const char* what, const Figures& figures, double medianMs, double p99Ms)
+{
+    const bool met = figures.mMedian < medianMs && figures.mP99 < p99Ms;
+    std::printf("  goal: %s, median under %.1f ms and p99 under %.1f ms: %s (median %.3f, p99 %.3f)\n", what,
+                medianMs, p99Ms, met ? "met" : "NOT met", figures.mMedian, figures.mP99);
+}
+
 // The machine's load average as Linux reports it (Wine maps the root at Z:).
 inline std::string LoadAverage()
 {
@@ -115,6 +124,53 @@ inline void PrintHeader(const char* title)
     std::printf(
         "%s\n  process start to main (Wine start-up, not in any figure): %.1f ms\n  load at start: %s\n",
         title, MsSinceProcessStart(), LoadAverage().c_str());
+}
+
+// --- The UI thread's loop ----------------------------------------------------------------------------
+
+// Stands for the main window's repaint timer, whose WM_TIMER wakes the editor's loop too: one thread
+// timer of the same period, started on first use and kept for the program's life, so that a value
+// arrives at any moment of its period as it does in the editor.
+inline void StartRepaintTimerOnce()
+{
+    static const UINT_PTR timer = SetTimer(nullptr, 0, NB::IdleWakeMilliseconds, nullptr);
+    (void)timer;
+}
+
+// Pauses a pseudo-random part of the loop's period (the same sequence in every run), so that the timed
+// step that follows falls at any moment of the repaint timer's period, as a person's turn or click
+// does, instead of right after the tick that ended the previous step.
+inline void PauseRandomPartOfPeriod()
+{
+    static uint32_t seed = 12345;
+    seed = seed * 1664525u + 1013904223u;
+    Sleep((seed >> 16) % NB::IdleWakeMilliseconds);
+}
+
+// Runs this thread as the editor's message loop runs the UI thread: dispatches the thread's messages,
+// lets drain() stand for the idle passes, and then waits as the editor waits, until input arrives or
+// the loop's look-again interval passes (posts from worker threads wake no one). Returns true once
+// done() holds after a drain; false once patienceMs has passed.
+template <class Drain, class Done>
+bool LoopLikeTheEditorUntil(Drain drain, Done done, DWORD patienceMs)
+{
+    StartRepaintTimerOnce();
+    const ULONGLONG end = GetTickCount64() + patienceMs;
+    for (;;)
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        drain();
+        if (done())
+            return true;
+        if (GetTickCount64() > end)
+            return false;
+        MsgWaitForMultipleObjectsEx(0, nullptr, NB::IdleWakeMilliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
 }
 
 // --- The stand-in module -----------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 //     the routing down the tree, the compare with the cache and the collected report);
 //   - the first full load: a connect after every value was turned on the module, until the root has
 //     reported the parameter block (-8) that follows the values, against the same load handed to a
-//     receiver that drops every list (the library and the link alone: the floor of this path);
+//     receiver that drops every list (the library and the link alone: the floor of this path); each
+//     load starts once the module is idle and the link's incoming queue is empty, so that nothing of
+//     one load is counted in the next;
 //   - an edit: root SetParamValue, stored, reported and sent, returning when the module holds it;
 //   - a change on the module: a value turned on the module until the root has stored and reported it.
 // Run by hand: tools/wine-run <build>/bin/DeviceLinkBench.exe [runs] [edits]
@@ -187,6 +189,22 @@ double DecodeAndStore(const std::vector<NB::ParamValues>& lists, LParamCache* ca
     return TicksToMs(Ticks() - start);
 }
 
+// Returns once the module has nothing more to hand over and the link has handed every list it got to
+// its receiver, so that nothing of one run reaches the next; false after the patience.
+bool WaitQuiet(Bench::SimulatorControls& module, LDeviceCommunicationInterface& link)
+{
+    if (module.mWaitIdle(60000) != 0)
+        return false;
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (!link.IsIncomingEmpty())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        SwitchToThread();
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -281,6 +299,11 @@ int main(int argc, char** argv)
     {
         const bool floorRun = run % 2 == 1;
         link->DisconnectDevice();
+        if (!WaitQuiet(module, *link))
+        {
+            std::printf("  the link's incoming queue did not empty\n");
+            return 1;
+        }
         if (!floorRun && Bench::TurnEveryValue(module) != static_cast<int32_t>(kParamSpaceSize))
             std::printf("  not every value could be turned\n");
         timed.mDrop = floorRun;
@@ -307,11 +330,21 @@ int main(int argc, char** argv)
             return 1;
         }
         const int64_t end = reports.mWatchedTicks;
+        if (!WaitQuiet(module, *link))
+        {
+            std::printf("  the link's incoming queue did not empty\n");
+            return 1;
+        }
+        const Bench::SimulatorControls::DeliveryTimes times = module.GetDeliveryTimes();
+        if (end < times.mFirstBegan)
+        {
+            std::printf("  the block was reported before this run's first delivery: a previous run's\n");
+            return 1;
+        }
         connectToReport.push_back(TicksToMs(end - start));
-        deliveryToReport.push_back(TicksToMs(end - module.GetDeliveryTimes().mFirstBegan));
+        deliveryToReport.push_back(TicksToMs(end - times.mFirstBegan));
         workerApply.push_back(TicksToMs(timed.mApplyTicks));
-        module.mWaitIdle(60000);
-        moduleSpan.push_back(module.GetDeliveryTimes().SpanMs());
+        moduleSpan.push_back(times.SpanMs());
         if (reports.mChanges != static_cast<int64_t>(kParamSpaceSize) + 2)
             std::printf("  %lld changes reported (expected 35,312 with -2 and -8)\n",
                         static_cast<long long>(reports.mChanges));

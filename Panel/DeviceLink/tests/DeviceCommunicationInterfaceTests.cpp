@@ -432,6 +432,31 @@ TEST_F(DeviceCommunicationInterfaceTest, DropsListsWhileDeliveryIsOff)
     EXPECT_EQ((std::vector<int32_t>{40, 58}), mReceiver.IDs());
 }
 
+TEST_F(DeviceCommunicationInterfaceTest, IncomingIsEmptyOnlyOnceEveryQueuedListIsHandedOver)
+{
+    mReceiver.HoldFirstDelivery();
+    Connect();
+    mModule.Turn(kAmplifierLevel, Variant(uint8_t(1)));
+    ASSERT_TRUE(mReceiver.WaitUntilHeld());
+    mModule.Turn(57, Variant(uint8_t(2)));
+    ASSERT_TRUE(mModule.WaitIdle());
+    // Asked while one list is being handed over and another waits behind it: the answer comes once
+    // both are with the receiver.
+    bool empty = false;
+    size_t recordsWhenAnswered = 0;
+    std::thread asker(
+        [&]
+        {
+            empty = mLink->IsIncomingEmpty();
+            recordsWhenAnswered = mReceiver.Records().size();
+        });
+    mReceiver.Release();
+    asker.join();
+    EXPECT_TRUE(empty);
+    EXPECT_EQ(2u, recordsWhenAnswered);
+    EXPECT_EQ((std::vector<int32_t>{40, 57}), mReceiver.IDs());
+}
+
 TEST_F(DeviceCommunicationInterfaceTest, AReconnectDropsWhatTheEarlierConnectionLeftQueued)
 {
     // A load of the first 1024 values (two lists), the ready record, then the loaded marker, as the

@@ -1,6 +1,7 @@
 // Measures the engine against the stand-in Pomarch.dll beside this program the way the editor meets the
-// module, with this thread as the UI thread (it drains the application centre), each figure beside its
-// baseline in the same run:
+// module, with this thread as the UI thread (it drains the application centre between the waits of the
+// editor's own message loop, where a worker's post wakes no one), each figure beside its baseline in
+// the same run:
 //   - the first full load: every value turned on the module first, then a connect, until the parameter
 //     block (-8) that follows the values has been delivered here, every announced value decoded as the
 //     main control decodes it. Baseline: the module's own delivery of the same load (its first list
@@ -104,21 +105,13 @@ private:
     int32_t mID = -1;
 };
 
-// The UI thread's loop: drains the application centre until done() holds; false after the patience.
+// The UI thread's loop, as the editor runs it: drains the application centre until done() holds;
+// false after the patience.
 template <class Done>
 bool DrainUntil(Done done)
 {
     const auto center = NB::GetApplicationNotificationCenter();
-    const ULONGLONG end = GetTickCount64() + kPatienceMs;
-    for (;;)
-    {
-        center->ProcessQueue(false);
-        if (done())
-            return true;
-        if (GetTickCount64() > end)
-            return false;
-        SwitchToThread();
-    }
+    return Bench::LoopLikeTheEditorUntil([&] { center->ProcessQueue(false); }, done, kPatienceMs);
 }
 
 void DrainAll()
@@ -228,6 +221,13 @@ bool RunLoads(Setup& setup, int runs)
     for (int run = 0; run < runs; ++run)
     {
         setup.mEngine->DisconnectFromDevice();
+        // Nothing of the previous load may reach this one: the module idle, the link's queue empty
+        // and the application centre drained.
+        const NB::RCPtr<LDeviceCommunicationInterface> link = setup.mEngine->GetDeviceLink();
+        const ULONGLONG quietBy = GetTickCount64() + kPatienceMs;
+        setup.mModule.mWaitIdle(kPatienceMs);
+        while (!link->IsIncomingEmpty() && GetTickCount64() < quietBy)
+            SwitchToThread();
         DrainAll();
         if (Bench::TurnEveryValue(setup.mModule) != static_cast<int32_t>(kParamSpaceSize))
             std::printf("  not every value could be turned\n");
@@ -239,10 +239,16 @@ bool RunLoads(Setup& setup, int runs)
             return false;
         }
         const int64_t end = setup.mWatcher->mBlockTicks;
-        connectToUI.push_back(TicksToMs(end - start));
-        deliveryToUI.push_back(TicksToMs(end - setup.mModule.GetDeliveryTimes().mFirstBegan));
         setup.mModule.mWaitIdle(kPatienceMs);
-        moduleSpan.push_back(setup.mModule.GetDeliveryTimes().SpanMs());
+        const auto times = setup.mModule.GetDeliveryTimes();
+        if (end < times.mFirstBegan)
+        {
+            std::printf("  the block was delivered before this load's first delivery: a previous load's\n");
+            return false;
+        }
+        connectToUI.push_back(TicksToMs(end - start));
+        deliveryToUI.push_back(TicksToMs(end - times.mFirstBegan));
+        moduleSpan.push_back(times.SpanMs());
         notifications.push_back(static_cast<double>(setup.mWatcher->mNotifications));
         if (setup.mWatcher->mValues < static_cast<int64_t>(kParamSpaceSize) + 2)
             std::printf("  only %lld values announced\n", static_cast<long long>(setup.mWatcher->mValues));
@@ -277,40 +283,44 @@ bool RunRoundTrips(Setup& setup, int count)
     for (int i = 0; i < count; ++i)
     {
         const NB::Variant sent(static_cast<uint8_t>(i % 200));
+        Bench::PauseRandomPartOfPeriod();
         int64_t start = Ticks();
         const bool sentOut = link->SetParamValue(NB::ParamDescriptor(kEditedID), sent) >= 0;
         const int64_t returned = Ticks();
         const bool echoed = sentOut && DrainUntil([&] { return watcher.mLastValue == sent; });
-        roundTrips.push_back(TicksToMs(watcher.mHeardWatchedTicks - start) * 1000.0);
+        roundTrips.push_back(TicksToMs(watcher.mHeardWatchedTicks - start));
         const int64_t callbackBegan = setup.mModule.GetDeliveryTimes().mLastBegan;
-        sendCalls.push_back(TicksToMs(returned - start) * 1000.0);
-        outbound.push_back(TicksToMs(callbackBegan - start) * 1000.0);
-        inbound.push_back(TicksToMs(watcher.mHeardWatchedTicks - callbackBegan) * 1000.0);
+        sendCalls.push_back(TicksToMs(returned - start));
+        outbound.push_back(TicksToMs(callbackBegan - start));
+        inbound.push_back(TicksToMs(watcher.mHeardWatchedTicks - callbackBegan));
 
         const NB::Variant turned(static_cast<uint8_t>((i % 200) ^ 0x40));
+        Bench::PauseRandomPartOfPeriod();
         start = Ticks();
         const bool heard = setup.mModule.mTurn(kEditedID, turned.GetAbiView()) == 0 &&
                            DrainUntil([&] { return watcher.mLastValue == turned; });
-        turns.push_back(TicksToMs(watcher.mHeardWatchedTicks - start) * 1000.0);
+        turns.push_back(TicksToMs(watcher.mHeardWatchedTicks - start));
 
         const NB::Variant edited(static_cast<uint8_t>((i % 200) ^ 0x20));
+        Bench::PauseRandomPartOfPeriod();
         start = Ticks();
         const bool announced = setup.mEngine->SetParamValue(NB::ParamDescriptor(kEditedID), edited) >= 0 &&
                                DrainUntil([&] { return watcher.mLastValue == edited; });
-        edits.push_back(TicksToMs(watcher.mHeardWatchedTicks - start) * 1000.0);
+        edits.push_back(TicksToMs(watcher.mHeardWatchedTicks - start));
         // The echo of the engine's edit equals what the root holds: nothing comes of it.
         setup.mModule.mWaitIdle(kPatienceMs);
         failures += (echoed ? 0 : 1) + (heard ? 0 : 1) + (announced ? 0 : 1);
     }
     setup.mModule.mSetEchoEdits(0);
-    const auto ours = Bench::PrintFigures("round trip: send -> module echo -> UI thread", roundTrips, "us");
-    const auto turn = Bench::PrintFigures("baseline: turn on module -> UI thread", turns, "us");
+    const auto ours = Bench::PrintFigures("round trip: send -> module echo -> UI thread", roundTrips, "ms");
+    const auto turn = Bench::PrintFigures("baseline: turn on module -> UI thread", turns, "ms");
     Bench::PrintRatio("round trip against the way back alone", ours, turn);
+    Bench::PrintGoal("a value turned on the module, on the UI thread", turn, 2.0, 16.0);
     std::printf("  where a round trip goes:\n");
-    Bench::PrintFigures("  send -> module thread begins the echo callback", outbound, "us");
-    Bench::PrintFigures("  callback begun -> link worker, root, post, UI", inbound, "us");
-    Bench::PrintFigures("  (the send call itself, UI thread)", sendCalls, "us");
-    Bench::PrintFigures("edit: engine set -> its announcement on the UI", edits, "us");
+    Bench::PrintFigures("  send -> module thread begins the echo callback", outbound, "ms");
+    Bench::PrintFigures("  callback begun -> link worker, root, post, UI", inbound, "ms");
+    Bench::PrintFigures("  (the send call itself, UI thread)", sendCalls, "ms");
+    Bench::PrintFigures("edit: engine set -> its announcement on the UI", edits, "ms");
     std::printf("  failures: %d\n", failures);
     return failures == 0;
 }

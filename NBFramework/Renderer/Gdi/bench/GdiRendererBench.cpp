@@ -6,7 +6,8 @@
 //   ours      LGDIRenderer through an LGDIRenderContextInfo whose whole viewport is dirty, so each
 //             frame remakes its surfaces as a window's full repaint does;
 //   baseline  the same calls made straight to GDI+ on one kept surface: fonts, pens and brushes
-//             made once, every bitmap drawn from its image each frame (no cached bitmaps).
+//             made once, every bitmap drawn from a GDI+ cached bitmap of its image at the size it is
+//             drawn (made the first time, as ours keeps its own cache of bitmaps by image and size).
 // The ours-* lines paint one part of the scene each (with the surfaces' remaking at the start of
 // each frame). A last pair measures clearing the whole surface unblended: ours (locked bits) against setting
 // each pixel through GDI+, which is what the unblended fill did before.
@@ -21,7 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -197,7 +200,8 @@ void PaintOurs(NB::LGDIRenderer& renderer, const NB::RCPtr<NB::LRenderContextInf
     renderer.RenderFinish(context);
 }
 
-// The straight GDI+ painter: what a window would do without the renderer's caches.
+// The straight GDI+ painter: what a window would do without the renderer, with GDI+'s own cached
+// bitmaps in place of the renderer's.
 class BaselinePainter
 {
 public:
@@ -219,6 +223,7 @@ public:
     }
     ~BaselinePainter()
     {
+        mCache.clear();
         NB::Gdip::GdipDeleteBrush(mTextBrush);
         NB::Gdip::GdipDeletePen(mPen);
         NB::Gdip::GdipDeleteFont(mFont);
@@ -248,30 +253,80 @@ public:
     }
 
 private:
+    // One cached bitmap for each image, size and way of filling it; key: image, width, height, resize.
+    using CacheKey = std::tuple<const NB::LBitmap*, long, long, int>;
+
+    // The cached bitmap of width x height that draw fills (at 0,0), made on first use.
+    Gdiplus::GpCachedBitmap* Cached(const CacheKey& key,
+                                    const std::function<void(Gdiplus::GpGraphics*)>& draw)
+    {
+        NB::GdipPtr<Gdiplus::GpCachedBitmap>& slot = mCache[key];
+        if (slot)
+            return slot.get();
+        Gdiplus::GpBitmap* scratch = nullptr;
+        if (NB::Gdip::GdipCreateBitmapFromScan0(std::get<1>(key), std::get<2>(key), 0, PixelFormat32bppPARGB,
+                                                nullptr, &scratch) != Gdiplus::Ok)
+            return nullptr;
+        const NB::GdipPtr<Gdiplus::GpImage> scratchImage(scratch);
+        Gdiplus::GpGraphics* graphics = nullptr;
+        if (NB::Gdip::GdipGetImageGraphicsContext(scratch, &graphics) != Gdiplus::Ok)
+            return nullptr;
+        {
+            const NB::GdipPtr<Gdiplus::GpGraphics> owned(graphics);
+            NB::Gdip::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeNearestNeighbor);
+            NB::Gdip::GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeHighSpeed);
+            draw(graphics);
+        }
+        Gdiplus::GpCachedBitmap* cached = nullptr;
+        if (NB::Gdip::GdipCreateCachedBitmap(scratch, mGraphics, &cached) != Gdiplus::Ok)
+            return nullptr;
+        slot.reset(cached);
+        return cached;
+    }
+
+    void DrawCached(Gdiplus::GpCachedBitmap* cached, long x, long y)
+    {
+        if (cached != nullptr)
+            NB::Gdip::GdipDrawCachedBitmap(mGraphics, cached, x, y);
+    }
+
     void DrawImage(const NB::LBitmap& bitmap, const NB::RectT<long>& target)
     {
-        NB::Gdip::GdipDrawImageRectRectI(mGraphics, bitmap.GetRootImage(), target.x, target.y, target.width,
-                                         target.height, 0, 0, bitmap.GetWidth(), bitmap.GetHeight(),
-                                         Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
+        DrawCached(Cached({&bitmap, target.width, target.height, -1},
+                          [&](Gdiplus::GpGraphics* graphics)
+                          {
+                              NB::Gdip::GdipDrawImageRectRectI(graphics, bitmap.GetRootImage(), 0, 0,
+                                                               target.width, target.height, 0, 0,
+                                                               bitmap.GetWidth(), bitmap.GetHeight(),
+                                                               Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
+                          }),
+                   target.x, target.y);
     }
     void DrawIcon(const NB::LBitmap& bitmap, const SceneItem& item)
     {
-        if (item.resize == NB::ResizeType::Center)
-        {
-            NB::Gdip::GdipDrawImageRectI(mGraphics, bitmap.GetRootImage(),
-                                         item.rect.x + (item.rect.width - bitmap.GetWidth()) / 2,
-                                         item.rect.y + (item.rect.height - bitmap.GetHeight()) / 2,
-                                         bitmap.GetWidth(), bitmap.GetHeight());
-            return;
-        }
-        for (long y = 0; y < item.rect.height; y += bitmap.GetHeight())
-        {
-            for (long x = 0; x < item.rect.width; x += bitmap.GetWidth())
-                NB::Gdip::GdipDrawImageRectI(mGraphics, bitmap.GetRootImage(), item.rect.x + x,
-                                             item.rect.y + y, bitmap.GetWidth(), bitmap.GetHeight());
-        }
+        const CacheKey key{&bitmap, item.rect.width, item.rect.height, static_cast<int>(item.resize)};
+        DrawCached(Cached(key,
+                          [&](Gdiplus::GpGraphics* graphics)
+                          {
+                              if (item.resize == NB::ResizeType::Center)
+                              {
+                                  NB::Gdip::GdipDrawImageRectI(graphics, bitmap.GetRootImage(),
+                                                               (item.rect.width - bitmap.GetWidth()) / 2,
+                                                               (item.rect.height - bitmap.GetHeight()) / 2,
+                                                               bitmap.GetWidth(), bitmap.GetHeight());
+                                  return;
+                              }
+                              for (long y = 0; y < item.rect.height; y += bitmap.GetHeight())
+                              {
+                                  for (long x = 0; x < item.rect.width; x += bitmap.GetWidth())
+                                      NB::Gdip::GdipDrawImageRectI(graphics, bitmap.GetRootImage(), x, y,
+                                                                   bitmap.GetWidth(), bitmap.GetHeight());
+                              }
+                          }),
+                   item.rect.x, item.rect.y);
     }
 
+    std::map<CacheKey, NB::GdipPtr<Gdiplus::GpCachedBitmap>> mCache;
     const Scene& mScene;
     Gdiplus::GpBitmap* mSurface = nullptr;
     Gdiplus::GpGraphics* mGraphics = nullptr;
