@@ -1439,6 +1439,16 @@ HRESULT LControl::SetFrame(const RectT<double>& frame)
                 break;
         mParent->OnFrameChanged(this);
     }
+    else if (mRootWindow != nullptr)
+    {
+        // The window follows its top control's size where it stands; an equal rectangle does nothing.
+        const RectT<long> window = mRootWindow->GetScreenRect();
+        mRootWindow->SetScreenRect({window.x, window.y, static_cast<long>(RoundHalfAway(frame.width)),
+                                    static_cast<long>(RoundHalfAway(frame.height))});
+    }
+    // A control of no area cannot be seen, so it cannot keep the focus either.
+    if (!(frame.width > 0 && frame.height > 0) && (mHasFocus || mContainsFocus) && mParent != nullptr)
+        mParent->SetFocus(true);
     InvalidateFrame();
     InvalidateFloatingDescendants();
     OnSizeChanged();

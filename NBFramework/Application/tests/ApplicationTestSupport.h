@@ -103,7 +103,15 @@ public:
         Record(sendIdle ? L"ProcessNotifications with idle" : L"ProcessNotifications");
         return mStillWaiting;
     }
-    RectT<long> GetScreenRect() override { return {10, 20, 300, 200}; }
+    RectT<long> GetScreenRect() override { return mScreenRect; }
+    void SetScreenRect(const RectT<long>& rect) override
+    {
+        if (rect == mScreenRect)
+            return;
+        Record(L"SetScreenRect " + std::to_wstring(rect.x) + L"," + std::to_wstring(rect.y) + L"," +
+               std::to_wstring(rect.width) + L"," + std::to_wstring(rect.height));
+        mScreenRect = rect;
+    }
     void Invalidate(const RectT<long>& rect) override
     {
         Record(L"Invalidate " + std::to_wstring(rect.x) + L"," + std::to_wstring(rect.y) + L"," +
@@ -174,6 +182,7 @@ public:
     bool mActive = false;
     bool mStillWaiting = false;
     HCURSOR mCursor = nullptr;
+    RectT<long> mScreenRect{10, 20, 300, 200};
     uint32_t mButtons = 0x4;
     uint32_t mModifiers = 0;
     LControl* mFocus = nullptr;

@@ -51,7 +51,8 @@ public:
     HRESULT SetClientRect(const NB::RectT<long>& rect) override
     {
         mOrigin = {rect.x, rect.y};
-        mClientSize = {rect.width, rect.height};
+        if (!mSizeFixed)
+            mClientSize = {rect.width, rect.height};
         return 0;
     }
     bool ShowWindow(int) override { return true; }
@@ -85,6 +86,8 @@ public:
 
     std::vector<std::string> mLog;
     NB::PointT<long> mClientSize{300, 200};
+    // A window the system keeps at its size (maximized, say): SetClientRect only moves it.
+    bool mSizeFixed = false;
     NB::PointT<long> mOrigin{100, 50};
     NB::PointT<long> mCursor{0, 0};
     uint32_t mButtons = 0;
