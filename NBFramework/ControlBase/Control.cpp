@@ -635,7 +635,12 @@ HRESULT LControl::SetFont(const String& face, float size, int32_t style, bool si
         base = mParent->mFont;
     LFrameworkApp* app = LFrameworkApp::GetApplication();
     if (base == nullptr && app != nullptr)
+    {
+        // Before the first skin the application has no default font: the empty description's.
         base = app->GetDefaultFont();
+        if (base == nullptr)
+            base = LFont::FindOrCreate(String(), 0.0f, 0);
+    }
     const bool nameInherited = face.IsEmpty();
     const bool sizeInherited = size <= 0 || mFontSizeIsRelative;
     const bool styleInherited = style == -1;
@@ -1453,13 +1458,6 @@ HRESULT LControl::SetFrame(const RectT<double>& frame)
             if (mParent->mChildren.GetAt(i, ChildControlList::kInsertionOrder)->UpdateLayout() != 1)
                 break;
         mParent->OnFrameChanged(this);
-    }
-    else if (mRootWindow != nullptr)
-    {
-        // The window follows its top control's size where it stands; an equal rectangle does nothing.
-        const RectT<long> window = mRootWindow->GetScreenRect();
-        mRootWindow->SetScreenRect({window.x, window.y, static_cast<long>(RoundHalfAway(frame.width)),
-                                    static_cast<long>(RoundHalfAway(frame.height))});
     }
     // A control of no area cannot be seen, so it cannot keep the focus either.
     if (!(frame.width > 0 && frame.height > 0) && (mHasFocus || mContainsFocus) && mParent != nullptr)

@@ -69,7 +69,8 @@ public:
     // --- Window rectangle --------------------------------------------------------------------------
     RectT<long> GetScreenRect() override;
     PointT<long> GetClientSize();
-    void SetScreenRect(const RectT<long>& rect) override;
+    // Moves the window so that its client area becomes rect (screen coordinates), when it differs.
+    void SetScreenRect(const RectT<long>& rect);
     PointT<long> ClientToScreen(const PointT<long>& point) const override;
 
     // --- Painting ----------------------------------------------------------------------------------

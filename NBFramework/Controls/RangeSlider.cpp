@@ -28,7 +28,7 @@ void LRangeSlider::SetRange(int minimum, int maximum)
 HRESULT LRangeSlider::Initialize()
 {
     // The slider's own Initialize would make a third thumb.
-    if (FAILED(LPanel::Initialize()))
+    if (FAILED(LControl::Initialize()))
         return E_FAIL;
     mEndMarker = GetSubControl(L"thumbEnd");
     mStartMarker = GetSubControl(L"thumbStart");

@@ -138,7 +138,7 @@ double LSlider::ValueAtPoint(double x, double y) const
 
 HRESULT LSlider::Initialize()
 {
-    if (FAILED(LPanel::Initialize()))
+    if (FAILED(LControl::Initialize()))
         return E_FAIL;
     mEndMarker = GetSubControl(L"thumbEnd");
     mStartMarker = GetSubControl(L"thumbStart");
@@ -221,7 +221,6 @@ PointT<long> LSlider::GetPageHotSpot() const
 
 HRESULT LSlider::OnSizeChanged()
 {
-    LPanel::OnSizeChanged();
     if (mThumb == nullptr)
         mThumb = GetSubControl(L"thumb");
     if (mThumb != nullptr)
@@ -463,7 +462,7 @@ HRESULT LSlider::BubbleKey(const RCPtr<LKeyParam>& key)
 {
     if (key != nullptr && HandleArrowKey(key) == 0)
         return 0;
-    return LPanel::BubbleKey(key);
+    return LControl::BubbleKey(key);
 }
 
 } // namespace NB

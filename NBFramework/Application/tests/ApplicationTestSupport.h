@@ -104,14 +104,6 @@ public:
         return mStillWaiting;
     }
     RectT<long> GetScreenRect() override { return mScreenRect; }
-    void SetScreenRect(const RectT<long>& rect) override
-    {
-        if (rect == mScreenRect)
-            return;
-        Record(L"SetScreenRect " + std::to_wstring(rect.x) + L"," + std::to_wstring(rect.y) + L"," +
-               std::to_wstring(rect.width) + L"," + std::to_wstring(rect.height));
-        mScreenRect = rect;
-    }
     void Invalidate(const RectT<long>& rect) override
     {
         Record(L"Invalidate " + std::to_wstring(rect.x) + L"," + std::to_wstring(rect.y) + L"," +

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 using namespace NB;
 using namespace NBTest;
 
@@ -579,28 +577,6 @@ TEST_F(ControlTest, ARebuiltTopControlFillsItsWindow)
     EXPECT_EQ(frame.y, 0);
     EXPECT_EQ(frame.width, 300);
     EXPECT_EQ(frame.height, 200);
-}
-
-TEST_F(ControlTest, ATopControlsNewFrameSizesItsWindowWhereItStands)
-{
-    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
-    mLog.clear();
-    EXPECT_EQ(top->SetFrame({0, 0, 300, 200}), 1);
-    EXPECT_EQ(top->SetFrame({5, 5, 300, 200}), 0);
-    EXPECT_TRUE(std::none_of(mLog.begin(), mLog.end(),
-                             [](const std::wstring& call) { return call.find(L"SetScreenRect") != std::wstring::npos; }))
-        << "the window already has that size";
-    mLog.clear();
-    EXPECT_EQ(top->SetFrame({5, 5, 320.4, 240.5}), 0);
-    EXPECT_EQ(std::count(mLog.begin(), mLog.end(), L"w SetScreenRect 10,20,320,241"), 1)
-        << "the window keeps its place and takes the size in whole pixels";
-
-    const RCPtr<CountedControl> child = MakeControl(top.Get(), L"child", {.width = 30, .height = 30});
-    mLog.clear();
-    child->SetFrame({0, 0, 60, 60});
-    EXPECT_TRUE(std::none_of(mLog.begin(), mLog.end(),
-                             [](const std::wstring& call) { return call.find(L"SetScreenRect") != std::wstring::npos; }))
-        << "only a top control sizes the window";
 }
 
 TEST_F(ControlTest, ATopControlBeingMadeLaysOutAgainstTheActiveElseTheMainWindow)

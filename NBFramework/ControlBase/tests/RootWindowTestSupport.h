@@ -51,8 +51,7 @@ public:
     HRESULT SetClientRect(const NB::RectT<long>& rect) override
     {
         mOrigin = {rect.x, rect.y};
-        if (!mSizeFixed)
-            mClientSize = {rect.width, rect.height};
+        mClientSize = {rect.width, rect.height};
         return 0;
     }
     bool ShowWindow(int) override { return true; }
@@ -86,8 +85,6 @@ public:
 
     std::vector<std::string> mLog;
     NB::PointT<long> mClientSize{300, 200};
-    // A window the system keeps at its size (maximized, say): SetClientRect only moves it.
-    bool mSizeFixed = false;
     NB::PointT<long> mOrigin{100, 50};
     NB::PointT<long> mCursor{0, 0};
     uint32_t mButtons = 0;

@@ -363,31 +363,6 @@ TEST_F(RootWindowTest, WhatFloatsInsideAFloatingControlIsDrawnAfterItByZOrder)
     EXPECT_EQ(owners, (std::vector<std::string>{"top", "a", "inner", "b", "menu", "one", "nine"}));
 }
 
-TEST(RootWindowPaintTest, TheWindowFollowsItsTopControlsFrameWhereItStands)
-{
-    CallLog appLog;
-    const RCPtr<TestApplication> app(
-        new TestApplication(RCPtr<IControlFactory>(new FakeControlFactory(&appLog, 1)), &appLog));
-    FakeWindowServices services;
-    const RCPtr<RecordingRenderer> renderer(new RecordingRenderer);
-    const RCPtr<LRootWindow> root = LRootWindow::Create(renderer, &services);
-    app->AddRootWindow(root);
-    Log log;
-    const RCPtr<ProbeControl> top = MakeProbe(nullptr, L"top", {.width = 300, .height = 200}, &log);
-    root->SetRootControl(top);
-    EXPECT_EQ(services.mClientSize, (PointT<long>{300, 200})) << "a top control that fills the window";
-
-    LLayoutDescriptor::SizeLimitSpec minimum;
-    LLayoutDescriptor::SizeLimitSpec maximum;
-    maximum.absolute = 200;
-    top->SetAxisSizeLimits(0, minimum, maximum);
-    EXPECT_EQ(top->GetFrame(), (RectT<double>{0, 0, 200, 200}));
-    EXPECT_EQ(services.mClientSize, (PointT<long>{200, 200}));
-    EXPECT_EQ(services.mOrigin, (PointT<long>{100, 50})) << "the window stays where it is";
-    app->RemoveRootWindow(root);
-    root->DetachWindowServices();
-}
-
 // A window wider than its top control may grow (sized from outside past the control's maximum) shows
 // no unpainted band: the client area the control does not cover is filled, and nothing else is.
 TEST(RootWindowPaintTest, TheClientAreaBeyondTheTopControlIsFilled)
@@ -396,8 +371,6 @@ TEST(RootWindowPaintTest, TheClientAreaBeyondTheTopControlIsFilled)
     const RCPtr<TestApplication> app(
         new TestApplication(RCPtr<IControlFactory>(new FakeControlFactory(&appLog, 1)), &appLog));
     FakeWindowServices services;
-    // The window cannot follow its top control down to 200 wide.
-    services.mSizeFixed = true;
     const RCPtr<RecordingRenderer> renderer(new RecordingRenderer);
     const RCPtr<LRootWindow> root = LRootWindow::Create(renderer, &services);
     app->AddRootWindow(root);
