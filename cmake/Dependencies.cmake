@@ -22,7 +22,41 @@ set_target_properties(NB::zlib PROPERTIES IMPORTED_LOCATION ${NB_ZLIB_LIBRARY}
 
 nb_import_static(NB::expat libexpat.a ${NB_DEPS_PREFIX}/include)
 set_property(TARGET NB::expat PROPERTY INTERFACE_COMPILE_DEFINITIONS XML_STATIC)
-nb_import_static(NB::freetype libfreetype.a ${NB_DEPS_PREFIX}/include/freetype2)
+# FreeType's gzip module carries a copy of zlib's inflating half whose functions are global in this
+# build, so a program that also links zlib (the editor: fonts and zip files) would define them twice.
+# The program links a copy of the archive in which they are local to that module, as FreeType means
+# them to be; its own FT_ functions stay global.
+set(NB_FREETYPE_ARCHIVE ${CMAKE_BINARY_DIR}/deps/libfreetype.a)
+set(freetype_original ${NB_DEPS_PREFIX}/lib/libfreetype.a)
+if(NOT EXISTS ${NB_FREETYPE_ARCHIVE} OR ${freetype_original} IS_NEWER_THAN ${NB_FREETYPE_ARCHIVE})
+  execute_process(COMMAND ${CMAKE_NM} -g --defined-only ${freetype_original}
+                  OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${CMAKE_NM} could not list ${freetype_original}")
+  endif()
+  # The global definitions of the gzip module's member other than FreeType's own.
+  string(REGEX MATCH "\nftgzip[^\n]*:\n([^\n]+\n)+" gzip "\n${symbols}\n")
+  string(REGEX MATCHALL "[0-9a-fA-F]+ [A-Z] [^\n]+" definitions "${gzip}")
+  set(bundled)
+  foreach(definition IN LISTS definitions)
+    string(REGEX REPLACE "^[0-9a-fA-F]+ [A-Z] " "" name "${definition}")
+    # (32-bit names carry a leading underscore.)
+    if(NOT name MATCHES "^_?FT_")
+      string(APPEND bundled "${name}\n")
+    endif()
+  endforeach()
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/deps)
+  file(WRITE ${CMAKE_BINARY_DIR}/deps/freetype-bundled-zlib.txt "${bundled}")
+  execute_process(COMMAND ${CMAKE_OBJCOPY} --localize-symbols=${CMAKE_BINARY_DIR}/deps/freetype-bundled-zlib.txt
+                          ${freetype_original} ${NB_FREETYPE_ARCHIVE}
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${CMAKE_OBJCOPY} could not make ${NB_FREETYPE_ARCHIVE}")
+  endif()
+endif()
+add_library(NB::freetype STATIC IMPORTED GLOBAL)
+set_target_properties(NB::freetype PROPERTIES IMPORTED_LOCATION ${NB_FREETYPE_ARCHIVE}
+  INTERFACE_INCLUDE_DIRECTORIES ${NB_DEPS_PREFIX}/include/freetype2)
 nb_import_static(NB::minizip libminizip.a ${NB_DEPS_PREFIX}/include)
 set_property(TARGET NB::minizip PROPERTY INTERFACE_LINK_LIBRARIES NB::zlib)
 

@@ -15,7 +15,8 @@ namespace NB
 struct FontDescription
 {
     String face;
-    int size = 0;
+    // In points; the system's font may have a fractional size (11 pixels are 8.25 points).
+    float size = 0;
     int style = 0;
 };
 

@@ -4,7 +4,11 @@
 #include "NBFramework/Notification/AutoWaitCursor.h"
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Renderer/Font.h"
+#include "NBFramework/Renderer/FontRenderer/FontFileInfo.h"
 #include "NBFramework/Renderer/Gdi/GDIRenderer.h"
+#include "NBFramework/Renderer/OpenGL/GLRenderer.h"
+#include "NBFramework/Renderer/OpenGL/GLSetupReporter.h"
+#include "NBFramework/Utilities/Debug/DebugOutput.h"
 
 namespace NB
 {
@@ -19,15 +23,24 @@ RCPtr<LMeasurementRenderer> ApplicationMeasurementRenderer()
     return application != nullptr ? application->GetMeasurementRenderer() : nullptr;
 }
 
+// The font-file catalogue draws a face it lacks with the system font's.
+String ApplicationSystemFace()
+{
+    LFrameworkApp* application = LFrameworkApp::GetApplication();
+    FontDescription font;
+    if (application == nullptr || FAILED(application->GetSystemFont(font)))
+        return String();
+    return font.face;
+}
+
 LFrameworkApp* sApplication = nullptr;
 
 // The prefix of the application string table's global shortcut entries ("GHK.NID_...").
 constexpr wchar_t GlobalShortcutPrefix[] = L"GHK";
 // Shown while a skin is applied to each open window; not translated.
 constexpr wchar_t LoadingSkinText[] = L"Loading Skin...";
+constexpr wchar_t ErrorTextKey[] = L"STARTUP_ERROR";
 constexpr wchar_t ErrorCaptionKey[] = L"STARTUP_ERROR_CAPTION";
-// For an exception that carries no text of its own.
-constexpr wchar_t UnknownFailureText[] = L"The application encountered an unknown error and will now close.";
 
 // Mouse button bits and the keys that report them while no root window is active.
 struct MouseButtonKey
@@ -98,11 +111,11 @@ bool LFrameworkApp::Run()
     }
     catch (const std::exception& e)
     {
-        ReportMessageLoopFailure(String(e.what()));
+        ReportMessageLoopFailure(e.what());
     }
     catch (...)
     {
-        ReportMessageLoopFailure(UnknownFailureText);
+        ReportMessageLoopFailure("an exception of unknown kind");
     }
     // What the loop's last passes posted is delivered before shut-down.
     return DrainNotificationQueues(true);
@@ -138,7 +151,7 @@ HRESULT LFrameworkApp::SetSkin(int index)
     NB_THROW_IF_FAILED(GetSystemFont(font));
     mControlFactory->SetCurrentSkinIndex(index);
     mControlFactory->GetSkinFont(font);
-    mDefaultFont = font;
+    mDefaultFont = LFont::FindOrCreate(font.face, font.size, font.style);
     const std::vector<RCPtr<IRootWindow>> windows = mRootWindows;
     for (const RCPtr<IRootWindow>& window : windows)
         ApplySkinToRootWindow(window);
@@ -215,7 +228,10 @@ HRESULT LFrameworkApp::RunApplicationStartup()
     {
         LNotification::EnableRecycling(true);
         LGDIRenderer::Register();
+        LGLRenderer::Register();
+        SetGLSetupTextTable(mFrameworkStringTable);
         LFont::SetMeasurementRendererSource(&ApplicationMeasurementRenderer);
+        LFontFileInfo::SetSystemFaceSource(&ApplicationSystemFace);
         if (!mControlFactory)
             NB_THROW_LOGIC("No control factory.");
         for (const ControlTypeRegistration& type : FrameworkControlTypes)
@@ -241,6 +257,8 @@ void LFrameworkApp::OnBeforeMessageLoop() {}
 HRESULT LFrameworkApp::RunApplicationShutdown()
 {
     LFont::SetMeasurementRendererSource(nullptr);
+    LFontFileInfo::SetSystemFaceSource(nullptr);
+    SetGLSetupTextTable(nullptr);
     mControlFactory.Reset();
     mHotKeyManager.Reset();
     mClipboard.Reset();
@@ -325,9 +343,12 @@ RCPtr<IStatusBar> LFrameworkApp::FindMainStatusBar()
     return GetStatusBar();
 }
 
-void LFrameworkApp::ReportMessageLoopFailure(const String& text)
+void LFrameworkApp::ReportMessageLoopFailure(const char* what)
 {
-    ShowMessageBox(text, LookupText(mFrameworkStringTable, ErrorCaptionKey), MB_ICONERROR);
+    // The user is told in the program's language; what went wrong is for the debug log.
+    DebugOutput::GetTarget() << "The message loop ended by an exception: " << what << std::endl;
+    ShowMessageBox(LookupText(mFrameworkStringTable, ErrorTextKey), LookupText(mFrameworkStringTable, ErrorCaptionKey),
+                   MB_ICONERROR);
     GetApplicationNotificationCenter()->CreateAndPost(NID_APP_EXIT_REQ);
 }
 

@@ -23,6 +23,7 @@
 #include "NBFramework/Application/StatusBar.h"
 #include "NBFramework/Notification/ApplicationServices.h"
 #include "NBFramework/Notification/NotificationClient.h"
+#include "NBFramework/Renderer/Font.h"
 #include "NBFramework/System/GlobalHotKeyManager.h"
 #include "NBFramework/System/IClipboard.h"
 #include "NBFramework/System/Pellarnox.h"
@@ -161,7 +162,7 @@ public:
     const RCPtr<IStringTable>& GetFrameworkStringTable() const { return mFrameworkStringTable; }
     const RCPtr<IStringTable>& GetApplicationStringTable() const { return mApplicationStringTable; }
     // The default font of controls; empty until the first SetSkin.
-    const FontDescription& GetDefaultFont() const { return mDefaultFont; }
+    const ConstRCPtr<LFont>& GetDefaultFont() const { return mDefaultFont; }
     const RCPtr<LGlobalHotKeyManager>& GetHotKeyManager() const { return mHotKeyManager; }
     const RCPtr<IClipboard>& GetClipboard() const { return mClipboard; }
 
@@ -172,7 +173,8 @@ private:
     // The status bar that status texts go to; null without a main window or a status bar.
     RCPtr<IStatusBar> FindMainStatusBar();
     // Shows the text of an exception that ended the message loop and asks the program to end.
-    void ReportMessageLoopFailure(const String& text);
+    // Shows the localized start-up error box and asks for the exit; what goes to the debug log.
+    void ReportMessageLoopFailure(const char* what);
 
     RCPtr<IControlFactory> mControlFactory;
     StringA mCommandLine;
@@ -181,7 +183,7 @@ private:
     RCPtr<IStringTable> mFrameworkStringTable;
     RCPtr<IStringTable> mApplicationStringTable;
     bool mExitRequested = false;
-    FontDescription mDefaultFont;
+    ConstRCPtr<LFont> mDefaultFont;
     RCPtr<LGlobalHotKeyManager> mHotKeyManager;
     RCPtr<IClipboard> mClipboard;
 };

@@ -57,7 +57,7 @@ FontDescription DescribeFont(const LOGFONTW& logFont)
 {
     FontDescription font;
     font.face = logFont.lfFaceName;
-    font.size = std::abs(static_cast<int>(logFont.lfHeight)) * kPointsPerInch / kPixelsPerInch;
+    font.size = static_cast<float>(std::abs(static_cast<int>(logFont.lfHeight))) * kPointsPerInch / kPixelsPerInch;
     font.style = (logFont.lfWeight >= kBoldWeight ? 1 : 0) | (logFont.lfItalic ? 2 : 0) |
                  (logFont.lfUnderline ? 4 : 0) | (logFont.lfStrikeOut ? 8 : 0);
     return font;

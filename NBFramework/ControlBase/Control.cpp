@@ -636,8 +636,10 @@ HRESULT LControl::SetFont(const String& face, float size, int32_t style, bool si
     LFrameworkApp* app = LFrameworkApp::GetApplication();
     if (base == nullptr && app != nullptr)
     {
-        const FontDescription& font = app->GetDefaultFont();
-        base = LFont::FindOrCreate(font.face, static_cast<float>(font.size), font.style);
+        // Before the first skin the application has no default font: the empty description's.
+        base = app->GetDefaultFont();
+        if (base == nullptr)
+            base = LFont::FindOrCreate(String(), 0.0f, 0);
     }
     const bool nameInherited = face.IsEmpty();
     const bool sizeInherited = size <= 0 || mFontSizeIsRelative;
@@ -1276,13 +1278,31 @@ HRESULT LControl::UpdateLayout()
     }
     else
     {
-        if (mRootWindow == nullptr)
+        // A top control lays out against its window; one still being made, before it has a window,
+        // against the window it will most likely go to: the active one, else the main one.
+        if (mCreated && mRootWindow == nullptr)
             return E_FAIL;
-        const RectT<long> screen = mRootWindow->GetScreenRect();
-        const PointT<double> client{static_cast<double>(screen.width), static_cast<double>(screen.height)};
-        // The desktop stands in for the parent area, the window's client area for the client.
-        const TopLevelReferences references{
-            {-static_cast<double>(screen.x), -static_cast<double>(screen.y), client.x, client.y}, client, {}};
+        LFrameworkApp* app = LFrameworkApp::GetApplication();
+        RCPtr<IRootWindow> window(mRootWindow.Get());
+        if (window == nullptr && app != nullptr)
+        {
+            window = app->GetActiveRootWindow();
+            if (window == nullptr && !app->GetRootWindows().empty())
+                window = app->GetRootWindows().front();
+        }
+        if (window == nullptr)
+            return E_FAIL;
+        const RectT<long> client = window->GetScreenRect();
+        const PointT<long> origin = window->ClientToScreen({0, 0});
+        // The work area stands in for the parent area, placed at the screen's origin in the window's
+        // client coordinates; the pointer is taken in the same coordinates.
+        const RectT<long> work = app != nullptr ? app->GetWorkArea() : client;
+        const PointT<long> pointer = app != nullptr ? app->GetCursorScreenPos() : origin;
+        const TopLevelReferences references{{-static_cast<double>(origin.x), -static_cast<double>(origin.y),
+                                             static_cast<double>(work.width), static_cast<double>(work.height)},
+                                            {static_cast<double>(client.width), static_cast<double>(client.height)},
+                                            {static_cast<double>(pointer.x - origin.x),
+                                             static_cast<double>(pointer.y - origin.y)}};
         ComputeControlFrame(mLayout.Get(), nullptr, references, frame);
     }
     return SetFrame(ApplySizeLimits(*this, frame));
@@ -1439,6 +1459,9 @@ HRESULT LControl::SetFrame(const RectT<double>& frame)
                 break;
         mParent->OnFrameChanged(this);
     }
+    // A control of no area cannot be seen, so it cannot keep the focus either.
+    if (!(frame.width > 0 && frame.height > 0) && (mHasFocus || mContainsFocus) && mParent != nullptr)
+        mParent->SetFocus(true);
     InvalidateFrame();
     InvalidateFloatingDescendants();
     OnSizeChanged();

@@ -239,10 +239,8 @@ HRESULT LControlFactory::GetSkinFont(String& name, float& size, int32_t& style) 
 
 void LControlFactory::GetSkinFont(FontDescription& font) const
 {
-    float size = static_cast<float>(font.size);
     int32_t style = font.style;
-    GetSkinFont(font.face, size, style);
-    font.size = static_cast<int>(std::lround(size));
+    GetSkinFont(font.face, font.size, style);
     font.style = style;
 }
 

@@ -320,10 +320,10 @@ void LRootWindow::PaintBeyondTopControl(const RectT<long>& client, const RectT<d
 void LRootWindow::RenderFloating(std::vector<RCPtr<LControl>>& floating, const RectRegion& region)
 {
     // The list is reused by every paint and refilled by the drawing below: work on a copy.
+    const auto byZOrder = [](const RCPtr<LControl>& a, const RCPtr<LControl>& b)
+    { return a->GetLayout()->GetZOrder() < b->GetLayout()->GetZOrder(); };
     std::vector<RCPtr<LControl>> order = floating;
-    std::stable_sort(order.begin(), order.end(),
-                     [](const RCPtr<LControl>& a, const RCPtr<LControl>& b)
-                     { return a->GetLayout()->GetZOrder() < b->GetLayout()->GetZOrder(); });
+    std::stable_sort(order.begin(), order.end(), byZOrder);
     for (size_t i = 0; i < order.size(); ++i)
     {
         const RCPtr<LControl> control = order[i];
@@ -344,11 +344,14 @@ void LRootWindow::RenderFloating(std::vector<RCPtr<LControl>>& floating, const R
         floating.clear();
         control->Draw(mRenderer, region, floating, true);
         // What floats inside a floating control (a popup menu's open submenu) comes to light only
-        // as that control draws: it is drawn next, unless it is on the list already.
-        size_t next = i + 1;
-        for (const RCPtr<LControl>& nested : floating)
-            if (std::find(order.begin(), order.end(), nested) == order.end())
-                order.insert(order.begin() + static_cast<std::ptrdiff_t>(next++), nested);
+        // as that control draws: it is drawn next, unless it is on the list already, in ascending
+        // Z_Order among itself.
+        std::vector<RCPtr<LControl>> nested;
+        for (const RCPtr<LControl>& found : floating)
+            if (std::find(order.begin(), order.end(), found) == order.end())
+                nested.push_back(found);
+        std::stable_sort(nested.begin(), nested.end(), byZOrder);
+        order.insert(order.begin() + static_cast<std::ptrdiff_t>(i + 1), nested.begin(), nested.end());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/FontText.h"
 #include "NBFramework/ControlBase/KeyParams.h"
+#include "NBFramework/Controls/ComboMenu.h"
 #include "NBFramework/Controls/PopupPlacement.h"
 #include "NBFramework/Notification/Notification.h"
 #include "NBFramework/Notification/NotificationParams.h"
@@ -422,6 +423,15 @@ HRESULT LPopupMenu::ActivateMenuItem(const RCPtr<LMenuItemDescriptor>& item)
     }
     if (mAutoClose && !mClosing)
         Close();
+    else if (!mAutoClose && ParentPopup() != nullptr)
+    {
+        // A pick in a submenu of a drop-down that its title closes: the title listens to the top of
+        // the chain only, so the top tells it, and the whole chain closes as after a pick in it.
+        LPopupMenu* top = ParentPopup();
+        while (top->ParentPopup() != nullptr)
+            top = top->ParentPopup();
+        top->Send(NID_ITEM_ACTIVATED);
+    }
     return 0;
 }
 
@@ -487,6 +497,14 @@ HRESULT LPopupMenu::OnMouseMoveHook(const RCPtr<LPointWithModifiersParam>& point
                                  std::lround(origin.y) + point->mPoint.y};
     PointT<long> local;
     LControl* under = window->HitTest(rootPoint, false, &local);
+    // Onto another title of the menu bar: it takes the drag, and opens its own menu as the pointer
+    // enters it. Over this popup's own title the drag stays here, so that it can come back.
+    if (auto* title = dynamic_cast<LComboMenu*>(under))
+    {
+        if (title->GetPopupMenu().Get() != this)
+            title->OnCaptureStart(kMouseButtonLeft, static_cast<int32_t>(local.x), static_cast<int32_t>(local.y));
+        return result;
+    }
     LControl* found = under;
     while (found != nullptr && dynamic_cast<LPopupMenu*>(found) == nullptr)
         found = found->GetParent();

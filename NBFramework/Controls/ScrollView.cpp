@@ -63,6 +63,34 @@ HRESULT LScrollView::SetAutoClientExtent(int32_t mode, int32_t marginX, int32_t 
     return 0;
 }
 
+RectT<double> LScrollView::GetClientRect() const
+{
+    const RectT<double> look = GetLookRect(-1);
+    const RectT<double> children = GetChildrenBounds();
+    const PointT<double> offset = GetScrollOffset();
+    const double x = std::max(offset.x, 0.0);
+    const double y = std::max(offset.y, 0.0);
+    const double width = std::min(look.width, children.x + children.width - x);
+    const double height = std::min(look.height, children.y + children.height - y);
+    return {x, y, std::max(width, 1.0), std::max(height, 1.0)};
+}
+
+PointT<double> LScrollView::GetMaximumSize() const
+{
+    PointT<double> maximum = LControl::GetMaximumSize();
+    const RCPtr<LLayoutDescriptor>& layout = GetLayout();
+    if (layout == nullptr)
+        return maximum;
+    const PointT<double> children = GetChildrenExtent();
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        const LLayoutDescriptor::SizeLimitSpec& limit = layout->GetMaxSize(axis);
+        if (limit.named && limit.name == L"Children")
+            (axis == 0 ? maximum.x : maximum.y) = axis == 0 ? children.x : children.y;
+    }
+    return maximum;
+}
+
 PointT<double> LScrollView::GetChildrenExtent() const
 {
     PointT<double> extent;

@@ -75,6 +75,11 @@ public:
     RectT<double> GetScrollRange() const;
     // The viewport's size at the origin: what a dragged child is held within.
     RectT<double> GetContentBounds() const override;
+    // The visible content: at the scroll offset (not below 0), the look's client size cut to the
+    // children's bounds on the right and at the bottom, at least 1 on each axis.
+    RectT<double> GetClientRect() const override;
+    // As the base control, except that a maximum that refers to "Children" is the children's extent.
+    PointT<double> GetMaximumSize() const override;
     // The scroll range: how far a drag or a fling may scroll the view.
     RectT<double> GetDragLimits(LControl* dragged) override;
     PointT<double> SetScrollOffset(const PointT<double>& offset) override;

@@ -106,7 +106,11 @@ HRESULT LTabControl::SelectTabByIndex(int index)
 {
     if (mButtonHolder == nullptr || index < 0 || index >= mButtonHolder->GetChildren().GetCount())
         return E_FAIL;
-    return SelectTab(mButtonHolder->GetChildren().GetAt(index, ChildControlList::kTabOrder)->GetName());
+    LControl* const tab = mButtonHolder->GetChildren().GetAt(index, ChildControlList::kTabOrder);
+    // A label or picture among the tabs is not one to select.
+    if (dynamic_cast<LButton*>(tab) == nullptr)
+        return E_FAIL;
+    return SelectTab(tab->GetName());
 }
 
 HRESULT LTabControl::OnTabClick(const RCPtr<LNotificationDistributor>& source,

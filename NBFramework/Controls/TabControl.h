@@ -9,8 +9,8 @@
 // SelectTabByIndex, which counts in tab order. A page holder with fewer pages than tabs is
 // tolerated: the extra tabs have no page, and selecting one shows none.
 //
-// Until the button class is in the framework every child of the button holder is taken as a tab
-// button; once it is, only LButton children are subscribed and SelectTabByIndex refuses others.
+// Only LButton children of the button holder are subscribed, and SelectTabByIndex refuses the
+// others, though they count as tabs for indexes and names.
 //
 // Threads: UI thread only.
 
@@ -60,7 +60,7 @@ public:
     // button holder or a page holder. Selecting the selected tab again runs every step again.
     virtual HRESULT SelectTab(const String& name);
     // SelectTab with the name of the tab button at that position in tab order; E_FAIL without a
-    // button holder or for an index not below the number of tabs.
+    // button holder, for an index not below the number of tabs, or when that child is no LButton.
     virtual HRESULT SelectTabByIndex(int index);
 
 protected:

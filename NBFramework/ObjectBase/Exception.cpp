@@ -1,5 +1,7 @@
 #include "NBFramework/ObjectBase/Exception.h"
 
+#include <algorithm>
+
 #include <cxxabi.h>
 
 #include <cstdio>
@@ -293,6 +295,24 @@ std::string TypeNameOf(const std::type_info& type)
     return NormalizeTypeText(readable);
 }
 
+std::string ModuleRelativeSourceName(const char* file)
+{
+    std::string name = file != nullptr ? file : "";
+    std::replace(name.begin(), name.end(), '/', '\\');
+    const bool absolute = (!name.empty() && name[0] == '\\') || (name.size() > 1 && name[1] == ':');
+    if (absolute)
+    {
+        const size_t last = name.rfind('\\');
+        const size_t folder = last != std::string::npos && last > 0 ? name.rfind('\\', last - 1) : std::string::npos;
+        name = name.substr(folder != std::string::npos ? folder + 1 : last + 1);
+    }
+    const size_t slash = name.rfind('\\');
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        name.erase(dot);
+    return name;
+}
+
 std::string ComposeExceptionText(const char* kind, const ExceptionDetail& detail, const char* function,
                                  const char* file, int line)
 {
@@ -305,7 +325,7 @@ std::string ComposeExceptionText(const char* kind, const ExceptionDetail& detail
     }
     text += QualifiedFunctionName(function);
     text += " : ";
-    text += file != nullptr ? file : "";
+    text += ModuleRelativeSourceName(file);
     text += " : Line ";
     text += std::to_string(line);
     return text;

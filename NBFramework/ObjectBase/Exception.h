@@ -131,6 +131,12 @@ std::string QualifiedFunctionName(const char* prettyFunction);
 // "class NB::StringT<wchar_t,char>".
 std::string TypeNameOf(const std::type_info& type);
 
+// The source file as exception texts name it: relative to its area, with backslashes and without
+// the extension ("ControlBase/ControlFactory.cpp" gives "ControlBase\ControlFactory"). The build
+// makes __FILE__ area-relative; a path that is still absolute keeps only its folder and file name,
+// so that no text names a folder of the machine that built the program.
+std::string ModuleRelativeSourceName(const char* file);
+
 // kind : [detail : ] function : file : Line N
 std::string ComposeExceptionText(const char* kind, const ExceptionDetail& detail, const char* function,
                                  const char* file, int line);

@@ -1,7 +1,9 @@
 #pragma once
 // NB::ColorRectListT<T>: rectangles, one 0xAARRGGBB colour each, with a horizontal and a vertical
 // scale that the renderer applies to every rectangle (DrawColorRectList). Meters and level
-// displays draw their bars as such lists.
+// displays draw their bars as such lists. A renderer may cache what it made of a list by the list's
+// handle; the changing operations here mark the list changed, and the renderer clears the mark when
+// it builds the list again, so a list changed in place never draws as it was.
 //
 // A copy is a new list with a new handle. Threads: UI thread.
 
@@ -29,6 +31,7 @@ public:
         mColors = other.mColors;
         mScaleX = other.mScaleX;
         mScaleY = other.mScaleY;
+        mChanged = true;
         return *this;
     }
 
@@ -39,11 +42,13 @@ public:
     {
         mRects.push_back(rect);
         mColors.push_back(argb);
+        mChanged = true;
     }
     void Clear()
     {
         mRects.clear();
         mColors.clear();
+        mChanged = true;
     }
 
     T GetScaleX() const { return mScaleX; }
@@ -52,7 +57,12 @@ public:
     {
         mScaleX = x;
         mScaleY = y;
+        mChanged = true;
     }
+
+    // Set when the list changed since a renderer last built it.
+    bool IsChanged() const { return mChanged; }
+    void SetChanged(bool changed) const { mChanged = changed; }
 
     // The cache key of the list: unique to this object for the life of the process.
     uint64_t GetHandle() const { return mHandle; }
@@ -63,6 +73,7 @@ private:
     T mScaleX = 1;
     T mScaleY = 1;
     uint64_t mHandle = NewDrawingListHandle();
+    mutable bool mChanged = true;
 };
 
 } // namespace NB

@@ -103,7 +103,7 @@ public:
         Record(sendIdle ? L"ProcessNotifications with idle" : L"ProcessNotifications");
         return mStillWaiting;
     }
-    RectT<long> GetScreenRect() override { return {10, 20, 300, 200}; }
+    RectT<long> GetScreenRect() override { return mScreenRect; }
     void Invalidate(const RectT<long>& rect) override
     {
         Record(L"Invalidate " + std::to_wstring(rect.x) + L"," + std::to_wstring(rect.y) + L"," +
@@ -174,6 +174,7 @@ public:
     bool mActive = false;
     bool mStillWaiting = false;
     HCURSOR mCursor = nullptr;
+    RectT<long> mScreenRect{10, 20, 300, 200};
     uint32_t mButtons = 0x4;
     uint32_t mModifiers = 0;
     LControl* mFocus = nullptr;

@@ -1,5 +1,8 @@
 #include "NBFramework/Application/FrameworkApp.h"
 #include "NBFramework/Application/FrameworkControlTypes.h"
+#include "NBFramework/Renderer/FontRenderer/FontFileInfo.h"
+#include "NBFramework/Renderer/OpenGL/GLSetupReporter.h"
+#include "NBFramework/Renderer/Renderer.h"
 
 #include "ApplicationTestSupport.h"
 
@@ -101,6 +104,35 @@ TEST_F(FrameworkAppTest, StartupRegistersTheFrameworkControlTypesInTableOrder)
     EXPECT_FALSE(LNotification::IsRecyclingEnabled()) << "the application's end switches recycling off";
 }
 
+// Both renderers can be made from the program; the font catalogue falls back to the system font's
+// face; the OpenGL set-up texts are the framework table's. Shut-down takes the last two back.
+TEST_F(FrameworkAppTest, StartupRegistersBothRenderersTheSystemFaceAndTheGLTexts)
+{
+    mApp.Reset();
+    mApp = RCPtr<TestApplication>(new TestApplication(
+        mFactory, &mLog, nullptr,
+        RCPtr<IStringTable>(new TableOf({{L"STARTUP_ERROR", L"Start-up failed."},
+                                         {L"STARTUP_ERROR_CAPTION", L"Error"},
+                                         {L"GL_ERROR_CAPTION", L"OpenGL-Fehler"}}))));
+    const LRenderer::Creator glBefore = LRenderer::SetCreator(LRenderer::kOpenGL, nullptr);
+    const LRenderer::Creator gdiBefore = LRenderer::SetCreator(LRenderer::kGdiPlus, nullptr);
+    ASSERT_EQ(mApp->RunApplicationStartup(), 0);
+
+    const LRenderer::Creator gl = LRenderer::SetCreator(LRenderer::kOpenGL, glBefore);
+    const LRenderer::Creator gdi = LRenderer::SetCreator(LRenderer::kGdiPlus, gdiBefore);
+    EXPECT_NE(gl, nullptr);
+    EXPECT_NE(gdi, nullptr);
+    const LFontFileInfo::SystemFaceSource face = LFontFileInfo::SetSystemFaceSource(nullptr);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(Text(face()), L"DejaVu Sans") << "the application's system font";
+    LFontFileInfo::SetSystemFaceSource(face);
+    EXPECT_EQ(Text(GetGLErrorCaption()), L"OpenGL-Fehler");
+
+    EXPECT_EQ(mApp->RunApplicationShutdown(), 0);
+    EXPECT_EQ(LFontFileInfo::SetSystemFaceSource(nullptr), nullptr);
+    EXPECT_EQ(Text(GetGLErrorCaption()), L"OpenGL Error");
+}
+
 TEST_F(FrameworkAppTest, RefusedRegistrationStopsStartup)
 {
     mFactory->mRefuseRegistration = 5;
@@ -153,8 +185,9 @@ TEST_F(FrameworkAppTest, SetSkinTakesTheSkinFontAndRebuildsEveryWindowUnderABusy
     RCPtr<FakeRootWindow> dialog = OpenWindow(L"dialog");
     dialog->mActive = true;
     ASSERT_EQ(mApp->SetSkin(0), 0);
-    EXPECT_EQ(Text(mApp->GetDefaultFont().face), L"Arial");
-    EXPECT_EQ(mApp->GetDefaultFont().size, 9);
+    ASSERT_TRUE(mApp->GetDefaultFont());
+    EXPECT_EQ(Text(mApp->GetDefaultFont()->GetFace()), L"Arial");
+    EXPECT_EQ(mApp->GetDefaultFont()->GetSize(), 9);
     // Each window's busy scope drains every window's queue, the last first.
     // clang-format off
     const CallLog expected = {

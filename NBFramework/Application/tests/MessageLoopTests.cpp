@@ -118,23 +118,19 @@ TEST_F(MessageLoopTest, AnExitRequestPostedByAnotherThreadEndsTheLoop)
     EXPECT_TRUE(mApp->IsExitRequested());
 }
 
-TEST_F(MessageLoopTest, AnExceptionOutOfTheLoopShowsItsOwnTextAndBecomesOneExitRequest)
+TEST_F(MessageLoopTest, AnExceptionOutOfTheLoopShowsTheStartUpErrorBoxAndBecomesOneExitRequest)
 {
-    mApp->mLoopFailure = [] { NB_THROW_RUNTIME("the loop broke"); };
-    EXPECT_FALSE(mApp->Run());
-    ASSERT_EQ(mLog.size(), 2u);
-    EXPECT_EQ(mLog[0].rfind(L"box Error: Runtime Error : the loop broke : ", 0), 0u) << mLog[0];
-    EXPECT_EQ(mLog[1], L"exit request") << "delivered by the drain after the loop";
-    EXPECT_TRUE(mApp->IsExitRequested());
-}
-
-TEST_F(MessageLoopTest, AnExceptionOfUnknownKindStillEndsTheProgramWithABox)
-{
-    mApp->mLoopFailure = [] { throw 42; };
-    mApp->Run();
-    ASSERT_EQ(mLog.size(), 2u);
-    EXPECT_EQ(mLog[0], L"box Error: The application encountered an unknown error and will now close.");
-    EXPECT_EQ(mLog[1], L"exit request");
+    const std::function<void()> failures[] = {[] { NB_THROW_RUNTIME("the loop broke"); }, [] { throw 42; }};
+    for (const std::function<void()>& failure : failures)
+    {
+        mLog.clear();
+        mApp->mLoopFailure = failure;
+        EXPECT_FALSE(mApp->Run());
+        ASSERT_EQ(mLog.size(), 2u);
+        EXPECT_EQ(mLog[0], L"box Error: Start-up failed.") << "the localized box, not the exception's text";
+        EXPECT_EQ(mLog[1], L"exit request") << "delivered by the drain after the loop";
+        EXPECT_TRUE(mApp->IsExitRequested());
+    }
 }
 
 TEST_F(MessageLoopTest, IdlePassesSendIdleOnTheFirstPassAndStopOnceAnExitIsRequested)

@@ -23,11 +23,11 @@ TEST(SystemQueriesTest, DescribesAFontInPointsWithItsStyleBits)
         BYTE mItalic;
         BYTE mUnderline;
         BYTE mStrikeOut;
-        int mSize;
+        float mSize;
         int mStyle;
     };
     const Case cases[] = {
-        {-16, FW_NORMAL, 0, 0, 0, 12, 0}, {16, FW_NORMAL, 0, 0, 0, 12, 0},   {-11, FW_NORMAL, 0, 0, 0, 8, 0},
+        {-16, FW_NORMAL, 0, 0, 0, 12, 0}, {16, FW_NORMAL, 0, 0, 0, 12, 0},   {-11, FW_NORMAL, 0, 0, 0, 8.25f, 0},
         {-12, FW_BOLD, 0, 0, 0, 9, 1},    {-12, FW_SEMIBOLD, 1, 0, 0, 9, 2}, {-12, FW_HEAVY, 1, 1, 1, 9, 15},
     };
     for (const Case& entry : cases)

@@ -96,10 +96,13 @@ TEST_F(ControlFactoryTest, AnUnregisteredClassThrowsTheRuntimeError)
         }
         catch (const std::runtime_error& error)
         {
-            EXPECT_EQ(std::string(error.what())
-                          .rfind("Runtime Error : NB::LControlFactory::GetControlCreateFunction : ", 0),
-                      0u)
-                << error.what();
+            // The source file is named as in the sources, never by a folder of the build machine.
+            const std::string text = error.what();
+            const std::string start =
+                "Runtime Error : NB::LControlFactory::GetControlCreateFunction : ControlBase\\ControlFactory : Line ";
+            EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+            const std::string line = text.size() > start.size() ? text.substr(start.size()) : std::string();
+            EXPECT_TRUE(!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) << text;
         }
     }
     RCPtr<LControl> control;
@@ -203,10 +206,10 @@ TEST_F(ControlFactoryTest, TheSkinFontWritesOnlyWhatTheSkinGives)
     EXPECT_EQ(style, 2);
 
     FontDescription font;
-    font.size = 9;
+    font.size = 8.25f;
     mFactory->GetSkinFont(font);
     EXPECT_EQ(Narrow(font.face), "DejaVu Sans");
-    EXPECT_EQ(font.size, 9);
+    EXPECT_EQ(font.size, 8.25f) << "a fractional size the skin does not replace stays as it is";
 
     const RCPtr<LControlFactory> bare = LControlFactory::Create(L"Tessery");
     ASSERT_EQ(bare->LoadSkinsFromMemory(

@@ -105,6 +105,17 @@ protected:
         return mWindow->mFocus->OnKey(Key(virtualKey, modifiers));
     }
 
+    // Lays the control out with no extent on the axis, as a layout change does.
+    static void ShrinkToZero(LControl& control, int axis)
+    {
+        LLayoutDescriptor::SizeSpec size = control.GetLayout()->GetSize(axis);
+        size.kind = LLayoutDescriptor::kSizeParent;
+        size.relative = 0;
+        size.absolute = 0;
+        control.SetAxisPlacement(axis, control.GetLayout()->GetPosition(axis), size);
+        ASSERT_EQ(axis == 0 ? control.GetFrame().width : control.GetFrame().height, 0);
+    }
+
     std::wstring Focused() const
     {
         return mWindow->mFocus != nullptr ? Text(mWindow->mFocus->GetName()) : L"none";
@@ -229,20 +240,30 @@ TEST_F(FocusTest, MakingTheFocusedControlNotFocusableHandsTheFocusToItsParent)
     EXPECT_EQ(Names(*mTop, LControl::ChildControlList::kTabOrder), L"b a ") << "the tab order was rebuilt";
 }
 
-TEST_F(FocusTest, DisablingOrHidingTheFocusedControlMovesTheFocus)
+TEST_F(FocusTest, DisablingHidingOrShrinkingTheFocusedControlMovesTheFocus)
 {
+    enum class Action
+    {
+        kDisable,
+        kHide,
+        kZeroWidth,
+        kZeroHeight,
+    };
     struct Case
     {
         const char* what;
-        bool hide;
+        Action action;
         bool sibling;
         const wchar_t* focusAfter;
     };
     const Case cases[] = {
-        {"disable, a sibling takes it", false, true, L"a"},
-        {"hide, a sibling takes it", true, true, L"a"},
-        {"disable, the parent takes it", false, false, L"panel"},
-        {"hide, the parent takes it", true, false, L"panel"},
+        {"disable, a sibling takes it", Action::kDisable, true, L"a"},
+        {"hide, a sibling takes it", Action::kHide, true, L"a"},
+        {"disable, the parent takes it", Action::kDisable, false, L"panel"},
+        {"hide, the parent takes it", Action::kHide, false, L"panel"},
+        {"zero width, a sibling takes it", Action::kZeroWidth, true, L"a"},
+        {"zero width, the parent takes it", Action::kZeroWidth, false, L"panel"},
+        {"zero height, the parent takes it", Action::kZeroHeight, false, L"panel"},
     };
     for (const Case& c : cases)
     {
@@ -255,14 +276,42 @@ TEST_F(FocusTest, DisablingOrHidingTheFocusedControlMovesTheFocus)
             Make(panel.Get(), L"a", {.tabStop = 0});
         const RCPtr<KeyControl> b = Make(panel.Get(), L"b", {.tabStop = 1});
         ASSERT_EQ(b->SetFocus(true), 0);
-        if (c.hide)
-            EXPECT_FALSE(b->SetVisible(false));
-        else
+        switch (c.action)
+        {
+        case Action::kDisable:
             b->SetEnabled(false);
+            break;
+        case Action::kHide:
+            EXPECT_FALSE(b->SetVisible(false));
+            break;
+        case Action::kZeroWidth:
+            ShrinkToZero(*b, 0);
+            break;
+        case Action::kZeroHeight:
+            ShrinkToZero(*b, 1);
+            break;
+        }
         EXPECT_EQ(Focused(), c.focusAfter);
         EXPECT_FALSE(b->HasFocus());
         EXPECT_TRUE(panel->HasFocus() || panel->ContainsFocus());
+        mLog.clear();
+        Press('X');
+        ASSERT_FALSE(mLog.empty());
+        EXPECT_EQ(mLog.front(), std::wstring(c.focusAfter) + L" key down") << "the key reaches the new focus";
     }
+}
+
+TEST_F(FocusTest, ShrinkingAPanelThatContainsTheFocusHandsItUp)
+{
+    MakeTop();
+    const RCPtr<KeyControl> panel = Make(mTop.Get(), L"panel", {.width = 100, .height = 100});
+    const RCPtr<KeyControl> b = Make(panel.Get(), L"b");
+    ASSERT_EQ(b->SetFocus(true), 0);
+    ASSERT_TRUE(panel->ContainsFocus());
+    ShrinkToZero(*panel, 1);
+    EXPECT_EQ(Focused(), L"top");
+    EXPECT_FALSE(panel->ContainsFocus());
+    EXPECT_FALSE(b->HasFocus());
 }
 
 TEST_F(FocusTest, ShowingOrEnablingAControlUnderAFocusedParentGivesItTheFocus)

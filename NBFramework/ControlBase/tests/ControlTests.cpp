@@ -579,6 +579,49 @@ TEST_F(ControlTest, ARebuiltTopControlFillsItsWindow)
     EXPECT_EQ(frame.height, 200);
 }
 
+TEST_F(ControlTest, ATopControlBeingMadeLaysOutAgainstTheActiveElseTheMainWindow)
+{
+    CallLog appLog;
+    const RCPtr<TestApplication> app(
+        new TestApplication(RCPtr<IControlFactory>(new FakeControlFactory(&appLog, 1)), &appLog));
+    const RCPtr<FakeRootWindow> main(new FakeRootWindow(&mLog, L"main"));
+    const RCPtr<FakeRootWindow> dialog(new FakeRootWindow(&mLog, L"dialog"));
+    dialog->mScreenRect = {50, 60, 640, 480};
+    dialog->mActive = true;
+    app->AddRootWindow(main);
+    app->AddRootWindow(dialog);
+
+    // As wide as the window's client area, starting at the pointer.
+    const RCPtr<LControlDescriptor> descriptor = MakeDescriptor(L"orphan", {.height = 30});
+    LLayoutDescriptor::PositionSpec atPointer;
+    atPointer.kind = LLayoutDescriptor::kPositionSibling;
+    LLayoutDescriptor::SizeSpec clientWide;
+    clientWide.kind = LLayoutDescriptor::kSizeClient;
+    clientWide.relative = 1;
+    descriptor->GetLayout()->SetAxisPlacement(0, atPointer, clientWide);
+    const RCPtr<CountedControl> orphan(new CountedControl(nullptr, L"orphan"));
+    orphan->BuildFromSkin(descriptor);
+    // The fake windows put the pointer at (5, 6) of their client area.
+    // The client width less the offset.
+    EXPECT_EQ(orphan->GetFrame(), (RectT<double>{5, 0, 635, 30})) << "the active window";
+
+    // No window is active: the main one's size, with the position made independent of the pointer.
+    dialog->mActive = false;
+    orphan->GetLayout()->SetAxisPlacement(0, LLayoutDescriptor::PositionSpec{}, clientWide);
+    EXPECT_EQ(orphan->UpdateLayout(), 0);
+    EXPECT_EQ(orphan->GetFrame(), (RectT<double>{0, 0, 300, 30})) << "the main window";
+
+    orphan->SetCreated();
+    EXPECT_EQ(orphan->UpdateLayout(), E_FAIL) << "made, yet without a window";
+    EXPECT_EQ(orphan->GetFrame().width, 300);
+
+    app->RemoveRootWindow(dialog);
+    app->RemoveRootWindow(main);
+    const RCPtr<CountedControl> alone(new CountedControl(nullptr, L"alone"));
+    alone->BuildFromSkin(MakeDescriptor(L"alone", {.width = 40}));
+    EXPECT_EQ(alone->UpdateLayout(), E_FAIL) << "no window to lay out against";
+}
+
 TEST_F(ControlTest, LookRegionsAreSetClearedAndDerived)
 {
     DrawLog draws;

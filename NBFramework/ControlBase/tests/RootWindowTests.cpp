@@ -355,6 +355,29 @@ TEST_F(RootWindowTest, FloatingChildrenAreDrawnOverTheTreeByZOrder)
     EXPECT_EQ(owners, (std::vector<std::string>{"top", "a", "inner", "b", "low", "high"}));
 }
 
+TEST_F(RootWindowTest, WhatFloatsInsideAFloatingControlIsDrawnAfterItByZOrder)
+{
+    const RCPtr<ProbeControl> menu =
+        MakeProbe(mTop.Get(), L"menu", {.x = 200, .width = 60, .height = 60, .clip = false, .zOrder = 5}, &mLog,
+                  &mDraws);
+    MakeProbe(menu.Get(), L"nine", {.x = 50, .width = 20, .height = 20, .clip = false, .zOrder = 9}, &mLog,
+              &mDraws);
+    MakeProbe(menu.Get(), L"one", {.x = 55, .width = 20, .height = 20, .clip = false, .zOrder = 1}, &mLog,
+              &mDraws);
+    const RCPtr<LRenderContextInfo> context = MakeContext({0, 0, 300, 200});
+    mRoot->GetRenderer()->RenderStart(context);
+    RectRegion region;
+    region.AddRect(RECT{0, 0, 300, 200});
+    mDraws.clear();
+    mRoot->Render(region);
+    mRoot->GetRenderer()->RenderFinish(context);
+    std::vector<std::string> owners;
+    for (const std::string& entry : mDraws)
+        if (entry.find("frame") != std::string::npos)
+            owners.push_back(entry.substr(0, entry.find(' ')));
+    EXPECT_EQ(owners, (std::vector<std::string>{"top", "a", "inner", "b", "menu", "one", "nine"}));
+}
+
 // A window wider than its top control may grow (sized from outside past the control's maximum) shows
 // no unpainted band: the client area the control does not cover is filled, and nothing else is.
 TEST(RootWindowPaintTest, TheClientAreaBeyondTheTopControlIsFilled)

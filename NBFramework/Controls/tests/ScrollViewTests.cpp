@@ -256,6 +256,38 @@ TEST_F(ScrollViewTest, AutomaticExtentFollowsTheUndockedChildren)
     EXPECT_EQ(view->GetClientExtent(), (PointT<double>{300, 50})) << "a child went";
 }
 
+TEST_F(ScrollViewTest, TheClientRectIsTheVisibleContentCutToTheChildren)
+{
+    const RCPtr<LScrollView> view = Top<LScrollView>(L"autoView");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetClientRect(), (RectT<double>{0, 0, 100, 100}));
+    view->SetScrollOffset({150, 10});
+    EXPECT_EQ(view->GetClientRect(), (RectT<double>{150, 10, 100, 100}));
+
+    // Without "b" the children end 50 down: the view shows no content below that.
+    const RCPtr<LControl> b = view->GetSubControl(L"b");
+    view->RemoveChildLater(b.Get());
+    view->ProcessDeferredRemovals();
+    view->SetScrollOffset({180, 0});
+    EXPECT_EQ(view->GetClientRect(), (RectT<double>{180, 0, 100, 50}));
+}
+
+TEST_F(ScrollViewTest, AMaximumThatRefersToTheChildrenIsTheirExtent)
+{
+    const RCPtr<LScrollView> view = Top<LScrollView>(L"autoView");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetMaximumSize(), (PointT<double>{0, 0}));
+    LLayoutDescriptor::SizeLimitSpec none;
+    LLayoutDescriptor::SizeLimitSpec children;
+    children.named = true;
+    children.name = L"Children";
+    view->SetAxisSizeLimits(0, none, children);
+    LLayoutDescriptor::SizeLimitSpec fixed;
+    fixed.absolute = 90;
+    view->SetAxisSizeLimits(1, none, fixed);
+    EXPECT_EQ(view->GetMaximumSize(), (PointT<double>{300, 90})) << "the children reach to x 300";
+}
+
 TEST_F(ScrollViewTest, ResizingTheViewRearrangesTheBars)
 {
     mView->SetClientExtent(190, 90);

@@ -163,6 +163,11 @@ TEST_F(TabControlTest, AChildOfTheButtonHolderThatIsNoButtonCountsAsATabButSelec
     EXPECT_EQ(ShownPages(), L"a ");
     EXPECT_EQ(mLog, CallLog{});
 
+    // Nor by its index.
+    EXPECT_EQ(tab->SelectTabByIndex(1), E_FAIL);
+    EXPECT_EQ(ShownPages(), L"a ");
+    EXPECT_EQ(mLog, CallLog{});
+
     // It can still be selected by name, as the application selects hidden tabs.
     EXPECT_EQ(tab->SelectTab(L"labelB"), 0);
     EXPECT_EQ(ShownPages(), L"labelB ");

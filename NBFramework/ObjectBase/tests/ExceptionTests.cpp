@@ -116,9 +116,26 @@ TEST(ExceptionTest, TextsNameKindDetailFunctionFileAndLine)
         const std::string text = c.text();
         SCOPED_TRACE(text);
         EXPECT_TRUE(StartsWith(text, c.start));
-        EXPECT_NE(text.find("ExceptionTests.cpp : Line "), std::string::npos);
+        EXPECT_NE(text.find(" : ObjectBase\\tests\\ExceptionTests : Line "), std::string::npos);
         EXPECT_TRUE(EndsWith(text, LineSuffix()));
     }
+}
+
+TEST(ExceptionTest, SourceFilesAreNamedRelativeToTheirAreaWithoutTheBuildMachinesFolders)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"ControlBase/ControlFactory.cpp", "ControlBase\\ControlFactory"},
+        {"Utilities/Storage/ArrayUtils.h", "Utilities\\Storage\\ArrayUtils"},
+        {"Engine/Src/Amplifier.cpp", "Engine\\Src\\Amplifier"},
+        {"UI\\KitEditorView", "UI\\KitEditorView"},
+        {"/home/builder/src/NBFramework/Renderer/Renderer.cpp", "Renderer\\Renderer"},
+        {"C:\\work\\NBFramework\\Renderer\\Renderer.cpp", "Renderer\\Renderer"},
+        {"Font.cpp", "Font"},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const auto& [file, expected] : cases)
+        EXPECT_EQ(NB::ModuleRelativeSourceName(file), expected) << (file != nullptr ? file : "null");
 }
 
 TEST(ExceptionTest, TextWithoutDetailHasFourParts)

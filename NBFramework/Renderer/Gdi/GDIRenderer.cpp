@@ -188,6 +188,8 @@ HRESULT LGDIRenderer::GetFontMetrics(const ConstRCPtr<LFont>& font, int32_t& hei
     height = 0;
     ascent = 0;
     descent = 0;
+    if (!font)
+        return E_INVALIDARG;
     // A face GDI+ does not know would leave the metrics undefined; it is measured as the family
     // that draws it.
     const GdipPtr<Gdiplus::GpFontFamily> named = CreateFamily(*font);
@@ -217,7 +219,8 @@ HRESULT LGDIRenderer::GetFontMetrics(const ConstRCPtr<LFont>& font, int32_t& hei
 
 RectT<float> LGDIRenderer::MeasureText(const String& text, const ConstRCPtr<LFont>& font)
 {
-    if (text.IsEmpty())
+    // Without a font there is nothing to measure with; a label that has none takes no room.
+    if (text.IsEmpty() || !font)
         return {};
     Gdiplus::GpFont* gdiFont = GetGdiFont(*font, font->GetSize());
     int32_t height = 0;

@@ -79,6 +79,20 @@ public:
 
 LGLPixelFormat::LGLPixelFormat(HWND window, IGLSetupReporter& reporter) : mReporter(reporter), mWindow(window)
 {
+    // A constructor that throws runs no destructor: the context made so far goes here.
+    try
+    {
+        Choose(window);
+    }
+    catch (...)
+    {
+        ReleaseContext();
+        throw;
+    }
+}
+
+void LGLPixelFormat::Choose(HWND window)
+{
     const PIXELFORMATDESCRIPTOR wanted = WantedDescriptor();
     CWindowDC windowDC(window);
     mIndex = windowDC.mDC != nullptr ? ChoosePixelFormat(windowDC.mDC, &wanted) : 0;
@@ -105,21 +119,20 @@ LGLPixelFormat::LGLPixelFormat(HWND window, IGLSetupReporter& reporter) : mRepor
     wglMakeCurrent(nullptr, nullptr);
 }
 
-LGLPixelFormat::~LGLPixelFormat()
+LGLPixelFormat::~LGLPixelFormat() { ReleaseContext(); }
+
+void LGLPixelFormat::ReleaseContext()
 {
     wglMakeCurrent(nullptr, nullptr);
     if (mContext != nullptr)
         wglDeleteContext(mContext);
+    mContext = nullptr;
 }
 
 void LGLPixelFormat::Fail(GLSetupMessage message) const
 {
+    // The context stays: after construction it is the renderer's until the destructor.
     mReporter.Report(GetGLSetupText(message), MB_ICONWARNING);
-    if (mContext != nullptr)
-    {
-        wglMakeCurrent(nullptr, nullptr);
-        wglDeleteContext(mContext);
-    }
     NB_THROW_RUNTIME(GetGLSetupText(message).GetData());
 }
 

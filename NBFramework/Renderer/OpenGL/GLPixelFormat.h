@@ -24,7 +24,8 @@ public:
     LGLPixelFormat(const LGLPixelFormat&) = delete;
     LGLPixelFormat& operator=(const LGLPixelFormat&) = delete;
 
-    // Gives a window's device context the chosen format; a failure is reported and thrown.
+    // Gives a window's device context the chosen format; a failure is reported and thrown, and the
+    // context stays usable.
     void ApplyTo(HDC dc) const;
 
     HGLRC GetContext() const { return mContext; }
@@ -35,6 +36,10 @@ public:
     bool IsSwapCopy() const { return mSwapCopy; }
 
 private:
+    // The constructor's work: the format, the first context and the extension's better format.
+    void Choose(HWND window);
+    // Deletes the context (made not current first) and forgets it.
+    void ReleaseContext();
     // Replaces the first context by one of the extension's swap-copy formats when the driver has one.
     void TryExtensionFormat(HDC windowDC, HDC probeDC);
     [[noreturn]] void Fail(GLSetupMessage message) const;

@@ -509,10 +509,11 @@ void LGLRenderer::DrawColorRectList(const ColorRectListT<float>& list, const Poi
     RCPtr<LGLDisplayList> compiling;
     if (useCache)
     {
-        // The list has no changed flag of its own: a list whose content changes is a new list (a
-        // copy takes a new handle), so a cached list is replayed as it is.
+        // A list changed in place since it was compiled is compiled again.
+        const bool changed = list.IsChanged();
+        list.SetChanged(false);
         bool called = false;
-        compiling = CallOrBeginCachedList(mRectListCache, list, false, called);
+        compiling = CallOrBeginCachedList(mRectListCache, list, changed, called);
         if (called)
         {
             glPopMatrix();

@@ -3,11 +3,12 @@
 // default shows a warning box with the driver advice appended; tests put a recorder in its place,
 // since a box would wait for a click that never comes.
 //
-// The texts are the framework's English ones: the renderer sits below the application object that
-// owns the translated string table.
+// The texts come from the framework's string table, which the application hands over as it starts
+// (SetGLSetupTextTable); a key the table lacks, or no table, gives the English text.
 //
 // Threads: UI thread.
 
+#include "NBFramework/System/IStringTable.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 
 #include <windows.h>
@@ -40,7 +41,10 @@ public:
     void Report(const String& text, UINT style) override;
 };
 
-// The English text of a message, with the driver advice appended.
+// The table the texts are read from (the application's "Framework" string table); null for the
+// English texts.
+void SetGLSetupTextTable(const RCPtr<IStringTable>& table);
+// The text of a message, with the driver advice appended.
 String GetGLSetupText(GLSetupMessage message);
 // GL_ERROR_CAPTION's text.
 String GetGLErrorCaption();

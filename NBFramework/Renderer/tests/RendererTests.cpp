@@ -286,7 +286,7 @@ TEST(RendererTest, CreateRejectsAnUnknownTypeWithTheDomainError)
         catch (const NB::Exception<std::domain_error>& error)
         {
             EXPECT_THAT(error.what(), StartsWith("Domain Error : NB::LRenderer::Create : "));
-            EXPECT_THAT(error.what(), HasSubstr("Renderer.cpp : Line "));
+            EXPECT_THAT(error.what(), HasSubstr(" : Renderer\\Renderer : Line "));
         }
     }
     EXPECT_THROW(NB::LRenderer::SetCreator(3, nullptr), std::domain_error);

@@ -100,7 +100,7 @@ TEST(GeneratedModule, AcceptsOnlyTheClassesPositionsAndNamesTheFirstModuleThatCh
         const std::string expected =
             std::string("Logic Error : Invalid FirstParamID : ") + c.mReportedBy + "::SetFirstParamID : ";
         EXPECT_EQ(text.substr(0, expected.size()), expected) << where;
-        EXPECT_NE(text.find(std::string(c.mReportedBy).substr(1) + ".cpp : Line "), std::string::npos)
+        EXPECT_NE(text.find("Engine\\Src\\" + std::string(c.mReportedBy).substr(1) + " : Line "), std::string::npos)
             << text;
     }
 }
@@ -235,7 +235,7 @@ TEST(GeneratedModule, ModuleWithoutParametersPassesOnlySpecialIdsUpToTheRoot)
         ThrownText([&] { device.SetParamValueLocal(NB::ParamDescriptor(5), NB::Variant(int8_t(1)), false); });
     const std::string get = ThrownText([&] { device.GetParamValueLocal(NB::ParamDescriptor(5)); });
     EXPECT_EQ(set.rfind("Logic Error : LParameterizedModule::SetParamValueLocal : ", 0), 0u) << set;
-    EXPECT_NE(set.find("RootModuleInterface.h : Line "), std::string::npos) << set;
+    EXPECT_NE(set.find(" : Engine\\Inc\\RootModuleInterface : Line "), std::string::npos) << set;
     EXPECT_EQ(get.rfind("Logic Error : LParameterizedModule::GetParamValueLocal : ", 0), 0u) << get;
     // A special id goes up to the root, whose store refuses a negative position.
     EXPECT_EQ(device.SetParamValueLocal(NB::ParamDescriptor(-200), NB::Variant(int8_t(1)), false), -1);

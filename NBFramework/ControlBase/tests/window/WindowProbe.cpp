@@ -1,7 +1,8 @@
 // The program the window test drives (run-window-test): the host's phases, a main window from the
 // probe skin, and probe controls whose looks follow the input the root window routes to them. Beside
 // the host's lines (ProbeHost.h) it reports on standard output, one line each, flushed at once:
-//   enter|leave|down|click NAME, char NAME CODE, key NAME CODE, focus NAME, tooltip NAME on|off
+//   enter|leave|down|click NAME, char NAME CODE, key NAME CODE, focus NAME, tooltip NAME on|off,
+//   collapsed NAME (F2 lays the focused control out to no width, as a layout change can)
 // Options: --place X Y W H puts the window there after start (a user's move and resize); without
 // it the window takes the placement stored when it last closed.
 #include "ProbeHost.h"
@@ -65,6 +66,16 @@ public:
     HRESULT OnKey(const RCPtr<LKeyParam>& key) override
     {
         const uint32_t code = key->mKey.mCode;
+        if (code == (KeyCode::KeyDownBit | (VK_F2 << KeyCode::VirtualKeyShift)))
+        {
+            LLayoutDescriptor::SizeSpec none = GetLayout()->GetSize(0);
+            none.kind = LLayoutDescriptor::kSizeParent;
+            none.relative = 0;
+            none.absolute = 0;
+            SetAxisPlacement(0, GetLayout()->GetPosition(0), none);
+            Report("collapsed %s", Name(*this).c_str());
+            return 0;
+        }
         if ((code & KeyCode::VirtualKeyMask) != 0)
         {
             Report("key %s %08X", Name(*this).c_str(), code);
@@ -79,11 +90,13 @@ public:
         Report("tooltip %s %s", Name(*this).c_str(), show ? "on" : "off");
         return 0;
     }
-    HRESULT SetFocus(bool) override
+    // The framework's own focus rules, reported where the focus lands.
+    HRESULT SetFocus(bool forward) override
     {
-        GetRootWindow()->SetFocusControl(this);
-        Report("focus %s", Name(*this).c_str());
-        return 0;
+        const HRESULT result = LControl::SetFocus(forward);
+        if (HasFocus())
+            Report("focus %s", Name(*this).c_str());
+        return result;
     }
 
 private:

@@ -8,10 +8,18 @@
 //   submenu X Y W H current I           the same for its open submenu
 //   menu gone, submenu gone             when they are no longer shown
 //   picked ID index I of N              the owner received the item's notification: the activated
-//                                       row of a menu of N items
+//                                       row of a menu of N items (a menu-bar item's comes through
+//                                       the window)
+//   title NAME X Y W H                  each title of the menu bar, once the window shows
+//   bar NAME X Y W H current I pending P  the open drop-down of the bar's title NAME
+//   barsub X Y W H current I pending P  the open submenu of a drop-down
+//   bar gone, barsub gone               when no drop-down (submenu) is shown any more
+//   focus NAME                          the window's focus control, when it changes
 //   exit request, exit CODE
 #include "NBFramework/ControlBase/tests/window/ProbeHost.h"
+#include "NBFramework/Controls/ComboMenu.h"
 #include "NBFramework/Controls/FrameworkControls.h"
+#include "NBFramework/Controls/MainMenu.h"
 #include "NBFramework/Controls/PopupMenu.h"
 
 using namespace NB;
@@ -40,7 +48,7 @@ public:
     {
         const ConstRCPtr<LMenuActivationParam> picked =
             ConstRCPtr<LMenuActivationParam>::CastFrom(notification->mParam);
-        if (!source && picked)
+        if (picked)
         {
             const ConstRCPtr<LMenuDescriptor> menu = ConstRCPtr<LMenuDescriptor>::CastFrom(picked->mMenu);
             Report("picked %s index %d of %d", StringA(String(notification->mID)).GetData(),
@@ -56,8 +64,10 @@ class PopupWatch
 public:
     explicit PopupWatch(const char* label) : mLabel(label) {}
 
-    void Check(const LControl& window, LPopupMenu* popup)
+    // ownerName, when given, follows the label in the report: which title's drop-down is open.
+    void Check(const LControl& window, LPopupMenu* popup, const std::string& ownerName = std::string())
     {
+        mOwnerName = ownerName.empty() ? ownerName : " " + ownerName;
         std::string state = std::string(mLabel) + " gone";
         if (popup != nullptr && popup->IsEffectivelyVisible(true))
         {
@@ -65,8 +75,8 @@ public:
             const PointT<double> at = popup->GetRectInRoot();
             const RectT<double> frame = popup->GetFrame();
             char line[128];
-            std::snprintf(line, sizeof line, "%s %ld %ld %ld %ld current %d pending %d", mLabel,
-                          client.x + std::lround(at.x), client.y + std::lround(at.y),
+            std::snprintf(line, sizeof line, "%s%s %ld %ld %ld %ld current %d pending %d", mLabel,
+                          mOwnerName.c_str(), client.x + std::lround(at.x), client.y + std::lround(at.y),
                           std::lround(frame.width), std::lround(frame.height), popup->GetEndIndex(),
                           popup->IsSubmenuPending() ? 1 : 0);
             state = line;
@@ -81,6 +91,7 @@ public:
 
 private:
     const char* mLabel;
+    std::string mOwnerName;
     std::string mLast;
 };
 
@@ -106,6 +117,8 @@ public:
             LPopupMenu* menu = dynamic_cast<LPopupMenu*>(mOwner->GetSubControl(L"contextMenu").Get());
             mMenu.Check(*mOwner, menu);
             mSubmenu.Check(*mOwner, menu != nullptr ? menu->GetSubmenu().Get() : nullptr);
+            CheckBar();
+            CheckFocus();
         }
         return more;
     }
@@ -113,6 +126,7 @@ public:
     int ExitInstance() override
     {
         mOwner.Reset();
+        mBar.Reset();
         return NBTest::ProbeHost::ExitInstance();
     }
 
@@ -130,12 +144,64 @@ protected:
     }
     void OnWindowShown(OSWindow& window) override
     {
-        if (LControl* top = window.GetRootWindow()->GetTopControl())
-            mOwner = top->GetSubControl(L"owner");
+        LControl* top = window.GetRootWindow()->GetTopControl();
+        if (top == nullptr)
+            return;
+        mOwner = top->GetSubControl(L"owner");
+        mBar = RCPtr<LMainMenu>::CastFrom(top->GetSubControl(L"menuBar"));
+        if (!mOwner || !mBar)
+            return;
+        // A menu-bar item's notification is posted to the window and handed to its subscribers.
+        const RCPtr<LNotificationDistributor> source(window.GetRootWindow()->GetNotificationSource());
+        for (const wchar_t* id : {L"NID_PROBE_ONE_A", L"NID_PROBE_ONE_B", L"NID_PROBE_TWO_A", L"NID_PROBE_TWO_SUB_A",
+                                  L"NID_PROBE_TWO_SUB_B"})
+            source->RegisterClient(RCPtr<LNotificationReceiver>(mOwner.Get()), id, 0);
+        const RectT<long> client = window.GetRootWindow()->GetScreenRect();
+        for (int32_t i = 0; i < mBar->GetMenuCount(); ++i)
+        {
+            const RCPtr<LComboMenu> title = mBar->GetMenuAt(i);
+            const PointT<double> at = title->GetRectInRoot();
+            const RectT<double> frame = title->GetFrame();
+            Report("title %s %ld %ld %ld %ld", StringA(title->GetName()).GetData(), client.x + std::lround(at.x),
+                   client.y + std::lround(at.y), std::lround(frame.width), std::lround(frame.height));
+        }
     }
 
 private:
+    // The drop-down shown, if any, and its submenu.
+    void CheckBar()
+    {
+        if (!mBar)
+            return;
+        LPopupMenu* shown = nullptr;
+        std::string name;
+        for (int32_t i = 0; i < mBar->GetMenuCount() && shown == nullptr; ++i)
+        {
+            const RCPtr<LComboMenu> title = mBar->GetMenuAt(i);
+            if (title->IsDropDownShown())
+            {
+                shown = title->GetPopupMenu().Get();
+                name = StringA(title->GetName()).GetData();
+            }
+        }
+        mBarMenu.Check(*mOwner, shown, name);
+        mBarSubmenu.Check(*mOwner, shown != nullptr ? shown->GetSubmenu().Get() : nullptr);
+    }
+
+    void CheckFocus()
+    {
+        LControl* focus = mOwner->GetRootWindow() != nullptr ? mOwner->GetRootWindow()->GetFocusControl() : nullptr;
+        const std::string name = focus != nullptr ? StringA(focus->GetName()).GetData() : "none";
+        if (name != mLastFocus)
+            Report("focus %s", name.c_str());
+        mLastFocus = name;
+    }
+
     RCPtr<LControl> mOwner;
+    RCPtr<LMainMenu> mBar;
+    PopupWatch mBarMenu{"bar"};
+    PopupWatch mBarSubmenu{"barsub"};
+    std::string mLastFocus;
     PopupWatch mMenu{"menu"};
     PopupWatch mSubmenu{"submenu"};
 };

@@ -352,6 +352,20 @@ TEST(GdiTextTest, MeasuredWidthsAreWholeAndPadded)
     EXPECT_GT(renderer.MeasureText(L"WWWW ", font).width, wide.width) << "trailing spaces count";
 }
 
+TEST(GdiTextTest, WithoutAFontTextTakesNoRoomAndHasNoMetrics)
+{
+    NB::LGDIRenderer renderer;
+    const NB::ConstRCPtr<NB::LFont> none;
+    EXPECT_TRUE(renderer.MeasureText(L"WWWW", none) == (NB::RectT<float>{0, 0, 0, 0}));
+    int32_t height = 7;
+    int32_t ascent = 7;
+    int32_t descent = 7;
+    EXPECT_EQ(renderer.GetFontMetrics(none, height, ascent, descent), E_INVALIDARG);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(ascent, 0);
+    EXPECT_EQ(descent, 0);
+}
+
 TEST(GdiTextTest, AFontWithoutAWindowIsMeasuredByAStandAloneRenderer)
 {
     NB::LGDIRenderer::Register();

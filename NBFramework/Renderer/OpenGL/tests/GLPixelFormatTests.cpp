@@ -37,6 +37,66 @@ TEST(GLPixelFormatTest, AFailedChoiceIsReportedAndThrown)
     EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), reporter.mStyles[0]);
 }
 
+// A format whose application to another device context fails keeps its context, which the
+// destructor deletes once: the failure neither deletes it early nor leaves a handle to a deleted one.
+TEST(GLPixelFormatTest, AFailedApplicationKeepsTheContextUsable)
+{
+    HWND window = NBTest::MakeTestWindow(8, 8);
+    NBTest::RecordingReporter reporter;
+    {
+        LGLPixelFormat format(window, reporter);
+        ASSERT_NE(nullptr, format.GetContext());
+        EXPECT_THROW(format.ApplyTo(nullptr), std::runtime_error);
+        ASSERT_EQ(1u, reporter.mTexts.size());
+        EXPECT_EQ(GetGLSetupText(GLSetupMessage::SetPixelFormat), reporter.mTexts[0]);
+        ASSERT_NE(nullptr, format.GetContext());
+
+        const HDC dc = GetDC(window);
+        format.ApplyTo(dc);
+        EXPECT_TRUE(wglMakeCurrent(dc, format.GetContext())) << "the context was deleted by the failure";
+        wglMakeCurrent(nullptr, nullptr);
+        ReleaseDC(window, dc);
+    }
+    DestroyWindow(window);
+}
+
+// The framework's string table, as the application hands it over.
+class GLTextTable : public IStringTable
+{
+public:
+    int GetEntryCount() const override { return 2; }
+    HRESULT GetEntry(int index, String& key, String& text) const override
+    {
+        if (index == 0)
+        {
+            key = L"GL_ERROR_MESSAGE_CHOOSE_PIXEL_FORMAT";
+            text = L"ChoosePixelFormat ist fehlgeschlagen. ";
+            return 0;
+        }
+        if (index == 1)
+        {
+            key = L"GL_ERROR_CAPTION";
+            text = L"OpenGL-Fehler";
+            return 0;
+        }
+        return E_INVALIDARG;
+    }
+};
+
+TEST(GLPixelFormatTest, SetUpTextsComeFromTheFrameworkTableWithEnglishForWhatItLacks)
+{
+    SetGLSetupTextTable(RCPtr<IStringTable>(new GLTextTable));
+    const String driver = L"Updating your video card driver, with the latest driver from the manufacturer of your "
+                          L"video card, may solve this issue.";
+    EXPECT_EQ(String(L"ChoosePixelFormat ist fehlgeschlagen. ") + driver,
+              GetGLSetupText(GLSetupMessage::ChoosePixelFormat));
+    EXPECT_EQ(String(L"SetPixelFormat failed.") + driver, GetGLSetupText(GLSetupMessage::SetPixelFormat))
+        << "a key the table lacks";
+    EXPECT_EQ(String(L"OpenGL-Fehler"), GetGLErrorCaption());
+    SetGLSetupTextTable(nullptr);
+    EXPECT_EQ(String(L"OpenGL Error"), GetGLErrorCaption());
+}
+
 TEST(GLPixelFormatTest, ExtensionNamesMatchAsWholeWords)
 {
     const struct

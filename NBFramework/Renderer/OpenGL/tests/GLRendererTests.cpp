@@ -155,6 +155,42 @@ TEST_F(GLRendererTest, AClipBelowOnePixelLetsNothingThrough)
     mRenderer->RenderFinish(mContext);
 }
 
+// A cached colour-rectangle list changed in place (rectangles, colours, scale) is compiled again
+// rather than replayed as it was.
+TEST_F(GLRendererTest, ACachedColorRectListChangedInPlaceDrawsItsNewContent)
+{
+    Start();
+    ColorRectListT<float> bars;
+    bars.Append({0, 0, 10, 10}, 0xFF00FF00);
+    mRenderer->DrawColorRectList(bars, {10, 10}, true);
+    EXPECT_EQ(kGreen, BackBufferPixel(15, 15));
+    EXPECT_FALSE(bars.IsChanged());
+
+    mRenderer->FillRect({0, 0, kSurfaceWidth, kSurfaceHeight}, OpaqueColor(kWhitePixel), true);
+    mRenderer->DrawColorRectList(bars, {10, 10}, true);
+    EXPECT_EQ(kGreen, BackBufferPixel(15, 15)) << "unchanged: replayed";
+
+    bars.Clear();
+    bars.Append({0, 0, 10, 10}, 0xFFFF0000);
+    mRenderer->FillRect({0, 0, kSurfaceWidth, kSurfaceHeight}, OpaqueColor(kWhitePixel), true);
+    mRenderer->DrawColorRectList(bars, {10, 10}, true);
+    EXPECT_EQ(kRed, BackBufferPixel(15, 15)) << "new colour";
+
+    bars.SetScale(3, 1);
+    mRenderer->FillRect({0, 0, kSurfaceWidth, kSurfaceHeight}, OpaqueColor(kWhitePixel), true);
+    mRenderer->DrawColorRectList(bars, {10, 10}, true);
+    EXPECT_EQ(kRed, BackBufferPixel(35, 15)) << "new scale";
+
+    ColorRectListT<float> other;
+    other.Append({0, 0, 10, 10}, 0xFF0000FF);
+    bars = other;
+    mRenderer->FillRect({0, 0, kSurfaceWidth, kSurfaceHeight}, OpaqueColor(kWhitePixel), true);
+    mRenderer->DrawColorRectList(bars, {10, 10}, true);
+    EXPECT_EQ(kBlue, BackBufferPixel(15, 15)) << "assigned";
+    EXPECT_EQ(kWhitePixel, BackBufferPixel(35, 15));
+    mRenderer->RenderFinish(mContext);
+}
+
 // A cached polyline is replayed from its display list until it reports a change; an uncached
 // draw leaves no list behind.
 TEST_F(GLRendererTest, CachesPolylinesUntilTheyChange)
