@@ -25,7 +25,7 @@ namespace
 {
 
 // One bound parameter, whichever table it comes from.
-struct BoundRow
+struct MirrorBoundRow
 {
     std::string mWhere; // panel and control, for the failure
     int32_t mOffset;
@@ -38,27 +38,28 @@ struct MirrorTable
 {
     const char* mPanel;
     const ModuleDescription* mModel;
-    std::vector<BoundRow> mRows;
+    std::vector<MirrorBoundRow> mRows;
 };
 
-std::string Narrow(const wchar_t* text) { return std::string(text, text + std::wcslen(text)); }
+std::string ControlNameText(const wchar_t* text) { return std::string(text, text + std::wcslen(text)); }
 
 template <size_t N>
-std::vector<BoundRow> RowsOf(const char* panel, const MirrorBinding (&table)[N])
+std::vector<MirrorBoundRow> RowsOf(const char* panel, const MirrorBinding (&table)[N])
 {
-    std::vector<BoundRow> rows;
+    std::vector<MirrorBoundRow> rows;
     for (const MirrorBinding& row : table)
-        rows.push_back({std::string(panel) + "/" + Narrow(row.mControlName), row.mOffset, row.mWidth, true});
+        rows.push_back(
+            {std::string(panel) + "/" + ControlNameText(row.mControlName), row.mOffset, row.mWidth, true});
     return rows;
 }
 
 template <size_t N>
-std::vector<BoundRow> RowsOf(const char* panel, const EffectBinding (&table)[N])
+std::vector<MirrorBoundRow> RowsOf(const char* panel, const EffectBinding (&table)[N])
 {
-    std::vector<BoundRow> rows;
+    std::vector<MirrorBoundRow> rows;
     for (const EffectBinding& row : table)
     {
-        const std::string where = std::string(panel) + "/" + Narrow(row.mControlName);
+        const std::string where = std::string(panel) + "/" + ControlNameText(row.mControlName);
         rows.push_back({where + " written", row.mOffset, row.mWrittenWidth, false});
         rows.push_back({where + " shown", row.mOffset, row.mShownWidth, false});
     }
@@ -66,9 +67,9 @@ std::vector<BoundRow> RowsOf(const char* panel, const EffectBinding (&table)[N])
 }
 
 template <size_t N>
-std::vector<BoundRow> RowsOf(const char* panel, const SettingBinding (&table)[N])
+std::vector<MirrorBoundRow> RowsOf(const char* panel, const SettingBinding (&table)[N])
 {
-    std::vector<BoundRow> rows;
+    std::vector<MirrorBoundRow> rows;
     for (const SettingBinding& row : table)
         rows.push_back(
             {std::string(panel) + " offset " + std::to_string(row.mOffset), row.mOffset, row.mWidth, true});
@@ -119,7 +120,7 @@ TEST(MirrorBindingTest, EveryBoundRowIsAParameterOfTheModelInItsDeclaredWidth)
     for (const MirrorTable& table : AllMirrorTables())
     {
         ASSERT_FALSE(table.mRows.empty()) << table.mPanel;
-        for (const BoundRow& row : table.mRows)
+        for (const MirrorBoundRow& row : table.mRows)
         {
             SCOPED_TRACE(row.mWhere);
             ASSERT_GE(row.mOffset, 0);
