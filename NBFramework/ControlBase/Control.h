@@ -40,6 +40,31 @@ class LLook;
 class LRenderer;
 class LStringTable;
 
+// --- What every control sends (Send, to its own distributor's handlers)
+// Mouse: the press and the release carry the LMouseButtonParam, a move the LPointWithModifiersParam.
+constexpr wchar_t NID_MOUSE_DOWN[] = L"NID_MOUSE_DOWN";
+constexpr wchar_t NID_MOUSE_UP[] = L"NID_MOUSE_UP";
+constexpr wchar_t NID_MOUSE_MOVE[] = L"NID_MOUSE_MOVE";
+// A release over the control that pressed it, with the release's LMouseButtonParam.
+constexpr wchar_t NID_LEFT_CLICK[] = L"NID_LEFT_CLICK";
+constexpr wchar_t NID_MIDDLE_CLICK[] = L"NID_MIDDLE_CLICK";
+constexpr wchar_t NID_RIGHT_CLICK[] = L"NID_RIGHT_CLICK";
+// Conditions, each with the control's LConditionsParam: any change first, then one per group of
+// condition bits that changed.
+constexpr wchar_t NID_CONDITION_CHANGE[] = L"NID_CONDITION_CHANGE";
+constexpr wchar_t NID_HAS_FOCUS_CONDITION_CHANGE[] = L"NID_HAS_FOCUS_CONDITION_CHANGE";
+constexpr wchar_t NID_CONTAINS_FOCUS_CONDITION_CHANGE[] = L"NID_CONTAINS_FOCUS_CONDITION_CHANGE";
+constexpr wchar_t NID_HOVER_CONDITION_CHANGE[] = L"NID_HOVER_CONDITION_CHANGE";
+constexpr wchar_t NID_CAPTURE_CONDITION_CHANGE[] = L"NID_CAPTURE_CONDITION_CHANGE";
+constexpr wchar_t NID_LEFT_DRAG_CONDITION_CHANGE[] = L"NID_LEFT_DRAG_CONDITION_CHANGE";
+constexpr wchar_t NID_MIDDLE_DRAG_CONDITION_CHANGE[] = L"NID_MIDDLE_DRAG_CONDITION_CHANGE";
+constexpr wchar_t NID_RIGHT_DRAG_CONDITION_CHANGE[] = L"NID_RIGHT_DRAG_CONDITION_CHANGE";
+constexpr wchar_t NID_ENABLED_CONDITION_CHANGE[] = L"NID_ENABLED_CONDITION_CHANGE";
+// Spelt as the controls and skins that subscribe to it spell it.
+constexpr wchar_t NID_VISIBLITY_CONDITION_CHANGE[] = L"NID_VISIBLITY_CONDITION_CHANGE";
+// The scroll offset moved; no payload.
+constexpr wchar_t NID_SCROLL_OFFSET_CHANGE[] = L"NID_SCROLL_OFFSET_CHANGE";
+
 class LControl : public virtual LNotificationClient,
                  public virtual LNotificationDistributor,
                  public virtual LTaggableObject,

@@ -14,17 +14,17 @@ struct ConditionNotification
 };
 
 constexpr ConditionNotification kConditionNotifications[] = {
-    {LControl::kHasFocus, L"NID_HAS_FOCUS_CONDITION_CHANGE"},
-    {LControl::kContainsFocus, L"NID_CONTAINS_FOCUS_CONDITION_CHANGE"},
+    {LControl::kHasFocus, NID_HAS_FOCUS_CONDITION_CHANGE},
+    {LControl::kContainsFocus, NID_CONTAINS_FOCUS_CONDITION_CHANGE},
     // The highlighted flag counts as hover, so a keyboard-chosen entry looks and reports hovered.
-    {LControl::kHoverOrHighlighted, L"NID_HOVER_CONDITION_CHANGE"},
-    {LControl::kCapture, L"NID_CAPTURE_CONDITION_CHANGE"},
-    {LControl::kLeftDown | LControl::kLeftDrag, L"NID_LEFT_DRAG_CONDITION_CHANGE"},
-    {LControl::kMiddleDown | LControl::kMiddleDrag, L"NID_MIDDLE_DRAG_CONDITION_CHANGE"},
-    {LControl::kRightDown | LControl::kRightDrag, L"NID_RIGHT_DRAG_CONDITION_CHANGE"},
-    {LControl::kEnabled, L"NID_ENABLED_CONDITION_CHANGE"},
+    {LControl::kHoverOrHighlighted, NID_HOVER_CONDITION_CHANGE},
+    {LControl::kCapture, NID_CAPTURE_CONDITION_CHANGE},
+    {LControl::kLeftDown | LControl::kLeftDrag, NID_LEFT_DRAG_CONDITION_CHANGE},
+    {LControl::kMiddleDown | LControl::kMiddleDrag, NID_MIDDLE_DRAG_CONDITION_CHANGE},
+    {LControl::kRightDown | LControl::kRightDrag, NID_RIGHT_DRAG_CONDITION_CHANGE},
+    {LControl::kEnabled, NID_ENABLED_CONDITION_CHANGE},
     // Spelt as the controls and skins that subscribe to it spell it.
-    {LControl::kVisible, L"NID_VISIBLITY_CONDITION_CHANGE"},
+    {LControl::kVisible, NID_VISIBLITY_CONDITION_CHANGE},
 };
 
 bool Rose(uint32_t oldMask, uint32_t newMask, uint32_t bit)
@@ -85,7 +85,7 @@ void LControl::UpdateConditions()
     if (mDragMode != kDragNone && Fell(oldMask, newMask, kLeftDrag))
         EndDrag();
     OnConditionsChanged(mConditions);
-    Send(L"NID_CONDITION_CHANGE", mConditions);
+    Send(NID_CONDITION_CHANGE, mConditions);
     for (const ConditionNotification& entry : kConditionNotifications)
         if ((changed & entry.bits) != 0)
             Send(entry.name, mConditions);

@@ -108,7 +108,7 @@ HRESULT LControl::OnMouseDown(const RCPtr<LMouseButtonParam>& press)
         OnRightDownHook(press);
         break;
     }
-    Send(L"NID_MOUSE_DOWN", press);
+    Send(NID_MOUSE_DOWN, press);
     if (!mCaptured)
         OnCaptureStart(press->mButton, press->mPoint.x, press->mPoint.y);
     return 0;
@@ -178,7 +178,7 @@ HRESULT LControl::OnMouseMove(const RCPtr<LPointWithModifiersParam>& point)
         }
     }
     OnMouseMoveHook(point);
-    Send(L"NID_MOUSE_MOVE", point);
+    Send(NID_MOUSE_MOVE, point);
     if (mLeftDragging && mDragMode != kDragNone)
         DragMove(point);
     mPreviousMoveTime = mMoveTime;
@@ -228,7 +228,7 @@ HRESULT LControl::OnMouseUp(const RCPtr<LMouseButtonParam>& release)
     const bool click = mHover && (*flags.pressed || (*flags.dragging && mDragMode == kDragNone));
     if (button == kMouseButtonLeft && mLeftDragging && mDragMode == kDragScrollContent)
         StartFling();
-    Send(L"NID_MOUSE_UP", release);
+    Send(NID_MOUSE_UP, release);
     if (mCaptured && release->mButtonsDown == 0)
         OnCaptureEnd();
     if (click && IsEnabled(true))
@@ -278,17 +278,17 @@ HRESULT LControl::Click(ClickHook hook, const wchar_t* name, const RCPtr<LMouseB
 
 HRESULT LControl::OnLeftClick(const RCPtr<LMouseButtonParam>& release)
 {
-    return Click(&LControl::OnLeftClickHook, L"NID_LEFT_CLICK", release);
+    return Click(&LControl::OnLeftClickHook, NID_LEFT_CLICK, release);
 }
 
 HRESULT LControl::OnMiddleClick(const RCPtr<LMouseButtonParam>& release)
 {
-    return Click(&LControl::OnMiddleClickHook, L"NID_MIDDLE_CLICK", release);
+    return Click(&LControl::OnMiddleClickHook, NID_MIDDLE_CLICK, release);
 }
 
 HRESULT LControl::OnRightClick(const RCPtr<LMouseButtonParam>& release)
 {
-    const HRESULT result = Click(&LControl::OnRightClickHook, L"NID_RIGHT_CLICK", release);
+    const HRESULT result = Click(&LControl::OnRightClickHook, NID_RIGHT_CLICK, release);
     if (result != 0)
         return result;
     if (const RCPtr<LMenuDescriptor> menu = GetContextMenu())

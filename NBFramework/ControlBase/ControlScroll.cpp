@@ -48,7 +48,7 @@ PointT<double> LControl::SetScrollOffset(const PointT<double>& offset)
         child->OnParentScrollOffsetChanged(previous, rounded);
     InvalidateFrame();
     OnScrollOffsetChanged(previous, rounded);
-    Send(L"NID_SCROLL_OFFSET_CHANGE");
+    Send(NID_SCROLL_OFFSET_CHANGE);
     RepairHoverAfterScroll();
     return mScrollOffset;
 }
@@ -98,15 +98,15 @@ HRESULT LControl::StopIdleProcessing()
     if (window == nullptr)
         return 0;
     const RCPtr<LNotificationDistributor> source(window->GetNotificationSource());
-    const HRESULT unsubscribed = LNotificationClient::Unsubscribe(source, L"NID_IDLE");
-    const bool removed = mHandlerMap != nullptr && mHandlerMap->RemoveHandler(source, L"NID_IDLE");
+    const HRESULT unsubscribed = LNotificationClient::Unsubscribe(source, NID_IDLE);
+    const bool removed = mHandlerMap != nullptr && mHandlerMap->RemoveHandler(source, NID_IDLE);
     return removed ? unsubscribed : E_FAIL;
 }
 
 HRESULT LControl::SubscribeIdle()
 {
     const RCPtr<LNotificationDistributor> source(GetRootWindow()->GetNotificationSource());
-    return GetHandlerMap().AddHandler(&LControl::ProcessIdle, source, L"NID_IDLE");
+    return GetHandlerMap().AddHandler(&LControl::ProcessIdle, source, NID_IDLE);
 }
 
 HRESULT LControl::ProcessRootWindowAquired()

@@ -17,8 +17,6 @@ namespace NB
 namespace
 {
 
-// An inactive check box reports its clicks.
-constexpr wchar_t kCheckBoxClick[] = L"NID_LEFT_CLICK";
 // The look whose parts' images a list with icons shows.
 constexpr int kIconLook = 3;
 // Only the class itself takes icons from its skin: the tree view and the popup menu derive from it
@@ -76,7 +74,7 @@ void LCheckedListBox::SetCheckBoxesActive(bool active)
         return;
     mCheckBoxesActive = active;
     HandlerMap& handlers = GetHandlerMap();
-    const wchar_t* const lifted = active ? kCheckBoxClick : NID_VALUE_CHANGE;
+    const wchar_t* const lifted = active ? NID_LEFT_CLICK : NID_VALUE_CHANGE;
     for (int32_t row = 0; row < GetRowCount(); ++row)
     {
         const RCPtr<LButton> checkBox = FindCheckBoxChild(GetItemControl(row).Get());
@@ -102,7 +100,7 @@ void LCheckedListBox::BindCheckBox(const RCPtr<LButton>& checkBox, bool active)
     const auto onValue = static_cast<HandlerMap::HandlerFunction>(&LCheckedListBox::OnCheckBoxValueChange);
     const auto onClick = static_cast<HandlerMap::HandlerFunction>(&LCheckedListBox::OnCheckBoxClicked);
     GetHandlerMap().AddHandler(active ? onValue : onClick, checkBox,
-                               active ? NID_VALUE_CHANGE : kCheckBoxClick);
+                               active ? NID_VALUE_CHANGE : NID_LEFT_CLICK);
 }
 
 void LCheckedListBox::SetCheckBoxQuietly(LCheckedListBoxItem& row, const RCPtr<LButton>& checkBox,

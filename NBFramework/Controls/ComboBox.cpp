@@ -16,8 +16,6 @@ namespace
 
 constexpr wchar_t kListBoxName[] = L"listBox";
 constexpr wchar_t kTextBoxName[] = L"textBox";
-constexpr wchar_t NID_VISIBILITY_CHANGE[] = L"NID_VISIBLITY_CONDITION_CHANGE";
-constexpr wchar_t NID_HAS_FOCUS_CHANGE[] = L"NID_HAS_FOCUS_CONDITION_CHANGE";
 
 // The key words the box answers: a press of the virtual key without modifiers.
 constexpr uint32_t KeyPress(uint32_t virtualKey)
@@ -70,7 +68,7 @@ HRESULT LComboBox::Initialize()
     using Handler = HandlerMap::HandlerFunction;
     const RCPtr<LNotificationDistributor> list(mListBox.Get());
     handlers.AddHandler(static_cast<Handler>(&LComboBox::OnListVisibilityChange), list,
-                        NID_VISIBILITY_CHANGE);
+                        NID_VISIBLITY_CONDITION_CHANGE);
     handlers.AddHandler(static_cast<Handler>(&LComboBox::OnListItemActivated), list, NID_ITEM_ACTIVATED);
     if (const RCPtr<LTextBox> textBox = GetTextBox())
     {
@@ -80,7 +78,7 @@ HRESULT LComboBox::Initialize()
                             NID_TEXTBOX_VALIDATED);
         handlers.AddHandler(static_cast<Handler>(&LComboBox::OnTextBoxPassOn), text, NID_TEXTBOX_TEXT_CHANGE);
         handlers.AddHandler(static_cast<Handler>(&LComboBox::OnTextBoxFocusChange), text,
-                            NID_HAS_FOCUS_CHANGE);
+                            NID_HAS_FOCUS_CONDITION_CHANGE);
     }
     mListBox->SetSelectOnHover(true);
     mListBox->SetVisible(false);

@@ -86,7 +86,7 @@ HRESULT LComboMenu::Initialize()
     const RCPtr<LNotificationDistributor> source(popup.Get());
     HandlerMap& handlers = GetHandlerMap();
     handlers.AddHandler(static_cast<HandlerMap::HandlerFunction>(&LComboMenu::OnPopupVisibilityChanged),
-                        source, L"NID_VISIBLITY_CONDITION_CHANGE");
+                        source, NID_VISIBLITY_CONDITION_CHANGE);
     handlers.AddHandler(static_cast<HandlerMap::HandlerFunction>(&LComboMenu::OnPopupItemActivated), source,
                         NID_ITEM_ACTIVATED);
     // The drop-down stays with the title and is only shown and hidden: the title decides when.

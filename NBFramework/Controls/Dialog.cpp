@@ -34,8 +34,7 @@ HRESULT LDialog::Initialize()
     {
         const RCPtr<LControl> child = GetSubControl(button.name);
         if (child != nullptr)
-            GetHandlerMap().AddHandler(onClick, RCPtr<LNotificationDistributor>(child.Get()),
-                                       L"NID_LEFT_CLICK");
+            GetHandlerMap().AddHandler(onClick, RCPtr<LNotificationDistributor>(child.Get()), NID_LEFT_CLICK);
     }
     return result;
 }

@@ -12,7 +12,7 @@ HRESULT LDropDownControl::Initialize()
     const HRESULT result = LControl::Initialize();
     // Without the subscription a press still opens the popup; it only cannot close it again.
     GetHandlerMap().AddHandler(static_cast<HandlerMap::HandlerFunction>(&LDropDownControl::OnOwnMouseDown),
-                               RCPtr<LNotificationDistributor>(this), L"NID_MOUSE_DOWN");
+                               RCPtr<LNotificationDistributor>(this), NID_MOUSE_DOWN);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "NBFramework/ControlBase/LookDescriptor.h"
 #include "NBFramework/ControlBase/StringTable.h"
 #include "NBFramework/ControlBase/VisualPart.h"
+#include "NBFramework/Controls/Slider.h" // the value-change ids it sends as a slider does
 #include "NBFramework/Utilities/Storage/Holder.h"
 
 #include <algorithm>
@@ -172,19 +173,19 @@ HRESULT LKnob::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions)
         if (mRadial)
             RadialGesture(mLastPointer);
         mPendingValue = -1.0;
-        Send(L"NID_VALUE_CHANGE_CAPTURE", LHolder<bool>::Create(true));
+        Send(NID_VALUE_CHANGE_CAPTURE, LHolder<bool>::Create(true));
     }
     else if ((changed & kLeftDrag) != 0)
     {
         if (mPendingValue >= 0 && mPendingValue <= 1)
             LControl::SetValue(mPendingValue);
         mPendingValue = -1.0;
-        Send(L"NID_VALUE_CHANGE_CAPTURE", LHolder<bool>::Create(false));
+        Send(NID_VALUE_CHANGE_CAPTURE, LHolder<bool>::Create(false));
     }
     else if ((oldMask & ~newMask & kHasFocus) != 0 && mArrowKeyHeld)
     {
         mArrowKeyHeld = false;
-        Send(L"NID_VALUE_CHANGE_KEY_UP");
+        Send(NID_VALUE_CHANGE_KEY_UP);
     }
     if ((changed & kHasFocus) != 0 && mFocusOverlayLook >= 0)
         LayOverlay(mFocusOverlayLook, (newMask & kHasFocus) != 0);
@@ -290,7 +291,7 @@ HRESULT LKnob::OnKeyDown(const RCPtr<LKeyParam>& key)
     if (IsArrowRelease(code))
     {
         mArrowKeyHeld = false;
-        Send(L"NID_VALUE_CHANGE_KEY_UP", key);
+        Send(NID_VALUE_CHANGE_KEY_UP, key);
         return 0;
     }
     for (const ArrowPress& press : kArrowPresses)
@@ -300,7 +301,7 @@ HRESULT LKnob::OnKeyDown(const RCPtr<LKeyParam>& key)
         if (!mArrowKeyHeld)
         {
             mArrowKeyHeld = true;
-            Send(L"NID_VALUE_CHANGE_KEY_DOWN", key);
+            Send(NID_VALUE_CHANGE_KEY_DOWN, key);
         }
         StepUnits(press.step);
         return 0;

@@ -8,8 +8,6 @@ namespace NB
 namespace
 {
 
-constexpr wchar_t kLeftClick[] = L"NID_LEFT_CLICK";
-
 // A fraction of a length in whole pixels, half away from zero.
 double Pixels(double length, double fraction) { return std::round(length * fraction); }
 
@@ -147,9 +145,9 @@ HRESULT LLevelMeter::SetLatching(bool latch)
     const RCPtr<LNotificationDistributor> light(mClipLight.Get());
     if (latch)
         NB_THROW_IF_FAILED(GetHandlerMap().AddHandler(
-            static_cast<HandlerMap::HandlerFunction>(&LLevelMeter::OnClipLightClick), light, kLeftClick));
+            static_cast<HandlerMap::HandlerFunction>(&LLevelMeter::OnClipLightClick), light, NID_LEFT_CLICK));
     else
-        GetHandlerMap().RemoveHandler(light, kLeftClick);
+        GetHandlerMap().RemoveHandler(light, NID_LEFT_CLICK);
     return 0;
 }
 

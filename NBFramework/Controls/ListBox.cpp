@@ -544,10 +544,10 @@ HRESULT LListBox::SubscribeItemControl(LControl* row)
         Handler handler;
         const wchar_t* name;
     } subscriptions[] = {
-        {static_cast<Handler>(&LListBox::OnItemMouseDown), L"NID_MOUSE_DOWN"},
-        {static_cast<Handler>(&LListBox::OnItemMouseUp), L"NID_MOUSE_UP"},
-        {static_cast<Handler>(&LListBox::OnItemLeftDragConditionChange), L"NID_LEFT_DRAG_CONDITION_CHANGE"},
-        {static_cast<Handler>(&LListBox::OnItemHoverConditionChange), L"NID_HOVER_CONDITION_CHANGE"},
+        {static_cast<Handler>(&LListBox::OnItemMouseDown), NID_MOUSE_DOWN},
+        {static_cast<Handler>(&LListBox::OnItemMouseUp), NID_MOUSE_UP},
+        {static_cast<Handler>(&LListBox::OnItemLeftDragConditionChange), NID_LEFT_DRAG_CONDITION_CHANGE},
+        {static_cast<Handler>(&LListBox::OnItemHoverConditionChange), NID_HOVER_CONDITION_CHANGE},
     };
     const RCPtr<LNotificationDistributor> source(row);
     for (const auto& subscription : subscriptions)

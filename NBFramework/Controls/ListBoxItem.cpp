@@ -134,7 +134,7 @@ HRESULT LCheckedListBoxItem::Initialize()
     const auto onHover =
         static_cast<HandlerMap::HandlerFunction>(&LCheckedListBoxItem::OnCheckBoxHoverChange);
     GetHandlerMap().AddHandler(onHover, RCPtr<LNotificationDistributor>(checkBox.Get()),
-                               L"NID_HOVER_CONDITION_CHANGE");
+                               NID_HOVER_CONDITION_CHANGE);
     checkBox->SetNotFocusable(true);
     checkBox->SetUseParentToolTip(true);
     return result;

@@ -14,9 +14,6 @@ namespace
 
 constexpr wchar_t kColumnName[] = L"listboxNoScroll%d";
 constexpr wchar_t kHeaderName[] = L"buttonColumnHeader%d";
-constexpr wchar_t NID_SCROLL_OFFSET_CHANGE[] = L"NID_SCROLL_OFFSET_CHANGE";
-constexpr wchar_t NID_CLIENT_EXTENT_CHANGE[] = L"NID_CLIENT_EXTENT_CHANGE";
-constexpr wchar_t NID_LEFT_CLICK[] = L"NID_LEFT_CLICK";
 
 String NumberedName(const wchar_t* pattern, int number) { return String::Format(pattern, number); }
 

@@ -711,7 +711,7 @@ HRESULT LPopupMenu::CreateItemControl()
     const RCPtr<LListBoxItem> row = GetItemControl(GetRowCount() - 1);
     if (row && mHandlers)
         mHandlers->AddHandler(&LPopupMenu::OnRowHoverChange, RCPtr<LNotificationDistributor>(row.Get()),
-                              L"NID_HOVER_CONDITION_CHANGE");
+                              NID_HOVER_CONDITION_CHANGE);
     return result;
 }
 

@@ -61,10 +61,10 @@ void LRangeSlider::Subscribe(LControl* thumb)
         HandlerMap::HandlerFunction handler;
         const wchar_t* name;
     } subscriptions[] = {
-        {static_cast<HandlerMap::HandlerFunction>(&LRangeSlider::OnRangeThumbMove), L"NID_MOUSE_MOVE"},
-        {static_cast<HandlerMap::HandlerFunction>(&LRangeSlider::OnRangeThumbClick), L"NID_LEFT_CLICK"},
+        {static_cast<HandlerMap::HandlerFunction>(&LRangeSlider::OnRangeThumbMove), NID_MOUSE_MOVE},
+        {static_cast<HandlerMap::HandlerFunction>(&LRangeSlider::OnRangeThumbClick), NID_LEFT_CLICK},
         {static_cast<HandlerMap::HandlerFunction>(&LRangeSlider::OnRangeThumbDrag),
-         L"NID_LEFT_DRAG_CONDITION_CHANGE"},
+         NID_LEFT_DRAG_CONDITION_CHANGE},
         {static_cast<HandlerMap::HandlerFunction>(&LRangeSlider::OnRangeThumbValue), NID_VALUE_CHANGE},
     };
     for (const auto& subscription : subscriptions)

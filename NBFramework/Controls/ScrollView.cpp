@@ -44,7 +44,7 @@ HRESULT LScrollView::SetClientExtent(double width, double height)
         return 1;
     mClientExtent = {width, height};
     OnClientExtentChanged();
-    Send(L"NID_CLIENT_EXTENT_CHANGE");
+    Send(NID_CLIENT_EXTENT_CHANGE);
     return 0;
 }
 

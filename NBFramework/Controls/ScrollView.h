@@ -25,6 +25,9 @@
 namespace NB
 {
 
+// Sent by a scroll view whose client extent changed; no payload.
+constexpr wchar_t NID_CLIENT_EXTENT_CHANGE[] = L"NID_CLIENT_EXTENT_CHANGE";
+
 class LScrollView : public LControl
 {
 public:

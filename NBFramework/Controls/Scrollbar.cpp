@@ -101,8 +101,8 @@ HRESULT LScrollbar::Initialize()
     auto listenToPart = [&](const RCPtr<LControl>& part)
     {
         const RCPtr<LNotificationDistributor> source(part.Get());
-        NB_THROW_IF_FAILED(handlers.AddHandler(onPart, source, L"NID_LEFT_DRAG_CONDITION_CHANGE"));
-        NB_THROW_IF_FAILED(handlers.AddHandler(onPart, source, L"NID_HOVER_CONDITION_CHANGE"));
+        NB_THROW_IF_FAILED(handlers.AddHandler(onPart, source, NID_LEFT_DRAG_CONDITION_CHANGE));
+        NB_THROW_IF_FAILED(handlers.AddHandler(onPart, source, NID_HOVER_CONDITION_CHANGE));
     };
     mChannel = GetSubControl(L"channel");
     if (mChannel)
@@ -114,10 +114,10 @@ HRESULT LScrollbar::Initialize()
     {
         const RCPtr<LNotificationDistributor> thumb(mThumb.Get());
         NB_THROW_IF_FAILED(handlers.AddHandler(
-            static_cast<HandlerMap::HandlerFunction>(&LScrollbar::OnThumbMove), thumb, L"NID_MOUSE_MOVE"));
+            static_cast<HandlerMap::HandlerFunction>(&LScrollbar::OnThumbMove), thumb, NID_MOUSE_MOVE));
         NB_THROW_IF_FAILED(
             handlers.AddHandler(static_cast<HandlerMap::HandlerFunction>(&LScrollbar::OnThumbDragConditions),
-                                thumb, L"NID_LEFT_DRAG_CONDITION_CHANGE"));
+                                thumb, NID_LEFT_DRAG_CONDITION_CHANGE));
     }
     mDec = GetSubControl(L"dec");
     mInc = GetSubControl(L"inc");

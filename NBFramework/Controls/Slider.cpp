@@ -188,10 +188,10 @@ void LSlider::SubscribeThumb(LControl* thumb)
         return;
     const RCPtr<LNotificationDistributor> source(thumb);
     NB_THROW_IF_FAILED(GetHandlerMap().AddHandler(
-        static_cast<HandlerMap::HandlerFunction>(&LSlider::OnThumbMouseMove), source, L"NID_MOUSE_MOVE"));
+        static_cast<HandlerMap::HandlerFunction>(&LSlider::OnThumbMouseMove), source, NID_MOUSE_MOVE));
     NB_THROW_IF_FAILED(
         GetHandlerMap().AddHandler(static_cast<HandlerMap::HandlerFunction>(&LSlider::OnThumbDragChanged),
-                                   source, L"NID_LEFT_DRAG_CONDITION_CHANGE"));
+                                   source, NID_LEFT_DRAG_CONDITION_CHANGE));
 }
 
 HRESULT LSlider::OnInitialized()

@@ -32,7 +32,7 @@ HRESULT LTabControl::Initialize()
     for (int i = 0; i < buttons.GetCount(); ++i)
         if (LButton* const button =
                 dynamic_cast<LButton*>(buttons.GetAt(i, ChildControlList::kInsertionOrder)))
-            GetHandlerMap().AddHandler(onClick, RCPtr<LNotificationDistributor>(button), L"NID_LEFT_CLICK");
+            GetHandlerMap().AddHandler(onClick, RCPtr<LNotificationDistributor>(button), NID_LEFT_CLICK);
     return result;
 }
 

@@ -38,9 +38,10 @@
 namespace InstrumentFile
 {
 // The instrument's part of the model's layout, under the names this format uses.
-constexpr uint32_t kCategoryID = ParamLayout::kInstrumentFirstID; // 1214
-constexpr uint32_t kMSampleCountID = kCategoryID + 1;
-constexpr uint32_t kIsBassID = kCategoryID + 2;
+constexpr uint32_t kCategoryID = ParamLayout::kInstrumentFirstID + ParamLayout::kInstrumentCategoryOffset;
+constexpr uint32_t kMSampleCountID =
+    ParamLayout::kInstrumentFirstID + ParamLayout::kInstrumentMSampleCountOffset;
+constexpr uint32_t kIsBassID = ParamLayout::kInstrumentFirstID + ParamLayout::kInstrumentIsBassOffset;
 constexpr uint32_t kPathID =
     ParamLayout::kInstrumentLayerFirstID; // the default layer's INSTRUMENT_FILE_PATHNAME
 constexpr uint32_t kLayerValueCount = ParamLayout::kLayerSpan - 1; // ids 1218-1233
@@ -54,27 +55,20 @@ constexpr uint32_t kZoneRecordSize = 28;
 constexpr uint8_t kBassFlag = 2;
 constexpr uint8_t kFileRoundRobinGroup = 0xFE;
 
-// Offsets of a multi-sample's own parameters.
-enum MSampleParam : uint32_t
-{
-    kIsRandom = 0,
-    kVelocityToStart = 1,
-    kNumberOfZones = 2,
-    kRoundRobinInfo = 3
-};
-// Offsets of the zone parameters the files, the rebuild and the sample control panel look at.
-enum ZoneParam : uint32_t
-{
-    kZonePath = 0,
-    kZoneLevel = 1,
-    kZoneVelocityRange = 2,
-    kZoneRoundRobinGroup = 5,
-    kZoneHiHatStart = 7,
-    kZoneHiHatEnd = 8,
-    kZoneSplash = 14,
-    kZoneNormalizationGain = 15,
-    kZoneSequencePool = 18,
-};
+// The offsets of a multi-sample's own parameters and of the zone parameters, from the layout.
+using ParamLayout::kIsRandom;
+using ParamLayout::kNumberOfZones;
+using ParamLayout::kRoundRobinInfo;
+using ParamLayout::kVelocityToStart;
+using ParamLayout::kZoneHiHatEnd;
+using ParamLayout::kZoneHiHatStart;
+using ParamLayout::kZoneLevel;
+using ParamLayout::kZoneNormalizationGain;
+using ParamLayout::kZonePath;
+using ParamLayout::kZoneRoundRobinGroup;
+using ParamLayout::kZoneSequencePool;
+using ParamLayout::kZoneSplash;
+using ParamLayout::kZoneVelocityRange;
 // SEQUENCE_POOL: the low two bits mark a new range (3) or a repeat (1); bit 2 is the random mode.
 constexpr uint8_t kSequenceNewRange = 3;
 constexpr uint8_t kSequenceRepeat = 1;

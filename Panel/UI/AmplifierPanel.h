@@ -47,6 +47,9 @@ public:
     // The control bound at offset (0 to 3); null for others.
     NB::RCPtr<LNumUpDownWithKnobOrSliderPanel> GetControlAt(int32_t offset) const;
 
+    // The bound parameters; the layout tests check their offsets and widths against the model.
+    static const MirrorBinding kBindings[4];
+
 private:
     // The composite child of the row's name, set up; the runtime error when there is none.
     NB::RCPtr<LNumUpDownWithKnobOrSliderPanel> SetUpChildControl(const MirrorBinding& binding);
@@ -54,7 +57,6 @@ private:
     HRESULT OnChildValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                const NB::ConstRCPtr<NB::LNotification>& notification);
 
-    static const MirrorBinding kBindings[4];
     // In the order of kBindings.
     NB::RCPtr<LNumUpDownWithKnobOrSliderPanel> mControls[4];
 };

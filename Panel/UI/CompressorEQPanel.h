@@ -64,6 +64,9 @@ public:
     const NB::RCPtr<NB::LComboBox>& GetCompressorTypeComboBox() const { return mCompressorTypeComboBox; }
     const NB::RCPtr<NB::LComboBox>& GetEqTypeComboBox() const { return mEqTypeComboBox; }
 
+    // The bound parameters; the layout tests check their offsets and widths against the model.
+    static const EffectBinding kBindings[6];
+
 private:
     HRESULT OnChildValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                const NB::ConstRCPtr<NB::LNotification>& notification);
@@ -74,7 +77,6 @@ private:
     NB::RCPtr<T> FindDescendant(const wchar_t* name) const;
     void ShowControls(std::initializer_list<int32_t> offsets, bool show);
 
-    static const EffectBinding kBindings[6];
     // In the order of kBindings: composites with a numeric field, or knob-with-list controls.
     NB::RCPtr<NB::LControl> mControls[6];
     NB::RCPtr<NB::LComboBox> mCompressorTypeComboBox;

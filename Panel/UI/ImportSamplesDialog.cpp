@@ -18,7 +18,6 @@ using namespace NB;
 namespace
 {
 
-const wchar_t kLeftClick[] = L"NID_LEFT_CLICK";
 const wchar_t kFolderListName[] = L"folderListBox";
 const wchar_t kNewFolderButtonName[] = L"newFolderButton";
 const wchar_t kSelectFolderButtonName[] = L"selectFolderButton";
@@ -76,11 +75,11 @@ HRESULT LImportSamplesDialog::Initialize()
     const RCPtr<LControl> newFolder = GetSubControl(kNewFolderButtonName);
     if (!newFolder)
         NB_THROW_RUNTIME("Null Pointer : Cannot find child newFolderButton");
-    Bind(&LImportSamplesDialog::OnNewFolderClick, newFolder, kLeftClick);
+    Bind(&LImportSamplesDialog::OnNewFolderClick, newFolder, NID_LEFT_CLICK);
     const RCPtr<LControl> selectFolder = GetSubControl(kSelectFolderButtonName);
     if (!selectFolder)
         NB_THROW_RUNTIME("Null Pointer : Cannot find child selectFolderButton");
-    Bind(&LImportSamplesDialog::OnSelectFolderClick, selectFolder, kLeftClick);
+    Bind(&LImportSamplesDialog::OnSelectFolderClick, selectFolder, NID_LEFT_CLICK);
     FillFolderList();
     if (mFolderList->GetItemCount() > 0)
         mFolderList->SelectRange(0, -1, true);

@@ -32,11 +32,11 @@ constexpr int32_t kLayerOffset = ParamLayout::kInstrumentLayerOffset;
 constexpr uint32_t kMSamples = ParamLayout::kMSampleCount;
 constexpr uint32_t kZones = ParamLayout::kZoneCount;
 // A zone's parameters that the page reads or writes.
-constexpr int32_t kZonePath = 0;
-constexpr int32_t kZoneVelocityRange = 2;
-constexpr int32_t kZoneRoundRobinGroup = 5;
-constexpr int32_t kZonePedalStart = 7;
-constexpr int32_t kZonePedalEnd = 8;
+using ParamLayout::kZoneHiHatEnd;
+using ParamLayout::kZoneHiHatStart;
+using ParamLayout::kZonePath;
+using ParamLayout::kZoneRoundRobinGroup;
+using ParamLayout::kZoneVelocityRange;
 // NUMBER_OF_MSAMPLES of each instrument type, in type order.
 const uint8_t kMSamplesOfType[] = {1, 2, 3};
 constexpr uint8_t kSingleMSamples = 1;
@@ -431,16 +431,16 @@ void LInstrumentPanel::ShowEnginePedalRanges(LRootModuleEngine& engine, EmptyRan
             if (empty == EmptyRange::FirstZone)
             {
                 const int32_t first = GetFirstParamID() + ZoneFirstOffset(m, 0);
-                low = ReadValue(engine, first + kZonePedalStart).ToUInt8();
-                high = ReadValue(engine, first + kZonePedalEnd).ToUInt8();
+                low = ReadValue(engine, first + kZoneHiHatStart).ToUInt8();
+                high = ReadValue(engine, first + kZoneHiHatEnd).ToUInt8();
             }
             for (uint32_t z = 0; z < kZones; ++z)
             {
                 const int32_t zone = GetFirstParamID() + ZoneFirstOffset(m, z);
                 if (!IsZoneUsed(engine, zone))
                     continue;
-                low = ReadValue(engine, zone + kZonePedalStart).ToUInt8();
-                high = ReadValue(engine, zone + kZonePedalEnd).ToUInt8();
+                low = ReadValue(engine, zone + kZoneHiHatStart).ToUInt8();
+                high = ReadValue(engine, zone + kZoneHiHatEnd).ToUInt8();
                 break;
             }
             mCymbalView->SetPedalRangeValues(static_cast<int32_t>(m), low, high);
@@ -661,8 +661,8 @@ HRESULT LInstrumentPanel::OnPedalRangeValuesChanged(const RCPtr<LNotificationDis
     for (uint32_t z = 0; z < kZones; ++z)
     {
         const int32_t zone = GetFirstParamID() + ZoneFirstOffset(m, z);
-        main->QueueParamChange(ParamDescriptor(zone + kZonePedalStart), Variant(range->GetRangeStart()));
-        main->QueueParamChange(ParamDescriptor(zone + kZonePedalEnd), Variant(range->GetRangeEnd()));
+        main->QueueParamChange(ParamDescriptor(zone + kZoneHiHatStart), Variant(range->GetRangeStart()));
+        main->QueueParamChange(ParamDescriptor(zone + kZoneHiHatEnd), Variant(range->GetRangeEnd()));
     }
     return 1;
 }

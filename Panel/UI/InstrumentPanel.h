@@ -58,7 +58,7 @@ public:
     static constexpr uint32_t kHiHatPedal = 1;
     static constexpr uint32_t kHiHatCymbal = 2;
     // The instrument's own parameter that picks the view.
-    static constexpr int32_t kNumberOfMSamplesOffset = 1;
+    static constexpr int32_t kNumberOfMSamplesOffset = ParamLayout::kInstrumentMSampleCountOffset;
     // Characters of a file name the name label shows.
     static constexpr int32_t kNameLabelLength = 26;
     // The skin's names the panel works with.

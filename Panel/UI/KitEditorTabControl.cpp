@@ -64,7 +64,7 @@ HRESULT LKitEditorTabControl::Initialize()
     const RCPtr<LControl> first = GetTabButton(0);
     if (LControl* holder = first ? first->GetParent() : nullptr)
         GetHandlerMap().AddHandler(static_cast<HandlerMap::HandlerFunction>(&LKitEditorTabControl::OnPadKey),
-                                   RCPtr<LNotificationDistributor>(holder), L"NID_SIBLING_KEY");
+                                   RCPtr<LNotificationDistributor>(holder), NID_SIBLING_KEY);
     return result;
 }
 

@@ -3,7 +3,7 @@
 // Its 24 tab buttons are the kit's pads (the button's index among the holder's children is the pad
 // index, see LKitEditorView's pad table) and its page holder has one page only: the kit-instrument
 // panel, page 0. Choosing a pad does not switch pages: it re-targets that panel to the pad's block
-// of ids (the kit's first id + 38 + 49 x pad) and asks the engine for the values of the block, so
+// of ids (ParamLayout's pad block below the kit's first id) and asks the engine for the values of the block, so
 // the panel shows the pad. The page answers only for the pad it mirrors; for every other pad the
 // tab control has no page, so the engine's values of other pads find no mirror.
 //
@@ -14,6 +14,7 @@
 // Threads: UI thread only. The values asked for at a pad change arrive through the application
 // centre after the pad change has returned, when the UI thread drains it.
 
+#include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
 #include "NBFramework/Controls/TabControl.h"
 
 #include <cstdint>
@@ -28,9 +29,9 @@ class LKitEditorTabControl : public LTabControl
 public:
     // Ids of one pad's block, and the ids the engine is asked for at a pad change: the kit's whole
     // block from the pad's first id. Ids past the pad find no mirror and are dropped.
-    static constexpr int32_t kPadsOffset = 38;
-    static constexpr int32_t kPadSpan = 49;
-    static constexpr int32_t kRequestedParamCount = 1214;
+    static constexpr int32_t kPadsOffset = ParamLayout::kFirstPadID;
+    static constexpr int32_t kPadSpan = ParamLayout::kPadStride;
+    static constexpr int32_t kRequestedParamCount = ParamLayout::kKitParamCount;
     // Looks a pad button shows while an instrument is dragged over the pads.
     static constexpr int kLookDropHere = 1;        // under the pointer, not the current pad
     static constexpr int kLookDropHereCurrent = 8; // under the pointer, the current pad

@@ -153,12 +153,12 @@ HRESULT LKitEditorView::Initialize()
     mTabControl = RequireChild<LKitEditorTabControl>(*this, kTabControlName);
     Bind(&LKitEditorView::OnTabSelected, mTabControl, NID_TAB_SELECTED);
     mGlobalFXButton = RequireChild<LButton>(*this, kGlobalFXButtonName);
-    Bind(&LKitEditorView::OnGlobalFXButtonValueChange, mGlobalFXButton, L"NID_VALUE_CHANGE");
+    Bind(&LKitEditorView::OnGlobalFXButtonValueChange, mGlobalFXButton, NID_VALUE_CHANGE);
     const RCPtr<LControl> browserPanel = RequireChild<LControl>(*this, kKitBrowserPanelName);
     mShowKitBrowserButton = RequireChild<LButton>(*this, kShowKitBrowserButtonName);
-    Bind(&LKitEditorView::OnShowKitBrowserClick, mShowKitBrowserButton, L"NID_LEFT_CLICK");
+    Bind(&LKitEditorView::OnShowKitBrowserClick, mShowKitBrowserButton, NID_LEFT_CLICK);
     mCloseButton = RequireChild<LButton>(*browserPanel, kCloseButtonName);
-    Bind(&LKitEditorView::OnCloseKitBrowserClick, mCloseButton, L"NID_LEFT_CLICK");
+    Bind(&LKitEditorView::OnCloseKitBrowserClick, mCloseButton, NID_LEFT_CLICK);
     mOpenButton = RequireChild<LButton>(*browserPanel, kOpenButtonName);
     BindBrowsers();
     return result;
@@ -184,7 +184,7 @@ void LKitEditorView::BindBrowsers()
     Bind(&LKitEditorView::OnKitItemOpen, mKitBrowser, NID_ITEM_DOUBLE_CLICKED);
     Bind(&LKitEditorView::OnKitItemRightClick, mKitBrowser, NID_ITEM_RIGHT_CLICK);
     // The open button and a double click on a kit row do the same.
-    Bind(&LKitEditorView::OnKitItemOpen, mOpenButton, L"NID_LEFT_CLICK");
+    Bind(&LKitEditorView::OnKitItemOpen, mOpenButton, NID_LEFT_CLICK);
 
     Bind(&LKitEditorView::OnDiskMonitorStateChange, GetApplicationNotificationCenter(),
          NID_DISK_MONITOR_STATE_CHANGE);

@@ -16,8 +16,8 @@
 //   - refreshes the kit size list each time the "comboViewKitSize" drop-down opens;
 //   - offers the device view its two kit commands, new kit and open kit file.
 //
-// The pads: index k (0 to 23) is the kit's kit-instrument k (ids from the kit's first id + 38 +
-// 49 x k), the position of the pad's button in the tab control and the position of its name in
+// The pads: index k (0 to 23) is the kit's kit-instrument k (ParamLayout::GetPadFirstID(k) below
+// the kit's first id), the position of the pad's button in the tab control and the position of its name in
 // "panelDivider"'s string table. One pad page serves all pads: GetKitInstrument answers it for the
 // selected pad and null for the 23 others.
 //
@@ -44,7 +44,7 @@ class LKitEditorView : public LOwnHandlerMap<NB::LControl, LKitEditorView>, publ
 {
 public:
     // The pads' button names, in pad index order.
-    static constexpr int kPadCount = 24;
+    static constexpr int kPadCount = ParamLayout::kPadCount;
     static const wchar_t* const kPadNames[kPadCount];
     // The pad the editor shows first.
     static constexpr int kFirstShownPad = 22;

@@ -81,6 +81,12 @@ public:
     int32_t SetParamValueLocal(const NB::ParamDescriptor& descriptor, const NB::Variant& value,
                                bool fromDevice) override;
 
+    // The rows of every control bound alone (all but the gate time), in the order of the handlers
+    // (null controls before Initialize); the layout tests check their offsets and widths against the
+    // model.
+    static constexpr size_t kRowCount = 10;
+    void GetRows(SettingBinding (&rows)[kRowCount]) const;
+
 private:
     // The composite send control, set up (range, 3 characters, label) and bound; the runtime
     // error when control is not one.
@@ -105,9 +111,6 @@ private:
     void SendGateTime(bool fromField);
     // Shows an engine gate-time value in the two controls.
     void ShowGateTime(const NB::Variant& value);
-    // The rows of every control bound alone (all but the gate time), in the order of the handlers.
-    static constexpr size_t kRowCount = 10;
-    void GetRows(SettingBinding (&rows)[kRowCount]) const;
 
     NB::RCPtr<NB::LButton> mCompressorEqEnabledButton;
     NB::RCPtr<LNumUpDownWithKnobOrSliderPanel> mReverbSendAmount;

@@ -47,6 +47,11 @@ public:
     int32_t SetParamValueLocal(const NB::ParamDescriptor& descriptor, const NB::Variant& value,
                                bool fromDevice) override;
 
+    // The rows of the bound controls (null before Initialize); the layout tests check their
+    // offsets and widths against the model.
+    static constexpr size_t kRowCount = 4;
+    void GetRows(SettingBinding (&rows)[kRowCount]) const;
+
 private:
     // The numeric field of holder, its caption set from the panel's table, ranged and bound; the
     // lines are those of the three lookups, the registration follows the field's line.
@@ -65,8 +70,6 @@ private:
                                    const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnChildValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                const NB::ConstRCPtr<NB::LNotification>& notification);
-    static constexpr size_t kRowCount = 4;
-    void GetRows(SettingBinding (&rows)[kRowCount]) const;
 
     NB::RCPtr<NB::LComboBox> mMidiChannelComboBox;
     NB::RCPtr<NB::LNumericUpDown> mProgramNumberNumericUpDown;

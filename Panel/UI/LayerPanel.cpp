@@ -59,7 +59,7 @@ HRESULT LLayerPanel::Initialize()
     mPlayLayerButton = ChildAs<LButton>(*this, L"playLayerButton");
     if (!mPlayLayerButton)
         NB_THROW_RUNTIME("Null Pointer : Cannot find child playButton");
-    Bind(&LLayerPanel::OnPlayLayerButtonClick, mPlayLayerButton, L"NID_LEFT_CLICK");
+    Bind(&LLayerPanel::OnPlayLayerButtonClick, mPlayLayerButton, NID_LEFT_CLICK);
     Bind(&LLayerPanel::OnPlaybackStopped, GetApplicationNotificationCenter(), NID_WAV_FILE_PLAYBACK_STOPPED);
     return 0;
 }

@@ -34,7 +34,7 @@ class LLayerPanel : public LOwnHandlerMap<NB::LPanel, LLayerPanel>, public ILaye
 public:
     // The layer's own parameter, and where the loop parameter sits from the layer's first id.
     static constexpr int32_t kInstrumentPathOffset = 0;
-    static constexpr int32_t kLoopedOffset = 16;
+    static constexpr int32_t kLoopedOffset = ParamLayout::kLayerLoopedOffset;
     // String-table keys of the loop button's texts (looked up on the button).
     static constexpr wchar_t kLoopOnKey[] = L"LABEL_LOOP_ON";
     static constexpr wchar_t kLoopOffKey[] = L"LABEL_LOOP_OFF";

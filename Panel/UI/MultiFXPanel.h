@@ -79,14 +79,16 @@ public:
     NB::RCPtr<LNumUpDownWithKnobOrSliderPanel> GetPageControl(int32_t page, const wchar_t* name) const;
     const NB::RCPtr<NB::LComboBox>& GetTypeComboBox() const { return mTypeComboBox; }
 
+    // The bound parameters; the layout tests check their offsets and widths against the model.
+    static const EffectBinding kBindings[10];
+
 private:
     HRESULT OnChildValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnChildSelectionChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                    const NB::ConstRCPtr<NB::LNotification>& notification);
 
-    // The value controls, and by row the pages that must have each (bit n: page n).
-    static const EffectBinding kBindings[10];
+    // By row of kBindings, the pages that must have its control (bit n: page n).
     static const uint32_t kRequiredOn[10];
 
     NB::RCPtr<NB::LControl> mPages[kPageCount];

@@ -54,13 +54,15 @@ public:
     NB::RCPtr<LNumUpDownWithKnobOrSliderPanel> GetControlAt(int32_t offset) const;
     const NB::RCPtr<NB::LComboBox>& GetTypeComboBox() const { return mTypeComboBox; }
 
+    // The bound parameters; the layout tests check their offsets and widths against the model.
+    static const EffectBinding kBindings[3];
+
 private:
     HRESULT OnChildValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                const NB::ConstRCPtr<NB::LNotification>& notification);
     HRESULT OnChildSelectionChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                    const NB::ConstRCPtr<NB::LNotification>& notification);
 
-    static const EffectBinding kBindings[3];
     // In the order of kBindings.
     NB::RCPtr<LNumUpDownWithKnobOrSliderPanel> mControls[3];
     NB::RCPtr<NB::LComboBox> mTypeComboBox;

@@ -20,8 +20,6 @@ namespace
 // What the user reads when a preview cannot start.
 const wchar_t kPreviewRefusedText[] = L"The sample \"%s\" cannot be previewed.";
 
-// A row's notification that its left drag rose or fell.
-const wchar_t kRowLeftDrag[] = L"NID_LEFT_DRAG_CONDITION_CHANGE";
 // Where the drag carrier hangs from the pointer: this far from its left edge, this part of its
 // height down.
 constexpr double kDropperGrabX = 3.0;
@@ -71,7 +69,7 @@ HRESULT LSampleBrowserTreeView::CreateItemControl()
              NB::RCPtr<NB::LNotificationDistributor>(button), NB::NID_VALUE_CHANGE);
     if (row)
         Bind(&LSampleBrowserTreeView::OnRowLeftDragConditionChange,
-             NB::RCPtr<NB::LNotificationDistributor>(row.Get()), kRowLeftDrag);
+             NB::RCPtr<NB::LNotificationDistributor>(row.Get()), NB::NID_LEFT_DRAG_CONDITION_CHANGE);
     return result;
 }
 

@@ -170,7 +170,7 @@ HRESULT LSampleControlPanel::Initialize()
     BindCommand(&LSampleControlPanel::OnRemoveSelectedVelocityRangeRequest, NID_REMOVE_VELOCITY_RANGE_REQ);
     BindCommand(&LSampleControlPanel::OnEditVelocityRangeRequest, NID_CHANGE_VELOCITY_RANGE_REQ);
     mAddVelocityRangeButton = FindChild<LButton>(*rangePanel, kAddVelocityRangeButton);
-    Bind(&LSampleControlPanel::OnAddVelocityRangesClick, mAddVelocityRangeButton, L"NID_LEFT_CLICK");
+    Bind(&LSampleControlPanel::OnAddVelocityRangesClick, mAddVelocityRangeButton, NID_LEFT_CLICK);
 
     // The sample browser's panel belongs to the page; the auto-map waits until the page has one.
     if (const RCPtr<LControl> browserPanel = GetSubControl(kSampleBrowserPanel))
@@ -183,9 +183,9 @@ HRESULT LSampleControlPanel::Initialize()
             mSampleBrowser->SetItemDragThreshold(kDragThreshold);
         }
         if (const RCPtr<LControl> autoMap = browserPanel->GetSubControl(kAutoMapButton))
-            Bind(&LSampleControlPanel::OnAutoMapClick, autoMap, L"NID_LEFT_CLICK");
+            Bind(&LSampleControlPanel::OnAutoMapClick, autoMap, NID_LEFT_CLICK);
         if (const RCPtr<LControl> import = browserPanel->GetSubControl(kImportSamplesButton))
-            Bind(&LSampleControlPanel::OnImportSamplesClick, import, L"NID_LEFT_CLICK");
+            Bind(&LSampleControlPanel::OnImportSamplesClick, import, NID_LEFT_CLICK);
         if (dynamic_cast<LFileSystemTreeView*>(mSampleBrowser.Get()) != nullptr)
         {
             // Every report rebuilds the sample browser: a new sample shows as soon as its folder

@@ -64,9 +64,9 @@ class LSampleControlPanel : public LOwnHandlerMap<NB::LPanel, LSampleControlPane
                             public ISampleSlotEditor
 {
 public:
-    // Offsets of the multi-sample's own parameters and of a zone's, as the panel uses them.
-    static constexpr uint32_t kSlotCount = 7;
-    static constexpr uint32_t kZoneSlots = 256;
+    // The instrument's multi-sample slots, and the zone slots of each.
+    static constexpr uint32_t kSlotCount = ParamLayout::kMSampleCount;
+    static constexpr uint32_t kZoneSlots = ParamLayout::kZoneCount;
     // NUMBER_OF_ZONES is 8-bit: at most 255 zones are in use although there are 256 slots.
     static constexpr uint32_t kMaxZones = 255;
     static constexpr uint8_t kMaxVelocity = 127;

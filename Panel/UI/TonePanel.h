@@ -50,6 +50,10 @@ public:
     NB::RCPtr<LNumUpDownWithKnobOrSliderPanel> GetControlAt(int32_t offset) const;
     const NB::RCPtr<NB::LButton>& GetFilterTypeButton() const { return mFilterTypeButton; }
 
+    // The bound parameters, in the order the composites are set up; the layout tests check
+    // their offsets and widths against the model.
+    static const MirrorBinding kBindings[3];
+
 private:
     // A composite changed: its value goes to the engine. 1.
     HRESULT OnChildValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
@@ -60,8 +64,6 @@ private:
     // The filter button's text for its value.
     void ShowFilterTypeText();
 
-    // The composites in the order they are set up.
-    static const MirrorBinding kBindings[3];
     NB::RCPtr<LNumUpDownWithKnobOrSliderPanel> mControls[3];
     NB::RCPtr<NB::LButton> mFilterTypeButton;
 };

@@ -41,11 +41,13 @@ public:
     // The composite bound at offset 0 to 3; null for others.
     NB::RCPtr<LNumUpDownWithKnobOrSliderPanel> GetControlAt(int32_t offset) const;
 
+    // The bound parameters; the layout tests check their offsets and widths against the model.
+    static const MirrorBinding kBindings[4];
+
 private:
     // A composite changed: its value goes to the engine. 1.
     HRESULT OnChildValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                const NB::ConstRCPtr<NB::LNotification>& notification);
 
-    static const MirrorBinding kBindings[4];
     NB::RCPtr<LNumUpDownWithKnobOrSliderPanel> mControls[4];
 };

@@ -45,6 +45,9 @@ public:
     const NB::RCPtr<NB::LNumericUpDown>& GetRangeHigh() const { return mRangeHigh; }
     const NB::RCPtr<NB::LRangeSlider>& GetRangeSlider() const { return mRangeSlider; }
 
+    // The bound parameters; the layout tests check their offsets and widths against the model.
+    static const MirrorBinding kBindings[2];
+
 private:
     // A field changed: its value goes to the engine. 1.
     HRESULT OnChildValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
@@ -55,7 +58,6 @@ private:
     // The numeric field of the row, found, ranged and bound; the runtime error when missing.
     NB::RCPtr<NB::LNumericUpDown> SetUpField(const MirrorBinding& binding);
 
-    static const MirrorBinding kBindings[2];
     NB::RCPtr<NB::LNumericUpDown> mRangeLow;
     NB::RCPtr<NB::LNumericUpDown> mRangeHigh;
     NB::RCPtr<NB::LControl> mLowThumb;

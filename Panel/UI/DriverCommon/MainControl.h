@@ -31,8 +31,8 @@ public:
     // The skin's name of the device view child.
     static constexpr wchar_t kDeviceViewName[] = L"viewDevice";
     // Ids the device link sends: the device-ready flag and the whole-block record.
-    static constexpr int32_t kDeviceReadyParamID = -2;
-    static constexpr int32_t kParamBlockParamID = -8;
+    static constexpr int32_t kDeviceReadyParamID = ParamLayout::kIDDeviceReady;
+    static constexpr int32_t kParamBlockParamID = ParamLayout::kIDParamBlock;
 
     LMainControl(LControl* parent, const String& name);
 
@@ -62,8 +62,9 @@ public:
     // any other payload is ignored. 1.
     HRESULT OnParamModuleStateChange(const RCPtr<LNotificationDistributor>& source,
                                      const ConstRCPtr<LNotification>& notification);
-    // Applies one value: -2 empty runs the hardware check, -8 is ignored, an empty value is
-    // ignored, any other goes to its owner's SetParamValueLocal (fromDevice true). 0.
+    // Applies one value: the device-ready id empty runs the hardware check, the parameter-block id
+    // is ignored, an empty value is ignored, any other goes to its owner's SetParamValueLocal
+    // (fromDevice true). 0.
     int32_t ApplyParamValue(const ParamDescriptor& descriptor, const Variant& value);
     // The descriptor being applied; id -1 and an empty qualifier while idle.
     const ParamDescriptor& GetApplyingDescriptor() const { return mApplyingDescriptor; }

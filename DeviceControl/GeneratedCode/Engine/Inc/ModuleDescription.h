@@ -64,6 +64,22 @@ struct PositionRun
     bool Holds(uint32_t position) const;
 };
 
+// Whether the parameter at offset of table has that name. A module's table checks with it, where
+// it is written, the offsets that code outside the module tree knows by name (ParamLayout.h).
+template <size_t N>
+constexpr bool IsParamAt(const ParamSpec (&table)[N], uint32_t offset, const char* name)
+{
+    if (offset >= N)
+        return false;
+    const char* own = table[offset].mName;
+    while (*own != '\0' && *own == *name)
+    {
+        ++own;
+        ++name;
+    }
+    return *own == *name;
+}
+
 using ModulePtr = NB::RCPtr<LParameterizedModule>;
 
 // One kind of child: one module, or a run of equal modules side by side (the 24 kit instruments).

@@ -33,6 +33,29 @@ constexpr uint32_t kInstrumentSettingsSpan = 14;
 constexpr uint32_t kZoneSpan = 19;
 constexpr uint32_t kMSampleOwnCount = 4; // a multi-sample's own parameters, before its zones
 
+// --- A multi-sample's own parameters, offsets from its first id (MSample.cpp's table, in order)
+enum MSampleParam : uint32_t
+{
+    kIsRandom = 0,
+    kVelocityToStart = 1,
+    kNumberOfZones = 2,
+    kRoundRobinInfo = 3,
+};
+// --- The zone parameters that the files, the instrument page and the engine read or write,
+// offsets from the zone's first id (Zone.cpp's table, in order)
+enum ZoneParam : uint32_t
+{
+    kZonePath = 0,
+    kZoneLevel = 1,
+    kZoneVelocityRange = 2,
+    kZoneRoundRobinGroup = 5,
+    kZoneHiHatStart = 7,
+    kZoneHiHatEnd = 8,
+    kZoneSplash = 14,
+    kZoneNormalizationGain = 15,
+    kZoneSequencePool = 18,
+};
+
 // --- The kit: ids 0 to kKitParamCount - 1
 constexpr uint32_t kKitFirstID = 0;
 constexpr uint32_t kFirstPadID = 38; // the kit's own values, MIDI settings and effects come first
@@ -45,6 +68,9 @@ constexpr uint32_t kKitParamCount = kFirstPadID + kPadCount * kPadStride;
 // --- The instrument: ids kInstrumentFirstID to kParamSpaceSize - 1
 constexpr uint32_t kInstrumentFirstID = kKitFirstID + kKitParamCount;
 constexpr uint32_t kInstrumentOwnCount = 3; // CATEGORY, NUMBER_OF_MSAMPLES, IS_BASS_INSTRUMENT
+constexpr uint32_t kInstrumentCategoryOffset = 0;
+constexpr uint32_t kInstrumentMSampleCountOffset = 1;
+constexpr uint32_t kInstrumentIsBassOffset = 2;
 constexpr uint32_t kInstrumentLayerOffset = kInstrumentOwnCount; // its default layer
 constexpr uint32_t kInstrumentMSampleOffset = kInstrumentLayerOffset + kLayerSpan;
 constexpr uint32_t kMSampleZoneOffset = kMSampleOwnCount;

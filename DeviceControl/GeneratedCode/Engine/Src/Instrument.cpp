@@ -3,7 +3,7 @@
 namespace
 {
 // clang-format off
-const ParamSpec kParams[] = {
+constexpr ParamSpec kParams[] = {
     // name                   type                  default
     { "CATEGORY",             NB::VariantTypeInt8,  0 },
     // Multi-samples in use, which is also the instrument's type (1 single, 2 hi-hat pedal,
@@ -12,6 +12,13 @@ const ParamSpec kParams[] = {
     { "IS_BASS_INSTRUMENT",   NB::VariantTypeInt8,  0 },
 };
 // clang-format on
+// The offsets the files and the instrument page use name these rows.
+static_assert(IsParamAt(kParams, ParamLayout::kInstrumentCategoryOffset, "CATEGORY"), "instrument layout");
+static_assert(IsParamAt(kParams, ParamLayout::kInstrumentMSampleCountOffset, "NUMBER_OF_MSAMPLES"),
+              "instrument layout");
+static_assert(IsParamAt(kParams, ParamLayout::kInstrumentIsBassOffset, "IS_BASS_INSTRUMENT"),
+              "instrument layout");
+static_assert(sizeof(kParams) / sizeof(kParams[0]) == ParamLayout::kInstrumentOwnCount, "own parameters");
 
 // clang-format off
 const PositionRun kPositions[] = {

@@ -3,7 +3,7 @@
 namespace
 {
 // clang-format off
-const ParamSpec kParams[] = {
+constexpr ParamSpec kParams[] = {
     // name                 type                  default
     // Round-robin mode of the zones of one velocity range: 0 in turn, 1 at random.
     { "IS_RANDOM",          NB::VariantTypeInt8,  0 },
@@ -13,6 +13,12 @@ const ParamSpec kParams[] = {
     { "ROUND_ROBIN_INFO",   NB::VariantTypeInt8,  0 },
 };
 // clang-format on
+// The offsets the files and the instrument page use (ParamLayout::MSampleParam) name these rows.
+static_assert(IsParamAt(kParams, ParamLayout::kIsRandom, "IS_RANDOM"), "multi-sample layout");
+static_assert(IsParamAt(kParams, ParamLayout::kVelocityToStart, "VELOCITY_TO_START"), "multi-sample layout");
+static_assert(IsParamAt(kParams, ParamLayout::kNumberOfZones, "NUMBER_OF_ZONES"), "multi-sample layout");
+static_assert(IsParamAt(kParams, ParamLayout::kRoundRobinInfo, "ROUND_ROBIN_INFO"), "multi-sample layout");
+static_assert(sizeof(kParams) / sizeof(kParams[0]) == ParamLayout::kMSampleOwnCount, "own parameters");
 
 // Multi-sample m = 0 to 6 of the instrument.
 // clang-format off

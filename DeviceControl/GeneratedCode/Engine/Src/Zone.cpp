@@ -3,7 +3,7 @@
 namespace
 {
 // clang-format off
-const ParamSpec kParams[] = {
+constexpr ParamSpec kParams[] = {
     // name                              type                     default
     // The sample file's path as 8-bit text; empty marks a free zone.
     { "WAV_FILE_PATHNAME",               NB::VariantTypeString,    0 },
@@ -29,6 +29,18 @@ const ParamSpec kParams[] = {
     { "SEQUENCE_POOL",                   NB::VariantTypeInt8,      0 },
 };
 // clang-format on
+// The offsets the files and the instrument page use (ParamLayout::ZoneParam) name these rows.
+static_assert(IsParamAt(kParams, ParamLayout::kZonePath, "WAV_FILE_PATHNAME"), "zone layout");
+static_assert(IsParamAt(kParams, ParamLayout::kZoneLevel, "LEVEL"), "zone layout");
+static_assert(IsParamAt(kParams, ParamLayout::kZoneVelocityRange, "VELOCITY_RANGE"), "zone layout");
+static_assert(IsParamAt(kParams, ParamLayout::kZoneRoundRobinGroup, "ROUND_ROBIN_GROUP"), "zone layout");
+static_assert(IsParamAt(kParams, ParamLayout::kZoneHiHatStart, "HI_HAT_CONTROLLER_START_RANGE"),
+              "zone layout");
+static_assert(IsParamAt(kParams, ParamLayout::kZoneHiHatEnd, "HI_HAT_CONTROLLER_END_RANGE"), "zone layout");
+static_assert(IsParamAt(kParams, ParamLayout::kZoneSplash, "HI_HAT_SPLASH_ENABLE"), "zone layout");
+static_assert(IsParamAt(kParams, ParamLayout::kZoneNormalizationGain, "NORMALIZATION_GAIN"), "zone layout");
+static_assert(IsParamAt(kParams, ParamLayout::kZoneSequencePool, "SEQUENCE_POOL"), "zone layout");
+static_assert(sizeof(kParams) / sizeof(kParams[0]) == ParamLayout::kZoneSpan, "a zone is its parameters");
 
 // Zone z = 0 to 255 of multi-sample m = 0 to 6.
 // clang-format off
