@@ -96,11 +96,13 @@ TEST_F(NotificationPoolTest, NullOrEmptyNameGivesNoIdAndNoNotificationInEveryPoo
 TEST_F(NotificationPoolTest, RecyclingReusesTheReleasedObjectWithNewIdAndPayload)
 {
     LNotification::EnableRecycling(true);
+    // Counted from here: payloads of earlier tests may still be held (a latest-only mark, a queue).
+    const int payloadsBefore = CountedPayload::sAlive;
     ConstRCPtr<LNotification> first = LNotification::Create(L"NID_FIRST", Payload(1));
     const LNotification* address = first.Get();
-    ASSERT_EQ(CountedPayload::sAlive, 1);
+    ASSERT_EQ(CountedPayload::sAlive, payloadsBefore + 1);
     first.Reset();
-    EXPECT_EQ(CountedPayload::sAlive, 0) << "the payload goes when the notification is recycled";
+    EXPECT_EQ(CountedPayload::sAlive, payloadsBefore) << "the payload goes when the notification is recycled";
     EXPECT_EQ(LNotification::GetFreePoolCount(), 1);
 
     ConstRCPtr<LNotification> second = LNotification::Create(L"NID_SECOND", Payload(2));
@@ -121,10 +123,11 @@ TEST_F(NotificationPoolTest, ReusedNotificationCreatedWithoutPayloadHasNone)
 
 TEST_F(NotificationPoolTest, WithoutRecyclingAReleasedNotificationIsDestroyedWithItsPayload)
 {
+    const int payloadsBefore = CountedPayload::sAlive;
     ConstRCPtr<LNotification> notification = LNotification::Create(L"NID_PLAIN", Payload(3));
-    ASSERT_EQ(CountedPayload::sAlive, 1);
+    ASSERT_EQ(CountedPayload::sAlive, payloadsBefore + 1);
     notification.Reset();
-    EXPECT_EQ(CountedPayload::sAlive, 0);
+    EXPECT_EQ(CountedPayload::sAlive, payloadsBefore);
     EXPECT_EQ(LNotification::GetFreePoolCount(), 0);
 }
 
