@@ -32,6 +32,22 @@ protected:
         mRoot->DetachWindowServices();
     }
 
+    // Renders the whole window and gives the owners of the frames drawn, in drawing order.
+    std::vector<std::string> FramesDrawnInOrder()
+    {
+        const RCPtr<LRenderContextInfo> context = MakeContext({0, 0, 300, 200});
+        mRoot->GetRenderer()->RenderStart(context);
+        RectRegion region;
+        region.AddRect(RECT{0, 0, 300, 200});
+        mDraws.clear();
+        mRoot->Render(region);
+        mRoot->GetRenderer()->RenderFinish(context);
+        std::vector<std::string> owners;
+        for (const std::string& entry : mDraws)
+            if (entry.find("frame") != std::string::npos)
+                owners.push_back(entry.substr(0, entry.find(' ')));
+        return owners;
+    }
     // Moves, presses or releases the left button at a window point, as the OS window reports it.
     void Move(long x, long y)
     {
@@ -341,18 +357,7 @@ TEST_F(RootWindowTest, FloatingChildrenAreDrawnOverTheTreeByZOrder)
               &mLog, &mDraws);
     MakeProbe(mTop.Get(), L"low", {.x = 230, .width = 20, .height = 20, .clip = false, .zOrder = 0}, &mLog,
               &mDraws);
-    const RCPtr<LRenderContextInfo> context = MakeContext({0, 0, 300, 200});
-    mRoot->GetRenderer()->RenderStart(context);
-    RectRegion region;
-    region.AddRect(RECT{0, 0, 300, 200});
-    mDraws.clear();
-    mRoot->Render(region);
-    mRoot->GetRenderer()->RenderFinish(context);
-    std::vector<std::string> owners;
-    for (const std::string& entry : mDraws)
-        if (entry.find("frame") != std::string::npos)
-            owners.push_back(entry.substr(0, entry.find(' ')));
-    EXPECT_EQ(owners, (std::vector<std::string>{"top", "a", "inner", "b", "low", "high"}));
+    EXPECT_EQ(FramesDrawnInOrder(), (std::vector<std::string>{"top", "a", "inner", "b", "low", "high"}));
 }
 
 TEST_F(RootWindowTest, WhatFloatsInsideAFloatingControlIsDrawnAfterItByZOrder)
@@ -364,18 +369,7 @@ TEST_F(RootWindowTest, WhatFloatsInsideAFloatingControlIsDrawnAfterItByZOrder)
               &mDraws);
     MakeProbe(menu.Get(), L"one", {.x = 55, .width = 20, .height = 20, .clip = false, .zOrder = 1}, &mLog,
               &mDraws);
-    const RCPtr<LRenderContextInfo> context = MakeContext({0, 0, 300, 200});
-    mRoot->GetRenderer()->RenderStart(context);
-    RectRegion region;
-    region.AddRect(RECT{0, 0, 300, 200});
-    mDraws.clear();
-    mRoot->Render(region);
-    mRoot->GetRenderer()->RenderFinish(context);
-    std::vector<std::string> owners;
-    for (const std::string& entry : mDraws)
-        if (entry.find("frame") != std::string::npos)
-            owners.push_back(entry.substr(0, entry.find(' ')));
-    EXPECT_EQ(owners, (std::vector<std::string>{"top", "a", "inner", "b", "menu", "one", "nine"}));
+    EXPECT_EQ(FramesDrawnInOrder(), (std::vector<std::string>{"top", "a", "inner", "b", "menu", "one", "nine"}));
 }
 
 // A window wider than its top control may grow (sized from outside past the control's maximum) shows

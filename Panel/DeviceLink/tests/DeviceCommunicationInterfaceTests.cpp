@@ -60,6 +60,16 @@ protected:
         Open();
         ASSERT_EQ(0, mLink->ConnectDevice(Variant()));
     }
+    // Connected, the receiver holding the level's list and the list of id 57 queued behind it.
+    void HoldOneListWithAnotherBehind()
+    {
+        mReceiver.HoldFirstDelivery();
+        Connect();
+        mModule.Turn(kAmplifierLevel, Variant(uint8_t(1)));
+        ASSERT_TRUE(mReceiver.WaitUntilHeld());
+        mModule.Turn(57, Variant(uint8_t(2)));
+        ASSERT_TRUE(mModule.WaitIdle());
+    }
 
     LSimulatorHandle mModule;
     LRecordingReceiver mReceiver;
@@ -405,12 +415,7 @@ TEST_F(DeviceCommunicationInterfaceTest, DeliversOnItsWorkerInArrivalOrder)
 
 TEST_F(DeviceCommunicationInterfaceTest, DropsListsWhileDeliveryIsOff)
 {
-    mReceiver.HoldFirstDelivery();
-    Connect();
-    mModule.Turn(kAmplifierLevel, Variant(uint8_t(1)));
-    ASSERT_TRUE(mReceiver.WaitUntilHeld());
-    mModule.Turn(57, Variant(uint8_t(2)));
-    ASSERT_TRUE(mModule.WaitIdle());
+    ASSERT_NO_FATAL_FAILURE(HoldOneListWithAnotherBehind());
     // Turning delivery off waits for the delivery in progress; the list queued behind it is dropped.
     std::atomic<bool> turnedOff{false};
     std::thread stopper(
@@ -434,12 +439,7 @@ TEST_F(DeviceCommunicationInterfaceTest, DropsListsWhileDeliveryIsOff)
 
 TEST_F(DeviceCommunicationInterfaceTest, IncomingIsEmptyOnlyOnceEveryQueuedListIsHandedOver)
 {
-    mReceiver.HoldFirstDelivery();
-    Connect();
-    mModule.Turn(kAmplifierLevel, Variant(uint8_t(1)));
-    ASSERT_TRUE(mReceiver.WaitUntilHeld());
-    mModule.Turn(57, Variant(uint8_t(2)));
-    ASSERT_TRUE(mModule.WaitIdle());
+    ASSERT_NO_FATAL_FAILURE(HoldOneListWithAnotherBehind());
     // Asked while one list is being handed over and another waits behind it: the answer comes once
     // both are with the receiver.
     bool empty = false;
