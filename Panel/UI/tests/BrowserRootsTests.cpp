@@ -1,7 +1,7 @@
 // What a browser's owner keeps of the engine's folder monitors and when it rebuilds the browser: the
 // real engine's monitors scanning folders of a temporary root, their reports taken one by one.
 
-#include "Panel/UI/BrowserRoots.h"
+#include "Panel/UI/Browsers/BrowserRoots.h"
 #include "Panel/UI/tests/BrowserTestSupport.h"
 
 #include "Panel/DeviceLink/DiskMonitor.h"

@@ -5,9 +5,9 @@
 // what a browser shows.
 
 #include "Panel/DeviceLink/FileSystemTreeNodeUtils.h"
-#include "Panel/UI/FileSystemTreeView.h"
-#include "Panel/UI/InstrumentFileSystemTreeView.h"
-#include "Panel/UI/SampleBrowserTreeView.h"
+#include "Panel/UI/Browsers/FileSystemTreeView.h"
+#include "Panel/UI/Browsers/InstrumentFileSystemTreeView.h"
+#include "Panel/UI/Browsers/SampleBrowserTreeView.h"
 #include "Panel/UI/tests/EditorHarness.h"
 
 #include "NBFramework/Application/tests/ApplicationTestSupport.h"

@@ -6,7 +6,7 @@
 // dialogs are the framework's own with the system's dialog replaced by a script; the instrument page
 // is the real one with its zone step scripted.
 
-#include "Panel/UI/DeviceView.h"
+#include "Panel/UI/DeviceView/DeviceView.h"
 
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/MainMenu.h"

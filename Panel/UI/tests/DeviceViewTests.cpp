@@ -3,7 +3,7 @@
 // text, and the other menu commands. The view is built by the real control factory from a small
 // skin of the test's own; its answers from the engine and the shell are the test's.
 
-#include "Panel/UI/DeviceView.h"
+#include "Panel/UI/DeviceView/DeviceView.h"
 
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Application/tests/ApplicationTestSupport.h"
@@ -25,7 +25,7 @@
 #include "Panel/Engine/EngineNotifications.h"
 #include "Panel/Engine/RootModuleEngine.h"
 #include "Panel/UI/DriverCommon/PresetManager.h"
-#include "Panel/UI/StatusView.h"
+#include "Panel/UI/DeviceView/StatusView.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include "NBFramework/Application/FrameworkApp.h"
 #include "NBFramework/Controls/tests/WindowedControlsTestSupport.h"
 #include "Panel/Engine/tests/EngineTestSupport.h"
-#include "Panel/UI/AmplifierPanel.h"
+#include "Panel/UI/KitPage/AmplifierPanel.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
 #include "Panel/UI/KnobWithComboBox.h"
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"

@@ -5,9 +5,9 @@
 // panels' string tables are given here in the texts the editor ships (the item texts decide the
 // multi-effect's pages).
 
-#include "Panel/UI/CompressorEQPanel.h"
-#include "Panel/UI/MultiFXPanel.h"
-#include "Panel/UI/ReverbPanel.h"
+#include "Panel/UI/KitPage/CompressorEQPanel.h"
+#include "Panel/UI/KitPage/MultiFXPanel.h"
+#include "Panel/UI/KitPage/ReverbPanel.h"
 #include "Panel/UI/tests/EditorHarness.h"
 
 #include <utility>

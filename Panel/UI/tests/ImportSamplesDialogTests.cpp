@@ -6,7 +6,7 @@
 #include "NBFramework/Controls/ListBox.h"
 #include "NBFramework/MidiAndAudio/tests/WaveFixtures.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
-#include "Panel/UI/ImportSamplesDialog.h"
+#include "Panel/UI/InstrumentPage/ImportSamplesDialog.h"
 #include "Panel/UI/tests/EditorHarness.h"
 
 #include <deque>

@@ -7,12 +7,12 @@
 #include "NBFramework/Controls/Label.h"
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Controls/RadioSelector.h"
-#include "Panel/UI/InstrumentPanel.h"
-#include "Panel/UI/PedalRangesPanel.h"
-#include "Panel/UI/SampleBrowserTreeView.h"
-#include "Panel/UI/SampleControlPanel.h"
-#include "Panel/UI/SamplesListBox.h"
-#include "Panel/UI/VelocityRangeListBox.h"
+#include "Panel/UI/InstrumentPage/InstrumentPanel.h"
+#include "Panel/UI/InstrumentPage/PedalRangesPanel.h"
+#include "Panel/UI/Browsers/SampleBrowserTreeView.h"
+#include "Panel/UI/InstrumentPage/SampleControlPanel.h"
+#include "Panel/UI/InstrumentPage/SamplesListBox.h"
+#include "Panel/UI/InstrumentPage/VelocityRangeListBox.h"
 #include "Panel/UI/tests/EditorHarness.h"
 
 namespace EditorTest

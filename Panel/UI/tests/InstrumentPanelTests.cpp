@@ -8,7 +8,7 @@
 #include <algorithm>
 #include "Panel/Engine/DeclaredParams.h"
 #include "Panel/Engine/InstrumentFileFormat.h"
-#include "Panel/UI/FileSystemTreeView.h"
+#include "Panel/UI/Browsers/FileSystemTreeView.h"
 #include "Panel/DeviceLink/DiskMonitor.h"
 #include "NBFramework/ControlBase/MenuDescriptor.h"
 #include "NBFramework/Controls/TextBox.h"

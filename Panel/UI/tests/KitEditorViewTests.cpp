@@ -4,7 +4,7 @@
 
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/TestSupport/TempFolder.h"
-#include "Panel/UI/LayerLoadPanel.h"
+#include "Panel/UI/KitPage/LayerLoadPanel.h"
 #include "Panel/UI/tests/KitEditorSkin.h"
 #include "Panel/UI/tests/LayerPanelsTestSupport.h"
 

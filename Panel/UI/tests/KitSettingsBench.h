@@ -5,8 +5,8 @@
 // them, so the real engine and the simulated module reach them through the main control.
 
 #include "NBFramework/Controls/Panel.h"
-#include "Panel/UI/KitInstrumentSettingsPanel.h"
-#include "Panel/UI/KitMidiSettingsPanel.h"
+#include "Panel/UI/KitPage/KitInstrumentSettingsPanel.h"
+#include "Panel/UI/KitPage/KitMidiSettingsPanel.h"
 #include "Panel/UI/tests/EditorHarness.h"
 
 #include <functional>

@@ -12,12 +12,12 @@
 #include "Panel/Engine/InstrumentFileFormat.h"
 #include "Panel/Engine/tests/FileTestModel.h"
 #include "Panel/Engine/tests/InstrumentTestZones.h"
-#include "Panel/UI/KitSizeScrollView.h"
-#include "Panel/UI/LayerLoadPanel.h"
-#include "Panel/UI/LayerPanel.h"
-#include "Panel/UI/TonePanel.h"
-#include "Panel/UI/VelocityDynamicsPanel.h"
-#include "Panel/UI/VelocityRangePanel.h"
+#include "Panel/UI/KitPage/KitSizeScrollView.h"
+#include "Panel/UI/KitPage/LayerLoadPanel.h"
+#include "Panel/UI/KitPage/LayerPanel.h"
+#include "Panel/UI/KitPage/TonePanel.h"
+#include "Panel/UI/KitPage/VelocityDynamicsPanel.h"
+#include "Panel/UI/InstrumentPage/VelocityRangePanel.h"
 #include "Panel/UI/tests/EditorHarness.h"
 
 #include <utility>

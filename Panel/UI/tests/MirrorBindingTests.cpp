@@ -3,16 +3,16 @@
 // the model declares (the effects, which write some values in the other signedness on purpose,
 // in size only).
 
-#include "Panel/UI/AmplifierPanel.h"
-#include "Panel/UI/CompressorEQPanel.h"
-#include "Panel/UI/KitInstrumentSettingsPanel.h"
-#include "Panel/UI/KitMidiSettingsPanel.h"
-#include "Panel/UI/LayerPanel.h"
-#include "Panel/UI/MultiFXPanel.h"
-#include "Panel/UI/ReverbPanel.h"
-#include "Panel/UI/TonePanel.h"
-#include "Panel/UI/VelocityDynamicsPanel.h"
-#include "Panel/UI/VelocityRangePanel.h"
+#include "Panel/UI/KitPage/AmplifierPanel.h"
+#include "Panel/UI/KitPage/CompressorEQPanel.h"
+#include "Panel/UI/KitPage/KitInstrumentSettingsPanel.h"
+#include "Panel/UI/KitPage/KitMidiSettingsPanel.h"
+#include "Panel/UI/KitPage/LayerPanel.h"
+#include "Panel/UI/KitPage/MultiFXPanel.h"
+#include "Panel/UI/KitPage/ReverbPanel.h"
+#include "Panel/UI/KitPage/TonePanel.h"
+#include "Panel/UI/KitPage/VelocityDynamicsPanel.h"
+#include "Panel/UI/InstrumentPage/VelocityRangePanel.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "NBFramework/Application/ControlCreator.h"
 #include "NBFramework/Application/ControlFactory.h"
 #include "NBFramework/ControlBase/Control.h"
-#include "Panel/UI/AmplifierPanel.h"
+#include "Panel/UI/KitPage/AmplifierPanel.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
 #include "Panel/UI/KnobWithComboBox.h"
 #include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"

@@ -12,11 +12,11 @@
 #include "NBFramework/MidiAndAudio/tests/WaveFixtures.h"
 #include "Panel/Engine/DeclaredParams.h"
 #include "Panel/Engine/InstrumentFileFormat.h"
-#include "Panel/UI/AddNewVelocityRangeDialog.h"
-#include "Panel/UI/EditVelocityRangeDialog.h"
-#include "Panel/UI/SampleControlPanel.h"
-#include "Panel/UI/SamplesListBox.h"
-#include "Panel/UI/VelocityRangeListBox.h"
+#include "Panel/UI/InstrumentPage/AddNewVelocityRangeDialog.h"
+#include "Panel/UI/InstrumentPage/EditVelocityRangeDialog.h"
+#include "Panel/UI/InstrumentPage/SampleControlPanel.h"
+#include "Panel/UI/InstrumentPage/SamplesListBox.h"
+#include "Panel/UI/InstrumentPage/VelocityRangeListBox.h"
 #include "Panel/UI/tests/EditorHarness.h"
 
 #include <deque>

@@ -5,7 +5,7 @@
 #include "NBFramework/MidiAndAudio/tests/WaveFixtures.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 #include "Panel/Engine/StagedFile.h"
-#include "Panel/UI/SampleImporter.h"
+#include "Panel/UI/InstrumentPage/SampleImporter.h"
 
 #include <gtest/gtest.h>
 

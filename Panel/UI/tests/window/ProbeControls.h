@@ -11,7 +11,7 @@
 #include "NBFramework/ControlBase/OSWindow.h"
 #include "NBFramework/ControlBase/tests/window/ProbeHost.h"
 #include "Panel/DeviceLink/tests/TempDrive.h"
-#include "Panel/UI/FileSystemTreeView.h"
+#include "Panel/UI/Browsers/FileSystemTreeView.h"
 #include "Simulator/Pomarch/SimulatedPorts.h"
 
 #include <algorithm>

@@ -61,9 +61,9 @@
 #include "Panel/Engine/InstrumentFileFormat.h"
 #include "Panel/Engine/RootModuleEngine.h"
 #include "Panel/Engine/tests/ContentPackageBuilder.h"
-#include "Panel/UI/DeviceView.h"
-#include "Panel/UI/KitEditorTabControl.h"
-#include "Panel/UI/KitEditorView.h"
+#include "Panel/UI/DeviceView/DeviceView.h"
+#include "Panel/UI/KitPage/KitEditorTabControl.h"
+#include "Panel/UI/KitPage/KitEditorView.h"
 #include "Panel/UI/tests/window/ProbeControls.h"
 
 #include <cmath>

@@ -1,3 +1,0 @@
-#include "Panel/UI/StatusView.h"
-
-NB::RCPtr<LStatusView> LStatusView::Create() { return NB::RCPtr<LStatusView>(new LStatusView()); }
