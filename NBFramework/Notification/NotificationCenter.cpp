@@ -74,6 +74,10 @@ RCPtr<LNotificationCenter> LNotificationCenterManager::FindOrCreateCenter(const 
 bool LNotificationCenterManager::ProcessQueues(bool sendIdle)
 {
     RCPtr<LNotificationCenterManager> self(this);
+    mDrainingThread.store(GetCurrentThreadId());
+    // Cleared before the queues are read: a post after this point wakes the thread again, so none
+    // waits for the timer.
+    mWakePending.store(false);
     bool waiting = false;
     for (int32_t i = GetCenterCount() - 1; i >= 0; --i)
     {
@@ -83,6 +87,18 @@ bool LNotificationCenterManager::ProcessQueues(bool sendIdle)
     }
     return waiting;
 }
+
+void LNotificationCenterManager::WakeDrainingThread()
+{
+    const DWORD thread = mDrainingThread.load();
+    if (thread == 0 || thread == GetCurrentThreadId() || mWakePending.exchange(true))
+        return;
+    // The message only ends the thread's wait; its loop dispatches it to no one.
+    if (!PostThreadMessageW(thread, WM_NULL, 0, 0))
+        mWakePending.store(false);
+}
+
+void HurryApplicationDrain() { LNotificationCenterManager::GetInstance()->WakeDrainingThread(); }
 
 RCPtr<LNotificationCenter> GetApplicationNotificationCenter()
 {

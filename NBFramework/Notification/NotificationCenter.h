@@ -6,9 +6,14 @@
 // Threads: any thread may post to a centre (LNotificationQueue::Post). The manager's accessor and
 // FindOrCreateCenter take no lock: the "application" centre is made on the UI thread at start-up,
 // before any worker thread runs, and later look-ups only read the list. ProcessQueues, ReleaseInstance
-// and everything else here are for the UI thread.
+// and everything else here are for the UI thread, except WakeDrainingThread and
+// HurryApplicationDrain, which any thread may call.
 
 #include "NBFramework/Notification/NotificationQueue.h"
+
+#include <windows.h>
+
+#include <atomic>
 
 namespace NB
 {
@@ -53,8 +58,19 @@ public:
 
     int32_t GetCenterCount() const { return static_cast<int32_t>(mCenters.GetCount()); }
 
+    // A post wakes no thread: what a worker posts waits for the draining thread's next drain, which
+    // the main window's 33 ms timer brings at the latest. A worker that has posted something a person
+    // watches for (a value turned on the module) calls this so that the drain comes at once: one
+    // thread message to the thread that drains (the last to call ProcessQueues), no more until that
+    // thread begins its next drain. Nothing when called on the draining thread itself, which drains
+    // after the message it is handling anyway, or before the first drain.
+    void WakeDrainingThread();
+
 private:
     LNotificationCenterManager() = default;
+
+    std::atomic<DWORD> mDrainingThread{0};
+    std::atomic<bool> mWakePending{false};
 
     // In the order of creation; centres are never removed one by one.
     RCPtrArray<LNotificationCenter, 1, 0> mCenters;
@@ -62,5 +78,7 @@ private:
 
 // The centre named "application" (made when missing).
 RCPtr<LNotificationCenter> GetApplicationNotificationCenter();
+// LNotificationCenterManager::WakeDrainingThread of the process-wide manager.
+void HurryApplicationDrain();
 
 } // namespace NB

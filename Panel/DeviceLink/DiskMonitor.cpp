@@ -111,7 +111,10 @@ HRESULT LDiskMonitor::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params)
         new LDiskMonitorStateChangeData(NB::RCPtr<LDiskMonitor>(this), tree, snapshot));
     NB::RCPtr<NB::LNotificationCenter> center = NB::GetApplicationNotificationCenter();
     if (center)
+    {
         center->CreateAndPost(NID_DISK_MONITOR_STATE_CHANGE, NB::ConstRCPtr<NB::LRefCountedObject>(change));
+        NB::HurryApplicationDrain();
+    }
 
     NB::MutexLock lock(mLock);
     mSnapshot = tree;

@@ -2,7 +2,8 @@
 // The notifications the engine posts to the application notification centre or handles from it, with
 // their payloads. A panel that only listens includes this header alone.
 //
-// Threads: PostEngineNotification may be called on any thread; the centre delivers on the UI thread.
+// Threads: PostEngineNotification may be called on any thread; the centre delivers on the UI thread,
+// which a post from a worker wakes for it.
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/ParamRecords.h"
 #include "NBFramework/ObjectBase/RefCountedObject.h"

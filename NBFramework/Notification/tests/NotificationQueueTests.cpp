@@ -437,3 +437,63 @@ TEST_F(QueueTest, LatestOnlyClientEndsWithTheLastNotificationWorkersQueued)
     EXPECT_LE(latestLog.size(), mLog.size());
     EXPECT_EQ(latestLog.back().payload, mLog.back().payload) << "the newest text is never lost";
 }
+
+namespace
+{
+
+// Takes the wake messages out of this thread's queue (thread messages only) and counts them.
+int TakeWakeMessages()
+{
+    int count = 0;
+    MSG message;
+    while (PeekMessageW(&message, reinterpret_cast<HWND>(-1), WM_NULL, WM_NULL, PM_REMOVE))
+        ++count;
+    return count;
+}
+
+// A worker's post followed by the hurry, as the engine's workers post.
+void PostAndHurryFromAWorker(int times)
+{
+    std::thread worker(
+        [times]
+        {
+            for (int i = 0; i < times; ++i)
+            {
+                EXPECT_EQ(GetApplicationNotificationCenter()->CreateAndPost(kWork, Payload(i)), 0);
+                HurryApplicationDrain();
+            }
+        });
+    worker.join();
+}
+
+} // namespace
+
+TEST_F(QueueTest, AWorkersHurryWakesTheDrainingThreadOnceUntilItsNextDrain)
+{
+    RCPtr<RecordingClient> client = MakeClient("UI");
+    client->Subscribe(GetApplicationNotificationCenter(), kWork);
+    LNotificationCenterManager::GetInstance()->ProcessQueues(false);
+    TakeWakeMessages();
+
+    PostAndHurryFromAWorker(3);
+    // The thread's wait ends at once, as the editor's loop waits between ticks.
+    EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, 10000, QS_ALLINPUT, MWMO_INPUTAVAILABLE), WAIT_OBJECT_0);
+    EXPECT_EQ(TakeWakeMessages(), 1) << "three posts before a drain wake the thread once";
+
+    LNotificationCenterManager::GetInstance()->ProcessQueues(false);
+    EXPECT_EQ(mLog.size(), 3u);
+    PostAndHurryFromAWorker(1);
+    EXPECT_EQ(TakeWakeMessages(), 1) << "a post after the drain began wakes the thread again";
+}
+
+TEST_F(QueueTest, AHurryBeforeAnyDrainOrOnTheDrainingThreadPostsNothing)
+{
+    PostAndHurryFromAWorker(1);
+    EXPECT_EQ(TakeWakeMessages(), 0) << "no thread drains yet";
+
+    LNotificationCenterManager::GetInstance()->ProcessQueues(false);
+    HurryApplicationDrain();
+    EXPECT_EQ(TakeWakeMessages(), 0) << "the draining thread drains after its message anyway";
+    PostAndHurryFromAWorker(1);
+    EXPECT_EQ(TakeWakeMessages(), 1);
+}
