@@ -110,8 +110,10 @@ private:
 template <class Done>
 bool DrainUntil(Done done)
 {
-    const auto center = NB::GetApplicationNotificationCenter();
-    return Bench::LoopLikeTheEditorUntil([&] { center->ProcessQueue(false); }, done, kPatienceMs);
+    // Through the centre manager, as the application's idle pass drains: that is the thread the
+    // engine's workers wake when they post.
+    const auto manager = NB::LNotificationCenterManager::GetInstance();
+    return Bench::LoopLikeTheEditorUntil([&] { manager->ProcessQueues(false); }, done, kPatienceMs);
 }
 
 void DrainAll()

@@ -12,6 +12,7 @@
 // Run by hand: tools/with-services tools/wine-run <build>/bin/PadChangeBench.exe
 //              (the environment variable PAD_BENCH_RUNS sets the samples per figure; 200 by default)
 
+#include "NBFramework/Notification/NotificationCenter.h"
 #include "Panel/DeviceLink/bench/BenchSupport.h"
 #include "Panel/UI/tests/KitEditorSkin.h"
 
@@ -37,10 +38,12 @@ int Runs()
 
 // Runs this thread as the editor's loop runs the UI thread until condition holds; false after the
 // patience.
-template <class TFixture>
-bool Spin(TFixture& fixture, const std::function<bool()>& condition)
+bool Spin(const std::function<bool()>& condition)
 {
-    return Bench::LoopLikeTheEditorUntil([&] { fixture.DrainNow(); }, condition, kPatienceMs);
+    // The drain goes through the centre manager, as the application's idle pass does: that is the
+    // thread the engine's workers wake when they post.
+    const auto manager = NB::LNotificationCenterManager::GetInstance();
+    return Bench::LoopLikeTheEditorUntil([&] { manager->ProcessQueues(false); }, condition, kPatienceMs);
 }
 
 // The baselines' figures, kept for the ratios printed with ours (the baselines run first).
@@ -49,8 +52,6 @@ Bench::Figures gTurnBaseline;
 
 class PadChangeBench : public KitEditorEngineTest
 {
-public:
-    void DrainNow() { Drain(); }
 };
 
 // The engine with no control tree: nothing but this bench hears its values.
@@ -58,7 +59,6 @@ class EngineAloneBench : public EditorEngineTest
 {
 public:
     EngineAloneBench() : EditorEngineTest(EditorSkin(ContainerFragment("Test.Panel", "host", ""))) {}
-    void DrainNow() { Drain(); }
 };
 
 } // namespace
@@ -77,7 +77,7 @@ TEST_F(EngineAloneBench, ValuesOfOnePadDelivered)
         mEngine->RequestParamValues(
             NB::ParamDescriptors(NB::ParamRange{first, NB::LKitEditorTabControl::kRequestedParamCount}));
         // The engine posts the block as one list: delivered once it is heard here.
-        ASSERT_TRUE(Spin(*this, [&] { return mRecorder->Count(NID_PARAM_MODULE_STATE_CHANGE) > 0; })) << run;
+        ASSERT_TRUE(Spin([&] { return mRecorder->Count(NID_PARAM_MODULE_STATE_CHANGE) > 0; })) << run;
         samples.push_back(Bench::TicksToMs(Bench::Ticks() - start));
     }
     gBaseline = Bench::PrintFigures("baseline: the engine's 1214 values delivered", samples, "ms");
@@ -95,7 +95,7 @@ TEST_F(EngineAloneBench, ValueTurnedOnModuleDelivered)
         Bench::PauseRandomPartOfPeriod();
         const int64_t start = Bench::Ticks();
         ASSERT_EQ(0, mSimulator.Turn(id, NB::Variant(value))) << run;
-        ASSERT_TRUE(Spin(*this, [&] { return mRecorder->Count(NID_PARAM_MODULE_STATE_CHANGE) > 0; })) << run;
+        ASSERT_TRUE(Spin([&] { return mRecorder->Count(NID_PARAM_MODULE_STATE_CHANGE) > 0; })) << run;
         samples.push_back(Bench::TicksToMs(Bench::Ticks() - start));
         ASSERT_TRUE(mSimulator.WaitIdle());
     }
@@ -114,7 +114,7 @@ TEST_F(PadChangeBench, ClickToValuesShown)
         Bench::PauseRandomPartOfPeriod();
         const int64_t start = Bench::Ticks();
         ClickPad(kPads[which]);
-        ASSERT_TRUE(Spin(*this, [&] { return ShownLevel(0) == kLevels[which]; })) << run;
+        ASSERT_TRUE(Spin([&] { return ShownLevel(0) == kLevels[which]; })) << run;
         samples.push_back(Bench::TicksToMs(Bench::Ticks() - start));
     }
     const Bench::Figures ours = Bench::PrintFigures("click to the pad's value shown", samples, "ms");
@@ -128,7 +128,7 @@ TEST_F(PadChangeBench, ValueTurnedOnModuleToControl)
     ClickPad(kPads[0]);
     // The pad's own values shown before the first turn.
     ASSERT_TRUE(
-        Spin(*this, [&] { return NB::Variant(static_cast<uint8_t>(ShownLevel(0))) == ModuleValue(id); }));
+        Spin([&] { return NB::Variant(static_cast<uint8_t>(ShownLevel(0))) == ModuleValue(id); }));
     std::vector<double> samples;
     for (int run = 0; run < Runs(); ++run)
     {
@@ -137,7 +137,7 @@ TEST_F(PadChangeBench, ValueTurnedOnModuleToControl)
         Bench::PauseRandomPartOfPeriod();
         const int64_t start = Bench::Ticks();
         ASSERT_EQ(0, mSimulator.Turn(id, NB::Variant(value))) << run;
-        ASSERT_TRUE(Spin(*this, [&] { return ShownLevel(0) == value; })) << run;
+        ASSERT_TRUE(Spin([&] { return ShownLevel(0) == value; })) << run;
         samples.push_back(Bench::TicksToMs(Bench::Ticks() - start));
         ASSERT_TRUE(mSimulator.WaitIdle());
     }
