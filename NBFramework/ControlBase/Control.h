@@ -7,7 +7,7 @@
 // Threads: UI thread only. Nothing here locks; the reference counts are atomic only because
 // notifications may drop references on other threads.
 
-#include "NBFramework/Application/RootWindow.h"
+#include "NBFramework/Application/IRootWindow.h"
 #include "NBFramework/ControlBase/ControlDescriptor.h"
 #include "NBFramework/ControlBase/LayoutDescriptor.h"
 #include "NBFramework/ControlBase/LayoutEngine.h"
