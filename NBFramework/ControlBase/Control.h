@@ -19,10 +19,10 @@
 #include "NBFramework/Notification/NotificationDistributor.h"
 #include "NBFramework/Notification/NotificationHandler.h"
 #include "NBFramework/Renderer/Font.h"
-#include "NBFramework/Renderer/PointT.h"
 #include "NBFramework/Renderer/RectRegion.h"
-#include "NBFramework/Renderer/RectT.h"
 #include "NBFramework/System/KeyCodeTable.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 #include "NBFramework/Utilities/Storage/TaggableObject.h"
 
