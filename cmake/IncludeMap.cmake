@@ -49,14 +49,9 @@ endfunction()
 
 # The tree's own targets that target links, directly.
 function(nb_target_links target out)
-  set(links)
-  get_target_property(type ${target} TYPE)
-  if(NOT type STREQUAL "INTERFACE_LIBRARY" OR CMAKE_VERSION VERSION_GREATER_EQUAL 3.19)
-    get_target_property(direct ${target} LINK_LIBRARIES)
-    list(APPEND links ${direct})
-  endif()
+  get_target_property(direct ${target} LINK_LIBRARIES)
   get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
-  list(APPEND links ${interface})
+  set(links ${direct} ${interface})
   set(own)
   foreach(link IN LISTS links)
     # A static library's private links reach its users as $<LINK_ONLY:name>.
