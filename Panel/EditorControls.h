@@ -5,7 +5,7 @@
 // Threads: UI thread, during start-up.
 
 #include "NBFramework/Application/ControlCreator.h"
-#include "NBFramework/Application/ControlFactory.h"
+#include "NBFramework/Application/IControlFactory.h"
 
 #include <cstddef>
 

@@ -92,6 +92,8 @@ function(nb_add_area_library name)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_LIBS})
   endif()
+  # The include check (cmake/IncludeMap.cmake) takes every file under these folders as the library's.
+  set_target_properties(${name} PROPERTIES NB_AREA_DIRS "${ARG_DIRS}")
 endfunction()
 
 # The test program of one area folder, from <folder>/tests/*.cpp; a folder without tests fails the

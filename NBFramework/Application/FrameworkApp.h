@@ -18,9 +18,9 @@
 // centre (GetApplicationNotificationCenter), whose queue has its own lock; that centre exists from
 // construction, before any worker thread runs, until destruction.
 
-#include "NBFramework/Application/ControlFactory.h"
-#include "NBFramework/Application/RootWindow.h"
-#include "NBFramework/Application/StatusBar.h"
+#include "NBFramework/Application/IControlFactory.h"
+#include "NBFramework/Application/IRootWindow.h"
+#include "NBFramework/Application/IStatusBar.h"
 #include "NBFramework/Notification/ApplicationServices.h"
 #include "NBFramework/Notification/NotificationClient.h"
 #include "NBFramework/Renderer/Font.h"

@@ -5,8 +5,8 @@
 //
 // Threads: UI thread (cursors, fonts and keys belong to it); the folder and time queries any thread.
 
-#include "NBFramework/Application/ControlFactory.h"
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Application/IControlFactory.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 
 #include <windows.h>

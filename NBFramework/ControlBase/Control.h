@@ -2,13 +2,17 @@
 // NB::LControl: the base of every control. A control is a node of a tree: it owns its children
 // (ChildControlList, with an insertion order, a draw order and a tab order), holds its parent
 // counted (an internal reference of the parent, so that releasing the last outside reference to
-// a top control frees the whole tree), and the top control belongs to one root window.
+// a top control frees the whole tree), and the top control belongs to one root window. The drag
+// (LDragTracker) and the kinetic scrolling of the content (LKineticScroller) are helpers each control
+// owns, behind the dragging and scrolling operations below.
 //
 // Threads: UI thread only. Nothing here locks; the reference counts are atomic only because
 // notifications may drop references on other threads.
 
-#include "NBFramework/Application/RootWindow.h"
+#include "NBFramework/Application/IRootWindow.h"
 #include "NBFramework/ControlBase/ControlDescriptor.h"
+#include "NBFramework/ControlBase/DragTracker.h"
+#include "NBFramework/ControlBase/KineticScroller.h"
 #include "NBFramework/ControlBase/LayoutDescriptor.h"
 #include "NBFramework/ControlBase/LayoutEngine.h"
 #include "NBFramework/ControlBase/Look.h"
@@ -19,10 +23,10 @@
 #include "NBFramework/Notification/NotificationDistributor.h"
 #include "NBFramework/Notification/NotificationHandler.h"
 #include "NBFramework/Renderer/Font.h"
-#include "NBFramework/Renderer/PointT.h"
 #include "NBFramework/Renderer/RectRegion.h"
-#include "NBFramework/Renderer/RectT.h"
 #include "NBFramework/System/KeyCodeTable.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 #include "NBFramework/Utilities/Storage/TaggableObject.h"
 
@@ -317,7 +321,7 @@ public:
     // Pixels the pointer must move after a press before the press becomes a drag; 0 drags at the
     // press. E_INVALIDARG for a negative value.
     HRESULT SetDragThreshold(int32_t pixels);
-    int32_t GetDragThreshold() const { return mDragThreshold; }
+    int32_t GetDragThreshold() const { return mDrag.GetThreshold(); }
     // What derived controls override: the hooks run before the matching notification is sent.
     virtual HRESULT OnLeftDownHook(const RCPtr<LMouseButtonParam>&) { return 0; }
     virtual HRESULT OnLeftUpHook(const RCPtr<LMouseButtonParam>&) { return 0; }
@@ -398,8 +402,8 @@ public:
         kDragBottomEdge = 0x20, // wins over the top edge
     };
     virtual HRESULT SetDragMode(int32_t mode, uint32_t flags);
-    int32_t GetDragMode() const { return mDragMode; }
-    uint32_t GetDragFlags() const { return mDragFlags; }
+    int32_t GetDragMode() const { return mDrag.GetMode(); }
+    uint32_t GetDragFlags() const { return mDrag.GetFlags(); }
     // Called as the left drag rises and falls.
     virtual HRESULT BeginDrag();
     virtual HRESULT EndDrag();
@@ -423,8 +427,8 @@ public:
     // The drop; the caller ignores the result.
     virtual HRESULT AcceptDrop(LControl*) { return E_FAIL; }
     // The displacement of the current drag in the parent's content coordinates.
-    PointT<double> GetDragOffset() const { return mDragOffset; }
-    const RCPtr<LControl>& GetDropTarget() const { return mDropTarget; }
+    PointT<double> GetDragOffset() const { return mDrag.GetOffset(); }
+    const RCPtr<LControl>& GetDropTarget() const { return mDrag.GetDropTarget(); }
 
     // --- Scrolling, idle and tool tips ----------------------------------------------------------
     // Rounds half away from zero and gives the offset stored; an unchanged offset sends nothing.
@@ -448,11 +452,11 @@ public:
                                const RCPtr<LControl>& target);
     // 1 when the axis was not animating.
     HRESULT StopKineticScroll(int axis);
-    bool IsScrollAnimating(int axis) const { return mScrollAnimation[axis].animating; }
-    bool IsFlinging(int axis) const { return mScrollAnimation[axis].flinging; }
-    double GetScrollVelocity(int axis) const { return mScrollAnimation[axis].velocity; }
+    bool IsScrollAnimating(int axis) const { return mKineticScroller.IsAnimating(axis); }
+    bool IsFlinging(int axis) const { return mKineticScroller.IsFlinging(axis); }
+    double GetScrollVelocity(int axis) const { return mKineticScroller.GetVelocity(axis); }
     // The pointer velocity of the last content-scrolling drag step, pixels per second.
-    PointT<double> GetDragVelocity() const { return mDragVelocity; }
+    PointT<double> GetDragVelocity() const { return mDrag.GetVelocity(); }
     virtual String GetToolTipText() const { return mToolTipText; }
 
     // --- Focus and keys -------------------------------------------------------------------------
@@ -688,13 +692,6 @@ private:
     bool mLayingOutChildren = false;
 
     // --- Mouse, conditions, dragging, scrolling state --------------------------------------------
-    // Which way the parent scrolls on each axis when a drag nears its edges (-1, 0, 1), and how deep
-    // the pointer is in the margin.
-    struct EdgeScroll
-    {
-        int direction[2] = {0, 0};
-        double depth[2] = {0, 0};
-    };
     // The application's clock; 0 outside an application.
     static uint32_t ClockMilliseconds();
     static double ClockSeconds();
@@ -711,27 +708,11 @@ private:
     // The click hook, then the click notification.
     using ClickHook = HRESULT (LControl::*)(const RCPtr<LMouseButtonParam>&);
     HRESULT Click(ClickHook hook, const wchar_t* name, const RCPtr<LMouseButtonParam>& release);
-    // A quick content-scrolling release keeps the content moving.
-    void StartFling();
     // Offers the step up the parents, and through floating controls to what lies under them.
     HRESULT RouteMouseWheel(const RCPtr<LMouseWheelParam>& wheel);
     void UpdateCursor(uint32_t oldMask, uint32_t newMask);
-    void TakeDragStartGeometry();
-    void TakeDragStartPlacement();
-    // Holds the displacement inside the parent's visible content and finds the edges to scroll.
-    void HoldPointer(const PointT<double>& point, PointT<double>& displacement, EdgeScroll& edge);
-    void TestEdge(int axis, double pointer, const RectT<double>& bounds, const RectT<double>& area,
-                  double displacement, EdgeScroll& edge) const;
-    void PlaceDraggedControl(const PointT<double>& displacement);
-    void ScrollContentByDrag(const PointT<double>& displacement);
-    // Finds the control a drop would go to and tells the old and new ones; the current target.
-    RCPtr<LControl> TrackDropTarget(const PointT<double>& rootPoint);
-    void AutoScroll(const RCPtr<LControl>& scrolled, const EdgeScroll& edge);
     void RepairHoverAfterScroll();
     HRESULT SubscribeIdle();
-    void StepScrollAnimation(int axis);
-    // Moves a dragged control along with a scroll, to where the pointer is now.
-    void CarryDragTarget(const RCPtr<LControl>& target);
 
     bool mHover = false;
     bool mCaptured = false;
@@ -742,43 +723,13 @@ private:
     bool mMiddleDragging = false;
     bool mRightDragging = false;
     bool mHighlighted = false;
-    // The press point of the last press in the parent's content coordinates.
-    PointT<double> mMouseDownPoint;
     RCPtr<LMouseButtonParam> mMouseDownParam;
-    int32_t mDragThreshold = 1;
-    // Application milliseconds of the current and the previous pointer move.
-    uint32_t mMoveTime = 0;
-    uint32_t mPreviousMoveTime = 0;
     RCPtr<LConditionsParam> mConditions = LConditionsParam::Create(0, 0, {});
     HCURSOR mCursor = nullptr;
     HCURSOR mRestoreCursor = nullptr;
-    int32_t mDragMode = kDragNone;
-    uint32_t mDragFlags = 0;
-    PointT<double> mDragStartParentScroll;
-    PointT<double> mDragStartSize;
-    // The absolute parts of the x and y positions and of the width and height at the drag's start.
-    double mDragStartPlacement[4] = {0, 0, 0, 0};
-    bool mDragWasFloating = false;
-    bool mDragXWasDocked = false;
-    bool mDragYWasDocked = false;
-    RCPtr<LControl> mDropTarget;
-    PointT<double> mDragOffset;
-    // One per axis, 0 x and 1 y.
-    struct ScrollAnimation
-    {
-        bool animating = false;
-        bool flinging = false;
-        double time = 0; // application seconds of the last step
-        double velocity = 0;
-        double minimum = 0;
-        double maximum = 0;
-        RCPtr<LControl> target;
-    };
-    ScrollAnimation mScrollAnimation[2];
-    PointT<double> mDragVelocity;
-    uint32_t mFlingStartTime = 0;
-    // Pixels per second per second, once a fling has run for a second.
-    double mFlingDeceleration = 1000.0;
+    // The drag's mode, press point, start and steps; the content's kinetic scrolling and flings.
+    LDragTracker mDrag{*this};
+    LKineticScroller mKineticScroller{*this};
     int32_t mIdleRequestCount = 0;
 
     // --- Focus and keys state --------------------------------------------------------------------

@@ -78,11 +78,11 @@ void LControl::UpdateConditions()
     // here and reports only the further change, while this call goes on with its own masks.
     mConditions->mOldConditions = oldMask;
     mConditions->mNewConditions = newMask;
-    mConditions->mPosition = {mMouseDownPoint.x, mMouseDownPoint.y};
+    mConditions->mPosition = {mDrag.GetPressPoint().x, mDrag.GetPressPoint().y};
     const uint32_t changed = oldMask ^ newMask;
     const bool over = (newMask & kHover) != 0;
     UpdateCursor(oldMask, newMask);
-    if (mDragMode != kDragNone && Fell(oldMask, newMask, kLeftDrag))
+    if (mDrag.GetMode() != kDragNone && Fell(oldMask, newMask, kLeftDrag))
         EndDrag();
     OnConditionsChanged(mConditions);
     Send(NID_CONDITION_CHANGE, mConditions);
@@ -90,7 +90,7 @@ void LControl::UpdateConditions()
         if ((changed & entry.bits) != 0)
             Send(entry.name, mConditions);
     // Read after the hook and the notifications, so that a mode chosen there applies to this drag.
-    if (mDragMode != kDragNone && Rose(oldMask, newMask, kLeftDrag))
+    if (mDrag.GetMode() != kDragNone && Rose(oldMask, newMask, kLeftDrag))
         BeginDrag();
     // The hover belongs to what is under the pointer now that this control vanished or let go.
     const bool vanished = over && (changed & kVisible) != 0 && (newMask & kVisible) == 0 && !mCaptured;

@@ -14,7 +14,7 @@
 //
 // Threads: UI thread only; no lock.
 
-#include "NBFramework/Application/ControlFactory.h"
+#include "NBFramework/Application/IControlFactory.h"
 #include "NBFramework/ControlBase/Control.h"
 #include "NBFramework/ControlBase/SkinCatalog.h"
 #include "NBFramework/ControlBase/StringTableDocumentReader.h"

@@ -20,10 +20,6 @@ constexpr double kPointLimit = 4503599627370496.0; // 2^52
 
 double LimitPoint(double value) { return std::min(std::max(value, -kPointLimit), kPointLimit); }
 
-// A fling needs the release to follow the last move closely and the pointer to have been quick.
-constexpr uint32_t kFlingMoveWindowMs = 100;
-constexpr double kFlingMinimumVelocity = 1000.0;
-
 } // namespace
 
 HRESULT LControl::OnMouseEnter()
@@ -40,13 +36,7 @@ HRESULT LControl::OnMouseLeave()
     return 0;
 }
 
-HRESULT LControl::SetDragThreshold(int32_t pixels)
-{
-    if (pixels < 0)
-        return E_INVALIDARG;
-    mDragThreshold = pixels;
-    return 0;
-}
+HRESULT LControl::SetDragThreshold(int32_t pixels) { return mDrag.SetThreshold(pixels); }
 
 bool LControl::HasNotFocusableAncestor() const
 {
@@ -124,30 +114,26 @@ HRESULT LControl::OnCaptureStart(uint32_t button, int32_t x, int32_t y)
         const uint32_t held = window != nullptr ? window->GetMouseButtons() : 0;
         if (!IsKnownButton(button) || (held & button) == 0)
             return 1;
-        mMouseDownPoint = {LimitPoint(x + mFrame.x), LimitPoint(y + mFrame.y)};
-        mDragOffset = {};
+        mDrag.Press({LimitPoint(x + mFrame.x), LimitPoint(y + mFrame.y)});
     }
-    for (int axis = 0; axis < 2; ++axis)
-        if (mScrollAnimation[axis].flinging)
-            StopKineticScroll(axis);
+    mKineticScroller.StopFlings();
     mCaptured = true;
-    mPreviousMoveTime = ClockMilliseconds();
-    mDragVelocity = {};
+    mDrag.StartMoves(ClockMilliseconds());
     if (window != nullptr)
         window->SetCapture(this);
     const ButtonFlags flags = FlagsOf(button);
     if (flags.pressed != nullptr)
         *flags.pressed = true;
     if (button == kMouseButtonLeft)
-        mDragMode = kDragNone;
+        mDrag.ClearMode();
     UpdateConditions();
-    if (mDragThreshold != 0 || flags.pressed == nullptr)
+    if (mDrag.GetThreshold() != 0 || flags.pressed == nullptr)
         return 0;
     // Without a threshold the press is a drag at once.
     *flags.pressed = false;
     *flags.dragging = true;
     UpdateConditions();
-    if (mLeftDragging && mDragMode != kDragNone)
+    if (mLeftDragging && mDrag.GetMode() != kDragNone)
         DragMove(LPointWithModifiersParam::Create({x, y}, 0));
     return 0;
 }
@@ -156,14 +142,15 @@ HRESULT LControl::OnMouseMove(const RCPtr<LPointWithModifiersParam>& point)
 {
     if (point == nullptr)
         return E_INVALIDARG;
-    mMoveTime = ClockMilliseconds();
+    mDrag.MoveArrived(ClockMilliseconds());
     if (mLeftDown || mMiddleDown || mRightDown)
     {
-        const LPointParam::Point pressAt{static_cast<int32_t>(std::round(mMouseDownPoint.x - mFrame.x)),
-                                         static_cast<int32_t>(std::round(mMouseDownPoint.y - mFrame.y))};
+        const PointT<double>& pressPoint = mDrag.GetPressPoint();
+        const LPointParam::Point pressAt{static_cast<int32_t>(std::round(pressPoint.x - mFrame.x)),
+                                         static_cast<int32_t>(std::round(pressPoint.y - mFrame.y))};
         const int32_t distance =
             std::max(std::abs(point->mPoint.x - pressAt.x), std::abs(point->mPoint.y - pressAt.y));
-        if (distance >= mDragThreshold)
+        if (distance >= mDrag.GetThreshold())
         {
             // The drag starts from where the button went down: that point is delivered first, still
             // pressed, so that a control tracking moves sees the whole path.
@@ -179,29 +166,10 @@ HRESULT LControl::OnMouseMove(const RCPtr<LPointWithModifiersParam>& point)
     }
     OnMouseMoveHook(point);
     Send(NID_MOUSE_MOVE, point);
-    if (mLeftDragging && mDragMode != kDragNone)
+    if (mLeftDragging && mDrag.GetMode() != kDragNone)
         DragMove(point);
-    mPreviousMoveTime = mMoveTime;
+    mDrag.MoveDone();
     return 0;
-}
-
-void LControl::StartFling()
-{
-    mFlingStartTime = ClockMilliseconds();
-    if (mFlingStartTime - mPreviousMoveTime >= kFlingMoveWindowMs)
-        return;
-    const RectT<double> limits = GetDragLimits(this);
-    const bool allowed[2] = {mDragFlags == kDragX || mDragFlags == (kDragX | kDragY),
-                             mDragFlags == kDragY || mDragFlags == (kDragX | kDragY)};
-    const double velocity[2] = {mDragVelocity.x, mDragVelocity.y};
-    const double maximum[2] = {limits.width, limits.height};
-    for (int axis = 0; axis < 2; ++axis)
-    {
-        if (!allowed[axis] || std::fabs(velocity[axis]) < kFlingMinimumVelocity)
-            continue;
-        StartKineticScroll(axis, velocity[axis], maximum[axis], 0, nullptr);
-        mScrollAnimation[axis].flinging = true;
-    }
 }
 
 HRESULT LControl::OnMouseUp(const RCPtr<LMouseButtonParam>& release)
@@ -225,9 +193,11 @@ HRESULT LControl::OnMouseUp(const RCPtr<LMouseButtonParam>& release)
     }
     // A drag that moved nothing (mode 0) still counts as a click.
     const ButtonFlags flags = FlagsOf(button);
-    const bool click = mHover && (*flags.pressed || (*flags.dragging && mDragMode == kDragNone));
-    if (button == kMouseButtonLeft && mLeftDragging && mDragMode == kDragScrollContent)
-        StartFling();
+    const bool click = mHover && (*flags.pressed || (*flags.dragging && mDrag.GetMode() == kDragNone));
+    // A quick content-scrolling release keeps the content moving.
+    if (button == kMouseButtonLeft && mLeftDragging && mDrag.GetMode() == kDragScrollContent)
+        mKineticScroller.Fling(mDrag.GetVelocity(), mDrag.GetFlags(), mDrag.GetPreviousMoveTime(),
+                               ClockMilliseconds(), ClockSeconds());
     Send(NID_MOUSE_UP, release);
     if (mCaptured && release->mButtonsDown == 0)
         OnCaptureEnd();

@@ -1,4 +1,5 @@
-// Scrolling, idle processing, kinetic scrolling and tool tips of NB::LControl.
+// Scrolling, idle processing, kinetic scrolling and tool tips of NB::LControl; the kinetic scrolling
+// itself is the control's LKineticScroller.
 #include "NBFramework/ControlBase/Control.h"
 
 #include "NBFramework/Application/FrameworkApp.h"
@@ -13,10 +14,6 @@ namespace
 
 // The pointer position is limited before it is mapped, so that a stray value cannot overflow.
 constexpr double kPointLimit = 4503599627370496.0; // 2^52
-// A fling keeps its release speed this long before it starts to slow down.
-constexpr int32_t kFlingCoastMs = 1000;
-
-double& Coord(PointT<double>& point, int axis) { return axis == 0 ? point.x : point.y; }
 
 } // namespace
 
@@ -122,85 +119,16 @@ HRESULT LControl::ProcessRootWindowAquired()
 HRESULT LControl::StartKineticScroll(int axis, double velocity, double maximum, double minimum,
                                      const RCPtr<LControl>& target)
 {
-    if (axis != 0 && axis != 1)
-        return E_INVALIDARG;
-    ScrollAnimation& animation = mScrollAnimation[axis];
-    animation.velocity = velocity;
-    animation.maximum = maximum;
-    animation.minimum = minimum;
-    animation.target = target;
-    if (animation.animating)
-        return 0;
-    animation.animating = true;
-    animation.time = ClockSeconds();
-    StartIdleProcessing();
-    return 0;
+    return mKineticScroller.Start(axis, velocity, maximum, minimum, target, ClockSeconds());
 }
 
-HRESULT LControl::StopKineticScroll(int axis)
-{
-    if (axis != 0 && axis != 1)
-        return E_INVALIDARG;
-    ScrollAnimation& animation = mScrollAnimation[axis];
-    animation.target = nullptr;
-    if (!animation.animating)
-        return 1;
-    animation.animating = false;
-    animation.flinging = false;
-    StopIdleProcessing();
-    return 0;
-}
+HRESULT LControl::StopKineticScroll(int axis) { return mKineticScroller.Stop(axis); }
 
 HRESULT LControl::ProcessIdle(const RCPtr<LNotificationDistributor>&, const ConstRCPtr<LNotification>&)
 {
-    for (int axis = 0; axis < 2; ++axis)
-        StepScrollAnimation(axis);
+    mKineticScroller.Step(ClockSeconds(), ClockMilliseconds());
     ProcessDeferredRemovals();
     return OnIdle();
-}
-
-void LControl::StepScrollAnimation(int axis)
-{
-    ScrollAnimation& animation = mScrollAnimation[axis];
-    if (!animation.animating)
-        return;
-    const double now = ClockSeconds();
-    const double elapsed = now - animation.time;
-    const double distance = std::round(animation.velocity * elapsed);
-    animation.time = now;
-    if (distance != 0)
-    {
-        PointT<double> offset = mScrollOffset;
-        Coord(offset, axis) =
-            std::min(std::max(Coord(offset, axis) + distance, animation.minimum), animation.maximum);
-        SetScrollOffset(offset);
-        // Held here: the target's drag step may stop this animation and drop it.
-        const RCPtr<LControl> target = animation.target;
-        if (target != nullptr)
-            CarryDragTarget(target);
-    }
-    if (!animation.flinging || static_cast<int32_t>(ClockMilliseconds() - mFlingStartTime) <= kFlingCoastMs)
-        return;
-    const double slowdown = std::round(mFlingDeceleration * elapsed);
-    if (animation.velocity > slowdown)
-        animation.velocity -= slowdown;
-    else if (animation.velocity < -slowdown)
-        animation.velocity += slowdown;
-    else
-        StopKineticScroll(axis);
-}
-
-void LControl::CarryDragTarget(const RCPtr<LControl>& target)
-{
-    IRootWindow* window = GetRootWindow();
-    if (window == nullptr)
-        return;
-    // The pointer stands still while the view scrolls under it; the dragged control follows it.
-    const PointT<long> cursor = window->GetCursorPosition();
-    const PointT<long> origin = target->GetRectInRoot().ToLong();
-    target->DragMove(LPointWithModifiersParam::Create(
-        {static_cast<int32_t>(cursor.x - origin.x), static_cast<int32_t>(cursor.y - origin.y)},
-        window->GetModifierKeys()));
 }
 
 } // namespace NB

@@ -12,7 +12,7 @@
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
 #include "NBFramework/Renderer/Font.h"
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 
 #include <cstdint>

@@ -16,8 +16,8 @@
 
 #include "NBFramework/ControlBase/LayoutDescriptor.h"
 #include "NBFramework/ControlBase/LookDescriptor.h"
-#include "NBFramework/Renderer/PointT.h"
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 
 namespace NB
 {

@@ -15,7 +15,7 @@
 // Threads: the UI thread, except Invalidate, which any thread may call: the invalid region is
 // guarded by mRegionLock, held only while the region itself is touched.
 
-#include "NBFramework/Application/RootWindow.h"
+#include "NBFramework/Application/IRootWindow.h"
 #include "NBFramework/ControlBase/Control.h"
 #include "NBFramework/ControlBase/WindowOSServices.h"
 #include "NBFramework/Notification/NotificationDistributor.h"

@@ -15,8 +15,8 @@
 // Threads: UI thread only.
 
 #include "NBFramework/ControlBase/VisualPartDescriptor.h"
-#include "NBFramework/Renderer/PointT.h"
 #include "NBFramework/Utilities/Graphics/Bitmap.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // Threads: UI thread only.
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
-#include "NBFramework/Renderer/Color.h"
+#include "NBFramework/Utilities/Graphics/Color.h"
 #include "NBFramework/Utilities/Graphics/Colorizer.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 

@@ -8,8 +8,8 @@
 //
 // Threads: UI thread only.
 
-#include "NBFramework/Renderer/PointT.h"
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 
 #include <windows.h>

@@ -15,7 +15,7 @@
 //
 // Threads: none of its own; one reader uses it at a time.
 
-#include "NBFramework/Renderer/Color.h"
+#include "NBFramework/Utilities/Graphics/Color.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 
 #include <cstdint>

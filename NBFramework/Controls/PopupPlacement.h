@@ -5,8 +5,8 @@
 //
 // Threads: any thread (plain arithmetic).
 
-#include "NBFramework/Renderer/PointT.h"
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 
 namespace NB
 {

@@ -1,7 +1,7 @@
 #include "NBFramework/Controls/Slider.h"
 
 #include "NBFramework/Application/FrameworkApp.h"
-#include "NBFramework/Application/RootWindow.h"
+#include "NBFramework/Application/IRootWindow.h"
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/KeyParams.h"
 #include "NBFramework/ControlBase/Look.h"

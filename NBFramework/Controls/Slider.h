@@ -17,7 +17,7 @@
 // Threads: UI thread only.
 
 #include "NBFramework/ControlBase/Control.h"
-#include "NBFramework/Renderer/PointT.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
 
 namespace NB
 {

@@ -11,7 +11,7 @@
 // Threads: PostText from any thread (the notification queues' lock guards the post); everything
 // else on the UI thread.
 
-#include "NBFramework/Application/StatusBar.h"
+#include "NBFramework/Application/IStatusBar.h"
 #include "NBFramework/ControlBase/Control.h"
 #include "NBFramework/Notification/NotificationQueue.h"
 

@@ -8,7 +8,7 @@
 // A copy is a new list with a new handle. Threads: UI thread.
 
 #include "NBFramework/Renderer/DrawingListHandle.h"
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,7 +6,7 @@
 // MeasureText. Threads: UI thread.
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 
 #include <cstdint>

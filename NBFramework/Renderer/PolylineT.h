@@ -9,7 +9,7 @@
 // A copy is a new polyline with a new handle. Threads: UI thread.
 
 #include "NBFramework/Renderer/DrawingListHandle.h"
-#include "NBFramework/Renderer/PointT.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
 
 #include <vector>
 

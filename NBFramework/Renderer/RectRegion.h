@@ -12,8 +12,8 @@
 // serialises access (the pool has its own lock, so different regions may live on different
 // threads).
 
-#include "NBFramework/Renderer/PointT.h"
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 #include "NBFramework/Utilities/Storage/IArray.h"
 
 #include <windows.h>

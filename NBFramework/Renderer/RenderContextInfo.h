@@ -12,9 +12,9 @@
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
 #include "NBFramework/Renderer/RectRegion.h"
-#include "NBFramework/Renderer/RectT.h"
 #include "NBFramework/Renderer/RenderState.h"
 #include "NBFramework/Renderer/WindowDCSource.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 
 #include <cstdint>
 #include <deque>

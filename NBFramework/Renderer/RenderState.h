@@ -6,9 +6,9 @@
 // A record with public members: controls, looks and the root window read the origin and the clip
 // and scale the alpha through LRenderer::GetCurrentRenderState. Threads: UI thread.
 
-#include "NBFramework/Renderer/PointT.h"
-#include "NBFramework/Renderer/RectT.h"
 #include "NBFramework/Renderer/Stencil.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 
 namespace NB
 {

@@ -27,13 +27,13 @@
 //
 // Threads: UI thread only.
 
-#include "NBFramework/Renderer/Color.h"
 #include "NBFramework/Renderer/MeasurementRenderer.h"
-#include "NBFramework/Renderer/PointT.h"
-#include "NBFramework/Renderer/RectT.h"
 #include "NBFramework/Renderer/RenderContextInfo.h"
 #include "NBFramework/Renderer/RenderState.h"
 #include "NBFramework/Renderer/Stencil.h"
+#include "NBFramework/Utilities/Graphics/Color.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 #include "NBFramework/Utilities/Storage/RCPtrArray.h"
 
 namespace NB

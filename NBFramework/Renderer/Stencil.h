@@ -5,7 +5,7 @@
 // Threads: UI thread.
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 
 #include <cstdint>
 

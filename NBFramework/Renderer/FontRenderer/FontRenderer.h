@@ -11,7 +11,7 @@
 // Threads: UI thread (the thread that owns the renderer).
 
 #include "NBFramework/Renderer/FontRenderer/GlyphProcessor.h"
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 
 namespace NB

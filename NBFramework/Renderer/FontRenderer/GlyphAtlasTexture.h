@@ -10,7 +10,7 @@
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
 #include "NBFramework/Renderer/FontRenderer/PixelBuffer.h"
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 
 #include <cstdint>
 

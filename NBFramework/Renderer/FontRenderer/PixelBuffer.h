@@ -8,7 +8,7 @@
 // Threads: those of the owner; no lock.
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
-#include "NBFramework/Utilities/Graphics/PixelBuffer.h"
+#include "NBFramework/Utilities/Graphics/IPixelBuffer.h"
 #include "NBFramework/Utilities/Storage/Buffer.h"
 
 #include <cstdint>

@@ -10,9 +10,9 @@
 // Threads: UI thread.
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
-#include "NBFramework/Renderer/PointT.h"
-#include "NBFramework/Renderer/RectT.h"
 #include "NBFramework/Utilities/Graphics/GdiPlus.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // One tessellator and one vertex buffer serve the whole process: made on first use, kept to the
 // end, reused for every polygon. Threads: the UI thread only (both are unguarded).
 
-#include "NBFramework/Renderer/PointT.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
 
 #include <cstdint>
 

@@ -14,8 +14,8 @@
 #include "NBFramework/ObjectBase/RefCountedObject.h"
 #include "NBFramework/Renderer/OpenGL/GLHeaders.h"
 #include "NBFramework/Renderer/OpenGL/GLTextureImage.h"
-#include "NBFramework/Renderer/RectT.h"
 #include "NBFramework/Utilities/Graphics/Bitmap.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 
 #include <cstdint>
 

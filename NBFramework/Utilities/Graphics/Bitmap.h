@@ -17,9 +17,9 @@
 // Threads: UI thread only; the cache has no lock.
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
-#include "NBFramework/Renderer/Color.h"
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/Color.h"
 #include "NBFramework/Utilities/Graphics/GdiPlus.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 #include "NBFramework/Utilities/Storage/StringT.h"
 
 #include <cstdint>

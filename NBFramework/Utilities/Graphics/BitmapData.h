@@ -8,7 +8,7 @@
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
 #include "NBFramework/Utilities/Graphics/Bitmap.h"
-#include "NBFramework/Utilities/Graphics/PixelBuffer.h"
+#include "NBFramework/Utilities/Graphics/IPixelBuffer.h"
 
 namespace NB
 {

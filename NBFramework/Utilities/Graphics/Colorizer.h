@@ -4,8 +4,8 @@
 // (LBitmap::ApplyColorizer and CreatePartBitmap). Threads: UI thread.
 
 #include "NBFramework/ObjectBase/RefCountedObject.h"
-#include "NBFramework/Renderer/Color.h"
-#include "NBFramework/Renderer/PointT.h"
+#include "NBFramework/Utilities/Graphics/Color.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
 
 namespace NB
 {

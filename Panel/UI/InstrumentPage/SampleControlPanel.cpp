@@ -1,6 +1,6 @@
 #include "Panel/UI/InstrumentPage/SampleControlPanel.h"
 
-#include "NBFramework/Application/RootWindow.h"
+#include "NBFramework/Application/IRootWindow.h"
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/MenuDescriptor.h"
 #include "NBFramework/Controls/Button.h"

@@ -1,6 +1,6 @@
 #include "Panel/UI/InstrumentPage/SampleListDrops.h"
 
-#include "NBFramework/Application/RootWindow.h"
+#include "NBFramework/Application/IRootWindow.h"
 #include "NBFramework/Controls/FileDropper.h"
 #include "NBFramework/Controls/ListBox.h"
 #include "NBFramework/Controls/ListBoxItem.h"

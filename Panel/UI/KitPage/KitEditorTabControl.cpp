@@ -1,6 +1,6 @@
 #include "Panel/UI/KitPage/KitEditorTabControl.h"
 
-#include "NBFramework/Application/RootWindow.h"
+#include "NBFramework/Application/IRootWindow.h"
 #include "NBFramework/ControlBase/KeyParams.h"
 #include "NBFramework/Controls/Button.h"
 #include "NBFramework/Controls/FileDropper.h"

@@ -10,7 +10,7 @@
 #include "DeviceControl/GeneratedCode/Engine/Inc/KitInstrument.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/Layer.h"
 #include "NBFramework/Application/ControlCreator.h"
-#include "NBFramework/Application/ControlFactory.h"
+#include "NBFramework/Application/IControlFactory.h"
 #include "NBFramework/ControlBase/Control.h"
 #include "Panel/UI/KitPage/AmplifierPanel.h"
 #include "Panel/UI/DriverCommon/MainControl.h"

@@ -4,7 +4,7 @@
 // Coordinates are window pixels, origin top left.
 
 #include "NBFramework/Renderer/OpenGL/GLHeaders.h"
-#include "NBFramework/Renderer/Color.h"
+#include "NBFramework/Utilities/Graphics/Color.h"
 #include "NBFramework/Renderer/OpenGL/GLPixelFormat.h"
 
 #include <cstdint>

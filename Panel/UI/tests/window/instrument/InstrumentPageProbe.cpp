@@ -42,7 +42,7 @@
 //   box CAPTION: TEXT         a message of the engine or the pages (answered OK)
 //   exit request, exit CODE
 #include "NBFramework/Application/FrameworkApp.h"
-#include "NBFramework/Application/RootWindow.h"
+#include "NBFramework/Application/IRootWindow.h"
 #include "NBFramework/Application/SystemQueries.h"
 #include "NBFramework/ControlBase/ControlFactory.h"
 #include "NBFramework/ControlBase/OSWindow.h"

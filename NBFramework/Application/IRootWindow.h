@@ -7,8 +7,8 @@
 
 #include "NBFramework/Notification/ApplicationServices.h"
 #include "NBFramework/Renderer/MeasurementRenderer.h"
-#include "NBFramework/Renderer/PointT.h"
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 
 namespace NB
 {

@@ -1,4 +1,4 @@
-#include "NBFramework/Renderer/PointT.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "NBFramework/Renderer/Color.h"
+#include "NBFramework/Utilities/Graphics/Color.h"
 
 #include <cstdio>
 #include <cstring>

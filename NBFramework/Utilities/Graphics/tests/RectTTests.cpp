@@ -1,4 +1,4 @@
-#include "NBFramework/Renderer/RectT.h"
+#include "NBFramework/Utilities/Graphics/RectT.h"
 
 #include <gtest/gtest.h>
 

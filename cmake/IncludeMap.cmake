@@ -1,0 +1,98 @@
+# The map that the include check (tools/check-includes) reads: every library and program of the
+# source tree, the folders whose files are its own and the targets it links directly, one line each:
+#   <target> TAB <library|program> TAB <folders, ;-separated> TAB <targets linked, ;-separated>
+# Folders are relative to the source tree. An area library's folders are those given to
+# nb_add_area_library; a program's (test programs, probes, benchmarks, the editor, the stand-in
+# libraries) are the folders of its sources. Every file under a folder belongs to its target, sub-folders
+# included, unless a sub-folder is a target's folder of its own. Links name only the tree's own targets
+# (not system or imported libraries), so the check follows them through every level.
+
+# The targets of dir and of every folder added below it.
+function(nb_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    nb_collect_targets(${sub} found)
+    list(APPEND targets ${found})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The folders of target's sources, relative to the source tree; none outside it or in the build tree.
+function(nb_target_source_folders target out)
+  get_target_property(dirs ${target} NB_AREA_DIRS)
+  if(NOT dirs)
+    set(dirs)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(base ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "^\\$<" OR source MATCHES "-NOTFOUND$")
+        continue()
+      endif()
+      get_filename_component(source ${source} ABSOLUTE BASE_DIR ${base})
+      get_filename_component(dir ${source} DIRECTORY)
+      list(APPEND dirs ${dir})
+    endforeach()
+  endif()
+  set(folders)
+  foreach(dir IN LISTS dirs)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${dir})
+    file(RELATIVE_PATH in_build ${CMAKE_BINARY_DIR} ${dir})
+    if(folder STREQUAL "" OR folder MATCHES "^\\.\\./" OR NOT in_build MATCHES "^\\.\\./")
+      continue()
+    endif()
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# The tree's own targets that target links, directly.
+function(nb_target_links target out)
+  get_target_property(direct ${target} LINK_LIBRARIES)
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  set(links ${direct} ${interface})
+  set(own)
+  foreach(link IN LISTS links)
+    # A static library's private links reach its users as $<LINK_ONLY:name>.
+    if(link MATCHES "^\\$<LINK_ONLY:([^>$]+)>$")
+      set(link ${CMAKE_MATCH_1})
+    endif()
+    if(link MATCHES "^\\$<" OR link MATCHES "-NOTFOUND$" OR NOT TARGET ${link})
+      continue()
+    endif()
+    get_target_property(aliased ${link} ALIASED_TARGET)
+    if(aliased)
+      set(link ${aliased})
+    endif()
+    get_target_property(imported ${link} IMPORTED)
+    if(NOT imported)
+      list(APPEND own ${link})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES own)
+  set(${out} ${own} PARENT_SCOPE)
+endfunction()
+
+# Writes the map to file; rewrites it only when it changed.
+function(nb_write_include_map file)
+  nb_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  set(text "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|INTERFACE_LIBRARY|OBJECT_LIBRARY)$")
+      set(kind library)
+    elseif(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      set(kind program)
+    else()
+      continue()
+    endif()
+    # A target without folders of its own still counts for the links that pass through it.
+    nb_target_source_folders(${target} folders)
+    nb_target_links(${target} links)
+    string(APPEND text "${target}\t${kind}\t${folders}\t${links}\n")
+  endforeach()
+  file(WRITE ${file}.new "${text}")
+  file(COPY_FILE ${file}.new ${file} ONLY_IF_DIFFERENT)
+  file(REMOVE ${file}.new)
+endfunction()

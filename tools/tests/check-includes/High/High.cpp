@@ -1,0 +1,2 @@
+#include "High/High.h"
+#include "High/Sub/Deep.h"

@@ -1,0 +1,3 @@
+#pragma once
+// A sub-folder without a target of its own belongs to High.
+#include "Mid/Mid.h"

@@ -1,0 +1,3 @@
+#pragma once
+// A test program's helper, included beside it.
+#include "High/High.h"

@@ -1,0 +1,3 @@
+#pragma once
+// The lowest library: includes nothing of the tree.
+#include <vector>

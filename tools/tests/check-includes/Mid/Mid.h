@@ -1,0 +1,3 @@
+#pragma once
+// Mid links Low directly.
+#include "Low/Low.h"
