@@ -115,6 +115,30 @@ public:
         return std::move(mCalls);
     }
 
+    // While profiling: the time the renderer spends in each kind of call, and in starting and
+    // finishing a paint (the surfaces made ready; the frame shown in the window), in ms.
+    void StartProfiling()
+    {
+        mSpent.clear();
+        mProfiling = true;
+    }
+    std::map<std::string, double> StopProfiling()
+    {
+        mProfiling = false;
+        return std::move(mSpent);
+    }
+
+    HRESULT RenderStart(const RCPtr<LRenderContextInfo>& context) override
+    {
+        const Timed timed(*this, "paint start (surfaces ready)");
+        return LGDIRenderer::RenderStart(context);
+    }
+    HRESULT RenderFinish(const RCPtr<LRenderContextInfo>& context) override
+    {
+        const Timed timed(*this, "paint finish (shown in the window)");
+        return LGDIRenderer::RenderFinish(context);
+    }
+
     void DrawText(const String& text, const ConstRCPtr<LFont>& font, const PointT<long>& position,
                   const Color& color) override
     {
@@ -125,6 +149,7 @@ public:
             call->mRect = Moved({position.x, position.y, 0, 0});
             call->mColor = color.ToARGB();
         }
+        const Timed timed(*this, "text");
         LGDIRenderer::DrawText(text, font, position, color);
     }
     void DrawRect(const RectT<long>& rect, const Color& color, float lineWidth) override
@@ -135,6 +160,7 @@ public:
             call->mColor = color.ToARGB();
             call->mLineWidth = lineWidth;
         }
+        const Timed timed(*this, "rect");
         LGDIRenderer::DrawRect(rect, color, lineWidth);
     }
     void FillRect(const RectT<long>& rect, const Color& color, bool blend) override
@@ -146,6 +172,7 @@ public:
             call->mColor = color.ToARGB();
             call->mBlend = blend;
         }
+        const Timed timed(*this, blend ? "fill" : "fill (unblended)");
         LGDIRenderer::FillRect(rect, color, blend);
     }
     void FillAndFrameRect(const RectT<long>& rect, const Color& fill, const Color& frame,
@@ -158,6 +185,7 @@ public:
             call->mFrameColor = frame.ToARGB();
             call->mLineWidth = lineWidth;
         }
+        const Timed timed(*this, "fill and frame");
         LGDIRenderer::FillAndFrameRect(rect, fill, frame, lineWidth);
     }
     void DrawLine(const PointT<float>& from, const PointT<float>& to, const Color& color,
@@ -169,30 +197,35 @@ public:
             call->mColor = color.ToARGB();
             call->mLineWidth = lineWidth;
         }
+        const Timed timed(*this, "line");
         LGDIRenderer::DrawLine(from, to, color, lineWidth);
     }
     void DrawLineSegments(const PolylineT<float>& polyline, const Color& color, const PointT<float>& offset,
                           const PointT<float>& scale, bool keepCached) override
     {
         RecordPolyline(DrawCall::kSegments, "segments", polyline, color, offset, scale);
+        const Timed timed(*this, "segments");
         LGDIRenderer::DrawLineSegments(polyline, color, offset, scale, keepCached);
     }
     void DrawPolyline(const PolylineT<float>& polyline, const Color& color, const PointT<float>& offset,
                       const PointT<float>& scale, bool keepCached) override
     {
         RecordPolyline(DrawCall::kPolyline, "polyline", polyline, color, offset, scale);
+        const Timed timed(*this, "polyline");
         LGDIRenderer::DrawPolyline(polyline, color, offset, scale, keepCached);
     }
     void DrawPolygon(const PolylineT<float>& polyline, const Color& color, const PointT<float>& offset,
                      const PointT<float>& scale, bool keepCached) override
     {
         RecordPolyline(DrawCall::kPolygon, "polygon", polyline, color, offset, scale);
+        const Timed timed(*this, "polygon");
         LGDIRenderer::DrawPolygon(polyline, color, offset, scale, keepCached);
     }
     void FillPolygon(const PolylineT<float>& polyline, const Color& color, const PointT<float>& offset,
                      const PointT<float>& scale, bool keepCached) override
     {
         RecordPolyline(DrawCall::kFilledPolygon, "filled polygon", polyline, color, offset, scale);
+        const Timed timed(*this, "filled polygon");
         LGDIRenderer::FillPolygon(polyline, color, offset, scale, keepCached);
     }
     void DrawBitmap(const ConstRCPtr<LBitmap>& bitmap, const RectT<long>& target, ResizeType resize) override
@@ -203,27 +236,51 @@ public:
             call->mRect = Moved(target);
             call->mResize = resize;
         }
+        const Timed timed(*this, "bitmap");
         LGDIRenderer::DrawBitmap(bitmap, target, resize);
     }
     void DrawColorRectList(const ColorRectListT<float>& list, const PointT<double>& offset,
                            bool useCache) override
     {
         Record(DrawCall::kOther, "colour rectangle list");
+        const Timed timed(*this, "colour rectangle list");
         LGDIRenderer::DrawColorRectList(list, offset, useCache);
     }
     HRESULT DrawSurfacePart(const RCPtr<LRenderContextInfo>& source, const PointT<long>& position,
                             const RectT<long>& sourceRect) override
     {
         Record(DrawCall::kOther, "surface part");
+        const Timed timed(*this, "surface part");
         return LGDIRenderer::DrawSurfacePart(source, position, sourceRect);
     }
     HRESULT ScrollSurface(const RCPtr<LRenderContextInfo>& context, const PointT<long>& offset) override
     {
         Record(DrawCall::kOther, "surface scroll");
+        const Timed timed(*this, "surface scroll");
         return LGDIRenderer::ScrollSurface(context, offset);
     }
 
 private:
+    // Adds the time from its making to its end to the kind's, while profiling.
+    class Timed
+    {
+    public:
+        Timed(LRecordingRenderer& renderer, const char* kind)
+            : mRenderer(renderer), mKind(kind), mStart(Bench::Ticks())
+        {
+        }
+        ~Timed()
+        {
+            if (mRenderer.mProfiling)
+                mRenderer.mSpent[mKind] += Bench::TicksToMs(Bench::Ticks() - mStart);
+        }
+
+    private:
+        LRecordingRenderer& mRenderer;
+        const char* mKind;
+        int64_t mStart;
+    };
+
     // A new call with the current clip, or null while not recording (or outside a paint).
     DrawCall* Record(DrawCall::Kind kind, const char* name)
     {
@@ -267,6 +324,8 @@ private:
 
     bool mRecording = false;
     std::vector<DrawCall> mCalls;
+    bool mProfiling = false;
+    std::map<std::string, double> mSpent;
 };
 
 LRecordingRenderer* LRecordingRenderer::sLatest = nullptr;
@@ -543,6 +602,21 @@ void MeasurePage(const char* page, OSWindow& window, int frames)
     const Bench::Figures ours = Bench::PrintFigures(
         "ours: full repaint of the main window", TimeFrames(frames, [&] { root->InvalidateAndUpdate(); }, oursCpu),
         "ms");
+    // Where ours spends a frame: the renderer's calls by kind, and what is left (the control tree's
+    // own work, the paint message).
+    recorder->StartProfiling();
+    const int64_t profileStart = Bench::Ticks();
+    for (int frame = 0; frame < frames; ++frame)
+        root->InvalidateAndUpdate();
+    const double profiledMs = Bench::TicksToMs(Bench::Ticks() - profileStart) / frames;
+    double spentInRenderer = 0;
+    std::printf("  ours, per frame (mean of %d): %.3f ms, of which\n", frames, profiledMs);
+    for (const auto& [kind, spent] : recorder->StopProfiling())
+    {
+        std::printf("    %-40s %9.3f ms\n", kind.c_str(), spent / frames);
+        spentInRenderer += spent / frames;
+    }
+    std::printf("    %-40s %9.3f ms\n", "the rest (control tree, paint message)", profiledMs - spentInRenderer);
     recorder->StartRecording();
     root->InvalidateAndUpdate();
     std::vector<DrawCall> calls = recorder->StopRecording();
