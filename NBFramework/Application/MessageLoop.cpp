@@ -11,7 +11,28 @@ namespace
 // Idle passes after the queue runs empty: enough to deliver what the first pass's receivers post.
 constexpr int MaxIdlePasses = 2;
 
+// The loop timers running on this thread (the loop and its windows share the thread).
+thread_local int tLoopTimers = 0;
+
 } // namespace
+
+UINT_PTR StartLoopTimer(HWND window, UINT_PTR id, UINT periodMs)
+{
+    const UINT_PTR started = SetTimer(window, id, periodMs, nullptr);
+    if (started != 0)
+        ++tLoopTimers;
+    return started;
+}
+
+void StopLoopTimer(HWND window, UINT_PTR id)
+{
+    if (window == nullptr || IsWindow(window))
+        KillTimer(window, id);
+    if (tLoopTimers > 0)
+        --tLoopTimers;
+}
+
+DWORD GetIdleWaitMilliseconds() { return tLoopTimers > 0 ? INFINITE : IdleWakeMilliseconds; }
 
 int RunMessageLoop(LFrameworkApp& app)
 {
@@ -26,7 +47,7 @@ int RunMessageLoop(LFrameworkApp& app)
             DispatchMessageW(&message);
         }
         RunIdlePasses(app);
-        MsgWaitForMultipleObjectsEx(0, nullptr, IdleWakeMilliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(0, nullptr, GetIdleWaitMilliseconds(), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "NBFramework/ControlBase/OSWindow.h"
 
 #include "NBFramework/Application/FrameworkApp.h"
+#include "NBFramework/Application/MessageLoop.h"
 #include "NBFramework/ControlBase/KeyParams.h"
 #include "NBFramework/Host/HostApplication.h"
 #include "NBFramework/Host/HostMessages.h"
@@ -124,8 +125,8 @@ const MessageTableEntry<OSWindow> OSWindow::kMessageTable[37] = {
 
 OSWindow::~OSWindow()
 {
-    if (GetHandle() != nullptr)
-        KillTimer(GetHandle(), kIdleTimerId);
+    if (mIdleTimerWindow != nullptr)
+        StopLoopTimer(mIdleTimerWindow, kIdleTimerId);
     if (mRootWindow != nullptr)
     {
         // The root window may outlive this object (a control holds it): it must not call back.
@@ -179,7 +180,8 @@ HRESULT OSWindow::CreateRenderer(int type)
     RectT<long> client{0, 0, 0, 0};
     GetClientRect(client);
     const RCPtr<LRenderer> renderer = LRenderer::Create(type, client, GetHandle());
-    SetTimer(GetHandle(), kIdleTimerId, kIdleTimerMs, nullptr);
+    if (mIdleTimerWindow == nullptr && StartLoopTimer(GetHandle(), kIdleTimerId, kIdleTimerMs) != 0)
+        mIdleTimerWindow = GetHandle();
     return SetRenderer(renderer);
 }
 

@@ -168,6 +168,8 @@ private:
     // RunModalLoop is on the stack: the object outlives its window until the loop's exit steps.
     bool mModalLoopRunning = false;
     bool mOutsideWorkArea = false;
+    // The window the repaint timer was started on (a loop timer, MessageLoop.h); null before.
+    HWND mIdleTimerWindow = nullptr;
 };
 
 } // namespace NB

@@ -48,29 +48,32 @@ bool LHostApplication::PumpMessage(MSG& message)
 
 int LHostApplication::RunMessageLoop()
 {
+    // The loop asks the queue whether it has run empty with GetQueueStatus, not PeekMessage: both ask
+    // the window system, but a PeekMessage that finds nothing also gives up the processor (under Wine
+    // it yields, and flushes the windows' surfaces), which twice a timer tick made an idle editor
+    // wake about twice as often as a bare window with the same timer.
     bool idle = true;
-    long idleCount = 0;
     MSG message;
     for (;;)
     {
-        while (idle && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE))
+        if (idle && !HasMessageWaiting())
         {
-            if (!OnIdle(idleCount++))
-                idle = false;
+            for (long idleCount = 0; OnIdle(idleCount); ++idleCount)
+            {
+                if (HasMessageWaiting())
+                    break;
+            }
+            idle = false;
         }
         // With nothing to do the thread sleeps in GetMessage until the next message.
-        do
-        {
-            if (!PumpMessage(message))
-                return ExitInstance();
-            if (IsIdleMessage(message))
-            {
-                idle = true;
-                idleCount = 0;
-            }
-        } while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE));
+        if (!PumpMessage(message))
+            return ExitInstance();
+        if (IsIdleMessage(message))
+            idle = true;
     }
 }
+
+bool LHostApplication::HasMessageWaiting() { return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
 
 void LHostApplication::SetRegistryKey(const String& company)
 {

@@ -1,9 +1,10 @@
 #pragma once
 // NB::LHostApplication: the host's application object, one per process. The program's entry point
 // runs its phases in order (RunPhases): InitApplication, InitInstance, Run, and ExitInstance when
-// Run ends or an earlier phase fails. Run is the UI thread's message loop: after every message that
-// may have changed something (IsIdleMessage) it starts an idle pause and calls OnIdle with a rising
-// count until OnIdle wants no more; then it sleeps in GetMessage until the next message.
+// Run ends or an earlier phase fails. Run is the UI thread's message loop: once the queue has run
+// empty after a message that may have changed something (IsIdleMessage) it starts an idle pause and
+// calls OnIdle with a rising count until OnIdle wants no more or a message arrives; then it sleeps
+// in GetMessage until the next message, so a window's timer wakes it once per tick.
 //
 // The profile (ProfileStore.h) exists once SetRegistryKey has named the company.
 //
@@ -64,6 +65,8 @@ public:
 protected:
     // Dispatches one message, sleeping until there is one; false for the quit message.
     bool PumpMessage(MSG& message);
+    // A message (of any kind, a timer's tick or a paint included) waits in the thread's queue.
+    static bool HasMessageWaiting();
 
 private:
     String mApplicationName;

@@ -22,6 +22,28 @@ void CALLBACK EndStuckLoop(HWND, UINT, UINT_PTR, DWORD)
     PostQuitMessage(1);
 }
 
+// A window of its own counts its timer's ticks (no display needed: a message-only window).
+constexpr wchar_t kTickWindowClass[] = L"NBMessageLoopTestTickWindow";
+int sTicks = 0;
+
+LRESULT CALLBACK CountTicks(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER)
+        ++sTicks;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND CreateTickWindow()
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &CountTicks;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kTickWindowClass;
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, kTickWindowClass, L"ticks", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                           windowClass.hInstance, nullptr);
+}
+
 constexpr wchar_t NID_TEST_PING[] = L"NID_TEST_PING";
 constexpr wchar_t NID_TEST_LATE[] = L"NID_TEST_LATE";
 
@@ -164,4 +186,56 @@ TEST_F(MessageLoopTest, RunRepaintsTheMainWindowBeforeAnythingIsDelivered)
     EXPECT_EQ(mLog[1], L"exit request");
     EXPECT_EQ(mLog[2], L"main ProcessNotifications with idle");
     EXPECT_EQ(mLog.back(), L"main ProcessNotifications with idle") << "the drain after the loop";
+}
+
+TEST_F(MessageLoopTest, WhileALoopTimerRunsTheLoopWakesOncePerTick)
+{
+    // A period well apart from the loop's own look-again interval: a loop that also woke on that
+    // interval would wake two or three times a tick.
+    constexpr UINT kPeriodMs = 80;
+    constexpr int kTicks = 12;
+    const HWND window = CreateTickWindow();
+    ASSERT_NE(window, nullptr);
+    sTicks = 0;
+    ASSERT_NE(StartLoopTimer(window, 1, kPeriodMs), 0u);
+    int wakes = 0;
+    // Each wake's idle passes deliver NID_IDLE once.
+    OnNotification(NID_IDLE,
+                   [&]
+                   {
+                       if (++wakes == 1)
+                           sTicks = 0;
+                       if (sTicks == kTicks)
+                           Post(NID_APP_EXIT_REQ);
+                   });
+    mApp->Run();
+    StopLoopTimer(window, 1);
+    DestroyWindow(window);
+
+    EXPECT_FALSE(sGuardFired);
+    EXPECT_GE(sTicks, kTicks);
+    // Besides one a tick: Run's own drain and the loop's start before the first tick, and Run's drain
+    // after the loop; one spare.
+    EXPECT_LE(wakes, sTicks + 3 + 1) << "the loop woke between ticks";
+    EXPECT_GE(wakes, sTicks + 2) << "a tick woke no idle pass";
+}
+
+TEST(MessageLoopTimerTest, TheLoopLooksAgainOnItsOwnOnlyWhileNoLoopTimerRuns)
+{
+    EXPECT_EQ(GetIdleWaitMilliseconds(), IdleWakeMilliseconds);
+    const HWND window = CreateTickWindow();
+    ASSERT_NE(window, nullptr);
+    const UINT_PTR threadTimer = StartLoopTimer(nullptr, 0, 1000);
+    ASSERT_NE(threadTimer, 0u);
+    ASSERT_NE(StartLoopTimer(window, 7, 1000), 0u);
+    EXPECT_EQ(GetIdleWaitMilliseconds(), INFINITE);
+
+    StopLoopTimer(nullptr, threadTimer);
+    EXPECT_EQ(GetIdleWaitMilliseconds(), INFINITE) << "the window's timer still runs";
+    // A window's timers end with the window; stopping it afterwards only takes it off the count.
+    DestroyWindow(window);
+    StopLoopTimer(window, 7);
+    EXPECT_EQ(GetIdleWaitMilliseconds(), IdleWakeMilliseconds);
+    StopLoopTimer(window, 7);
+    EXPECT_EQ(GetIdleWaitMilliseconds(), IdleWakeMilliseconds) << "a second stop counts nothing";
 }

@@ -72,6 +72,35 @@ TEST(HostApplicationTest, RunIdlesAfterMessagesAndEndsWithTheQuitCode)
     EXPECT_EQ(app.mLog, expected) << "the message started a new pause from count 0";
 }
 
+int sHostTicks = 0;
+
+void CALLBACK CountHostTick(HWND, UINT, UINT_PTR, DWORD) { ++sHostTicks; }
+
+TEST(HostApplicationTest, ATimerWakesOneIdlePausePerTick)
+{
+    constexpr int kTicks = 12;
+    DrainThreadQueue();
+    PhaseApplication app;
+    sHostTicks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 40, &CountHostTick);
+    ASSERT_NE(timer, 0u);
+    int pauses = 0;
+    app.mOnIdle = [&](long count)
+    {
+        if (count == 0 && ++pauses == 1)
+            sHostTicks = 0;
+        if (sHostTicks >= kTicks)
+            PostQuitMessage(0);
+        return false;
+    };
+    EXPECT_EQ(app.RunPhases(), 0);
+    KillTimer(nullptr, timer);
+    EXPECT_GE(sHostTicks, kTicks);
+    // The loop's first pause, then one after each tick; one spare.
+    EXPECT_LE(pauses, 1 + sHostTicks + 1) << "the loop idled between ticks";
+    EXPECT_GE(pauses, 1 + sHostTicks) << "a tick started no idle pause";
+}
+
 TEST(HostApplicationTest, FailedStartSkipsTheLoopAndStillExits)
 {
     DrainThreadQueue();

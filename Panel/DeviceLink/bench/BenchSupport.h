@@ -128,12 +128,12 @@ inline void PrintHeader(const char* title)
 
 // --- The UI thread's loop ----------------------------------------------------------------------------
 
-// Stands for the main window's repaint timer, whose WM_TIMER wakes the editor's loop too: one thread
-// timer of the same period, started on first use and kept for the program's life, so that a value
-// arrives at any moment of its period as it does in the editor.
+// Stands for the main window's repaint timer, whose WM_TIMER wakes the editor's loop: one thread
+// timer of the same period (a loop timer), started on first use and kept for the program's life, so
+// that a value arrives at any moment of its period as it does in the editor.
 inline void StartRepaintTimerOnce()
 {
-    static const UINT_PTR timer = SetTimer(nullptr, 0, NB::IdleWakeMilliseconds, nullptr);
+    static const UINT_PTR timer = NB::StartLoopTimer(nullptr, 0, NB::IdleWakeMilliseconds);
     (void)timer;
 }
 
@@ -148,9 +148,10 @@ inline void PauseRandomPartOfPeriod()
 }
 
 // Runs this thread as the editor's message loop runs the UI thread: dispatches the thread's messages,
-// lets drain() stand for the idle passes, and then waits as the editor waits, until input arrives or
-// the loop's look-again interval passes (posts from worker threads wake no one). Returns true once
-// done() holds after a drain; false once patienceMs has passed.
+// lets drain() stand for the idle passes, and then waits as the editor waits, until the next message:
+// input, the repaint timer's tick or the wake the engine's workers send after a post, which reaches
+// this thread when drain() goes through the centre manager as the editor's idle pass does. Returns
+// true once done() holds after a drain; false once patienceMs has passed.
 template <class Drain, class Done>
 bool LoopLikeTheEditorUntil(Drain drain, Done done, DWORD patienceMs)
 {
@@ -169,7 +170,7 @@ bool LoopLikeTheEditorUntil(Drain drain, Done done, DWORD patienceMs)
             return true;
         if (GetTickCount64() > end)
             return false;
-        MsgWaitForMultipleObjectsEx(0, nullptr, NB::IdleWakeMilliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(0, nullptr, NB::GetIdleWaitMilliseconds(), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }
 
