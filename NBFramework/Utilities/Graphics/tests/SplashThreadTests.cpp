@@ -11,7 +11,9 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "NBFramework/TestSupport/WaitUntil.h"
 
@@ -61,6 +63,14 @@ NB::ConstRCPtr<NB::LBitmap> SplashPicture(int width, int height, uint32_t argb =
     return NB::LBitmap::CreateFilledBitmap({width, height}, color);
 }
 
+// The window's outer width and height.
+std::pair<long, long> FrameSize(HWND window)
+{
+    RECT frame = {};
+    GetWindowRect(window, &frame);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
 // The colour the window shows at a client point, as the screen has it.
 COLORREF ShownPixel(HWND window, int x, int y)
 {
@@ -81,14 +91,20 @@ protected:
     }
     static void TearDownTestSuite() { Gdiplus::GdiplusShutdown(sSplashGdiplus); }
 
-    // Starts a splash showing a picture of the size and colour, the bitmap released again before
-    // the start.
-    HWND StartWithPicture(int width, int height, uint32_t argb = 0xFF000000u)
+    // Starts a splash given the bitmaps one after another, and gives its window once it shows
+    // (null after the time-out). The bitmaps are released again before the start.
+    HWND StartWith(std::initializer_list<NB::ConstRCPtr<NB::LBitmap>> pictures)
     {
         mSplash.Init();
-        mSplash.SetImage(SplashPicture(width, height, argb));
+        for (const NB::ConstRCPtr<NB::LBitmap>& picture : pictures)
+            mSplash.SetImage(picture);
         mSplash.Start();
         return WaitForSplashWindow();
+    }
+    // A splash showing a picture of the size and colour.
+    HWND StartWithPicture(int width, int height, uint32_t argb = 0xFF000000u)
+    {
+        return StartWith({SplashPicture(width, height, argb)});
     }
 
     // The splash thread's window, once it is there; null after the time-out.
@@ -116,10 +132,9 @@ TEST_F(SplashThreadTest, ShowsItsPrivateCopyCentredWithoutTakingFocus)
     EXPECT_NE(0, GetWindowLongPtrW(splash, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
     RECT area = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_EQ(FrameSize(splash), std::make_pair(120L, 80L));
     RECT frame = {};
     GetWindowRect(splash, &frame);
-    EXPECT_EQ(120, frame.right - frame.left);
-    EXPECT_EQ(80, frame.bottom - frame.top);
     EXPECT_EQ((area.left + area.right - 120) / 2, frame.left);
     EXPECT_EQ((area.top + area.bottom - 80) / 2, frame.top);
     mSplash.Stop();
@@ -128,16 +143,9 @@ TEST_F(SplashThreadTest, ShowsItsPrivateCopyCentredWithoutTakingFocus)
 
 TEST_F(SplashThreadTest, KeepsTheFirstPicture)
 {
-    mSplash.Init();
-    mSplash.SetImage(SplashPicture(100, 50));
-    mSplash.SetImage(SplashPicture(30, 30));
-    mSplash.Start();
-    const HWND splash = WaitForSplashWindow();
+    const HWND splash = StartWith({SplashPicture(100, 50), SplashPicture(30, 30)});
     ASSERT_NE(nullptr, splash);
-    RECT frame = {};
-    GetWindowRect(splash, &frame);
-    EXPECT_EQ(100, frame.right - frame.left);
-    EXPECT_EQ(50, frame.bottom - frame.top);
+    EXPECT_EQ(FrameSize(splash), std::make_pair(100L, 50L));
 }
 
 TEST_F(SplashThreadTest, TimedProgressStepsToItsEndAndAPositionStopsIt)
@@ -173,15 +181,9 @@ TEST_F(SplashThreadTest, AColourMakesTheBar)
 TEST_F(SplashThreadTest, ShowsTheWholeImageOfAPartOfABitmap)
 {
     const NB::ConstRCPtr<NB::LBitmap> strip = SplashPicture(150, 70, 0xFF0000FFu);
-    mSplash.Init();
-    mSplash.SetImage(strip->CreateSubBitmap(100, 20, 50, 50));
-    mSplash.Start();
-    const HWND splash = WaitForSplashWindow();
+    const HWND splash = StartWith({strip->CreateSubBitmap(100, 20, 50, 50)});
     ASSERT_NE(nullptr, splash);
-    RECT frame = {};
-    GetWindowRect(splash, &frame);
-    EXPECT_EQ(150, frame.right - frame.left);
-    EXPECT_EQ(70, frame.bottom - frame.top);
+    EXPECT_EQ(FrameSize(splash), std::make_pair(150L, 70L));
     EXPECT_TRUE(WaitUntil([&] { return ShownPixel(splash, 10, 10) == RGB(0, 0, 255); }))
         << std::hex << ShownPixel(splash, 10, 10);
 }
