@@ -37,6 +37,8 @@ public:
     // Refreshes the window rectangle from the operating-system window (the stored one without it)
     // and gives it: the screen position of the client origin, the client size.
     virtual RectT<long> GetScreenRect() = 0;
+    // Moves the window so that its client area becomes rect (screen coordinates), when it differs.
+    virtual void SetScreenRect(const RectT<long>& rect) = 0;
     // Adds the rectangle (window coordinates) to the region to repaint.
     virtual void Invalidate(const RectT<long>& rect) = 0;
     // Invalidates the whole window and repaints it at once.

@@ -1459,6 +1459,15 @@ HRESULT LControl::SetFrame(const RectT<double>& frame)
                 break;
         mParent->OnFrameChanged(this);
     }
+    else if (mRootWindow != nullptr && mRootWindow->GetTopControl() == this)
+    {
+        // The window follows its top control's size where it stands; an equal rectangle does nothing.
+        // A control still being made for the window, or made to take the top control's place, leaves
+        // the window as it is: once it is the top control it fills the window.
+        const RectT<long> window = mRootWindow->GetScreenRect();
+        mRootWindow->SetScreenRect({window.x, window.y, static_cast<long>(RoundHalfAway(frame.width)),
+                                    static_cast<long>(RoundHalfAway(frame.height))});
+    }
     // A control of no area cannot be seen, so it cannot keep the focus either.
     if (!(frame.width > 0 && frame.height > 0) && (mHasFocus || mContainsFocus) && mParent != nullptr)
         mParent->SetFocus(true);

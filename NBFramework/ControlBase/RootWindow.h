@@ -69,8 +69,7 @@ public:
     // --- Window rectangle --------------------------------------------------------------------------
     RectT<long> GetScreenRect() override;
     PointT<long> GetClientSize();
-    // Moves the window so that its client area becomes rect (screen coordinates), when it differs.
-    void SetScreenRect(const RectT<long>& rect);
+    void SetScreenRect(const RectT<long>& rect) override;
     PointT<long> ClientToScreen(const PointT<long>& point) const override;
 
     // --- Painting ----------------------------------------------------------------------------------

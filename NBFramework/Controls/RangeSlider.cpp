@@ -28,7 +28,7 @@ void LRangeSlider::SetRange(int minimum, int maximum)
 HRESULT LRangeSlider::Initialize()
 {
     // The slider's own Initialize would make a third thumb.
-    if (FAILED(LControl::Initialize()))
+    if (FAILED(LPanel::Initialize()))
         return E_FAIL;
     mEndMarker = GetSubControl(L"thumbEnd");
     mStartMarker = GetSubControl(L"thumbStart");

@@ -138,7 +138,7 @@ double LSlider::ValueAtPoint(double x, double y) const
 
 HRESULT LSlider::Initialize()
 {
-    if (FAILED(LControl::Initialize()))
+    if (FAILED(LPanel::Initialize()))
         return E_FAIL;
     mEndMarker = GetSubControl(L"thumbEnd");
     mStartMarker = GetSubControl(L"thumbStart");
@@ -221,6 +221,7 @@ PointT<long> LSlider::GetPageHotSpot() const
 
 HRESULT LSlider::OnSizeChanged()
 {
+    LPanel::OnSizeChanged();
     if (mThumb == nullptr)
         mThumb = GetSubControl(L"thumb");
     if (mThumb != nullptr)
@@ -462,7 +463,7 @@ HRESULT LSlider::BubbleKey(const RCPtr<LKeyParam>& key)
 {
     if (key != nullptr && HandleArrowKey(key) == 0)
         return 0;
-    return LControl::BubbleKey(key);
+    return LPanel::BubbleKey(key);
 }
 
 } // namespace NB

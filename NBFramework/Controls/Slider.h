@@ -14,10 +14,18 @@
 // Time is the application clock (LFrameworkApp::GetElapsedSeconds), read on the idle steps, which the
 // slider asks for only while the button is held on the track.
 //
+// A slider is a panel: the keys its parent offers to its listeners pass through it, and a key it
+// leaves climbs on through the panels around it.
+//
 // Threads: UI thread only.
 
+<<<<<<< HEAD
 #include "NBFramework/ControlBase/Control.h"
 #include "NBFramework/Utilities/Graphics/PointT.h"
+=======
+#include "NBFramework/Controls/Panel.h"
+#include "NBFramework/Renderer/PointT.h"
+>>>>>>> h-fw2
 
 namespace NB
 {
@@ -31,7 +39,7 @@ constexpr wchar_t NID_VALUE_CHANGE_KEY_DOWN[] = L"NID_VALUE_CHANGE_KEY_DOWN";
 // The key event of an arrow key's release; no payload when the focus leaves with an arrow held.
 constexpr wchar_t NID_VALUE_CHANGE_KEY_UP[] = L"NID_VALUE_CHANGE_KEY_UP";
 
-class LSlider : public LControl
+class LSlider : public LPanel
 {
 public:
     // The track's looks.
@@ -42,7 +50,7 @@ public:
         kTrackDisabled = 2
     };
 
-    LSlider(LControl* parent, const String& name) : LControl(parent, name) {}
+    LSlider(LControl* parent, const String& name) : LPanel(parent, name) {}
 
     // --- Value ---
     // Held back as the pending value while the thumb is dragged (the current value is returned);
@@ -68,7 +76,7 @@ public:
     // marker's centre, or its placement anchor on an axis where it has one.
     PointT<long> GetPageHotSpot() const;
 
-    // --- LControl ---
+    // --- LPanel, LControl ---
     // Creates the thumb from "thumbStart", range 0..127, drag threshold 0 (a press on the track
     // starts paging at once). E_FAIL when the base fails.
     HRESULT Initialize() override;

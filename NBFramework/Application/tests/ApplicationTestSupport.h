@@ -91,7 +91,7 @@ public:
         return previous;
     }
     bool IsActive() const override { return mActive; }
-    LControl* GetTopControl() const override { return nullptr; }
+    LControl* GetTopControl() const override { return mTopControl; }
     RCPtr<LMeasurementRenderer> GetMeasurementRenderer() const override { return nullptr; }
     HRESULT EndModal(int result) override
     {
@@ -104,6 +104,14 @@ public:
         return mStillWaiting;
     }
     RectT<long> GetScreenRect() override { return mScreenRect; }
+    void SetScreenRect(const RectT<long>& rect) override
+    {
+        if (rect == mScreenRect)
+            return;
+        Record(L"SetScreenRect " + std::to_wstring(rect.x) + L"," + std::to_wstring(rect.y) + L"," +
+               std::to_wstring(rect.width) + L"," + std::to_wstring(rect.height));
+        mScreenRect = rect;
+    }
     void Invalidate(const RectT<long>& rect) override
     {
         Record(L"Invalidate " + std::to_wstring(rect.x) + L"," + std::to_wstring(rect.y) + L"," +
@@ -181,6 +189,8 @@ public:
     LControl* mLastFocus = nullptr;
     LControl* mCapture = nullptr;
     LControl* mHit = nullptr;
+    // The control the window shows as its top control; none by default.
+    LControl* mTopControl = nullptr;
     LGlobalHotKeyManager* mShortcuts = nullptr;
     // The window's notification source (its "NID_IDLE"); a test may put another in its place.
     RCPtr<LNotificationDistributor> mOwnSource{new LNotificationDistributor()};

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace NB;
 using namespace NBTest;
 
@@ -577,6 +579,38 @@ TEST_F(ControlTest, ARebuiltTopControlFillsItsWindow)
     EXPECT_EQ(frame.y, 0);
     EXPECT_EQ(frame.width, 300);
     EXPECT_EQ(frame.height, 200);
+}
+
+TEST_F(ControlTest, ATopControlsNewFrameSizesItsWindowWhereItStands)
+{
+    const RCPtr<CountedControl> top = MakeTop(mWindow, {.width = 300, .height = 200});
+    mWindow->mTopControl = top.Get();
+    mLog.clear();
+    EXPECT_EQ(top->SetFrame({0, 0, 300, 200}), 1);
+    EXPECT_EQ(top->SetFrame({5, 5, 300, 200}), 0);
+    EXPECT_TRUE(std::none_of(mLog.begin(), mLog.end(),
+                             [](const std::wstring& call) { return call.find(L"SetScreenRect") != std::wstring::npos; }))
+        << "the window already has that size";
+    mLog.clear();
+    EXPECT_EQ(top->SetFrame({5, 5, 320.4, 240.5}), 0);
+    EXPECT_EQ(std::count(mLog.begin(), mLog.end(), L"w SetScreenRect 10,20,320,241"), 1)
+        << "the window keeps its place and takes the size in whole pixels";
+
+    const RCPtr<CountedControl> child = MakeControl(top.Get(), L"child", {.width = 30, .height = 30});
+    mLog.clear();
+    child->SetFrame({0, 0, 60, 60});
+    EXPECT_TRUE(std::none_of(mLog.begin(), mLog.end(),
+                             [](const std::wstring& call) { return call.find(L"SetScreenRect") != std::wstring::npos; }))
+        << "only a top control sizes the window";
+
+    // A control made for the window that is not (yet) its top control: it has no window to size.
+    const RCPtr<CountedControl> coming = MakeTop(mWindow, {.width = 300, .height = 200});
+    mLog.clear();
+    EXPECT_EQ(coming->SetFrame({0, 0, 600, 400}), 0);
+    EXPECT_TRUE(std::none_of(mLog.begin(), mLog.end(),
+                             [](const std::wstring& call) { return call.find(L"SetScreenRect") != std::wstring::npos; }))
+        << "the window keeps its top control's size";
+    mWindow->mTopControl = nullptr;
 }
 
 TEST_F(ControlTest, ATopControlBeingMadeLaysOutAgainstTheActiveElseTheMainWindow)

@@ -48,10 +48,20 @@ public:
         p = {p.x + mOrigin.x, p.y + mOrigin.y};
         return 0;
     }
+    // As a window moved by the system: kept to the root window's size limits (WM_GETMINMAXINFO),
+    // and a new size laid out at once (WM_SIZE) when a root window listens.
     HRESULT SetClientRect(const NB::RectT<long>& rect) override
     {
         mOrigin = {rect.x, rect.y};
-        mClientSize = {rect.width, rect.height};
+        NB::PointT<long> size{rect.width, rect.height};
+        if (mSizeListener != nullptr)
+            mSizeListener->ConstrainClientSize(size);
+        if (mSizeFixed || size == mClientSize)
+            return 0;
+        mClientSize = size;
+        ++mResizes;
+        if (mSizeListener != nullptr)
+            mSizeListener->ResizeTopControl(size);
         return 0;
     }
     bool ShowWindow(int) override { return true; }
@@ -85,6 +95,12 @@ public:
 
     std::vector<std::string> mLog;
     NB::PointT<long> mClientSize{300, 200};
+    // A window the system keeps at its size (maximized, say): SetClientRect only moves it.
+    bool mSizeFixed = false;
+    // The root window told of size changes as the operating-system window tells it; none by default.
+    NB::LRootWindow* mSizeListener = nullptr;
+    // The size changes SetClientRect made.
+    int mResizes = 0;
     NB::PointT<long> mOrigin{100, 50};
     NB::PointT<long> mCursor{0, 0};
     uint32_t mButtons = 0;

@@ -372,6 +372,53 @@ TEST_F(RootWindowTest, WhatFloatsInsideAFloatingControlIsDrawnAfterItByZOrder)
     EXPECT_EQ(FramesDrawnInOrder(), (std::vector<std::string>{"top", "a", "inner", "b", "menu", "one", "nine"}));
 }
 
+// The window and its top control size each other as a real window does (the services lay a new
+// size out at once): the top control's new frame sizes the window where it stands, a size from
+// outside lays the top control out without being sent back, and a control still being made for the
+// window leaves it alone.
+TEST(RootWindowPaintTest, TheWindowFollowsItsTopControlsFrameWhereItStands)
+{
+    CallLog appLog;
+    const RCPtr<TestApplication> app(
+        new TestApplication(RCPtr<IControlFactory>(new FakeControlFactory(&appLog, 1)), &appLog));
+    FakeWindowServices services;
+    const RCPtr<RecordingRenderer> renderer(new RecordingRenderer);
+    const RCPtr<LRootWindow> root = LRootWindow::Create(renderer, &services);
+    services.mSizeListener = root.Get();
+    app->AddRootWindow(root);
+    Log log;
+    const RCPtr<ProbeControl> top = MakeProbe(nullptr, L"top", {.width = 300, .height = 200}, &log);
+    root->SetRootControl(top);
+    EXPECT_EQ(services.mClientSize, (PointT<long>{300, 200})) << "a top control that fills the window";
+
+    // Made for the window (as a page that is to replace the top control is) at a size of its own.
+    const RCPtr<ProbeControl> next = MakeProbe(nullptr, L"next", {.width = 300, .height = 200}, &log);
+    next->SetRootWindow(root.Get());
+    next->SetFrame({0, 0, 600, 400});
+    EXPECT_EQ(services.mClientSize, (PointT<long>{300, 200})) << "only the top control sizes the window";
+    root->SetRootControl(next);
+    EXPECT_EQ(next->GetFrame(), (RectT<double>{0, 0, 300, 200})) << "the new top control fills the window";
+    EXPECT_EQ(services.mResizes, 0);
+
+    LLayoutDescriptor::SizeLimitSpec minimum;
+    LLayoutDescriptor::SizeLimitSpec maximum;
+    maximum.absolute = 200;
+    next->SetAxisSizeLimits(0, minimum, maximum);
+    EXPECT_EQ(next->GetFrame(), (RectT<double>{0, 0, 200, 200}));
+    EXPECT_EQ(services.mClientSize, (PointT<long>{200, 200}));
+    EXPECT_EQ(services.mOrigin, (PointT<long>{100, 50})) << "the window stays where it is";
+    EXPECT_EQ(services.mResizes, 1) << "the window's new size, laid out again, asks for no other";
+
+    // The user makes the window smaller: the top control follows and the window keeps that size.
+    services.mClientSize = {180, 150};
+    root->ResizeTopControl({180, 150});
+    EXPECT_EQ(next->GetFrame(), (RectT<double>{0, 0, 180, 150}));
+    EXPECT_EQ(services.mClientSize, (PointT<long>{180, 150}));
+    EXPECT_EQ(services.mResizes, 1);
+    app->RemoveRootWindow(root);
+    root->DetachWindowServices();
+}
+
 // A window wider than its top control may grow (sized from outside past the control's maximum) shows
 // no unpainted band: the client area the control does not cover is filled, and nothing else is.
 TEST(RootWindowPaintTest, TheClientAreaBeyondTheTopControlIsFilled)
@@ -380,6 +427,8 @@ TEST(RootWindowPaintTest, TheClientAreaBeyondTheTopControlIsFilled)
     const RCPtr<TestApplication> app(
         new TestApplication(RCPtr<IControlFactory>(new FakeControlFactory(&appLog, 1)), &appLog));
     FakeWindowServices services;
+    // The window cannot follow its top control down to 200 wide.
+    services.mSizeFixed = true;
     const RCPtr<RecordingRenderer> renderer(new RecordingRenderer);
     const RCPtr<LRootWindow> root = LRootWindow::Create(renderer, &services);
     app->AddRootWindow(root);

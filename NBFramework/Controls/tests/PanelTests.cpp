@@ -4,6 +4,7 @@
 #include "NBFramework/Controls/Panel.h"
 
 #include "NBFramework/Controls/FrameworkControls.h"
+#include "NBFramework/Controls/Slider.h"
 #include "NBFramework/Controls/TabControl.h"
 
 #include "ContainerTestSupport.h"
@@ -24,6 +25,7 @@ constexpr uint32_t kTab = 9;
 const char* const kStrings = R"(<r><Application Name="Tessery">
 <StringTable ID="Test|y"><String ID="LHK.NID_Y_BOLD"><Locale LCID="9">Ctrl+VKEY_B</Locale></String></StringTable>
 <StringTable ID="Test|inner"><String ID="LHK.NID_INNER_JOIN"><Locale LCID="9">Ctrl+VKEY_J</Locale></String></StringTable>
+<StringTable ID="Test|mark"><String ID="LHK.NID_MARK"><Locale LCID="9">Ctrl+VKEY_M</Locale></String></StringTable>
 </Application></r>)";
 
 // top (panel): x (tab 0), inner (panel, tab 1) holding y (tab 0) and z (tab 1), w (tab 2). All of
@@ -113,6 +115,17 @@ TEST_F(PanelTest, AShortcutInsideANestedPanelWorksFromTheControlsAroundIt)
     EXPECT_EQ(PressIn(*x, 'B', ModifierCtrl), (CallLog{L"x key down", L"y command NID_Y_BOLD"}));
     // And from the other controls of its own panel.
     EXPECT_EQ(PressIn(*z, 'B', ModifierCtrl), (CallLog{L"z key down", L"y command NID_Y_BOLD"}));
+}
+
+// A slider is a panel too: a shortcut of a control inside it works from the controls around it.
+TEST_F(PanelTest, AShortcutInsideASliderWorksFromTheControlsAroundIt)
+{
+    const RCPtr<LSlider> slider =
+        Build<LSlider>(top.Get(), L"slider", {.y = 130, .width = 100, .height = 20, .tabStop = 3});
+    const RCPtr<RecordingControl> mark = Make<RecordingControl>(slider.Get(), L"mark", {});
+    Finish(slider);
+    mark->ListenTo(L"NID_MARK");
+    EXPECT_EQ(PressIn(*x, 'M', ModifierCtrl), (CallLog{L"x key down", L"mark command NID_MARK"}));
 }
 
 TEST_F(PanelTest, APanelsOwnShortcutServesAfterItsListenersAndOnlyWhenTheyLeftTheKey)

@@ -1,8 +1,8 @@
 #pragma once
 // The controls' test bench in a real root window: a skin of the test's own, its top control "host"
-// in an NB::LRootWindow over window services that answer from fields, and input as a person gives
-// it (pointer moves, presses, releases, the wheel and keys), entering through the root window as
-// the operating-system window hands it on.
+// in an NB::LRootWindow over window services that answer from fields and size the window as the
+// operating system does, and input as a person gives it (pointer moves, presses, releases, the
+// wheel and keys), entering through the root window as the operating-system window hands it on.
 
 #include "ControlsTestSupport.h"
 
@@ -21,6 +21,9 @@ protected:
     explicit WindowedControlsTest(std::string skin) : mSkin(std::move(skin))
     {
         mFactory->RegisterControlCreateFunction(L"Test.Panel", &NB::CreateControl<NB::LControl>);
+        // Sized as a real window is: a new size lays the top control out, and the top control's
+        // new size sizes the window.
+        mServices.mSizeListener = mRoot.Get();
     }
 
     const char* GetSkin() const override { return mSkin.c_str(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The one way into GDI+ for the framework: its flat functions, called by their names
-// (GdipCreateBitmapFromStream, GdipDrawCachedBitmap ...). Only the bitmap and the GDI+ renderer
-// files include it. GDI+ must be running (GdiplusStartup) before any of them is called; the
+// (GdipCreateBitmapFromStream, GdipDrawCachedBitmap ...). Only the bitmap, the splash screen and
+// the GDI+ renderer files include it. GDI+ must be running (GdiplusStartup) before any of them is called; the
 // application starts it before its first window and shuts it down after the last.
 //
 // objidl.h comes first because WIN32_LEAN_AND_MEAN leaves out IStream, which gdiplus.h needs.

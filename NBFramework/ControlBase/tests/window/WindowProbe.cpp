@@ -2,7 +2,9 @@
 // probe skin, and probe controls whose looks follow the input the root window routes to them. Beside
 // the host's lines (ProbeHost.h) it reports on standard output, one line each, flushed at once:
 //   enter|leave|down|click NAME, char NAME CODE, key NAME CODE, focus NAME, tooltip NAME on|off,
-//   collapsed NAME (F2 lays the focused control out to no width, as a layout change can)
+//   collapsed NAME (F2 lays the focused control out to no width, as a layout change can),
+//   narrowed X Y W H (F3 lets the top control be at most 500 wide; the window's client rectangle
+//   after it)
 // Options: --place X Y W H puts the window there after start (a user's move and resize); without
 // it the window takes the placement stored when it last closed.
 #include "ProbeHost.h"
@@ -16,6 +18,9 @@ using NBTest::Report;
 
 namespace
 {
+
+// The top control's widest after F3.
+constexpr int32_t kNarrowWidth = 500;
 
 // A control whose look shows its state: 0 normal, 1 under the pointer, 2 pressed, 3 typed into.
 class LProbeControl : public LControl
@@ -74,6 +79,16 @@ public:
             none.absolute = 0;
             SetAxisPlacement(0, GetLayout()->GetPosition(0), none);
             Report("collapsed %s", Name(*this).c_str());
+            return 0;
+        }
+        if (code == (KeyCode::KeyDownBit | (VK_F3 << KeyCode::VirtualKeyShift)))
+        {
+            LControl* top = GetRootWindow()->GetTopControl();
+            LLayoutDescriptor::SizeLimitSpec maximum;
+            maximum.absolute = kNarrowWidth;
+            top->SetAxisSizeLimits(0, top->GetLayout()->GetMinSize(0), maximum);
+            const RectT<long> client = GetRootWindow()->GetScreenRect();
+            Report("narrowed %ld %ld %ld %ld", client.x, client.y, client.width, client.height);
             return 0;
         }
         if ((code & KeyCode::VirtualKeyMask) != 0)

@@ -1,19 +1,13 @@
-#include "NBFramework/System/SplashThread.h"
+#include "NBFramework/Utilities/Graphics/SplashThread.h"
+
+#include "NBFramework/Utilities/Graphics/Bitmap.h"
+#include "NBFramework/Utilities/Graphics/GdiPlus.h"
 
 #include <commctrl.h>
-#include <objidl.h>
 #include <process.h>
 
 #include <algorithm>
 #include <string>
-
-// GDI+'s headers use min and max as the system headers once defined them.
-namespace Gdiplus
-{
-using std::max;
-using std::min;
-} // namespace Gdiplus
-#include <gdiplus.h>
 
 namespace
 {
@@ -44,7 +38,7 @@ struct SplashThread::State
 
     // Auto-reset; signalled by the thread once its window shows.
     HANDLE mStartEvent = nullptr;
-    std::unique_ptr<Gdiplus::Image> mImage;
+    NB::GdipPtr<Gdiplus::GpImage> mImage;
     HWND mWindow = nullptr;
     // Empty: the window is a tool window, kept off the task bar.
     std::wstring mTitle;
@@ -57,15 +51,26 @@ namespace
 
 using State = SplashThread::State;
 
+SIZE ImageSize(Gdiplus::GpImage* image)
+{
+    UINT width = 0;
+    UINT height = 0;
+    NB::Gdip::GdipGetImageWidth(image, &width);
+    NB::Gdip::GdipGetImageHeight(image, &height);
+    return {static_cast<LONG>(width), static_cast<LONG>(height)};
+}
+
 State* StateOf(HWND window) { return reinterpret_cast<State*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
 void Paint(HWND window, State* state)
 {
-    if (state != nullptr && state->mImage != nullptr)
+    Gdiplus::GpGraphics* graphics = nullptr;
+    if (state != nullptr && state->mImage != nullptr &&
+        NB::Gdip::GdipCreateFromHWND(window, &graphics) == Gdiplus::Ok)
     {
-        Gdiplus::Graphics graphics(window);
-        graphics.DrawImage(state->mImage.get(), 0, 0, static_cast<INT>(state->mImage->GetWidth()),
-                           static_cast<INT>(state->mImage->GetHeight()));
+        const NB::GdipPtr<Gdiplus::GpGraphics> owned(graphics);
+        const SIZE size = ImageSize(state->mImage.get());
+        NB::Gdip::GdipDrawImageRectI(graphics, state->mImage.get(), 0, 0, size.cx, size.cy);
     }
     ValidateRect(window, nullptr);
 }
@@ -159,8 +164,9 @@ HWND CreateSplashWindow(HINSTANCE module, const State& state)
 {
     RECT area = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    const int width = static_cast<int>(state.mImage->GetWidth());
-    const int height = static_cast<int>(state.mImage->GetHeight());
+    const SIZE size = ImageSize(state.mImage.get());
+    const int width = static_cast<int>(size.cx);
+    const int height = static_cast<int>(size.cy);
     const DWORD extendedStyle = state.mTitle.empty() ? WS_EX_TOOLWINDOW : 0;
     return CreateWindowExW(extendedStyle, kWindowClass, state.mTitle.c_str(), WS_POPUP | WS_CLIPCHILDREN,
                            (area.left + area.right - width) / 2, (area.top + area.bottom - height) / 2, width,
@@ -178,12 +184,15 @@ void SplashThread::Init()
     mState = std::make_shared<State>();
 }
 
-void SplashThread::SetImage(Gdiplus::Image* image)
+void SplashThread::SetImage(const NB::ConstRCPtr<NB::LBitmap>& bitmap)
 {
     if (mState == nullptr)
         mState = std::make_shared<State>();
-    if (mState->mImage == nullptr && image != nullptr)
-        mState->mImage.reset(image->Clone());
+    if (mState->mImage != nullptr || bitmap == nullptr || bitmap->GetRootImage() == nullptr)
+        return;
+    Gdiplus::GpImage* copy = nullptr;
+    if (NB::Gdip::GdipCloneImage(bitmap->GetRootImage(), &copy) == Gdiplus::Ok)
+        mState->mImage.reset(copy);
 }
 
 void SplashThread::Start()

@@ -6,18 +6,21 @@
 // Stop. The thread works on a state of its own that it shares with this object (the picture, the
 // windows, the steps left); the thread holds its share until its last message is handled, so Stop
 // never frees the picture, nor deleting this object the state, while the thread may still paint.
+// The picture is a copy of a bitmap's GDI+ image: the splash thread never touches the bitmap.
 //
 // Threads: Init, SetImage, Start, StartTimedProgress, SetPosition and Stop on one thread (the UI
 // thread); the splash thread touches only the shared state.
+
+#include "NBFramework/ObjectBase/RefCountedObject.h"
 
 #include <cstdint>
 #include <memory>
 
 #include <windows.h>
 
-namespace Gdiplus
+namespace NB
 {
-class Image;
+class LBitmap;
 }
 
 class SplashThread
@@ -39,9 +42,9 @@ public:
 
     // Forgets everything: no thread, no picture, empty title. Call on a stopped object only.
     void Init();
-    // Keeps a private copy of the picture (the whole image the caller's bitmap shows a part of),
-    // unless one is kept already; null keeps none.
-    void SetImage(Gdiplus::Image* image);
+    // Keeps a private copy of the bitmap's picture (its whole root image, even for a sub-bitmap),
+    // unless one is kept already; a null bitmap, or one GDI+ can't copy, keeps none.
+    void SetImage(const NB::ConstRCPtr<NB::LBitmap>& bitmap);
     // Starts the thread unless one runs and waits (5 s at most) until its window shows. Without a
     // picture the thread ends at once and Start returns after the full wait.
     void Start();

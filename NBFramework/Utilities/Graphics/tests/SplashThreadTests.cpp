@@ -1,24 +1,19 @@
-// The splash window on its own thread, with a picture made in memory. Each check waits, with a
+// The splash window on its own thread, with a bitmap made in memory. Each check waits, with a
 // bounded time-out, for the state it asserts: the splash thread handles posted messages in its own
 // time.
 
-#include "NBFramework/System/SplashThread.h"
+#include "NBFramework/Utilities/Graphics/SplashThread.h"
+
+#include "NBFramework/Utilities/Graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
-#include <objidl.h>
 
-#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
-
-namespace Gdiplus
-{
-using std::max;
-using std::min;
-} // namespace Gdiplus
-#include <gdiplus.h>
+#include <utility>
 
 #include "NBFramework/TestSupport/WaitUntil.h"
 
@@ -60,26 +55,56 @@ int BarPosition(HWND splash)
     return bar != nullptr ? static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0)) : -1;
 }
 
+// A bitmap of the size, every pixel the colour (0xAARRGGBB).
+NB::ConstRCPtr<NB::LBitmap> SplashPicture(int width, int height, uint32_t argb = 0xFF000000u)
+{
+    NB::Color color;
+    color.SetARGB(argb);
+    return NB::LBitmap::CreateFilledBitmap({width, height}, color);
+}
+
+// The window's outer width and height.
+std::pair<long, long> FrameSize(HWND window)
+{
+    RECT frame = {};
+    GetWindowRect(window, &frame);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// The colour the window shows at a client point, as the screen has it.
+COLORREF ShownPixel(HWND window, int x, int y)
+{
+    const HDC dc = GetDC(window);
+    const COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return pixel;
+}
+
 class SplashThreadTest : public ::testing::Test
 {
 protected:
+    // GDI+ runs while the splash shows, as the application runs it around its windows.
     static void SetUpTestSuite()
     {
         Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&sGdiplus, &input, nullptr);
+        Gdiplus::GdiplusStartup(&sSplashGdiplus, &input, nullptr);
     }
-    static void TearDownTestSuite() { Gdiplus::GdiplusShutdown(sGdiplus); }
+    static void TearDownTestSuite() { Gdiplus::GdiplusShutdown(sSplashGdiplus); }
 
-    // Starts a splash showing a picture of the size, the picture deleted again before the start.
-    HWND StartWithPicture(int width, int height)
+    // Starts a splash given the bitmaps one after another, and gives its window once it shows
+    // (null after the time-out). The bitmaps are released again before the start.
+    HWND StartWith(std::initializer_list<NB::ConstRCPtr<NB::LBitmap>> pictures)
     {
         mSplash.Init();
-        {
-            Gdiplus::Bitmap picture(width, height, PixelFormat32bppARGB);
-            mSplash.SetImage(&picture);
-        }
+        for (const NB::ConstRCPtr<NB::LBitmap>& picture : pictures)
+            mSplash.SetImage(picture);
         mSplash.Start();
         return WaitForSplashWindow();
+    }
+    // A splash showing a picture of the size and colour.
+    HWND StartWithPicture(int width, int height, uint32_t argb = 0xFF000000u)
+    {
+        return StartWith({SplashPicture(width, height, argb)});
     }
 
     // The splash thread's window, once it is there; null after the time-out.
@@ -91,24 +116,25 @@ protected:
         return splash;
     }
 
-    static ULONG_PTR sGdiplus;
+    static ULONG_PTR sSplashGdiplus;
     SplashThread mSplash;
 };
 
-ULONG_PTR SplashThreadTest::sGdiplus = 0;
+ULONG_PTR SplashThreadTest::sSplashGdiplus = 0;
 
 TEST_F(SplashThreadTest, ShowsItsPrivateCopyCentredWithoutTakingFocus)
 {
-    const HWND splash = StartWithPicture(120, 80);
+    const HWND splash = StartWithPicture(120, 80, 0xFFFF0000u);
     ASSERT_NE(nullptr, splash);
+    EXPECT_TRUE(WaitUntil([&] { return ShownPixel(splash, 60, 20) == RGB(255, 0, 0); }))
+        << std::hex << ShownPixel(splash, 60, 20);
     EXPECT_TRUE(IsWindowVisible(splash));
     EXPECT_NE(0, GetWindowLongPtrW(splash, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
     RECT area = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_EQ(FrameSize(splash), std::make_pair(120L, 80L));
     RECT frame = {};
     GetWindowRect(splash, &frame);
-    EXPECT_EQ(120, frame.right - frame.left);
-    EXPECT_EQ(80, frame.bottom - frame.top);
     EXPECT_EQ((area.left + area.right - 120) / 2, frame.left);
     EXPECT_EQ((area.top + area.bottom - 80) / 2, frame.top);
     mSplash.Stop();
@@ -117,18 +143,9 @@ TEST_F(SplashThreadTest, ShowsItsPrivateCopyCentredWithoutTakingFocus)
 
 TEST_F(SplashThreadTest, KeepsTheFirstPicture)
 {
-    mSplash.Init();
-    Gdiplus::Bitmap first(100, 50, PixelFormat32bppARGB);
-    Gdiplus::Bitmap second(30, 30, PixelFormat32bppARGB);
-    mSplash.SetImage(&first);
-    mSplash.SetImage(&second);
-    mSplash.Start();
-    const HWND splash = WaitForSplashWindow();
+    const HWND splash = StartWith({SplashPicture(100, 50), SplashPicture(30, 30)});
     ASSERT_NE(nullptr, splash);
-    RECT frame = {};
-    GetWindowRect(splash, &frame);
-    EXPECT_EQ(100, frame.right - frame.left);
-    EXPECT_EQ(50, frame.bottom - frame.top);
+    EXPECT_EQ(FrameSize(splash), std::make_pair(100L, 50L));
 }
 
 TEST_F(SplashThreadTest, TimedProgressStepsToItsEndAndAPositionStopsIt)
@@ -160,9 +177,21 @@ TEST_F(SplashThreadTest, AColourMakesTheBar)
     EXPECT_TRUE(WaitUntil([&] { return BarPosition(splash) == 0; }));
 }
 
+// A sub-bitmap (one cell of a strip, say) gives the whole image it is a part of.
+TEST_F(SplashThreadTest, ShowsTheWholeImageOfAPartOfABitmap)
+{
+    const NB::ConstRCPtr<NB::LBitmap> strip = SplashPicture(150, 70, 0xFF0000FFu);
+    const HWND splash = StartWith({strip->CreateSubBitmap(100, 20, 50, 50)});
+    ASSERT_NE(nullptr, splash);
+    EXPECT_EQ(FrameSize(splash), std::make_pair(150L, 70L));
+    EXPECT_TRUE(WaitUntil([&] { return ShownPixel(splash, 10, 10) == RGB(0, 0, 255); }))
+        << std::hex << ShownPixel(splash, 10, 10);
+}
+
 TEST_F(SplashThreadTest, WithoutAPictureShowsNothing)
 {
     mSplash.Init();
+    mSplash.SetImage(nullptr);
     mSplash.Start();
     EXPECT_NE(0u, mSplash.GetThreadId());
     EXPECT_EQ(nullptr, FindThreadWindow(mSplash.GetThreadId(), L"SplashWnd"));
@@ -205,10 +234,7 @@ TEST_F(SplashThreadTest, AThreadStillBusyAfterStopKeepsItsStateUntilItEnds)
     sRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     auto splashThread = std::make_unique<SplashThread>();
     splashThread->Init();
-    {
-        Gdiplus::Bitmap picture(80, 40, PixelFormat32bppARGB);
-        splashThread->SetImage(&picture);
-    }
+    splashThread->SetImage(SplashPicture(80, 40));
     splashThread->Start();
     const DWORD threadId = splashThread->GetThreadId();
     HWND splash = nullptr;
