@@ -24,7 +24,7 @@
 #include "NBFramework/Utilities/Graphics/PointT.h"
 =======
 #include "NBFramework/Controls/Panel.h"
-#include "NBFramework/Renderer/PointT.h"
+#include "NBFramework/Utilities/Graphics/PointT.h"
 >>>>>>> h-fw2
 
 namespace NB
