@@ -6,6 +6,7 @@
 #include "NBFramework/Notification/ApplicationServices.h"
 #include "NBFramework/Notification/AutoWaitCursor.h"
 #include "NBFramework/Utilities/Storage/NBFile.h"
+#include "Panel/Engine/EngineConnection.h"
 #include "Panel/Engine/EngineFolders.h"
 #include "Panel/Engine/EngineParamSource.h"
 #include "Panel/Engine/InstrumentFileFormat.h"
@@ -80,7 +81,7 @@ HRESULT LEngineInstrumentFiles::Save(const NB::String& path)
         return result;
     // Once the file is in place: the instrument's path and each zone's code, as the module is to
     // know them. Like every write, only while connected; the file holds the codes either way.
-    if (mEngine.IsConnected())
+    if (mEngine.GetConnection().IsConnected())
         model.SetAll(updates);
     return S_OK;
 }
@@ -100,12 +101,12 @@ HRESULT LEngineInstrumentFiles::Check(const NB::String& path)
     const HRESULT result = PrepareInstrumentLoad(path, plan);
     if (FAILED(result))
         return result;
-    return mEngine.IsConnected() ? S_OK : kChunkFileNotConnected;
+    return mEngine.GetConnection().IsConnected() ? S_OK : kChunkFileNotConnected;
 }
 
 HRESULT LEngineInstrumentFiles::ApplyLoad(const InstrumentLoadPlan& plan)
 {
-    if (!mEngine.IsConnected())
+    if (!mEngine.GetConnection().IsConnected())
         return kChunkFileNotConnected;
     LEngineParamSource model(mEngine);
     bool complete = false;
@@ -166,7 +167,7 @@ HRESULT LEngineInstrumentFiles::LoadIntoKitLayer(const NB::String& relativePath,
         result = PrepareInstrumentLoad(fullPath, plan);
         if (FAILED(result))
             return result;
-        if (!mEngine.IsConnected())
+        if (!mEngine.GetConnection().IsConnected())
             return kChunkFileNotConnected;
         NB::ParamValues loaded;
         {
@@ -187,7 +188,7 @@ HRESULT LEngineInstrumentFiles::LoadIntoKitLayer(const NB::String& relativePath,
     }
     else
     {
-        if (!mEngine.IsConnected())
+        if (!mEngine.GetConnection().IsConnected())
             return kChunkFileNotConnected;
         NB::Array<NB::ParamValue> defaults;
         mEngine.GetDefaultParamValues(layerRange, defaults, -1);

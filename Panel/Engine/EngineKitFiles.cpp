@@ -3,6 +3,7 @@
 
 #include "Panel/Engine/EngineKitFiles.h"
 
+#include "Panel/Engine/EngineConnection.h"
 #include "Panel/Engine/EngineFolders.h"
 #include "Panel/Engine/EngineParamSource.h"
 #include "Panel/Engine/KitFileFormat.h"
@@ -47,7 +48,7 @@ HRESULT LEngineKitFiles::Load(const NB::String& path)
     if (FAILED(result))
         return result;
     // Values are applied only while connected: refuse rather than report a load that set nothing.
-    if (!mEngine.IsConnected())
+    if (!mEngine.GetConnection().IsConnected())
         return kChunkFileNotConnected;
     ParamSetList sets;
     PlanKitLoad(content, sets);

@@ -6,6 +6,7 @@
 // Threads: the UI thread, as the file operations.
 
 #include "Panel/Engine/DeclaredParams.h"
+#include "Panel/Engine/EngineConnection.h"
 #include "Panel/Engine/RootModuleEngine.h"
 
 class LEngineParamSource : public IParamSource
@@ -31,7 +32,7 @@ public:
         {
             mEngine.SetParamValue(NB::ParamDescriptor(mFirstParamID + static_cast<int32_t>(set.mPosition)),
                                   set.mValue);
-            if (!mEngine.IsConnected())
+            if (!mEngine.GetConnection().IsConnected())
                 return false;
         }
         return true;

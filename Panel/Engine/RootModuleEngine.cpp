@@ -157,7 +157,7 @@ HRESULT LRootModuleEngine::Initialize(int32_t firstParamID)
     mKestroDevice->ResetState();
     mKestroDevice->SendState();
 
-    SetRoots(NB::String(), NB::String());
+    mFolders->SetRoots(NB::String(), NB::String());
     mDiskFinder->Start();
     return S_OK;
 }
@@ -255,8 +255,6 @@ NB::RCPtr<LRootModule> LRootModuleEngine::GetRootModule() const { return mRootMo
 
 NB::RCPtr<LDeviceCommunicationInterface> LRootModuleEngine::GetDeviceLink() const { return mDeviceLink; }
 
-bool LRootModuleEngine::IsOffline() const { return mConnection->IsOffline(); }
-
 // ---------------------------------------------------------------------------------------------
 // Connection and polling
 
@@ -268,13 +266,6 @@ int32_t LRootModuleEngine::ConnectToDevice(const NB::Variant& deviceID)
 HRESULT LRootModuleEngine::DisconnectFromDevice() { return mConnection->DisconnectFromDevice(); }
 
 void LRootModuleEngine::UpdateDeviceConnectionState() { mConnection->UpdateDeviceConnectionState(); }
-
-LRootModuleEngine::DeviceConnectionState LRootModuleEngine::GetDeviceConnectionState() const
-{
-    return mConnection->GetDeviceConnectionState();
-}
-
-bool LRootModuleEngine::IsConnected() const { return mConnection->IsConnected(); }
 
 HRESULT LRootModuleEngine::SetRemoteDeviceSearch(bool on) { return mConnection->SetRemoteDeviceSearch(on); }
 
@@ -329,13 +320,6 @@ NB::String LRootModuleEngine::GetRootA() const { return mFolders->GetRootA(); }
 
 NB::String LRootModuleEngine::GetRootB() const { return mFolders->GetRootB(); }
 
-void LRootModuleEngine::SetRoots(const NB::String& rootA, const NB::String& rootB)
-{
-    mFolders->SetRoots(rootA, rootB);
-}
-
-void LRootModuleEngine::SetRootA(const NB::String& rootA) { mFolders->SetRootA(rootA); }
-
 bool LRootModuleEngine::RootAExists() const { return mFolders->RootAExists(); }
 
 bool LRootModuleEngine::RootBExists() const { return mFolders->RootBExists(); }
@@ -389,8 +373,6 @@ HRESULT LRootModuleEngine::OnDiskMonitorStateChange(const NB::RCPtr<NB::LNotific
 }
 
 bool LRootModuleEngine::AllFoldersScanned() const { return mFolders->AllFoldersScanned(); }
-
-uint32_t LRootModuleEngine::GetScannedFolderCount() const { return mFolders->GetScannedFolderCount(); }
 
 // ---------------------------------------------------------------------------------------------
 // Content package import
@@ -467,11 +449,6 @@ HRESULT LRootModuleEngine::SaveInstrumentFile(const NB::String& path)
 HRESULT LRootModuleEngine::LoadInstrumentFile(const NB::String& path)
 {
     return MatchesItsFile(mInstrumentFiles->Load(path));
-}
-
-HRESULT LRootModuleEngine::CheckInstrumentFile(const NB::String& path)
-{
-    return mInstrumentFiles->Check(path);
 }
 
 HRESULT LRootModuleEngine::LoadInstrumentIntoKitLayer(const NB::String& relativePath, uint32_t pad,

@@ -16,6 +16,10 @@
 //   EngineUserContent.h       user-content zip export and import                 GetUserContent
 //   EnginePreview.h           sample preview                                     GetPreview
 //   EngineNotifications.h     the notification ids and payloads, for listeners
+// The sections below that name a collaborator's header hand each operation to it. They stay on the
+// front because the shell and the pages call them by the engine's name; what only the engine's own
+// files and the tests need (whether the module is connected, setting the drive roots, the count of
+// scanned folders, checking an instrument file before a load) is asked of the collaborator itself.
 // The parameter access stays here (RootModuleEngineParams.cpp): every write goes through the guarded
 // SetParamValue, accepted only while connected, and every change of the model is announced as
 // NID_PARAM_MODULE_STATE_CHANGE posted to the application notification centre.
@@ -148,8 +152,6 @@ public:
     HRESULT DisconnectFromDevice();
     // Posts NID_DEVICE_CONNECTION_STATE_CHANGE when the state changed. Any thread.
     void UpdateDeviceConnectionState();
-    DeviceConnectionState GetDeviceConnectionState() const;
-    bool IsConnected() const;
     HRESULT SetRemoteDeviceSearch(bool on);
     HRESULT GetRemoteDeviceList(NB::Array<NB::Variant>& devices);
     // 0 started, 1 already running, E_FAIL when a stopping loop did not end.
@@ -208,8 +210,6 @@ public:
     NB::RCPtr<LDiskMonitor> GetFolderMonitor(KestroFolderPath kind);
     NB::String GetRootA() const;
     NB::String GetRootB() const;
-    void SetRoots(const NB::String& rootA, const NB::String& rootB);
-    void SetRootA(const NB::String& rootA);
     bool RootAExists() const;
     bool RootBExists() const;
     bool IsInRootAFolders(const NB::String& path) const;
@@ -225,7 +225,6 @@ public:
     HRESULT OnDiskMonitorStateChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                      const NB::ConstRCPtr<NB::LNotification>& notification);
     bool AllFoldersScanned() const;
-    uint32_t GetScannedFolderCount() const;
 
     // --- Content package import (EngineContentImport.h) ---------------------------------------
     // Starts the import on the import thread: 0, E_FAIL while one runs or the thread refuses.
@@ -259,9 +258,6 @@ public:
     };
     HRESULT SaveInstrumentFile(const NB::String& path);
     HRESULT LoadInstrumentFile(const NB::String& path);
-    // What LoadInstrumentFile would refuse, found without changing the model: 0, the file's
-    // failure, or kChunkFileNotConnected.
-    HRESULT CheckInstrumentFile(const NB::String& path);
     HRESULT LoadInstrumentIntoKitLayer(const NB::String& relativePath, uint32_t pad, uint32_t layer);
     HRESULT GetInstrumentSampleFiles(const NB::String& path, NB::StringArray& files);
     HRESULT GetInstrumentSamplesSize(const NB::String& path, uint64_t& size);
@@ -287,7 +283,6 @@ public:
     // --- Parts, for the engine's own files and for tests ---------------------------------------
     NB::RCPtr<LRootModule> GetRootModule() const;
     NB::RCPtr<LDeviceCommunicationInterface> GetDeviceLink() const;
-    bool IsOffline() const;
 
     LRootModuleEngine(const LRootModuleEngine&) = delete;
     LRootModuleEngine& operator=(const LRootModuleEngine&) = delete;

@@ -10,6 +10,7 @@
 #include "NBFramework/Utilities/Storage/Wrapper.h"
 #include "Panel/DeviceLink/DeviceCommunicationInterface.h"
 #include "Panel/Engine/DeclaredParams.h"
+#include "Panel/Engine/EngineConnection.h"
 #include "Panel/Engine/InstrumentFileFormat.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ int32_t LRootModuleEngine::GetParamValue(const NB::ParamDescriptor& descriptor, 
 
 int32_t LRootModuleEngine::SetParamValue(const NB::ParamDescriptor& descriptor, const NB::Variant& value)
 {
-    if (!IsConnected())
+    if (!mConnection->IsConnected())
         return E_FAIL;
     // The module may have gone since the loop last looked: refuse now rather than store a value that
     // cannot reach it.
@@ -78,7 +79,7 @@ HRESULT LRootModuleEngine::OnParamModuleChangeRequest(const NB::RCPtr<NB::LNotif
 {
     const NB::ConstRCPtr<ParamChangePair> pair =
         NB::ConstRCPtr<ParamChangePair>::CastFrom(notification->GetParam());
-    if (pair && IsConnected())
+    if (pair && mConnection->IsConnected())
         SetParamValue(pair->GetKey(), pair->GetValue());
     return 1;
 }

@@ -20,6 +20,7 @@
 
 #define PSAPI_VERSION 2
 
+#include "Panel/Engine/EngineConnection.h"
 #include "Panel/Engine/RootModuleEngine.h"
 #include "Panel/DeviceLink/DeviceCommunicationInterface.h"
 
@@ -182,7 +183,7 @@ struct Setup
         NB::LNotification::EnableRecycling(true);
         mEngine = LRootModuleEngine::Create();
         const HRESULT started = mEngine->Initialize(0);
-        if (FAILED(started) || !mEngine->IsConnected() || !mModule.Bind())
+        if (FAILED(started) || !mEngine->GetConnection().IsConnected() || !mModule.Bind())
         {
             std::printf(
                 "start-up failed (%08lx), the module is not connected, or Pomarch.dll is not the stand-in\n",

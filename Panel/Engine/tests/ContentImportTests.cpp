@@ -35,7 +35,7 @@ protected:
         mRootA = NBPathOf(L"driveA\\");
         NB::GetApplicationNotificationCenter()->Clear();
         mEngine = LContentTestEngine::Make();
-        mEngine->SetRoots(mRootA, NBPathOf(L"driveB\\"));
+        mEngine->GetFolders().SetRoots(mRootA, NBPathOf(L"driveB\\"));
         const NB::RCPtr<LKestroDevice> device = LRootModuleEngine::GetKestroDevice();
         ASSERT_TRUE(device);
         mFlagsBefore = Flags();

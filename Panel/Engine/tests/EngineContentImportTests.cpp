@@ -149,7 +149,7 @@ TEST_F(EngineContentImportTest, AnEngineReleasedOnTheImportThreadGoesOnceTheImpo
     engine->mGo = &go;
     engine->mDestroyed = &destroyed;
     engine->mRootA = NBPathOf(L"driveA\\");
-    engine->SetRoots(NBPathOf(L"driveA\\"), NBPathOf(L"driveB\\"));
+    engine->GetFolders().SetRoots(NBPathOf(L"driveA\\"), NBPathOf(L"driveB\\"));
 
     ASSERT_EQ(S_OK, engine->StartDriveContentImport(NBPathOf(L"package.qkpk")));
     ASSERT_EQ(WAIT_OBJECT_0, searching.Wait(kWaitMs));

@@ -320,7 +320,7 @@ protected:
         mEngine = LTestEngine::Make();
         mEngine->mDestroyed = &mDestroyed;
         ASSERT_EQ(expected, mEngine->Initialize(0));
-        if (mEngine->IsConnected())
+        if (mEngine->GetConnection().IsConnected())
             WaitForInitialLoad();
     }
 

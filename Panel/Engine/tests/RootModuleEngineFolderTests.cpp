@@ -46,7 +46,7 @@ TEST_F(RootModuleEngineFolderTest, FolderPathsFollowTheRootsAndTheKind)
 {
     mEngine = LTestEngine::Make();
     EXPECT_EQ(NB::String(L"SAMPLES\\"), mEngine->GetFolderPath(Kind::RootBSamples)); // no roots yet
-    mEngine->SetRoots(L"E:\\", L"F:\\");
+    mEngine->GetFolders().SetRoots(L"E:\\", L"F:\\");
     const struct
     {
         Kind kind;
@@ -84,7 +84,7 @@ TEST_F(RootModuleEngineFolderTest, FolderPathsFollowTheRootsAndTheKind)
 TEST_F(RootModuleEngineFolderTest, StoredSamplePathsResolveUnderTheirRoot)
 {
     mEngine = LTestEngine::Make();
-    mEngine->SetRoots(L"E:\\", L"F:\\");
+    mEngine->GetFolders().SetRoots(L"E:\\", L"F:\\");
     const struct
     {
         const wchar_t* stored;
@@ -102,7 +102,7 @@ TEST_F(RootModuleEngineFolderTest, StoredSamplePathsResolveUnderTheirRoot)
 TEST_F(RootModuleEngineFolderTest, ASampleFilePathNeedsAZone)
 {
     Start();
-    mEngine->SetRoots(L"E:\\", L"F:\\");
+    mEngine->GetFolders().SetRoots(L"E:\\", L"F:\\");
     const int32_t zone = LRootModuleEngine::kSampleSlotFirst + LRootModuleEngine::kSampleSlotOwnCount;
     NB::Variant path;
     path.SetString(":Loops\\Ride.wav");
@@ -115,7 +115,7 @@ TEST_F(RootModuleEngineFolderTest, ASampleFilePathNeedsAZone)
 TEST_F(RootModuleEngineFolderTest, MonitorReportsCountTheScannedFolders)
 {
     Start();
-    mEngine->SetRoots(L"E:\\", L"F:\\");
+    mEngine->GetFolders().SetRoots(L"E:\\", L"F:\\");
     mRecorder->Drain();
     mRecorder->Clear();
     RCPtr<LDiskMonitor> monitors[LRootModuleEngine::kFolderKindCount];
@@ -148,7 +148,7 @@ TEST_F(RootModuleEngineFolderTest, MonitorReportsCountTheScannedFolders)
         mRecorder->Clear();
         Report(*mEngine, monitors[step.kind], step.newFiles, step.oldFiles);
         mRecorder->Drain();
-        EXPECT_EQ(step.count, mEngine->GetScannedFolderCount()) << step.kind;
+        EXPECT_EQ(step.count, mEngine->GetFolders().GetScannedFolderCount()) << step.kind;
         const auto counts = mRecorder->Payloads<NB::LHolder<unsigned>>(NID_TOTAL_SCANNED_DISK_COUNT_CHANGE);
         ASSERT_EQ(step.announced ? 1u : 0u, counts.size()) << step.kind;
         if (step.announced)
@@ -162,13 +162,13 @@ TEST_F(RootModuleEngineFolderTest, MonitorReportsCountTheScannedFolders)
     Report(*mEngine, stray, 0, 3);
     mEngine->ProcessNotification(NB::GetApplicationNotificationCenter(),
                                  NB::LNotification::Create(NID_DISK_MONITOR_STATE_CHANGE));
-    EXPECT_EQ(6u, mEngine->GetScannedFolderCount());
+    EXPECT_EQ(6u, mEngine->GetFolders().GetScannedFolderCount());
 }
 
 TEST_F(RootModuleEngineFolderTest, TheUserInstrumentsComingBackResendTheStateMessage)
 {
     Start();
-    mEngine->SetRoots(L"E:\\", L"F:\\");
+    mEngine->GetFolders().SetRoots(L"E:\\", L"F:\\");
     const int32_t before = ReceivedMessages(mSimulator);
     Report(*mEngine, mEngine->GetFolderMonitor(Kind::RootAInstruments), 1, 0);
     Report(*mEngine, mEngine->GetFolderMonitor(Kind::RootBInstruments), 2, 2);
@@ -256,12 +256,12 @@ TEST_F(RootModuleEngineFolderTest, AMissingMidiPortEndsStartUpWithTheHardwareMes
     const auto lists = mRecorder->Payloads<NB::LWrapper<NB::ParamValues>>(NID_PARAM_MODULE_STATE_CHANGE);
     ASSERT_FALSE(lists.empty());
     EXPECT_EQ(LRootModuleEngine::kDisplayedParamCount, lists.front()->GetCount());
-    mEngine->SetRoots(L"E:\\", L"F:\\");
+    mEngine->GetFolders().SetRoots(L"E:\\", L"F:\\");
     NB::GetApplicationNotificationCenter()->CreateAndPost(
         NID_DISK_MONITOR_STATE_CHANGE,
         RCPtr<LDiskMonitorStateChangeData>(new LDiskMonitorStateChangeData(
             mEngine->GetFolderMonitor(Kind::RootAKits), TreeWith(1), TreeWith(0))));
     mRecorder->Drain();
-    EXPECT_EQ(0u, mEngine->GetScannedFolderCount());
+    EXPECT_EQ(0u, mEngine->GetFolders().GetScannedFolderCount());
     host.mEngine.Reset();
 }

@@ -2,6 +2,7 @@
 // model and the module, refusals that leave the previous file and the model, loads into a kit layer,
 // and the sample sizes an instrument names.
 
+#include "Panel/Engine/EngineInstrumentFiles.h"
 #include "Panel/Engine/InstrumentFileFormat.h"
 #include "Panel/Engine/KitFileFormat.h"
 #include "Panel/Engine/tests/FileEngineFixture.h"
@@ -182,12 +183,12 @@ TEST_F(InstrumentFileEngineTest, BadLoadsAreRefusedAndChangeNothing)
             ASSERT_TRUE(WriteBytes(c.mPath, c.mBytes));
         }
         // The check alone finds every refusal the load meets.
-        EXPECT_EQ(c.mExpected, mEngine->CheckInstrumentFile(c.mPath.c_str())) << c.mName;
+        EXPECT_EQ(c.mExpected, mEngine->GetInstrumentFiles().Check(c.mPath.c_str())) << c.mName;
         EXPECT_EQ(c.mExpected, mEngine->LoadInstrumentFile(c.mPath.c_str())) << c.mName;
     }
-    EXPECT_EQ(S_OK, mEngine->CheckInstrumentFile(goodPath.c_str()));
+    EXPECT_EQ(S_OK, mEngine->GetInstrumentFiles().Check(goodPath.c_str()));
     Unplug();
-    EXPECT_EQ(kChunkFileNotConnected, mEngine->CheckInstrumentFile(goodPath.c_str()));
+    EXPECT_EQ(kChunkFileNotConnected, mEngine->GetInstrumentFiles().Check(goodPath.c_str()));
     EXPECT_EQ(kChunkFileNotConnected, mEngine->LoadInstrumentFile(goodPath.c_str()));
     EXPECT_TRUE(before == InstrumentValues());
     EXPECT_EQ(sets, mSimulator.Count(KSIM_COUNT_SETS));
@@ -276,7 +277,7 @@ TEST_F(InstrumentFileEngineTest, CountsTheSampleSizesAndTheMissingSamples)
     mFolder.MakeFolder(L"B\\SAMPLES");
     mFolder.WriteFile(L"A\\SAMPLES\\soft.wav", "0123456789");
     mFolder.WriteFile(L"B\\SAMPLES\\loud.wav", "01234567890123456789");
-    mEngine->SetRoots(rootA.c_str(), rootB.c_str());
+    mEngine->GetFolders().SetRoots(rootA.c_str(), rootB.c_str());
 
     LFileTestModel model;
     SetSingle(model, {{L"soft.wav", 0, 63}, {L":loud.wav", 64, 127}, {L"gone.wav", 0, 63, 1}});

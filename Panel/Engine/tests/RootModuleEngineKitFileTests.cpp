@@ -144,7 +144,7 @@ TEST_F(KitFileEngineTest, BadFilesAreRefusedAndChangeNothing)
 TEST_F(KitFileEngineTest, ListsTheInstrumentFilesBelowTheInstrumentsFolders)
 {
     mEngine = EngineTest::LTestEngine::Make();
-    mEngine->SetRoots(L"E:\\", L"F:\\");
+    mEngine->GetFolders().SetRoots(L"E:\\", L"F:\\");
     LFileTestModel model;
     model.SetText(GetLayerFirstID(0, 0), L"Snares\\A.kin");
     model.SetText(GetLayerFirstID(7, 1), L":Mine\\B.kin");

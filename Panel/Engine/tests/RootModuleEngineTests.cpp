@@ -50,7 +50,7 @@ public:
 TEST_F(RootModuleEngineTest, StartUpConnectsAndPostsTheInitialValues)
 {
     Start();
-    EXPECT_TRUE(mEngine->IsConnected());
+    EXPECT_TRUE(mEngine->GetConnection().IsConnected());
     EXPECT_FALSE(mEngine->IsModified());
     EXPECT_EQ(1, mSimulator.Count(KSIM_COUNT_CONNECTS));
 
@@ -88,7 +88,7 @@ TEST_F(RootModuleEngineTest, MissingLibraryStartsWithEditsRefused)
     // The MIDI port may be missing too without the library; either start-up result leaves the model.
     const HRESULT started = mEngine->Initialize(0);
     EXPECT_TRUE(started == S_OK || started == LRootModuleEngine::kMidiPortMissing) << std::hex << started;
-    EXPECT_FALSE(mEngine->IsConnected());
+    EXPECT_FALSE(mEngine->GetConnection().IsConnected());
     EXPECT_EQ(E_FAIL, mEngine->SetParamValue(NB::ParamDescriptor(kByteParam), Byte(5)));
     EXPECT_EQ(Byte(90), Read(kByteParam));
     EXPECT_FALSE(mEngine->IsModified());
@@ -159,7 +159,7 @@ TEST_F(RootModuleEngineTest, AnEditIsRefusedWhileUnplugged)
     EXPECT_EQ(Byte(90), Read(kByteParam));
     EXPECT_EQ(Byte(90), mSimulator.Peek(kByteParam));
     EXPECT_FALSE(mEngine->IsModified());
-    EXPECT_FALSE(mEngine->IsConnected());
+    EXPECT_FALSE(mEngine->GetConnection().IsConnected());
     // The refusal or the loop, whichever saw the module gone first, announces it; the loop may have
     // changed the state a moment before its notification is queued.
     ASSERT_TRUE(WaitForState(State::NotConnected));
@@ -211,7 +211,7 @@ TEST_F(RootModuleEngineTest, UnplugAndReplugChangeTheStateAndPostIt)
 
     mSimulator.Unplug();
     ASSERT_TRUE(WaitForState(State::NotConnected));
-    EXPECT_FALSE(mEngine->IsConnected());
+    EXPECT_FALSE(mEngine->GetConnection().IsConnected());
 
     mSimulator.Plug();
     ASSERT_TRUE(WaitForState(State::Connected));
@@ -224,7 +224,7 @@ TEST_F(RootModuleEngineTest, AModuleThatAppearsAfterStartUpIsConnected)
 {
     mSimulator.Unplug();
     Start();
-    EXPECT_FALSE(mEngine->IsConnected());
+    EXPECT_FALSE(mEngine->GetConnection().IsConnected());
     mSimulator.Plug();
     EXPECT_TRUE(WaitForState(State::Connected));
 }

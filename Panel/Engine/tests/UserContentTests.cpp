@@ -84,7 +84,7 @@ protected:
         MakeFolder(L"driveB");
         MakeFolder(L"otherB");
         mEngine = LContentTestEngine::Make();
-        mEngine->SetRoots(NBPathOf(L"driveA\\"), NBPathOf(L"driveB\\"));
+        mEngine->GetFolders().SetRoots(NBPathOf(L"driveA\\"), NBPathOf(L"driveB\\"));
     }
     void TearDown() override
     {
@@ -147,7 +147,7 @@ TEST_F(UserContentTest, ImportRestoresTheFilesBytesPlacesAndTimesUnderRootB)
     ASSERT_EQ(Export({L"driveB\\KITS\\Rock.kkt"}), S_OK);
     WriteFile(L"otherB\\KITS\\Rock.kkt", std::string(10000, 'x')); // longer than the archived kit
 
-    mEngine->SetRoots(NBPathOf(L"driveA\\"), NBPathOf(L"otherB\\"));
+    mEngine->GetFolders().SetRoots(NBPathOf(L"driveA\\"), NBPathOf(L"otherB\\"));
     ASSERT_EQ(mEngine->ImportUserContent(NBPathOf(L"export.zip")), S_OK);
     const Snapshot exported = TakeSnapshotOf(L"driveB");
     Snapshot imported = TakeSnapshotOf(L"otherB");
@@ -186,7 +186,7 @@ TEST_F(UserContentTest, WithoutRootBNothingIsExportedOrImported)
     WriteUserKit();
     ASSERT_EQ(Export({L"driveB\\KITS\\Rock.kkt"}), S_OK);
     DeleteFileW(PathOf(L"driveB\\KITS\\Rock.kkt").c_str());
-    mEngine->SetRoots(NBPathOf(L"driveA\\"), NB::String());
+    mEngine->GetFolders().SetRoots(NBPathOf(L"driveA\\"), NB::String());
     const Snapshot before = TakeSnapshotOf();
     EXPECT_EQ(mEngine->ImportUserContent(NBPathOf(L"export.zip")), E_FAIL);
     EXPECT_EQ(mEngine->ImportUserContent(NBPathOf(L"missing.zip")), E_INVALIDARG);
@@ -200,7 +200,7 @@ TEST_F(UserContentTest, WithoutRootBNothingIsExportedOrImported)
 
 TEST_F(UserContentTest, TellsUserFilesByFolderAndExtensionWithoutRegardToCase)
 {
-    mEngine->SetRoots(NB::String(L"E:\\"), NB::String(L"F:\\"));
+    mEngine->GetFolders().SetRoots(NB::String(L"E:\\"), NB::String(L"F:\\"));
     struct Case
     {
         const wchar_t* path;

@@ -15,6 +15,7 @@
 #include "NBFramework/System/FileDialog.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
+#include "Panel/Engine/EngineFolders.h"
 #include "Panel/Engine/RootModuleEngine.h"
 #include "Panel/UI/InstrumentPage/InstrumentPanel.h"
 #include "Panel/UI/KitPage/KitEditorView.h"
@@ -543,7 +544,7 @@ HRESULT LDeviceView::CreateQuickInstrument(const NB::String& wavPath)
         return E_FAIL;
     // Without the user drive the folders below would be relative paths, made wherever the program
     // happens to run.
-    if (!engine->RootBExists())
+    if (!engine->GetFolders().RootBExists())
         return kQuickFolderFailed;
     const NB::String separator(L"\\");
     const NB::String sampleFolder =

@@ -13,6 +13,7 @@
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 #include "Panel/DeviceLink/DiskMonitor.h"
 #include "Panel/Engine/EngineHost.h"
+#include "Panel/Engine/EngineInstrumentFiles.h"
 #include "Panel/UI/Browsers/BrowserRoots.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
 #include "Panel/UI/Browsers/FileSystemTreeView.h"
@@ -386,7 +387,7 @@ HRESULT LInstrumentPanel::OpenInstrumentEditorFile(const String& path)
         return E_FAIL;
     // Everything that can fail on the file's account is known before the current instrument is
     // cleared, so a refused file leaves it as it was.
-    const HRESULT checked = engine->CheckInstrumentFile(path);
+    const HRESULT checked = engine->GetInstrumentFiles().Check(path);
     if (FAILED(checked))
         return checked;
     ShowMSample(0);

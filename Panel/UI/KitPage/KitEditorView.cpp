@@ -18,6 +18,7 @@
 #include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 #include "Panel/DeviceLink/DiskMonitor.h"
+#include "Panel/Engine/EngineConnection.h"
 #include "Panel/Engine/EngineHost.h"
 #include "Panel/Engine/RootModuleEngine.h"
 #include "Panel/UI/Browsers/FileSystemTreeView.h"
@@ -260,7 +261,7 @@ HRESULT LKitEditorView::NewKit()
         return 0;
     engine->ResetKit();
     // Without the module the defaults were not written: the kit shown is still the old one.
-    if (engine->IsConnected() && mShowKitBrowserButton)
+    if (engine->GetConnection().IsConnected() && mShowKitBrowserButton)
         SetKitName(TableText(*mShowKitBrowserButton, kUntitledKey));
     return 0;
 }

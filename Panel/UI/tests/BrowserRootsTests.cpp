@@ -25,8 +25,8 @@ protected:
         BrowserBench::SetUp();
         if (HasFatalFailure())
             return;
-        mEngine->SetRoots(NB::String((mRootA.Temp().Path() + L"\\").c_str()),
-                          NB::String((mRootB.Temp().Path() + L"\\").c_str()));
+        mEngine->GetFolders().SetRoots(NB::String((mRootA.Temp().Path() + L"\\").c_str()),
+                                       NB::String((mRootB.Temp().Path() + L"\\").c_str()));
         // The test scans itself, so that each report is one it made.
         for (const KestroFolderPath kind :
              {KestroFolderPath::RootASamples, KestroFolderPath::RootBSamples, KestroFolderPath::RootBKits})

@@ -15,6 +15,7 @@
 #include "NBFramework/TestSupport/TempFolder.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
+#include "Panel/Engine/EngineConnection.h"
 #include "Panel/Engine/tests/ContentTestEngine.h"
 #include "Panel/UI/tests/InstrumentPageSkin.h"
 #include "Panel/UI/tests/KitEditorSkin.h"
@@ -283,7 +284,8 @@ protected:
         ASSERT_TRUE(mView);
         for (const wchar_t* folder : {L"A", L"B\\KITS", L"B\\INSTRUMENTS", L"B\\SAMPLES"})
             ASSERT_TRUE(mDrives.MakeFolder(folder));
-        mEngine->SetRoots(String(mDrives.PathOf(L"A\\").c_str()), String(mDrives.PathOf(L"B\\").c_str()));
+        mEngine->GetFolders().SetRoots(String(mDrives.PathOf(L"A\\").c_str()),
+                                       String(mDrives.PathOf(L"B\\").c_str()));
         mLog.clear();
     }
 
@@ -609,7 +611,7 @@ TEST_F(DeviceViewFileCommandsTest, AFailedQuickInstrumentSaysWhyAndLeavesNoCopyB
     EXPECT_TRUE(FilesIn(B(L"SAMPLES\\QuickInstruments")).empty());
 
     // Without the user drive nothing is made anywhere, the program's folder included.
-    mEngine->SetRoots(String(mDrives.PathOf(L"A\\").c_str()), String());
+    mEngine->GetFolders().SetRoots(String(mDrives.PathOf(L"A\\").c_str()), String());
     EXPECT_EQ(mView->CreateQuickInstrument(wave), LDeviceView::kQuickFolderFailed);
     EXPECT_FALSE(NB::FolderExists(String(L"SAMPLES")));
     EXPECT_FALSE(NB::FolderExists(String(L"INSTRUMENTS")));
@@ -660,7 +662,7 @@ protected:
     void Unplug()
     {
         ASSERT_EQ(mSimulator.Unplug(), 0);
-        ASSERT_TRUE(WaitUntil([&] { return !mEngine->IsConnected(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !mEngine->GetConnection().IsConnected(); }));
     }
 };
 

@@ -790,7 +790,7 @@ TEST(DeviceViewReadings, AsksTheEngineWithoutOpeningTheModulesPort)
     const RCPtr<LRootModuleEngine> engine = LRootModuleEngine::Create();
     ASSERT_EQ(LRootModuleEngine::GetInstance().Get(), engine.Get());
     // An internal drive that exists, no user drive; the stand-in shows the module's port.
-    engine->SetRoots(L"C:\\", L"");
+    engine->GetFolders().SetRoots(L"C:\\", L"");
     const RCPtr<LEngineReadingView> view(new LEngineReadingView(nullptr, L"viewDevice"));
 
     const LDeviceView::PresenceReadings readings = view->ReadPresence();

@@ -314,7 +314,7 @@ protected:
         mEngineHost.mEngine = mEngine;
         ConfigureEngine(*mEngine);
         ASSERT_EQ(S_OK, mEngine->Initialize(0));
-        ASSERT_TRUE(mEngine->IsConnected());
+        ASSERT_TRUE(mEngine->GetConnection().IsConnected());
         // The module answers a connect with every value, then its parameter block: an edit made
         // before that would race with the module's own answer.
         ASSERT_TRUE(WaitForBlock());

@@ -66,7 +66,7 @@ protected:
         if (HasFatalFailure())
             return;
         mRootB = mDisk.PathOf(L"driveB\\").GetData();
-        mEngine->SetRoots(mDisk.PathOf(L"driveA\\"), String(mRootB.c_str()));
+        mEngine->GetFolders().SetRoots(mDisk.PathOf(L"driveA\\"), String(mRootB.c_str()));
         for (const wchar_t* folder :
              {L"SAMPLES\\b", L"SAMPLES\\a\\y\\deep", L"SAMPLES\\a\\x", L"SAMPLES\\.hidden"})
             ASSERT_GE(NB::CreateFolderPath(String((mRootB + folder).c_str())), 0);

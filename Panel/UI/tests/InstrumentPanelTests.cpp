@@ -442,7 +442,7 @@ protected:
         InstrumentPanelTest::SetUp();
         if (HasFatalFailure())
             return;
-        mEngine->SetRoots(mWaves.PathOf(L"driveA\\"), mWaves.PathOf(L"driveB\\"));
+        mEngine->GetFolders().SetRoots(mWaves.PathOf(L"driveA\\"), mWaves.PathOf(L"driveB\\"));
         NB::CreateFolderPath(mWaves.PathOf(L"driveB\\SAMPLES"));
         mSamples = Find<LSampleControlPanel>(L"viewDevice/instrument/samplePanel/sampleControl");
         ASSERT_TRUE(mSamples);
@@ -588,7 +588,7 @@ protected:
         InstrumentPanelTest::SetUp();
         if (HasFatalFailure())
             return;
-        mEngine->SetRoots(mDisk.PathOf(L"A\\"), mDisk.PathOf(L"B\\"));
+        mEngine->GetFolders().SetRoots(mDisk.PathOf(L"A\\"), mDisk.PathOf(L"B\\"));
         for (const KestroFolderPath kind : {KestroFolderPath::RootASamples, KestroFolderPath::RootBSamples})
             mEngine->GetFolderMonitor(kind)->Stop();
         ASSERT_GE(NB::CreateFolderPath(mDisk.PathOf(L"A\\SAMPLES")), 0);
@@ -658,7 +658,7 @@ protected:
         InstrumentPanelTest::SetUp();
         if (HasFatalFailure())
             return;
-        mEngine->SetRoots(mDisk.PathOf(L"A\\"), mDisk.PathOf(L"B\\"));
+        mEngine->GetFolders().SetRoots(mDisk.PathOf(L"A\\"), mDisk.PathOf(L"B\\"));
         for (const KestroFolderPath kind :
              {KestroFolderPath::RootAInstruments, KestroFolderPath::RootBInstruments})
             mEngine->GetFolderMonitor(kind)->Stop();

@@ -187,7 +187,7 @@ TEST_F(KitEditorTest, TheKitNameFollowsOnlyAnAppliedKit)
 
     // Without the module neither a new kit nor an opened one is applied: the name stays.
     mSimulator.Unplug();
-    ASSERT_TRUE(WaitUntil([&] { return !mEngine->IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !mEngine->GetConnection().IsConnected(); }));
     EXPECT_EQ(0, mView->NewKit());
     EXPECT_EQ(mView->GetKitName(), NB::String(L"Short.kkt"));
     EXPECT_TRUE(FAILED(mView->OpenKitFile(longName.c_str())));

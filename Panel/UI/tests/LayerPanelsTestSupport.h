@@ -304,7 +304,8 @@ public:
     {
         for (const wchar_t* folder : {L"A\\SAMPLES", L"A\\INSTRUMENTS", L"B\\SAMPLES", L"B\\INSTRUMENTS"})
             mFolder.MakeFolder(folder);
-        engine.SetRoots((mFolder.Path() + L"\\A\\").c_str(), (mFolder.Path() + L"\\B\\").c_str());
+        engine.GetFolders().SetRoots((mFolder.Path() + L"\\A\\").c_str(),
+                                     (mFolder.Path() + L"\\B\\").c_str());
     }
 
     // The full path of a file below the scratch folder ("A\SAMPLES\kick.wav").

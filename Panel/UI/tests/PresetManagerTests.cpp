@@ -123,7 +123,7 @@ protected:
 TEST_F(PresetManagerTest, ALoadRequestAppliesEveryValueToTheModule)
 {
     Start();
-    ASSERT_TRUE(mEngine->IsConnected());
+    ASSERT_TRUE(mEngine->GetConnection().IsConnected());
     const int32_t setsBefore = mSimulator.Count(KSIM_COUNT_SETS);
     const std::wstring path =
         Write(L"kit.preset", Header() + Record(kPadByte, UInt8Value(77)) + Record(kLevel, UInt8Value(50)) +

@@ -296,7 +296,7 @@ protected:
             return;
         mRootA = String(mWaves.PathOf(L"driveA\\"));
         mRootB = String(mWaves.PathOf(L"driveB\\"));
-        mEngine->SetRoots(mRootA, mRootB);
+        mEngine->GetFolders().SetRoots(mRootA, mRootB);
         SetEngineHost(&mBoxHost);
         mApp->mSettings = &mSettings;
         Script() = DialogScript();

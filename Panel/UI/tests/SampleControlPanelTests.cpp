@@ -122,7 +122,7 @@ TEST_F(SampleControlTest, ARefusedMoveLosesNoZoneAndReportsTheFailure)
     ASSERT_EQ(Add(L"C:\\s\\b.wav", 1, 42, 2), 0);
     ASSERT_GE(mEngine->DisconnectFromDevice(), 0);
     mEngine->UpdateDeviceConnectionState();
-    ASSERT_FALSE(mEngine->IsConnected());
+    ASSERT_FALSE(mEngine->GetConnection().IsConnected());
     EXPECT_LT(mPanel->ChangeVelocityRange(1, 42, 43, 127), 0);
     Drain();
     EXPECT_EQ(Name(Zone(0)), L"C:\\s\\a.wav");

@@ -13,6 +13,7 @@
 
 #include "NBFramework/Notification/ApplicationServices.h"
 #include "NBFramework/Notification/NotificationCenter.h"
+#include "Panel/Engine/EngineConnection.h"
 #include "Panel/Engine/InstrumentFileFormat.h"
 #include "Panel/Engine/KitFileFormat.h"
 #include "Panel/Engine/RootModuleEngine.h"
@@ -214,7 +215,7 @@ public:
 bool RunEngine(int iterations)
 {
     NB::RCPtr<LRootModuleEngine> engine = LRootModuleEngine::Create();
-    if (!Check(engine->Initialize(0) == S_OK && engine->IsConnected(),
+    if (!Check(engine->Initialize(0) == S_OK && engine->GetConnection().IsConnected(),
                "engine connected to the stand-in module"))
         return false;
     // The module answers the connect with all its values and then its parameter block (-8): edits

@@ -5,6 +5,7 @@
 // agrees with the module once it is back, and the next edit and save work.
 
 #include "Panel/DeviceLink/tests/TempDrive.h"
+#include "Panel/Engine/EngineConnection.h"
 #include "Panel/Engine/EngineNotifications.h"
 #include "Panel/Engine/KitFileFormat.h"
 #include "Panel/Engine/tests/ContentPackageBuilder.h"
@@ -85,12 +86,12 @@ public:
             return NB::RCPtr<LDeviceCommunicationInterface>(mCable.Get());
         };
         ASSERT_EQ(S_OK, mEngine->Initialize(0));
-        ASSERT_TRUE(mEngine->IsConnected());
+        ASSERT_TRUE(mEngine->GetConnection().IsConnected());
         WaitForInitialLoad();
         NB::CreateFolderPath(NB::String((mFolder.Path() + L"\\driveA\\KITS").c_str()));
         NB::CreateFolderPath(NB::String(KitsB().c_str()));
-        mEngine->SetRoots(NB::String((mFolder.Path() + L"\\driveA\\").c_str()),
-                          NB::String((mFolder.Path() + L"\\driveB\\").c_str()));
+        mEngine->GetFolders().SetRoots(NB::String((mFolder.Path() + L"\\driveA\\").c_str()),
+                                       NB::String((mFolder.Path() + L"\\driveB\\").c_str()));
         // The file saved before the fault, which must come through it whole.
         ASSERT_EQ(S_OK, mEngine->SaveKitFile(NB::String(EarlierKit().c_str())));
         mEarlier = ReadBytes(EarlierKit());
@@ -119,7 +120,7 @@ public:
             [&]
             {
                 mRecorder->Drain();
-                return mEngine->IsConnected();
+                return mEngine->GetConnection().IsConnected();
             }));
         const bool agree = NBTest::WaitUntil(
             [&]
@@ -247,11 +248,12 @@ void UnpluggedDuringAUserContentExport(FaultInjectionTest& test)
     // The archive is whole: it brings the kit back.
     const std::wstring restored = test.mFolder.Path() + L"\\restored\\";
     NB::CreateFolderPath(NB::String(restored.c_str()));
-    test.mEngine->SetRoots(NB::String((test.mFolder.Path() + L"\\driveA\\").c_str()), NB::String(restored.c_str()));
+    test.mEngine->GetFolders().SetRoots(NB::String((test.mFolder.Path() + L"\\driveA\\").c_str()),
+                                        NB::String(restored.c_str()));
     EXPECT_EQ(S_OK, test.mEngine->ImportUserContent(NB::String(archive.c_str())));
     EXPECT_EQ(test.mEarlier, ReadBytes(restored + L"KITS\\Earlier.kkt"));
-    test.mEngine->SetRoots(NB::String((test.mFolder.Path() + L"\\driveA\\").c_str()),
-                           NB::String((test.mFolder.Path() + L"\\driveB\\").c_str()));
+    test.mEngine->GetFolders().SetRoots(NB::String((test.mFolder.Path() + L"\\driveA\\").c_str()),
+                                        NB::String((test.mFolder.Path() + L"\\driveB\\").c_str()));
 }
 
 void DriveFolderRemovedDuringASave(FaultInjectionTest& test)
@@ -312,7 +314,7 @@ void SetAnsweredWithAnError(FaultInjectionTest& test)
     EXPECT_LT(test.mEngine->GetDeviceLink()->SetParamValue(NB::ParamDescriptor(kEditedID),
                                                                NB::Variant(int32_t(300))), 0);
     EXPECT_EQ(before, test.mSimulator.Peek(kEditedID));
-    EXPECT_TRUE(test.mEngine->IsConnected());
+    EXPECT_TRUE(test.mEngine->GetConnection().IsConnected());
 }
 
 void UnpluggedDuringAContentImport(FaultInjectionTest& test)
@@ -383,7 +385,7 @@ void UserDriveGoneDuringAUserContentImport(FaultInjectionTest& test)
     ASSERT_TRUE(drive.IsMapped());
     NB::CreateFolderPath(NB::String((drive.Folder() + L"\\KITS").c_str()));
     ASSERT_TRUE(WriteBytes(drive.Folder() + L"\\KITS\\Earlier.kkt", {'o', 'l', 'd'}));
-    test.mEngine->SetRoots(NB::String(test.DriveA().c_str()), NB::String(drive.Root().c_str()));
+    test.mEngine->GetFolders().SetRoots(NB::String(test.DriveA().c_str()), NB::String(drive.Root().c_str()));
     drive.Unmap();
     EXPECT_LT(test.mEngine->ImportUserContent(NB::String(archive.c_str())), 0)
         << "the user is told the import failed";
@@ -394,8 +396,8 @@ void UserDriveGoneDuringAUserContentImport(FaultInjectionTest& test)
     // Plugged back, the import goes through.
     EXPECT_EQ(S_OK, test.mEngine->ImportUserContent(NB::String(archive.c_str())));
     EXPECT_EQ(test.mEarlier, ReadBytes(drive.Folder() + L"\\KITS\\Earlier.kkt"));
-    test.mEngine->SetRoots(NB::String(test.DriveA().c_str()),
-                           NB::String((test.mFolder.Path() + L"\\driveB\\").c_str()));
+    test.mEngine->GetFolders().SetRoots(NB::String(test.DriveA().c_str()),
+                                        NB::String((test.mFolder.Path() + L"\\driveB\\").c_str()));
 }
 
 const Fault kFaults[] = {

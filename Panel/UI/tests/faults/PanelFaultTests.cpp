@@ -27,7 +27,7 @@ protected:
 
     bool WaitForConnection(bool connected)
     {
-        return WaitUntil([&] { return mEngine->IsConnected() == connected; });
+        return WaitUntil([&] { return mEngine->GetConnection().IsConnected() == connected; });
     }
 };
 
