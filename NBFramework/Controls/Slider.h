@@ -19,13 +19,8 @@
 //
 // Threads: UI thread only.
 
-<<<<<<< HEAD
-#include "NBFramework/ControlBase/Control.h"
-#include "NBFramework/Utilities/Graphics/PointT.h"
-=======
 #include "NBFramework/Controls/Panel.h"
 #include "NBFramework/Utilities/Graphics/PointT.h"
->>>>>>> h-fw2
 
 namespace NB
 {
