@@ -71,3 +71,62 @@ TEST_F(PanelFaultTest, AfterAnUnplugDuringTheLoadTheKnobsShowWhatTheModuleHolds)
     EXPECT_NEAR(turned, 43, 1);
     EXPECT_TRUE(WaitForModule(levelID, Variant(static_cast<uint8_t>(turned))));
 }
+
+TEST_F(PanelFaultTest, AValueTheLevelCannotHoldLeavesTheKnobAtItsLastGoodValue)
+{
+    const RCPtr<LNumUpDownWithKnobOrSliderPanel> level = Control(LAmplifierPanel::kLevelOffset);
+    const RCPtr<LNumUpDownWithKnobOrSliderPanel> decay = Control(LAmplifierPanel::kDecayOffset);
+    ASSERT_TRUE(level && decay);
+    const int32_t levelID = kInstrumentAmplifierID + LAmplifierPanel::kLevelOffset;
+    const int32_t decayID = kInstrumentAmplifierID + LAmplifierPanel::kDecayOffset;
+    ASSERT_EQ(mSimulator.Turn(levelID, Variant(static_cast<uint8_t>(33))), 0);
+    ASSERT_TRUE(WaitUntil([&] { return KnobShows(*level) == 33; }));
+
+    // Plugged back, the module answers the load with 300 for the 8-bit level: no value the level can
+    // mean. The knob shows neither it, nor its end of range, nor the 44 of its low byte.
+    ASSERT_EQ(mSimulator.Unplug(), 0);
+    ASSERT_TRUE(WaitForConnection(false));
+    ASSERT_EQ(mSimulator.Turn(decayID, Variant(static_cast<uint8_t>(50))), 0);
+    ASSERT_EQ(mSimulator.SetReadFault(KSIM_READS_OUT_OF_RANGE, levelID, Variant(static_cast<uint16_t>(300))), 0);
+    ASSERT_EQ(mSimulator.Plug(), 0);
+    ASSERT_TRUE(WaitForConnection(true));
+    EXPECT_TRUE(WaitUntil([&] { return KnobShows(*decay) == 50; })) << "the rest of the load arrives";
+    EXPECT_EQ(KnobShows(*level), 33);
+    EXPECT_EQ(level->GetNumericUpDown()->GetTextBox()->GetText(), NB::String(L"33"));
+
+    // The module sound again: the next read shows what it holds, and the knob works.
+    ASSERT_EQ(mSimulator.SetReadFault(KSIM_READS_ANSWERED), 0);
+    ASSERT_EQ(mSimulator.Unplug(), 0);
+    ASSERT_TRUE(WaitForConnection(false));
+    ASSERT_EQ(mSimulator.Turn(levelID, Variant(static_cast<uint8_t>(35))), 0);
+    ASSERT_EQ(mSimulator.Plug(), 0);
+    ASSERT_TRUE(WaitForConnection(true));
+    EXPECT_TRUE(WaitUntil([&] { return KnobShows(*level) == 35; }));
+    TurnKnob(*level->GetKnob(), 10);
+    EXPECT_TRUE(WaitForModule(levelID, Variant(static_cast<uint8_t>(KnobShows(*level)))));
+}
+
+TEST_F(PanelFaultTest, WhileTheModuleRefusesToBeReadTheKnobsKeepWhatTheyShowed)
+{
+    const RCPtr<LNumUpDownWithKnobOrSliderPanel> level = Control(LAmplifierPanel::kLevelOffset);
+    ASSERT_TRUE(level);
+    const int32_t levelID = kInstrumentAmplifierID + LAmplifierPanel::kLevelOffset;
+    const long shown = KnobShows(*level);
+
+    // Back, but every read of the module fails: the editor does not take it as connected, so the
+    // knob goes on showing what it showed, not a value the module may no longer hold.
+    ASSERT_EQ(mSimulator.Unplug(), 0);
+    ASSERT_TRUE(WaitForConnection(false));
+    ASSERT_EQ(mSimulator.Turn(levelID, Variant(static_cast<uint8_t>(55))), 0);
+    ASSERT_EQ(mSimulator.SetReadFault(KSIM_READS_REFUSED), 0);
+    const int32_t connects = mSimulator.Count(KSIM_COUNT_CONNECTS);
+    ASSERT_EQ(mSimulator.Plug(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return mSimulator.Count(KSIM_COUNT_CONNECTS) >= connects + 2; }));
+    EXPECT_FALSE(mEngine->IsConnected()) << "the module shows as not connected";
+    EXPECT_EQ(KnobShows(*level), shown);
+
+    // Read again once it answers: the knob shows what it holds.
+    ASSERT_EQ(mSimulator.SetReadFault(KSIM_READS_ANSWERED), 0);
+    ASSERT_TRUE(WaitForConnection(true));
+    EXPECT_TRUE(WaitUntil([&] { return KnobShows(*level) == 55; }));
+}
