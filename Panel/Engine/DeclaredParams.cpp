@@ -45,12 +45,13 @@ NB::Variant ClampToField(uint32_t code, const NB::Variant& value)
     const uint32_t bits = 8 * NBVariant_GetScalarWidth(code);
     const auto isInteger = [](uint32_t type)
     {
-        return (type > NB::VariantTypeBool && type <= NB::VariantTypeUInt32) || type == NB::VariantTypeInt64 ||
-               type == NB::VariantTypeUInt64;
+        return (type > NB::VariantTypeBool && type <= NB::VariantTypeUInt32) ||
+               type == NB::VariantTypeInt64 || type == NB::VariantTypeUInt64;
     };
     if (!isInteger(code) || bits >= 64 || !isInteger(value.GetTypeCode()) || field.CanHold(value))
         return value;
-    const bool isSigned = code == NB::VariantTypeInt8 || code == NB::VariantTypeInt16 || code == NB::VariantTypeInt32;
+    const bool isSigned =
+        code == NB::VariantTypeInt8 || code == NB::VariantTypeInt16 || code == NB::VariantTypeInt32;
     const int64_t lowest = isSigned ? -(int64_t(1) << (bits - 1)) : 0;
     const int64_t highest = isSigned ? (int64_t(1) << (bits - 1)) - 1 : (int64_t(1) << bits) - 1;
     const bool above = value.GetTypeCode() == NB::VariantTypeUInt64 || value.ToInt64() > highest;

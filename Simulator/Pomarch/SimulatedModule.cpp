@@ -542,7 +542,8 @@ int32_t LSimulatedModule::CheckReadable(const NBVariantData* deviceID) const
     return mReadFault == KSIM_READS_REFUSED ? kReadRefused : S_OK;
 }
 
-const WireValue& LSimulatedModule::ValueToDeliver(const Delivery& delivery, int32_t id, const WireValue& held) const
+const WireValue& LSimulatedModule::ValueToDeliver(const Delivery& delivery, int32_t id,
+                                                  const WireValue& held) const
 {
     return delivery.mRead && mReadFault == KSIM_READS_OUT_OF_RANGE && id == mFaultID ? mFaultValue : held;
 }

@@ -101,7 +101,8 @@ public:
     // How the module answers reads from now on (a broken module; see KSIM_SetReadFault).
     int32_t SetReadFault(KSimReadFault fault, int32_t id = -1, const NB::Variant& value = NB::Variant())
     {
-        return Call<KSIM_SetReadFaultFn>("KSIM_SetReadFault", static_cast<int32_t>(fault), id, value.GetAbiView());
+        return Call<KSIM_SetReadFaultFn>("KSIM_SetReadFault", static_cast<int32_t>(fault), id,
+                                         value.GetAbiView());
     }
 
     // Any exported function of the library, by name.

@@ -113,7 +113,8 @@ protected:
     }
     HRESULT WriteSavedFile(const NB::String& path, const std::vector<uint8_t>& bytes) override
     {
-        return mSavedFileWriter ? mSavedFileWriter(path, bytes) : LRootModuleEngine::WriteSavedFile(path, bytes);
+        return mSavedFileWriter ? mSavedFileWriter(path, bytes)
+                                : LRootModuleEngine::WriteSavedFile(path, bytes);
     }
 
 private:

@@ -476,7 +476,8 @@ TEST_F(DeviceViewFileCommandsTest, ASaveAsThatMeetsAFullDriveSaysSoOnBothPages)
         ASSERT_FALSE(before.empty());
 
         // The drive is full: the new file cannot be written.
-        mEngine->mSavedFileWriter = [](const String&, const std::vector<uint8_t>&) { return HRESULT(E_FAIL); };
+        mEngine->mSavedFileWriter = [](const String&, const std::vector<uint8_t>&)
+        { return HRESULT(E_FAIL); };
         mLog.clear();
         mScript.mAnswers = {c.path};
         Choose(NID_MENU_FILE_SAVEAS_PRESET_TO_FILE);

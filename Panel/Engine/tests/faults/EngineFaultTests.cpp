@@ -68,7 +68,8 @@ public:
         const std::wstring root = dos;
         HeapFree(GetProcessHeap(), 0, dos);
         ULARGE_INTEGER total = {};
-        if (!GetDiskFreeSpaceExW((root + L"\\").c_str(), nullptr, &total, nullptr) || total.QuadPart > kMaxSize)
+        if (!GetDiskFreeSpaceExW((root + L"\\").c_str(), nullptr, &total, nullptr) ||
+            total.QuadPart > kMaxSize)
             return;
         mFolder = root + L"\\faults-" + std::to_wstring(GetCurrentProcessId());
         mReal = CreateDirectoryW(mFolder.c_str(), nullptr) != FALSE;
@@ -566,7 +567,8 @@ void ReadsRefusedWhenTheModuleComesBack(FaultInjectionTest& test)
     const int32_t connects = test.mSimulator.Count(KSIM_COUNT_CONNECTS);
     test.mSimulator.Plug();
     // The engine's loop tries the module again on every pass; each try is refused.
-    ASSERT_TRUE(NBTest::WaitUntil([&] { return test.mSimulator.Count(KSIM_COUNT_CONNECTS) >= connects + 2; }));
+    ASSERT_TRUE(
+        NBTest::WaitUntil([&] { return test.mSimulator.Count(KSIM_COUNT_CONNECTS) >= connects + 2; }));
     test.mRecorder->Drain();
     EXPECT_EQ(State::NotConnected, test.mEngine->GetDeviceConnectionState())
         << "the user sees the module as not connected";
@@ -585,7 +587,8 @@ void ReadAnsweredOutsideTheRange(FaultInjectionTest& test)
     test.Set(kEditedID, NB::Variant(uint8_t(21)));
     test.PullTheCable();
     ASSERT_EQ(S_OK, test.mSimulator.Turn(kLateID, ChangedValue(test.mSimulator.Peek(kLateID))));
-    ASSERT_EQ(S_OK, test.mSimulator.SetReadFault(KSIM_READS_OUT_OF_RANGE, kEditedID, NB::Variant(uint16_t(300))));
+    ASSERT_EQ(S_OK,
+              test.mSimulator.SetReadFault(KSIM_READS_OUT_OF_RANGE, kEditedID, NB::Variant(uint16_t(300))));
     test.mRecorder->Clear();
     test.mSimulator.Plug();
     ASSERT_TRUE(test.WaitForState(State::Connected));
