@@ -43,12 +43,8 @@ NB::Variant ClampToField(uint32_t code, const NB::Variant& value)
 {
     const ParamSpec field = {"", static_cast<NB::VariantTypeCode>(code), 0};
     const uint32_t bits = 8 * NBVariant_GetScalarWidth(code);
-    const auto isInteger = [](uint32_t type)
-    {
-        return (type > NB::VariantTypeBool && type <= NB::VariantTypeUInt32) ||
-               type == NB::VariantTypeInt64 || type == NB::VariantTypeUInt64;
-    };
-    if (!isInteger(code) || bits >= 64 || !isInteger(value.GetTypeCode()) || field.CanHold(value))
+    if (!IsIntegerTypeCode(code) || code == NB::VariantTypeBool || bits >= 64 ||
+        !IsIntegerTypeCode(value.GetTypeCode()) || field.CanHold(value))
         return value;
     const bool isSigned =
         code == NB::VariantTypeInt8 || code == NB::VariantTypeInt16 || code == NB::VariantTypeInt32;
@@ -153,14 +149,9 @@ NB::Variant MakeDeclaredScalar(uint32_t position, int64_t number)
 
 NB::Variant ToDeclaredWidth(uint32_t position, const NB::Variant& value)
 {
-    const auto isInteger = [](uint32_t type)
-    {
-        return (type >= NB::VariantTypeBool && type <= NB::VariantTypeUInt32) ||
-               type == NB::VariantTypeInt64 || type == NB::VariantTypeUInt64;
-    };
     const ParamSpec* spec = FindDeclaredParam(position);
-    if (spec == nullptr || spec->mType == value.GetTypeCode() || !isInteger(spec->mType) ||
-        !isInteger(value.GetTypeCode()))
+    if (spec == nullptr || spec->mType == value.GetTypeCode() || !IsIntegerTypeCode(spec->mType) ||
+        !IsIntegerTypeCode(value.GetTypeCode()))
         return value;
     return MakeDeclaredScalar(position, value.ToInt64());
 }

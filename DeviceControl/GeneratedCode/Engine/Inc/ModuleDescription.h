@@ -39,6 +39,9 @@ private:
     uint32_t mCount = 0;
 };
 
+// True for the integer type codes: bool, the 8- to 32-bit integers and the 64-bit integers.
+bool IsIntegerTypeCode(uint32_t code);
+
 // One parameter a module owns itself, at the offset of its place in the table.
 // Type codes: the scalars, VariantTypeString (whose default is the empty text, size 1) and
 // VariantTypeArray (mElementCount elements of mElementType, each mDefault).

@@ -18,16 +18,10 @@ NB::Variant MakeScalar(NB::VariantTypeCode code, int32_t value)
     result.SetValue(code, bytes, width);
     return result;
 }
-bool IsIntegerCode(uint32_t code)
-{
-    return (code >= NB::VariantTypeBool && code <= NB::VariantTypeUInt32) || code == NB::VariantTypeInt64 ||
-           code == NB::VariantTypeUInt64;
-}
-
 // Whether an integer value's bits fit a field of the integer type code, read signed or unsigned.
 bool FitsIntegerField(uint32_t code, const NB::Variant& value)
 {
-    if (!IsIntegerCode(value.GetTypeCode()))
+    if (!IsIntegerTypeCode(value.GetTypeCode()))
         return false;
     if (code == NB::VariantTypeBool)
         return value.GetTypeCode() != NB::VariantTypeUInt64 ? (value.ToInt64() == 0 || value.ToInt64() == 1)
@@ -42,6 +36,12 @@ bool FitsIntegerField(uint32_t code, const NB::Variant& value)
 }
 
 } // namespace
+
+bool IsIntegerTypeCode(uint32_t code)
+{
+    return (code >= NB::VariantTypeBool && code <= NB::VariantTypeUInt32) || code == NB::VariantTypeInt64 ||
+           code == NB::VariantTypeUInt64;
+}
 
 bool ParamSpec::CanHold(const NB::Variant& value) const
 {
@@ -67,9 +67,9 @@ bool ParamSpec::CanHold(const NB::Variant& value) const
     }
     case NB::VariantTypeFloat:
     case NB::VariantTypeDouble:
-        return code == NB::VariantTypeFloat || code == NB::VariantTypeDouble || IsIntegerCode(code);
+        return code == NB::VariantTypeFloat || code == NB::VariantTypeDouble || IsIntegerTypeCode(code);
     default:
-        return IsIntegerCode(mType) && FitsIntegerField(mType, value);
+        return IsIntegerTypeCode(mType) && FitsIntegerField(mType, value);
     }
 }
 
