@@ -36,10 +36,28 @@ uint64_t GetScalarBits(uint32_t code, const NB::Variant& value)
     }
 }
 
+// A whole number that a field of the integer type code cannot hold (300 in an 8-bit field), clamped to
+// the nearest end of that type's range; any other value as it is. A file has no room for more, and
+// the low bytes alone would be a value nobody set.
+NB::Variant ClampToField(uint32_t code, const NB::Variant& value)
+{
+    const ParamSpec field = {"", static_cast<NB::VariantTypeCode>(code), 0};
+    const uint32_t bits = 8 * NBVariant_GetScalarWidth(code);
+    if (!IsIntegerTypeCode(code) || code == NB::VariantTypeBool || bits >= 64 ||
+        !IsIntegerTypeCode(value.GetTypeCode()) || field.CanHold(value))
+        return value;
+    const bool isSigned =
+        code == NB::VariantTypeInt8 || code == NB::VariantTypeInt16 || code == NB::VariantTypeInt32;
+    const int64_t lowest = isSigned ? -(int64_t(1) << (bits - 1)) : 0;
+    const int64_t highest = isSigned ? (int64_t(1) << (bits - 1)) - 1 : (int64_t(1) << bits) - 1;
+    const bool above = value.GetTypeCode() == NB::VariantTypeUInt64 || value.ToInt64() > highest;
+    return NB::Variant(above ? highest : lowest);
+}
+
 void WriteScalar(LChunkWriter& writer, uint32_t code, const NB::Variant& value)
 {
     const uint32_t width = NBVariant_GetScalarWidth(code);
-    const uint64_t bits = GetScalarBits(code, value);
+    const uint64_t bits = GetScalarBits(code, ClampToField(code, value));
     for (uint32_t i = 0; i < width; ++i)
         writer.WriteU8(static_cast<uint8_t>(bits >> (8 * i)));
 }
@@ -131,14 +149,9 @@ NB::Variant MakeDeclaredScalar(uint32_t position, int64_t number)
 
 NB::Variant ToDeclaredWidth(uint32_t position, const NB::Variant& value)
 {
-    const auto isInteger = [](uint32_t type)
-    {
-        return (type >= NB::VariantTypeBool && type <= NB::VariantTypeUInt32) ||
-               type == NB::VariantTypeInt64 || type == NB::VariantTypeUInt64;
-    };
     const ParamSpec* spec = FindDeclaredParam(position);
-    if (spec == nullptr || spec->mType == value.GetTypeCode() || !isInteger(spec->mType) ||
-        !isInteger(value.GetTypeCode()))
+    if (spec == nullptr || spec->mType == value.GetTypeCode() || !IsIntegerTypeCode(spec->mType) ||
+        !IsIntegerTypeCode(value.GetTypeCode()))
         return value;
     return MakeDeclaredScalar(position, value.ToInt64());
 }

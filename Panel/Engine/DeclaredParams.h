@@ -34,8 +34,10 @@ NB::Variant ToDeclaredWidth(uint32_t position, const NB::Variant& value);
 // Bytes a value of the parameter takes in a file: the scalar's width, or element count times element
 // width for an array; 0 for texts, which files store as indexes.
 uint32_t GetStoredWidth(const ParamSpec& spec);
-// Writes value at the parameter's width: integers as their low bytes, an array element by element at
-// the element type's width (a missing element as the declared default).
+// Writes value at the parameter's width: integers as their low bytes, a number that does not fit the
+// width in either its signed or unsigned reading (300 for 8 bits) clamped to the declared type's range
+// first; an array element by element at the element type's width (a missing element as the declared
+// default).
 void WriteDeclaredValue(LChunkWriter& writer, const ParamSpec& spec, const NB::Variant& value);
 // Reads a value of the parameter's type (an array of its element type). False, taking nothing, when the
 // bytes are not all there.

@@ -76,7 +76,7 @@ HRESULT LEngineInstrumentFiles::Save(const NB::String& path)
     HRESULT result = BuildInstrumentFile(model, path, writer, updates);
     if (FAILED(result))
         return result;
-    result = WriteChunkFile(path, writer.GetBytes());
+    result = mEngine.WriteSavedFile(path, writer.GetBytes());
     if (FAILED(result))
         return result;
     // Once the file is in place: the instrument's path and each zone's code, as the module is to

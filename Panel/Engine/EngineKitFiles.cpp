@@ -38,7 +38,7 @@ HRESULT LEngineKitFiles::Save(const NB::String& path)
     LEngineParamSource model(mEngine);
     LChunkWriter writer;
     BuildKitFile(model, writer);
-    return WriteChunkFile(path, writer.GetBytes());
+    return mEngine.WriteSavedFile(path, writer.GetBytes());
 }
 
 HRESULT LEngineKitFiles::Load(const NB::String& path)

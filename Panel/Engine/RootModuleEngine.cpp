@@ -426,6 +426,11 @@ HRESULT LRootModuleEngine::MatchesItsFile(HRESULT result)
     return result;
 }
 
+HRESULT LRootModuleEngine::WriteSavedFile(const NB::String& path, const std::vector<uint8_t>& bytes)
+{
+    return WriteChunkFile(path, bytes);
+}
+
 HRESULT LRootModuleEngine::SaveKitFile(const NB::String& path)
 {
     return MatchesItsFile(mKitFiles->Save(path));

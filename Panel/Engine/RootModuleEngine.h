@@ -60,6 +60,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class LDeviceCommunicationInterface;
 class LDiskFinder;
@@ -300,10 +301,16 @@ protected:
     // The drive search of a remount: the disk finder's FindDrives (0 when both drives were found);
     // tests answer with folders of their own.
     virtual HRESULT FindModuleDrives(NB::String& rootA, NB::String& rootB, DWORD timeoutMs);
+    // Where a saved kit or instrument file reaches the drive: WriteChunkFile, which replaces the file
+    // only once the new one is whole. Tests stand in a drive that fills up.
+    virtual HRESULT WriteSavedFile(const NB::String& path, const std::vector<uint8_t>& bytes);
 
 private:
     // The tests reach the suppress flag, the threads and the MIDI device through it.
     friend class LRootModuleEngineTestAccess;
+    // The saves write through WriteSavedFile.
+    friend class LEngineKitFiles;
+    friend class LEngineInstrumentFiles;
     // The remount's module side (the MIDI device, the keep-alive and the two waits above), as the
     // import sees it.
     class LRemountSteps;

@@ -18,6 +18,8 @@ namespace
 
 // What a call that needs the device answers while it is unplugged or not connected.
 const int32_t kDeviceNotConnected = HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
+// What a read answers while reads are refused (KSIM_READS_REFUSED).
+const int32_t kReadRefused = HRESULT_FROM_WIN32(ERROR_IO_DEVICE);
 
 // The module's texts for ids -9 and -10.
 const char kMakerName[] = "Quorel";
@@ -206,7 +208,7 @@ int32_t LSimulatedModule::IsConnected(int32_t deviceIndex)
 int32_t LSimulatedModule::RequestRanges(const NBVariantData* deviceID, const NBVariantData* ranges)
 {
     std::lock_guard<std::mutex> lock(mLock);
-    const int32_t online = CheckOnline(deviceID);
+    const int32_t online = CheckReadable(deviceID);
     if (online < 0)
         return online;
     std::vector<RecordView> records;
@@ -229,6 +231,7 @@ int32_t LSimulatedModule::RequestRanges(const NBVariantData* deviceID, const NBV
             Delivery delivery;
             delivery.mFirst = static_cast<int32_t>(id);
             delivery.mCount = static_cast<int32_t>(std::min<int64_t>(kListRecords, end - id));
+            delivery.mRead = true;
             deliveries.push_back(delivery);
         }
     }
@@ -244,7 +247,7 @@ int32_t LSimulatedModule::RequestRanges(const NBVariantData* deviceID, const NBV
 int32_t LSimulatedModule::RequestValues(const NBVariantData* deviceID, const NBVariantData* descriptors)
 {
     std::lock_guard<std::mutex> lock(mLock);
-    const int32_t online = CheckOnline(deviceID);
+    const int32_t online = CheckReadable(deviceID);
     if (online < 0)
         return online;
     std::vector<RecordView> records;
@@ -265,6 +268,7 @@ int32_t LSimulatedModule::RequestValues(const NBVariantData* deviceID, const NBV
     for (size_t i = 0; i < delivery.mIDs.size(); i += kListRecords)
     {
         Delivery part;
+        part.mRead = true;
         part.mIDs.assign(delivery.mIDs.begin() + i,
                          delivery.mIDs.begin() + std::min(delivery.mIDs.size(), i + kListRecords));
         mDeliveries.push_back(part);
@@ -277,7 +281,7 @@ int32_t LSimulatedModule::GetValue(const NBVariantData* deviceID, const PomarchP
                                    NBVariantData* out)
 {
     std::lock_guard<std::mutex> lock(mLock);
-    const int32_t online = CheckOnline(deviceID);
+    const int32_t online = CheckReadable(deviceID);
     if (online < 0)
         return online;
     if (descriptor == nullptr || out == nullptr)
@@ -285,7 +289,9 @@ int32_t LSimulatedModule::GetValue(const NBVariantData* deviceID, const PomarchP
     WireValue value;
     if (!IsEmptyQualifier(descriptor->mQualifier) || !ReadStored(descriptor->mID, value))
         return E_INVALIDARG;
-    return WriteVariant(value, out) == 0 ? S_OK : E_OUTOFMEMORY;
+    Delivery read;
+    read.mRead = true;
+    return WriteVariant(ValueToDeliver(read, descriptor->mID, value), out) == 0 ? S_OK : E_OUTOFMEMORY;
 }
 
 int32_t LSimulatedModule::SetValue(const NBVariantData* deviceID, const PomarchParamDescriptor* descriptor,
@@ -397,6 +403,9 @@ int32_t LSimulatedModule::Reset()
     mDeliveryLimit = -1;
     mCounts.assign(KSIM_COUNTER_COUNT, 0);
     mEchoEdits = false;
+    mReadFault = KSIM_READS_ANSWERED;
+    mFaultID = -1;
+    mFaultValue = WireValue();
     mFirstDeliveryBegan = 0;
     mLastDeliveryBegan = 0;
     mLastDeliveryEnded = 0;
@@ -489,6 +498,28 @@ int32_t LSimulatedModule::GetDeliveryTimes(int64_t* firstBegan, int64_t* lastBeg
     return S_OK;
 }
 
+int32_t LSimulatedModule::SetReadFault(int32_t fault, int32_t id, const NBVariantData* value)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    WireValue wire;
+    switch (fault)
+    {
+    case KSIM_READS_ANSWERED:
+    case KSIM_READS_REFUSED:
+        break;
+    case KSIM_READS_OUT_OF_RANGE:
+        if (!IsParamID(id) || value == nullptr || !ReadVariant(value, wire))
+            return E_INVALIDARG;
+        break;
+    default:
+        return E_INVALIDARG;
+    }
+    mReadFault = fault;
+    mFaultID = fault == KSIM_READS_OUT_OF_RANGE ? id : -1;
+    mFaultValue = wire;
+    return S_OK;
+}
+
 // --- Under the lock --------------------------------------------------------------------------------
 
 bool LSimulatedModule::IsLocalDevice(const NBVariantData* deviceID) const
@@ -501,6 +532,20 @@ int32_t LSimulatedModule::CheckOnline(const NBVariantData* deviceID) const
     if (!IsLocalDevice(deviceID))
         return E_INVALIDARG;
     return mPlugged && mConnected ? S_OK : kDeviceNotConnected;
+}
+
+int32_t LSimulatedModule::CheckReadable(const NBVariantData* deviceID) const
+{
+    const int32_t online = CheckOnline(deviceID);
+    if (online < 0)
+        return online;
+    return mReadFault == KSIM_READS_REFUSED ? kReadRefused : S_OK;
+}
+
+const WireValue& LSimulatedModule::ValueToDeliver(const Delivery& delivery, int32_t id,
+                                                  const WireValue& held) const
+{
+    return delivery.mRead && mReadFault == KSIM_READS_OUT_OF_RANGE && id == mFaultID ? mFaultValue : held;
 }
 
 bool LSimulatedModule::ReadStored(int32_t id, WireValue& out) const
@@ -594,7 +639,7 @@ std::vector<uint8_t> LSimulatedModule::EncodeList(const Delivery& delivery, int3
         const int32_t id = delivery.mFirst + i;
         if (!IsParamID(id))
             continue;
-        AppendParamValue(list, id, mValues[id]);
+        AppendParamValue(list, id, ValueToDeliver(delivery, id, mValues[id]));
         ++records;
     }
     WireValue special;
@@ -602,7 +647,7 @@ std::vector<uint8_t> LSimulatedModule::EncodeList(const Delivery& delivery, int3
     {
         if (!ReadStored(id, special))
             continue;
-        AppendParamValue(list, id, special);
+        AppendParamValue(list, id, ValueToDeliver(delivery, id, special));
         ++records;
     }
     return list;

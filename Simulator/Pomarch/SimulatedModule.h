@@ -64,6 +64,7 @@ public:
     int32_t GetCount(int32_t counter);
     int32_t SetEchoEdits(bool on);
     int32_t GetDeliveryTimes(int64_t* firstBegan, int64_t* lastBegan, int64_t* lastEnded);
+    int32_t SetReadFault(int32_t fault, int32_t id, const NBVariantData* value);
 
 private:
     // One list to hand over: the ids first .. first + count - 1, or the ids listed.
@@ -72,11 +73,17 @@ private:
         int32_t mFirst = 0;
         int32_t mCount = 0;
         std::vector<int32_t> mIDs;
+        // An answer to a read (which a read fault alters), not a change made on the module.
+        bool mRead = false;
     };
 
     // Under mLock.
     bool IsLocalDevice(const NBVariantData* deviceID) const;
     int32_t CheckOnline(const NBVariantData* deviceID) const;
+    // CheckOnline, then the error a read answers while reads are refused.
+    int32_t CheckReadable(const NBVariantData* deviceID) const;
+    // The value a list hands over for id: what the module holds, or the read fault's value.
+    const WireValue& ValueToDeliver(const Delivery& delivery, int32_t id, const WireValue& held) const;
     bool ReadStored(int32_t id, WireValue& out) const;
     int32_t Store(int32_t id, const WireValue& value);
     // Queues the report of a value the editor set, when echoing is on and the id is a parameter's;
@@ -107,6 +114,9 @@ private:
     std::thread::id mDeliveryThreadID;
     std::vector<int32_t> mCounts;
     bool mEchoEdits = false;
+    int32_t mReadFault = 0; // a KSimReadFault
+    int32_t mFaultID = -1;
+    WireValue mFaultValue;
     // QueryPerformanceCounter ticks of the first delivery since the connect and of the latest.
     int64_t mFirstDeliveryBegan = 0;
     int64_t mLastDeliveryBegan = 0;

@@ -31,6 +31,15 @@ extern "C"
         KSIM_COUNTER_COUNT = 6
     };
 
+    /* How the module answers the editor's reads, for KSIM_SetReadFault. */
+    enum KSimReadFault
+    {
+        KSIM_READS_ANSWERED = 0,     /* as a sound module does */
+        KSIM_READS_REFUSED = 1,      /* every read fails with an error and nothing is handed over */
+        KSIM_READS_OUT_OF_RANGE = 2, /* answered, but one parameter's record carries a value of the
+                                      * caller's choosing in place of what the module holds */
+    };
+
     /* Back to the state of a freshly plugged module: every parameter at its default, plugged in, not
  * connected, counters at 0, no delivery limit. Pending deliveries are dropped. Returns 0. */
     typedef int32_t(KSIM_CALL* KSIM_ResetFn)(void);
@@ -62,6 +71,14 @@ extern "C"
  * E_POINTER for a null pointer. */
     typedef int32_t(KSIM_CALL* KSIM_GetDeliveryTimesFn)(int64_t* firstBegan, int64_t* lastBegan,
                                                         int64_t* lastEnded);
+    /* A broken module, as a person cannot make one but a faulty module or cable can: how the module answers
+ * the editor's reads (QZRP_RequestParamRanges, QZRP_RequestParamValues, QZRP_GetParamValue). With
+ * KSIM_READS_OUT_OF_RANGE, every answer to a read carries value for parameter id (the caller makes it one
+ * the parameter cannot hold); what the module holds does not change, and changes made on the module are
+ * reported as they are. id and value are read only for KSIM_READS_OUT_OF_RANGE. KSIM_READS_ANSWERED
+ * after a reset. 0; E_INVALIDARG for another fault, or an id the module does not have or a value it
+ * cannot read with KSIM_READS_OUT_OF_RANGE. */
+    typedef int32_t(KSIM_CALL* KSIM_SetReadFaultFn)(int32_t fault, int32_t id, const NBVariantData* value);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -61,6 +61,11 @@ KSIM_EXPORT int32_t KSIM_CALL KSIM_GetDeliveryTimes(int64_t* firstBegan, int64_t
                    { return LSimulatedModule::Get().GetDeliveryTimes(firstBegan, lastBegan, lastEnded); });
 }
 
+KSIM_EXPORT int32_t KSIM_CALL KSIM_SetReadFault(int32_t fault, int32_t id, const NBVariantData* value)
+{
+    return Guarded([&] { return LSimulatedModule::Get().SetReadFault(fault, id, value); });
+}
+
 static_assert(std::is_same<decltype(&KSIM_Reset), KSIM_ResetFn>::value, "KSIM_Reset");
 static_assert(std::is_same<decltype(&KSIM_TurnValue), KSIM_TurnValueFn>::value, "KSIM_TurnValue");
 static_assert(std::is_same<decltype(&KSIM_GetValue), KSIM_GetValueFn>::value, "KSIM_GetValue");
@@ -73,3 +78,4 @@ static_assert(std::is_same<decltype(&KSIM_GetCount), KSIM_GetCountFn>::value, "K
 static_assert(std::is_same<decltype(&KSIM_SetEchoEdits), KSIM_SetEchoEditsFn>::value, "KSIM_SetEchoEdits");
 static_assert(std::is_same<decltype(&KSIM_GetDeliveryTimes), KSIM_GetDeliveryTimesFn>::value,
               "KSIM_GetDeliveryTimes");
+static_assert(std::is_same<decltype(&KSIM_SetReadFault), KSIM_SetReadFaultFn>::value, "KSIM_SetReadFault");

@@ -281,6 +281,51 @@ TEST_F(PomarchInterfaceTest, RequestsOneValueAsAOneRecordList)
     EXPECT_EQ(uint32_t(NB::VariantTypeBlob), LCollector::ValueAt(lists[0], 0).GetTypeCode());
 }
 
+TEST_F(PomarchInterfaceTest, ABrokenModuleRefusesReadsOrAnswersThemWithAValueOfTheTestsChoosing)
+{
+    PomarchInterface binding;
+    binding.ConnectDevice(&mLocalDevice, &LCollector::Callback, &mCollector);
+    const ParamDescriptor level(kAmplifierLevel);
+    const ParamDescriptor block(-8);
+    NB::ParamRanges ranges;
+    const NB::ParamRange range{kAmplifierLevel, 2};
+    ranges.Set(&range, 1);
+
+    // Refused: every read fails and nothing is handed over; a set still works.
+    ASSERT_EQ(0, mModule.SetReadFault(KSIM_READS_REFUSED));
+    Variant read;
+    EXPECT_LT(binding.RequestParamRanges(&mLocalDevice, &ranges), 0);
+    EXPECT_LT(binding.RequestParamValue(&mLocalDevice, &block), 0);
+    EXPECT_LT(binding.GetParamValue(&mLocalDevice, &level, &read), 0);
+    Variant set(uint8_t(91));
+    EXPECT_EQ(0, binding.SetParamValue(&mLocalDevice, &level, &set));
+    ASSERT_TRUE(mModule.WaitIdle());
+    EXPECT_TRUE(mCollector.Lists().empty());
+
+    // Out of range: a read carries the chosen value for the level; the module holds its own, and a
+    // change made on the module is reported as it is.
+    const Variant outside(uint16_t(300));
+    ASSERT_EQ(0, mModule.SetReadFault(KSIM_READS_OUT_OF_RANGE, kAmplifierLevel, outside));
+    EXPECT_EQ(0, binding.GetParamValue(&mLocalDevice, &level, &read));
+    EXPECT_EQ(outside, read);
+    EXPECT_EQ(0, binding.RequestParamRanges(&mLocalDevice, &ranges));
+    ASSERT_TRUE(mModule.WaitIdle());
+    ASSERT_FALSE(mCollector.Lists().empty());
+    EXPECT_EQ(kAmplifierLevel, LCollector::IDAt(mCollector.Lists()[0], 0));
+    EXPECT_EQ(outside, LCollector::ValueAt(mCollector.Lists()[0], 0));
+    EXPECT_EQ(Variant(uint8_t(91)), mModule.Peek(kAmplifierLevel));
+    ASSERT_EQ(0, mModule.Turn(kAmplifierLevel, Variant(uint8_t(92))));
+    ASSERT_TRUE(mModule.WaitIdle());
+    EXPECT_EQ(Variant(uint8_t(92)), LCollector::ValueAt(mCollector.Lists().back(), 0));
+
+    // Unknown faults and ids are refused; answered again, a read gives what the module holds.
+    EXPECT_EQ(E_INVALIDARG, mModule.SetReadFault(static_cast<KSimReadFault>(7)));
+    EXPECT_EQ(E_INVALIDARG, mModule.SetReadFault(KSIM_READS_OUT_OF_RANGE, 35310, outside));
+    ASSERT_EQ(0, mModule.SetReadFault(KSIM_READS_ANSWERED));
+    EXPECT_EQ(0, binding.GetParamValue(&mLocalDevice, &level, &read));
+    EXPECT_EQ(Variant(uint8_t(92)), read);
+}
+
 TEST_F(PomarchInterfaceTest, DeliversARangeInOrderAndThenTheReadyFlag)
 {
     PomarchInterface binding;

@@ -98,6 +98,12 @@ public:
         return Call<KSIM_WaitIdleFn>("KSIM_WaitIdle", timeoutMs) == 0;
     }
     int32_t Count(KSimCounter counter) { return Call<KSIM_GetCountFn>("KSIM_GetCount", counter); }
+    // How the module answers reads from now on (a broken module; see KSIM_SetReadFault).
+    int32_t SetReadFault(KSimReadFault fault, int32_t id = -1, const NB::Variant& value = NB::Variant())
+    {
+        return Call<KSIM_SetReadFaultFn>("KSIM_SetReadFault", static_cast<int32_t>(fault), id,
+                                         value.GetAbiView());
+    }
 
     // Any exported function of the library, by name.
     template <class Fn>

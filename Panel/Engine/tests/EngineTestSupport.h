@@ -80,6 +80,8 @@ public:
     // come back (nothing is waited for without one), and the search for root A.
     std::function<void()> mRemountPause;
     std::function<HRESULT(NB::String& rootA)> mDriveSearch;
+    // Writes a saved kit or instrument file in place of the drive, when set.
+    std::function<HRESULT(const NB::String& path, const std::vector<uint8_t>& bytes)> mSavedFileWriter;
 
     void WaitPollingPauseBase(DWORD ms) { LRootModuleEngine::WaitPollingPause(ms); }
 
@@ -108,6 +110,11 @@ protected:
             return LRootModuleEngine::FindModuleDrives(rootA, rootB, timeoutMs);
         rootB = NB::String();
         return mDriveSearch(rootA);
+    }
+    HRESULT WriteSavedFile(const NB::String& path, const std::vector<uint8_t>& bytes) override
+    {
+        return mSavedFileWriter ? mSavedFileWriter(path, bytes)
+                                : LRootModuleEngine::WriteSavedFile(path, bytes);
     }
 
 private:

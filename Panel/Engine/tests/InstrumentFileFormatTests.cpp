@@ -167,9 +167,11 @@ TEST(InstrumentFileFormat, TakesFieldWidthsFromTheDeclaredTypes)
     model.Set(kCategoryID, NB::Variant(static_cast<int16_t>(0x0105)));
     const Saved saved = Save(model);
     ASSERT_EQ(S_OK, saved.mResult);
-    EXPECT_EQ(5, saved.mBytes[9]);
+    // 0x0105 and 0x11223344 are wider than their signed 8-bit fields: clamped to the top, 127, not
+    // cut to their low bytes.
+    EXPECT_EQ(0x7F, saved.mBytes[9]);
     EXPECT_EQ("msmp", TextAt(saved.mBytes, 32, 4));
-    EXPECT_EQ(0x44, saved.mBytes[RecordOffset(0) + 2]);
+    EXPECT_EQ(0x7F, saved.mBytes[RecordOffset(0) + 2]);
     EXPECT_EQ(9u, ReadU16At(saved.mBytes, RecordOffset(0) + 8));
     EXPECT_EQ(0xBEEFu, ReadU32At(saved.mBytes, RecordOffset(0) + 20));
     EXPECT_EQ("str ", TextAt(saved.mBytes, RecordOffset(1), 4));

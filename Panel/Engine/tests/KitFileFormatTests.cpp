@@ -159,8 +159,9 @@ TEST(KitFileFormat, PlacesTheKitValuesAtTheirOffsetsWhateverWidthTheCacheHolds)
             EXPECT_EQ((expected >> 8) & 0xFF, bytes[field.mOffset + 1]) << field.mID;
         }
     }
-    EXPECT_EQ(0xEF, bytes[22]);
-    EXPECT_EQ(0xCD, bytes[23]);
+    // 0x00ABCDEF is wider than the 16-bit field: clamped to its top, not cut to its low bytes.
+    EXPECT_EQ(0xFF, bytes[22]);
+    EXPECT_EQ(0xFF, bytes[23]);
     EXPECT_EQ(7, bytes[24]);
     EXPECT_EQ(0, bytes[25]);
     EXPECT_EQ(0xFE, bytes[26]);

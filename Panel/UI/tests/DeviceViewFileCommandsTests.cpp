@@ -457,6 +457,45 @@ TEST_F(DeviceViewFileCommandsTest, AFailedSaveAsSaysSoAndKeepsTheFileAsItWas)
     EXPECT_EQ(FilesIn(B(L"KITS")), std::vector<std::wstring>{L"Kept.kkt"});
 }
 
+TEST_F(DeviceViewFileCommandsTest, ASaveAsThatMeetsAFullDriveSaysSoOnBothPages)
+{
+    const LDeviceView::ResultBox box = LDeviceView::DescribeSaveFailure();
+    const struct
+    {
+        const wchar_t* page;
+        std::wstring path;
+    } cases[] = {
+        {L"kitPage", B(L"KITS\\Full.kkt")},
+        {L"instrumentPage", B(L"INSTRUMENTS\\Full.kin")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::wstring(c.page));
+        ShowPage(c.page);
+        mScript.mAnswers = {c.path};
+        Choose(NID_MENU_FILE_SAVEAS_PRESET_TO_FILE);
+        const std::wstring before = Slurp(c.path);
+        ASSERT_FALSE(before.empty());
+
+        // The drive is full: the new file cannot be written.
+        mEngine->mSavedFileWriter = [](const String&, const std::vector<uint8_t>&)
+        { return HRESULT(E_FAIL); };
+        mLog.clear();
+        mScript.mAnswers = {c.path};
+        Choose(NID_MENU_FILE_SAVEAS_PRESET_TO_FILE);
+        EXPECT_EQ(mLog, NBTest::CallLog{L"box " + std::wstring(box.mCaption) + L": " + box.mText});
+        EXPECT_NE(std::wstring(box.mText).find(L"enough space on the disk"), std::wstring::npos);
+        EXPECT_EQ(Slurp(c.path), before);
+
+        // With room again, the same command saves without a word.
+        mEngine->mSavedFileWriter = nullptr;
+        mLog.clear();
+        mScript.mAnswers = {c.path};
+        Choose(NID_MENU_FILE_SAVEAS_PRESET_TO_FILE);
+        EXPECT_EQ(mLog, NBTest::CallLog{});
+    }
+}
+
 // --- Content package ----------------------------------------------------------------------------------------
 
 TEST_F(DeviceViewFileCommandsTest, AContentUpdateFromTheMenuBlocksTheMenuUntilItsEndIsReported)

@@ -39,6 +39,9 @@ private:
     uint32_t mCount = 0;
 };
 
+// True for the integer type codes: bool, the 8- to 32-bit integers and the 64-bit integers.
+bool IsIntegerTypeCode(uint32_t code);
+
 // One parameter a module owns itself, at the offset of its place in the table.
 // Type codes: the scalars, VariantTypeString (whose default is the empty text, size 1) and
 // VariantTypeArray (mElementCount elements of mElementType, each mDefault).
@@ -49,6 +52,12 @@ struct ParamSpec
     int32_t mDefault;          // the default of a scalar, or of every element of an array
     NB::VariantTypeCode mElementType = NB::VariantTypeEmpty;
     uint32_t mElementCount = 0;
+
+    // Whether the parameter can hold value: a text for a text; for an integer, an integer whose bits
+    // fit the declared width in its signed or its unsigned reading (-1 stands for 0xFF in an 8-bit
+    // field, 300 fits none); for an array, exactly mElementCount such elements. A value that fails
+    // would be cut to something its sender never meant. The empty value passes (it stores nothing).
+    bool CanHold(const NB::Variant& value) const;
 };
 
 // Root-relative positions first + outerStride * i + innerStride * j, i below outerCount and

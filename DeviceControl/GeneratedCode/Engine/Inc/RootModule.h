@@ -51,9 +51,10 @@ public:
     // default (nothing reported); registers as the link's receiver with delivery on. Returns 0.
     int32_t Initialize(ParamChangeCallback callback, void* context, const NB::RCPtr<IParamCache>& cache,
                        const NB::RCPtr<IDeviceCommunicationLink>& link, int32_t firstParamID);
-    // Disconnects, then connects the device (an id of the link's form). On success the offline flag is
-    // cleared and every value and the block (-8) are requested; on failure the root goes offline. The
-    // link's connect result.
+    // Disconnects, then connects the device (an id of the link's form) and requests every value and the
+    // block (-8). When the connect and both requests succeed the offline flag is cleared; otherwise the
+    // root goes offline, and a device that refused a request is disconnected again (a module that
+    // cannot be read cannot be mirrored). The link's connect result, or the refused request's.
     int32_t ConnectDevice(const NB::Variant& deviceID);
     // The link stops delivering the module's values. 0.
     int32_t StopReceiving();
@@ -68,8 +69,9 @@ public:
     // id no module owns (offline: an empty value and 0).
     virtual int32_t GetParamValue(const NB::ParamDescriptor& descriptor, NB::Variant& value);
     // One batch from the module, record by record under one hold of the lock: owned ids are stored when
-    // changed (never sent back), the rest are taken as they are; all of these are reported in record
-    // order through one call of the change callback once the batch is applied.
+    // changed (never sent back), unless their parameter cannot hold the value (ParamSpec::CanHold), which
+    // is then dropped; the rest are taken as they are; all of these are reported in record order through
+    // one call of the change callback once the batch is applied.
     void OnParamValues(const NB::ParamValues& values) override;
 
     // --- The tree's hooks

@@ -18,7 +18,60 @@ NB::Variant MakeScalar(NB::VariantTypeCode code, int32_t value)
     result.SetValue(code, bytes, width);
     return result;
 }
+// Whether an integer value's bits fit a field of the integer type code, read signed or unsigned.
+bool FitsIntegerField(uint32_t code, const NB::Variant& value)
+{
+    if (!IsIntegerTypeCode(value.GetTypeCode()))
+        return false;
+    if (code == NB::VariantTypeBool)
+        return value.GetTypeCode() != NB::VariantTypeUInt64 ? (value.ToInt64() == 0 || value.ToInt64() == 1)
+                                                            : value.ToUInt64() <= 1;
+    const uint32_t bits = 8 * NBVariant_GetScalarWidth(code);
+    if (bits >= 64)
+        return true;
+    if (value.GetTypeCode() == NB::VariantTypeUInt64)
+        return value.ToUInt64() <= (uint64_t(1) << bits) - 1;
+    const int64_t number = value.ToInt64();
+    return number >= -(int64_t(1) << (bits - 1)) && number <= (int64_t(1) << bits) - 1;
+}
+
 } // namespace
+
+bool IsIntegerTypeCode(uint32_t code)
+{
+    return (code >= NB::VariantTypeBool && code <= NB::VariantTypeUInt32) || code == NB::VariantTypeInt64 ||
+           code == NB::VariantTypeUInt64;
+}
+
+bool ParamSpec::CanHold(const NB::Variant& value) const
+{
+    const uint32_t code = value.GetTypeCode();
+    if (code == NB::VariantTypeEmpty)
+        return true;
+    switch (mType)
+    {
+    case NB::VariantTypeString:
+        return code == NB::VariantTypeString;
+    case NB::VariantTypeArray:
+    {
+        if (code != NB::VariantTypeArray || value.GetArrayCount() != static_cast<int32_t>(mElementCount))
+            return false;
+        NB::Variant element;
+        for (uint32_t i = 0; i < mElementCount; ++i)
+        {
+            if (value.GetArrayElement(static_cast<int32_t>(i), element) != 0 ||
+                !FitsIntegerField(mElementType, element))
+                return false;
+        }
+        return true;
+    }
+    case NB::VariantTypeFloat:
+    case NB::VariantTypeDouble:
+        return code == NB::VariantTypeFloat || code == NB::VariantTypeDouble || IsIntegerTypeCode(code);
+    default:
+        return IsIntegerTypeCode(mType) && FitsIntegerField(mType, value);
+    }
+}
 
 bool PositionRun::Holds(uint32_t position) const
 {

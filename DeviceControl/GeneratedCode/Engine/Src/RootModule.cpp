@@ -32,6 +32,19 @@ struct LRootModule::RouteCache
     uint32_t mCount = 0;
 };
 
+namespace
+{
+
+// Whether the parameter id, which owner owns, can hold value.
+bool CanOwnerHold(const LParameterizedModule& owner, int32_t id, const NB::Variant& value)
+{
+    const uint32_t offset = static_cast<uint32_t>(id - owner.GetFirstParamID());
+    const ModuleDescription& description = owner.GetDescription();
+    return offset >= description.GetParamCount() || description.mParams[offset].CanHold(value);
+}
+
+} // namespace
+
 NB::RCPtr<LRootModule> LRootModule::Create(bool offline)
 {
     NB::RCPtr<LRootModule> root(new LRootModule(offline));
@@ -93,12 +106,22 @@ int32_t LRootModule::ConnectDevice(const NB::Variant& deviceID)
         setOffline(true);
         return result;
     }
-    setOffline(false);
     NB::ParamRanges ranges;
     const NB::ParamRange everything{GetFirstParamID(), static_cast<int32_t>(kParamSpaceSize)};
     ranges.Set(&everything, 1);
-    mLink->RequestParamRanges(ranges);
-    mLink->RequestParamValue(NB::ParamDescriptor(kIDParamBlock));
+    int32_t read = mLink->RequestParamRanges(ranges);
+    if (read >= 0)
+        read = mLink->RequestParamValue(NB::ParamDescriptor(kIDParamBlock));
+    // A module that refuses to be read is not connected: the cache would go on showing what it held
+    // before while edits reached a module holding something else. The connect is undone, and the
+    // engine's loop tries again on its next pass.
+    if (read < 0)
+    {
+        mLink->DisconnectDevice();
+        setOffline(true);
+        return read;
+    }
+    setOffline(false);
     return result;
 }
 
@@ -203,7 +226,13 @@ void LRootModule::ApplyRecords(const NB::ParamValues& values)
         if (id == kIDDeviceReady && value.ToBool())
             WalkChildrenA();
         if (LParameterizedModule* owner = FindOwner(id, route))
+        {
+            // A value its parameter cannot hold (a damaged answer, a faulty module) is refused: the
+            // cache keeps the last good value rather than one cut to something the module never meant.
+            if (qualifier.IsEmpty() && !CanOwnerHold(*owner, id, value))
+                continue;
             owner->SetParamValueLocal(NB::ParamDescriptor(id, qualifier), value, true);
+        }
         else
             QueueParamChange(NB::ParamDescriptor(id), value);
     }

@@ -264,3 +264,50 @@ TEST(ModuleDescription, PositionTestRefusesEveryIdThatIsNotAPlacement)
         EXPECT_FALSE(c.mDescription->IsValidPosition(0xFFFFFFFFu)) << c.mClassName;
     }
 }
+
+TEST(ModuleDescription, AParameterHoldsOnlyValuesItsTypeCanTakeWhole)
+{
+    const auto array = [](std::initializer_list<NB::Variant> items)
+    {
+        std::vector<NB::Variant> elements(items);
+        NB::Variant value;
+        value.SetArray(elements.data(), static_cast<uint32_t>(elements.size()));
+        return value;
+    };
+    NB::Variant text;
+    text.SetString("Kick.wav");
+    const ParamSpec u8 = {"U8", NB::VariantTypeUInt8, 0};
+    const ParamSpec i8 = {"I8", NB::VariantTypeInt8, 0};
+    const ParamSpec u16 = {"U16", NB::VariantTypeUInt16, 0};
+    const ParamSpec u32 = {"U32", NB::VariantTypeUInt32, 0};
+    const ParamSpec path = {"PATH", NB::VariantTypeString, 0};
+    const ParamSpec pair = {"PAIR", NB::VariantTypeArray, 0, NB::VariantTypeInt8, 2};
+    const struct
+    {
+        const char* name;
+        ParamSpec spec;
+        NB::Variant value;
+        bool holds;
+    } cases[] = {
+        {"its own type", u8, NB::Variant(uint8_t(200)), true},
+        {"a wider type within the width", u8, NB::Variant(uint16_t(99)), true},
+        {"-1 is the byte 255", u8, NB::Variant(int32_t(-1)), true},
+        {"255 is the byte -1", i8, NB::Variant(int32_t(255)), true},
+        {"300 fits no 8-bit reading", u8, NB::Variant(uint16_t(300)), false},
+        {"nor -129", i8, NB::Variant(int32_t(-129)), false},
+        {"65536 is past 16 bits", u16, NB::Variant(int32_t(65536)), false},
+        {"a 64-bit number past 32 bits", u32, NB::Variant(uint64_t(0x100000000ull)), false},
+        {"a text is no number", u8, text, false},
+        {"a number is no text", path, NB::Variant(uint8_t(1)), false},
+        {"a text for a text", path, text, true},
+        {"a pair for a pair", pair, array({NB::Variant(int8_t(1)), NB::Variant(int8_t(127))}), true},
+        {"a pair with an element too wide", pair, array({NB::Variant(int8_t(1)), NB::Variant(int32_t(300))}),
+         false},
+        {"three elements for a pair", pair,
+         array({NB::Variant(int8_t(1)), NB::Variant(int8_t(2)), NB::Variant(int8_t(3))}), false},
+        {"a number for a pair", pair, NB::Variant(uint16_t(0x7F01)), false},
+        {"the empty value stores nothing and passes", u8, NB::Variant(), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.holds, c.spec.CanHold(c.value)) << c.name;
+}

@@ -43,12 +43,12 @@ public:
         ranges.GetAt(0, range);
         mLog.push_back("ranges " + std::to_string(ranges.GetCount()) + " " + std::to_string(range.mFirstID) +
                        " " + std::to_string(range.mCount));
-        return 0;
+        return mRangesResult;
     }
     HRESULT RequestParamValue(const NB::ParamDescriptor& descriptor) override
     {
         mLog.push_back(Event("request", descriptor.mID));
-        return 0;
+        return mRequestResult;
     }
     HRESULT SetParamValue(const NB::ParamDescriptor& descriptor, const NB::Variant&) override
     {
@@ -93,6 +93,8 @@ public:
     Log& mLog;
     HRESULT mConnectResult = 0;
     HRESULT mSetResult = 0;
+    HRESULT mRangesResult = 0;
+    HRESULT mRequestResult = 0;
     bool mConnected = true;
     NB::Variant mGetAnswer;
     DeviceCommunicationReceiver* mReceiver = nullptr;
@@ -375,6 +377,65 @@ TEST_F(RootModuleTest, ConnectsAndRequestsEveryValueAndTheBlock)
     EXPECT_EQ(0, mRoot->ConnectDevice(NB::Variant()));
     EXPECT_FALSE(mRoot->IsOffline());
     EXPECT_EQ((Log{"disconnect", "connect", "ranges 1 0 35310", "request -8"}), mLog);
+}
+
+TEST_F(RootModuleTest, AConnectWhoseReadsTheModuleRefusesIsUndone)
+{
+    // A module that connects but answers a read with an error cannot be mirrored: the connect fails,
+    // the link lets go of it, and the root stays offline.
+    const struct
+    {
+        const char* name;
+        HRESULT ranges;
+        HRESULT request;
+        Log log;
+    } cases[] = {
+        {"the ranges refused", E_FAIL, 0, {"disconnect", "connect", "ranges 1 0 35310", "disconnect"}},
+        {"the block refused",
+         0,
+         E_ACCESSDENIED,
+         {"disconnect", "connect", "ranges 1 0 35310", "request -8", "disconnect"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build(false);
+        mLink->mRangesResult = c.ranges;
+        mLink->mRequestResult = c.request;
+        EXPECT_EQ(c.ranges < 0 ? c.ranges : c.request, mRoot->ConnectDevice(NB::Variant()));
+        EXPECT_TRUE(mRoot->IsOffline());
+        EXPECT_EQ(c.log, mLog);
+    }
+
+    // Answered again: the next connect works.
+    mLink->mRangesResult = 0;
+    mLink->mRequestResult = 0;
+    EXPECT_EQ(0, mRoot->ConnectDevice(NB::Variant()));
+    EXPECT_FALSE(mRoot->IsOffline());
+}
+
+TEST_F(RootModuleTest, RefusesAValueFromTheDeviceItsParameterCannotHold)
+{
+    // 40 is the 8-bit amplifier level, 39 a layer's instrument path (a text), 1240 the velocity range
+    // of zone 0 of sample slot 0 (two signed 8-bit elements). What they cannot hold is neither stored
+    // nor reported; the last good value stays, and the records around it are applied.
+    Build(false);
+    mRoot->OnParamValues(Batch({NB::ParamValue(NB::ParamDescriptor(40), NB::Variant(uint8_t(21)))}));
+    NB::Variant pair;
+    const NB::Variant tooWide[2] = {NB::Variant(int8_t(0)), NB::Variant(int32_t(300))};
+    pair.SetArray(tooWide, 2);
+    mLog.clear();
+    mRoot->OnParamValues(Batch({NB::ParamValue(NB::ParamDescriptor(40), NB::Variant(uint16_t(300))),
+                                NB::ParamValue(NB::ParamDescriptor(39), NB::Variant(uint8_t(1))),
+                                NB::ParamValue(NB::ParamDescriptor(1240), pair),
+                                NB::ParamValue(NB::ParamDescriptor(43), NB::Variant(uint16_t(12)))}));
+    EXPECT_EQ((Log{"report 43"}), mLog) << "a wider value that fits is taken";
+    EXPECT_EQ(NB::Variant(uint8_t(21)), Get(40));
+    EXPECT_EQ(NB::VariantTypeString, Get(39).GetTypeCode());
+    EXPECT_EQ(2, Get(1240).GetArrayCount());
+    NB::Variant element;
+    Get(1240).GetArrayElement(1, element);
+    EXPECT_EQ(NB::Variant(int8_t(0)), element);
 }
 
 TEST_F(RootModuleTest, GoesOfflineWhenASendFailsBecauseTheDeviceIsGone)

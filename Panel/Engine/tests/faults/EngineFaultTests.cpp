@@ -1,6 +1,6 @@
 // Faults on purpose: the real engine against the stand-in module and real drives, with the module
-// unplugged, a drive taken away or a file held by another program in the middle of what a drummer
-// does. For every fault the same outcome is asked: the file saved before is whole, the user is told
+// unplugged or answering its reads wrongly, a drive taken away or full, or a file held by another
+// program in the middle of what a drummer does. For every fault the same outcome is asked: the file saved before is whole, the user is told
 // (the result or the state the engine announces, which the screens turn into a message), the cache
 // agrees with the module once it is back, and the next edit and save work.
 
@@ -8,13 +8,16 @@
 #include "Panel/Engine/EngineConnection.h"
 #include "Panel/Engine/EngineNotifications.h"
 #include "Panel/Engine/KitFileFormat.h"
+#include "Panel/Engine/StagedFile.h"
 #include "Panel/Engine/tests/ContentPackageBuilder.h"
 #include "Panel/Engine/tests/FileEngineFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +35,91 @@ constexpr int32_t kLateID = 30000;
 // The first ids, the kit's among them, whose values the cache and the module must agree on after a
 // fault.
 constexpr int32_t kComparedIDs = 4000;
+// Where kEditedID (pad 0, layer 1, the amplifier's level) stands in a kit file: the first "inst" chunk,
+// its layer 1 values.
+constexpr size_t kEditedKitFileOffset = 52 + 14;
+// Where the kit level stands in a kit file (the "KIT " chunk's first value).
+constexpr size_t kKitLevelFileOffset = 10;
+// The level of the instrument's own layer (unsigned 8-bit), and where an instrument file holds it
+// (the "INST" chunk's layer values).
+constexpr int32_t kInstrumentLevelID = 1218;
+constexpr size_t kInstrumentLevelFileOffset = 14;
+
+// A drive with little room: the small tmpfs mounted around the program's run (KESTRO_SMALL_DISK, see
+// Panel/UI/tests/faults/small-disk), which Fill fills to the last byte with a file of its own so that
+// the next write meets a full disk. Where the machine allowed no such mount, IsReal is false.
+class LSmallDisk
+{
+public:
+    // Anything larger is a drive with room, not the small one.
+    static constexpr ULONGLONG kMaxSize = 4ull * 1024 * 1024;
+
+    LSmallDisk()
+    {
+        wchar_t hostPath[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableW(L"KESTRO_SMALL_DISK", hostPath, MAX_PATH);
+        using DosName = wchar_t*(CDECL*)(const char*);
+        const auto toDos = reinterpret_cast<DosName>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+        if (length == 0 || length >= MAX_PATH || toDos == nullptr)
+            return;
+        wchar_t* dos = toDos(NB::String(hostPath).ToUtf8().GetData());
+        if (dos == nullptr)
+            return;
+        const std::wstring root = dos;
+        HeapFree(GetProcessHeap(), 0, dos);
+        ULARGE_INTEGER total = {};
+        if (!GetDiskFreeSpaceExW((root + L"\\").c_str(), nullptr, &total, nullptr) ||
+            total.QuadPart > kMaxSize)
+            return;
+        mFolder = root + L"\\faults-" + std::to_wstring(GetCurrentProcessId());
+        mReal = CreateDirectoryW(mFolder.c_str(), nullptr) != FALSE;
+    }
+    ~LSmallDisk()
+    {
+        Empty();
+        if (mReal)
+            NBTest::RemoveTree(mFolder);
+    }
+    LSmallDisk(const LSmallDisk&) = delete;
+    LSmallDisk& operator=(const LSmallDisk&) = delete;
+
+    bool IsReal() const { return mReal; }
+    const std::wstring& Folder() const { return mFolder; }
+    std::wstring FillerName() const { return L"filler"; }
+
+    // Writes the filler until the drive takes no more byte. True when the drive is then full.
+    bool Fill()
+    {
+        HANDLE filler = CreateFileW((mFolder + L"\\" + FillerName()).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, 0, nullptr);
+        if (filler == INVALID_HANDLE_VALUE)
+            return false;
+        const std::vector<char> block(65536, 'f');
+        // Halving the block after each refusal ends with single bytes, so the last page is full too.
+        for (DWORD size = static_cast<DWORD>(block.size()); size > 0; size /= 2)
+        {
+            DWORD written = size;
+            while (written == size && WriteFile(filler, block.data(), size, &written, nullptr))
+            {
+            }
+        }
+        CloseHandle(filler);
+        ULARGE_INTEGER available = {};
+        return GetDiskFreeSpaceExW((mFolder + L"\\").c_str(), &available, nullptr, nullptr) &&
+               available.QuadPart == 0;
+    }
+    // Room again: the filler goes.
+    void Empty()
+    {
+        if (mReal)
+            DeleteFileW((mFolder + L"\\" + FillerName()).c_str());
+    }
+
+private:
+    std::wstring mFolder;
+    bool mReal = false;
+};
 
 class FaultInjectionTest;
 
@@ -72,6 +160,7 @@ public:
     using FileEngineFixture::mFolder;
     using FileEngineFixture::mRecorder;
     using FileEngineFixture::mSimulator;
+    using FileEngineFixture::Read;
     using FileEngineFixture::Set;
     using FileEngineFixture::WaitForState;
 
@@ -159,6 +248,59 @@ public:
     }
 
     std::wstring DriveA() const { return mFolder.Path() + L"\\driveA\\"; }
+
+    // A save (save: the engine's save of one kind of file, to a path) to a drive that fills up after
+    // a first save of the file there: the first save works, edit changes the model, and the save of the
+    // change meets the full drive. On the small disk the drive is really full; without one, the drive
+    // stands in: it takes the first half of the new file's bytes and then refuses the rest.
+    void SaveToAFullDrive(const wchar_t* name, const std::function<HRESULT(const NB::String&)>& save,
+                          const std::function<void()>& edit, size_t editedOffset, uint8_t edited)
+    {
+        LSmallDisk disk;
+        std::cout << (disk.IsReal() ? "[ full drive ] the small disk\n"
+                                    : "[ full drive ] no small disk here: a stand-in drive\n");
+        const std::wstring folder = disk.IsReal() ? disk.Folder() : mFolder.Path() + L"\\full";
+        if (!disk.IsReal())
+            NB::CreateFolderPath(NB::String(folder.c_str()));
+        const NB::String path((folder + L"\\" + name).c_str());
+        ASSERT_EQ(S_OK, save(path)) << "with room, the file is saved";
+        const std::vector<uint8_t> earlier = ReadBytes(path.GetData());
+        ASSERT_FALSE(earlier.empty());
+
+        edit();
+        std::vector<std::wstring> left = {name};
+        if (disk.IsReal())
+        {
+            ASSERT_TRUE(disk.Fill()) << "the small disk is full";
+            left.push_back(disk.FillerName());
+        }
+        else
+        {
+            mEngine->mSavedFileWriter = [](const NB::String& target, const std::vector<uint8_t>& bytes)
+            {
+                LStagedFile staged(target);
+                if (staged.Create() != S_OK)
+                    return HRESULT(E_FAIL);
+                staged.GetFile().Write(bytes.data(), static_cast<int32_t>(bytes.size() / 2));
+                return HRESULT(E_FAIL); // the staged part is discarded with the staged file
+            };
+        }
+        EXPECT_EQ(E_FAIL, save(path)) << "the user is told the save failed (the message of a failed save)";
+        EXPECT_EQ(earlier, ReadBytes(path.GetData())) << "the file saved before is whole";
+        std::vector<std::wstring> names = ListFileNames(folder);
+        std::sort(names.begin(), names.end());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, names) << "no part of the new file stays under its name or beside it";
+        EXPECT_TRUE(mEngine->IsModified()) << "the change is still unsaved, not taken for saved";
+
+        // With room again, the same save goes through and holds the change.
+        disk.Empty();
+        mEngine->mSavedFileWriter = nullptr;
+        ASSERT_EQ(S_OK, save(path));
+        const std::vector<uint8_t> saved = ReadBytes(path.GetData());
+        ASSERT_GT(saved.size(), editedOffset);
+        EXPECT_EQ(edited, saved[editedOffset]) << "the file holds the change";
+    }
 
     std::vector<uint8_t> mEarlier;
     NB::RCPtr<LCableLink> mCable;
@@ -400,6 +542,79 @@ void UserDriveGoneDuringAUserContentImport(FaultInjectionTest& test)
                                         NB::String((test.mFolder.Path() + L"\\driveB\\").c_str()));
 }
 
+void DiskFullDuringAKitSave(FaultInjectionTest& test)
+{
+    test.SaveToAFullDrive(
+        L"Full.kkt", [&](const NB::String& path) { return test.mEngine->SaveKitFile(path); },
+        [&] { test.Set(kKitLevelID, NB::Variant(uint8_t(45))); }, kKitLevelFileOffset, 45);
+}
+
+void DiskFullDuringAnInstrumentSave(FaultInjectionTest& test)
+{
+    test.SaveToAFullDrive(
+        L"Full.kin", [&](const NB::String& path) { return test.mEngine->SaveInstrumentFile(path); },
+        [&] { test.Set(kInstrumentLevelID, NB::Variant(uint8_t(46))); }, kInstrumentLevelFileOffset, 46);
+}
+
+void ReadsRefusedWhenTheModuleComesBack(FaultInjectionTest& test)
+{
+    // The module comes back but answers every read with an error (a faulty module or cable): the
+    // editor cannot learn what it holds, so it does not take it as connected. The screens keep
+    // showing the module as not connected, an edit is refused rather than sent to a module whose
+    // values the screen does not show, and the cache keeps what it held.
+    test.PullTheCable();
+    const NB::Variant before = test.Read(kLateID);
+    ASSERT_EQ(S_OK, test.mSimulator.Turn(kLateID, ChangedValue(test.mSimulator.Peek(kLateID))));
+    ASSERT_EQ(S_OK, test.mSimulator.SetReadFault(KSIM_READS_REFUSED));
+    const int32_t connects = test.mSimulator.Count(KSIM_COUNT_CONNECTS);
+    test.mSimulator.Plug();
+    // The engine's loop tries the module again on every pass; each try is refused.
+    ASSERT_TRUE(
+        NBTest::WaitUntil([&] { return test.mSimulator.Count(KSIM_COUNT_CONNECTS) >= connects + 2; }));
+    test.mRecorder->Drain();
+    EXPECT_EQ(State::NotConnected, test.mEngine->GetDeviceConnectionState())
+        << "the user sees the module as not connected";
+    EXPECT_EQ(E_FAIL, test.mEngine->SetParamValue(NB::ParamDescriptor(kEditedID), NB::Variant(uint8_t(5))));
+    EXPECT_EQ(before, test.Read(kLateID)) << "the cache keeps what it held";
+    // Sound again; the next read, on the loop's next pass, brings what the module holds.
+    ASSERT_EQ(S_OK, test.mSimulator.SetReadFault(KSIM_READS_ANSWERED));
+}
+
+void ReadAnsweredOutsideTheRange(FaultInjectionTest& test)
+{
+    // The load after a reconnect carries 300 for the 8-bit amplifier level: a value its parameter
+    // cannot hold. It is refused: the cache keeps the last good value (not 300, nor the 44 that one
+    // byte of it would be), nothing is announced for the screen to show, the rest of the load arrives,
+    // and a save writes the last good value.
+    test.Set(kEditedID, NB::Variant(uint8_t(21)));
+    test.PullTheCable();
+    ASSERT_EQ(S_OK, test.mSimulator.Turn(kLateID, ChangedValue(test.mSimulator.Peek(kLateID))));
+    ASSERT_EQ(S_OK,
+              test.mSimulator.SetReadFault(KSIM_READS_OUT_OF_RANGE, kEditedID, NB::Variant(uint16_t(300))));
+    test.mRecorder->Clear();
+    test.mSimulator.Plug();
+    ASSERT_TRUE(test.WaitForState(State::Connected));
+    ASSERT_TRUE(NBTest::WaitUntil(
+        [&]
+        {
+            test.mRecorder->Drain();
+            return test.Read(kLateID) == test.mSimulator.Peek(kLateID);
+        }))
+        << "the load goes on past the refused value";
+    EXPECT_EQ(NB::Variant(uint8_t(21)), test.Read(kEditedID)) << "the last good value stays";
+    EXPECT_FALSE(test.mRecorder->Announced(kEditedID, NB::Variant(uint16_t(300))));
+    EXPECT_FALSE(test.mRecorder->Announced(kEditedID, NB::Variant(uint8_t(44))));
+    const std::wstring path = test.KitsB() + L"\\Refused.kkt";
+    ASSERT_EQ(S_OK, test.mEngine->SaveKitFile(NB::String(path.c_str())));
+    const std::vector<uint8_t> saved = ReadBytes(path);
+    ASSERT_GT(saved.size(), kEditedKitFileOffset);
+    EXPECT_EQ(21, saved[kEditedKitFileOffset]);
+
+    // Sound again, and away: the fixture plugs it back, and that read brings the module's own values.
+    ASSERT_EQ(S_OK, test.mSimulator.SetReadFault(KSIM_READS_ANSWERED));
+    test.PullTheCable();
+}
+
 const Fault kFaults[] = {
     {"UnpluggedDuringAFullLoad", &UnpluggedDuringAFullLoad},
     {"UnpluggedDuringAnEditBurst", &UnpluggedDuringAnEditBurst},
@@ -414,6 +629,10 @@ const Fault kFaults[] = {
     {"UnpluggedDuringAContentImport", &UnpluggedDuringAContentImport},
     {"DriveGoneDuringAContentImport", &DriveGoneDuringAContentImport},
     {"UserDriveGoneDuringAUserContentImport", &UserDriveGoneDuringAUserContentImport},
+    {"DiskFullDuringAKitSave", &DiskFullDuringAKitSave},
+    {"DiskFullDuringAnInstrumentSave", &DiskFullDuringAnInstrumentSave},
+    {"ReadsRefusedWhenTheModuleComesBack", &ReadsRefusedWhenTheModuleComesBack},
+    {"ReadAnsweredOutsideTheRange", &ReadAnsweredOutsideTheRange},
 };
 
 } // namespace
