@@ -572,7 +572,7 @@ void ReadsRefusedWhenTheModuleComesBack(FaultInjectionTest& test)
     ASSERT_TRUE(
         NBTest::WaitUntil([&] { return test.mSimulator.Count(KSIM_COUNT_CONNECTS) >= connects + 2; }));
     test.mRecorder->Drain();
-    EXPECT_EQ(State::NotConnected, test.mEngine->GetDeviceConnectionState())
+    EXPECT_EQ(State::NotConnected, test.mEngine->GetConnection().GetDeviceConnectionState())
         << "the user sees the module as not connected";
     EXPECT_EQ(E_FAIL, test.mEngine->SetParamValue(NB::ParamDescriptor(kEditedID), NB::Variant(uint8_t(5))));
     EXPECT_EQ(before, test.Read(kLateID)) << "the cache keeps what it held";

@@ -24,7 +24,8 @@
 #include "NBFramework/Renderer/Gdi/GDIRenderer.h"
 #include "Panel/DeviceLink/bench/BenchSupport.h"
 #include "Panel/EditorControls.h"
-#include "Panel/UI/SampleControlPanel.h"
+#include "Panel/Engine/EngineConnection.h"
+#include "Panel/UI/InstrumentPage/SampleControlPanel.h"
 #include "Panel/UI/tests/window/EngineProbeHost.h"
 #include "Panel/UI/tests/window/ProbeControls.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
@@ -765,7 +766,7 @@ private:
         const ULONGLONG now = GetTickCount64();
         if (mStage == Stage::Starting)
         {
-            if (engine != nullptr && engine->IsConnected() && !engine->GetRootB().IsEmpty())
+            if (engine != nullptr && engine->GetConnection().IsConnected() && !engine->GetRootB().IsEmpty())
             {
                 mStage = Stage::Settling;
                 mStarted = now;

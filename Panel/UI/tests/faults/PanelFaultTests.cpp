@@ -3,6 +3,7 @@
 // is back, what the knobs show agrees with the module, a value the module holds outside a control's
 // range shows at the nearest end of it, and the next turn of a knob reaches the module.
 
+#include "Panel/Engine/EngineConnection.h"
 #include "Panel/UI/tests/EditorHarness.h"
 
 using namespace EditorTest;
@@ -132,7 +133,7 @@ TEST_F(PanelFaultTest, WhileTheModuleRefusesToBeReadTheKnobsKeepWhatTheyShowed)
     const int32_t connects = mSimulator.Count(KSIM_COUNT_CONNECTS);
     ASSERT_EQ(mSimulator.Plug(), 0);
     ASSERT_TRUE(WaitUntil([&] { return mSimulator.Count(KSIM_COUNT_CONNECTS) >= connects + 2; }));
-    EXPECT_FALSE(mEngine->IsConnected()) << "the module shows as not connected";
+    EXPECT_FALSE(mEngine->GetConnection().IsConnected()) << "the module shows as not connected";
     EXPECT_EQ(KnobShows(*mLevel), shown);
 
     // Read again once it answers: the knob shows what it holds.
