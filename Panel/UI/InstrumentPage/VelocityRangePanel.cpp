@@ -27,8 +27,6 @@ const MirrorBinding LVelocityRangePanel::kBindings[2] = {
 };
 // clang-format on
 
-LVelocityRangePanel::LVelocityRangePanel(LControl* parent, const String& name) : LMirrorPanel(parent, name) {}
-
 void LVelocityRangePanel::SetUpBindings()
 {
     mRangeLow = SetUpField(kBindings[kLowOffset]);

@@ -26,7 +26,7 @@ public:
     static constexpr int32_t kLowOffset = 0;
     static constexpr int32_t kHighOffset = 1;
 
-    LVelocityRangePanel(NB::LControl* parent, const NB::String& name);
+    using LMirrorPanel::LMirrorPanel;
 
     HRESULT ReleaseInternalReferences() override;
 

@@ -12,6 +12,4 @@ const MirrorBinding LAmplifierPanel::kBindings[4] = {
 };
 // clang-format on
 
-LAmplifierPanel::LAmplifierPanel(LControl* parent, const String& name) : LMirrorPanel(parent, name) {}
-
 void LAmplifierPanel::SetUpBindings() { BindChildRows(kBindings, L"Cannot find child Control"); }

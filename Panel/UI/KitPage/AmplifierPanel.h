@@ -21,7 +21,7 @@ public:
     static constexpr int32_t kAttackOffset = 3;
     static constexpr int32_t kUnshownOffset = 4;
 
-    LAmplifierPanel(NB::LControl* parent, const NB::String& name);
+    using LMirrorPanel::LMirrorPanel;
 
     // The bound parameters; the layout tests check their offsets and widths against the model.
     static const MirrorBinding kBindings[4];

@@ -32,8 +32,6 @@ const EffectBinding LCompressorEQPanel::kBindings[6] = {
 };
 // clang-format on
 
-LCompressorEQPanel::LCompressorEQPanel(LControl* parent, const String& name) : LMirrorPanel(parent, name) {}
-
 template <class T>
 RCPtr<T> LCompressorEQPanel::FindDescendant(const wchar_t* name) const
 {

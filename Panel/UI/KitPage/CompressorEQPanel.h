@@ -29,7 +29,7 @@ public:
     static constexpr int32_t kHighBandFreqOffset = 6;
     static constexpr int32_t kEqTypeOffset = 7;
 
-    LCompressorEQPanel(NB::LControl* parent, const NB::String& name);
+    using LMirrorPanel::LMirrorPanel;
 
     // Shows or hides output and threshold.
     virtual void ShowCompressorControls(bool show);

@@ -49,11 +49,6 @@ constexpr Field kFields[] = {
 // clang-format on
 } // namespace
 
-LKitMidiSettingsPanel::LKitMidiSettingsPanel(LControl* parent, const String& name)
-    : LMirrorPanel(parent, name)
-{
-}
-
 void LKitMidiSettingsPanel::SetUpBindings()
 {
     BindControl(RequireAlongPath<LComboBox>(*this, "midiChannel->comboBox", kInitializeSite, kChannelLine),

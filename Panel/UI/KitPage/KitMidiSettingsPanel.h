@@ -25,7 +25,7 @@ public:
     static constexpr int32_t kProgramMSBOffset = 2;
     static constexpr int32_t kProgramLSBOffset = 3;
 
-    LKitMidiSettingsPanel(NB::LControl* parent, const NB::String& name);
+    using LMirrorPanel::LMirrorPanel;
 
     // The rows of the bound controls (null before Initialize); the layout tests check their
     // offsets and widths against the model.

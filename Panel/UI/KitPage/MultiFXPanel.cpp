@@ -104,8 +104,6 @@ const uint32_t LMultiFXPanel::kRequiredOn[10] = {
 };
 // clang-format on
 
-LMultiFXPanel::LMultiFXPanel(LControl* parent, const String& name) : LMirrorPanel(parent, name) {}
-
 void LMultiFXPanel::SetUpBindings()
 {
     for (int32_t page = 0; page < kPageCount; ++page)

@@ -39,7 +39,7 @@ public:
     static constexpr int32_t kParamCount = 10;
     static const wchar_t* const kPageNames[kPageCount];
 
-    LMultiFXPanel(NB::LControl* parent, const NB::String& name);
+    using LMirrorPanel::LMirrorPanel;
 
     HRESULT ReleaseInternalReferences() override;
 

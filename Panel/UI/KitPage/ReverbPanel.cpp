@@ -11,8 +11,6 @@ const EffectBinding LReverbPanel::kBindings[3] = {
 };
 // clang-format on
 
-LReverbPanel::LReverbPanel(LControl* parent, const String& name) : LMirrorPanel(parent, name) {}
-
 void LReverbPanel::SetUpBindings()
 {
     BindChildRows(kBindings, L"Cannot find child Control");

@@ -21,7 +21,7 @@ public:
     static constexpr int32_t kColorOffset = 2;
     static constexpr int32_t kLevelOffset = 3;
 
-    LReverbPanel(NB::LControl* parent, const NB::String& name);
+    using LMirrorPanel::LMirrorPanel;
 
     // Shows or hides level, size and colour.
     virtual void ShowReverbControls(bool show);

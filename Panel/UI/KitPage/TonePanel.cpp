@@ -24,8 +24,6 @@ const MirrorBinding LTonePanel::kBindings[3] = {
 };
 // clang-format on
 
-LTonePanel::LTonePanel(LControl* parent, const String& name) : LMirrorPanel(parent, name) {}
-
 void LTonePanel::SetUpBindings()
 {
     for (size_t i = 0; i < std::size(kBindings); ++i)

@@ -28,7 +28,7 @@ public:
     static constexpr wchar_t kLowPassKey[] = L"LABEL_LOWPASS";
     static constexpr wchar_t kHighPassKey[] = L"LABEL_HIPASS";
 
-    LTonePanel(NB::LControl* parent, const NB::String& name);
+    using LMirrorPanel::LMirrorPanel;
 
     HRESULT ReleaseInternalReferences() override;
 

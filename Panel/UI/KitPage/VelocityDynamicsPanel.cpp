@@ -12,9 +12,4 @@ const MirrorBinding LVelocityDynamicsPanel::kBindings[4] = {
 };
 // clang-format on
 
-LVelocityDynamicsPanel::LVelocityDynamicsPanel(LControl* parent, const String& name)
-    : LMirrorPanel(parent, name)
-{
-}
-
 void LVelocityDynamicsPanel::SetUpBindings() { BindChildRows(kBindings, L"Cannot find child Control"); }

@@ -19,7 +19,7 @@ public:
     static constexpr int32_t kToFilterOffset = 2;
     static constexpr int32_t kToVolumeOffset = 3;
 
-    LVelocityDynamicsPanel(NB::LControl* parent, const NB::String& name);
+    using LMirrorPanel::LMirrorPanel;
 
     // The bound parameters; the layout tests check their offsets and widths against the model.
     static const MirrorBinding kBindings[4];
