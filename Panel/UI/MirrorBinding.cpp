@@ -1,9 +1,11 @@
 #include "Panel/UI/MirrorBinding.h"
 
+#include "NBFramework/Controls/ComboBox.h"
+#include "NBFramework/Controls/ListBox.h"
+#include "NBFramework/Notification/NotificationParams.h"
 #include "Panel/UI/DriverCommon/MainControl.h"
 
 #include <cmath>
-#include <cwchar>
 
 namespace MirrorBindings
 {
@@ -41,46 +43,55 @@ double FromParamValue(const NB::Variant& value, ParamWidth width)
     return 0;
 }
 
-const MirrorBinding* FindByName(const MirrorBinding* table, size_t count, const NB::String& name)
+NB::LMainControl* FindMainControl(NB::LControl& panel)
 {
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (std::wcscmp(table[i].mControlName, name.GetData()) == 0)
-            return &table[i];
-    }
-    return nullptr;
-}
-
-const MirrorBinding* FindByOffset(const MirrorBinding* table, size_t count, int32_t offset)
-{
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (table[i].mOffset == offset)
-            return &table[i];
-    }
-    return nullptr;
+    const NB::RCPtr<NB::LControl> top = panel.GetTopLevelControl();
+    return dynamic_cast<NB::LMainControl*>(top.Get());
 }
 
 bool QueueParamValue(NB::LControl& panel, int32_t id, double value, ParamWidth width)
 {
-    const NB::RCPtr<NB::LControl> top = panel.GetTopLevelControl();
-    auto* main = dynamic_cast<NB::LMainControl*>(top.Get());
+    NB::LMainControl* main = FindMainControl(panel);
     if (main == nullptr)
         return false;
     main->QueueParamChange(NB::ParamDescriptor(id), ToParamValue(value, width));
     return true;
 }
 
-bool QueueControlValue(NB::LControl& panel, int32_t firstParamID, const MirrorBinding& binding,
-                       const NB::LControl& control)
+double ReadHeld(const NB::LControl& control, SettingHold hold)
 {
-    return QueueParamValue(panel, firstParamID + binding.mOffset,
-                           control.NormalizedToValue(control.GetValue()), binding.mWidth);
+    switch (hold)
+    {
+    case SettingHold::RangeValue:
+        return control.NormalizedToValue(control.GetValue());
+    case SettingHold::Position:
+        return control.GetValue();
+    case SettingHold::SelectedIndex:
+        return static_cast<const NB::LComboBox&>(control).GetSelectedIndex();
+    }
+    return 0;
 }
 
-void ShowParamValue(NB::LControl& control, const MirrorBinding& binding, const NB::Variant& value)
+void ShowHeld(NB::LControl& control, SettingHold hold, ParamWidth width, const NB::Variant& value)
 {
-    control.SetRangeValue(FromParamValue(value, binding.mWidth));
+    const double shown = FromParamValue(value, width);
+    switch (hold)
+    {
+    case SettingHold::RangeValue:
+        control.SetRangeValue(shown);
+        break;
+    case SettingHold::Position:
+        control.SetValue(shown);
+        break;
+    case SettingHold::SelectedIndex:
+        static_cast<NB::LComboBox&>(control).SetSelectedIndex(static_cast<int32_t>(shown));
+        break;
+    }
+}
+
+const wchar_t* ChangeNotificationOf(SettingHold hold)
+{
+    return hold == SettingHold::SelectedIndex ? NB::NID_SELECTION_CHANGE : NB::NID_VALUE_CHANGE;
 }
 
 } // namespace MirrorBindings

@@ -1,8 +1,5 @@
 #include "Panel/UI/SettingBinding.h"
 
-#include "NBFramework/Controls/ComboBox.h"
-#include "NBFramework/Controls/ListBox.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -14,20 +11,7 @@ namespace
 constexpr char kPathSeparator[] = "->";
 } // namespace
 
-double ReadSetting(const SettingBinding& row)
-{
-    const NB::LControl& control = *row.mControl;
-    switch (row.mHold)
-    {
-    case SettingHold::RangeValue:
-        return control.NormalizedToValue(control.GetValue());
-    case SettingHold::Position:
-        return control.GetValue();
-    case SettingHold::SelectedIndex:
-        return static_cast<const NB::LComboBox&>(control).GetSelectedIndex();
-    }
-    return 0;
-}
+double ReadSetting(const SettingBinding& row) { return MirrorBindings::ReadHeld(*row.mControl, row.mHold); }
 
 bool QueueSettingOf(NB::LControl& panel, int32_t firstParamID, const SettingBinding* rows, size_t count,
                     const NB::LNotificationDistributor* source)
@@ -48,21 +32,8 @@ bool ShowSettingAt(const SettingBinding* rows, size_t count, int32_t offset, con
         std::find_if(rows, rows + count, [&](const SettingBinding& r) { return r.mOffset == offset; });
     if (row == rows + count)
         return false;
-    if (row->mControl == nullptr)
-        return true;
-    const double shown = MirrorBindings::FromParamValue(value, row->mWidth);
-    switch (row->mHold)
-    {
-    case SettingHold::RangeValue:
-        row->mControl->SetRangeValue(shown);
-        break;
-    case SettingHold::Position:
-        row->mControl->SetValue(shown);
-        break;
-    case SettingHold::SelectedIndex:
-        static_cast<NB::LComboBox*>(row->mControl)->SetSelectedIndex(static_cast<int32_t>(shown));
-        break;
-    }
+    if (row->mControl != nullptr)
+        MirrorBindings::ShowHeld(*row->mControl, row->mHold, row->mWidth, value);
     return true;
 }
 

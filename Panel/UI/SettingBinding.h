@@ -17,14 +17,6 @@
 #include <cstdint>
 #include <string>
 
-// What of a bound control is the parameter's value.
-enum class SettingHold : uint8_t
-{
-    RangeValue,    // the value in the control's range units (fields, knobs)
-    Position,      // the stored position itself (a switch, 0 or 1)
-    SelectedIndex, // the selected item of a combo box (-1: none)
-};
-
 // One bound parameter of a settings panel.
 struct SettingBinding
 {

@@ -10,6 +10,12 @@
 //   - Values: the engine's NID_PARAM_MODULE_STATE_CHANGE, drained on the UI thread, is routed value
 //     by value through the mirror tree to the owning panel's SetParamValueLocal.
 //
+// The echo rule stays although the mirror panels built on LMirrorPanel (MirrorPanel.h) set a control
+// from an engine value with their own binding of it lifted, and so write nothing back: it is the
+// main control's own contract with every panel, and the panels that still update a bound control
+// with its binding in place (the layer's loop switch, a pad's instrument settings, the instrument
+// page) rely on it to keep the value they are shown from going back to the engine.
+//
 // Threads: UI thread only. mApplyingDescriptor has no lock: the echo rule relies on a panel's write
 // running inside ApplyParamValue on the same thread.
 

@@ -6,7 +6,6 @@
 #include "NBFramework/Controls/TextBox.h"
 #include "NBFramework/Notification/NotificationParams.h"
 #include "NBFramework/ObjectBase/Exception.h"
-#include "Panel/UI/MirrorComposites.h"
 
 #include <iterator>
 #include <string>
@@ -28,16 +27,8 @@ const MirrorBinding LVelocityRangePanel::kBindings[2] = {
 };
 // clang-format on
 
-LVelocityRangePanel::LVelocityRangePanel(LControl* parent, const String& name) : LOwnHandlerMap(parent, name)
+void LVelocityRangePanel::SetUpBindings()
 {
-}
-
-HRESULT LVelocityRangePanel::Initialize()
-{
-    const HRESULT result = LPanel::Initialize();
-    if (FAILED(result))
-        return result;
-    CreateNotificationHandler();
     mRangeLow = SetUpField(kBindings[kLowOffset]);
     mRangeHigh = SetUpField(kBindings[kHighOffset]);
     mRangeSlider = RCPtr<LRangeSlider>(dynamic_cast<LRangeSlider*>(GetSubControl(L"rangeSlider").Get()));
@@ -55,7 +46,6 @@ HRESULT LVelocityRangePanel::Initialize()
                                      0);
     mNotificationHandler->AddHandler(&LVelocityRangePanel::OnThumbValueChange, mHighThumb, NID_VALUE_CHANGE,
                                      0);
-    return 0;
 }
 
 RCPtr<LNumericUpDown> LVelocityRangePanel::SetUpField(const MirrorBinding& binding)
@@ -63,7 +53,7 @@ RCPtr<LNumericUpDown> LVelocityRangePanel::SetUpField(const MirrorBinding& bindi
     RCPtr<LNumericUpDown> field(dynamic_cast<LNumericUpDown*>(GetSubControl(binding.mControlName).Get()));
     if (!field)
         NB_THROW_RUNTIME((std::wstring(L"Null Pointer : Cannot find child ") + binding.mControlName).c_str());
-    Bind(&LVelocityRangePanel::OnChildValueChange, field, NID_VALUE_CHANGE);
+    BindControl(field, binding.mOffset, binding.mWidth, binding.mShownWidth);
     field->SetValueRange(binding.mMinimum, binding.mMaximum, kLinearRange);
     if (field->GetTextBox())
         field->GetTextBox()->SetMaxLength(MirrorComposites::kTextMaxLength);
@@ -77,18 +67,7 @@ HRESULT LVelocityRangePanel::ReleaseInternalReferences()
     mLowThumb.Reset();
     mHighThumb.Reset();
     mRangeSlider.Reset();
-    return LPanel::ReleaseInternalReferences();
-}
-
-HRESULT LVelocityRangePanel::OnChildValueChange(const RCPtr<LNotificationDistributor>& source,
-                                                const ConstRCPtr<LNotification>&)
-{
-    const LNotificationDistributor* from = source.Get();
-    if (mRangeHigh && from == static_cast<LNotificationDistributor*>(mRangeHigh.Get()))
-        MirrorBindings::QueueControlValue(*this, GetFirstParamID(), kBindings[kHighOffset], *mRangeHigh);
-    else if (mRangeLow && from == static_cast<LNotificationDistributor*>(mRangeLow.Get()))
-        MirrorBindings::QueueControlValue(*this, GetFirstParamID(), kBindings[kLowOffset], *mRangeLow);
-    return 1;
+    return LMirrorPanel::ReleaseInternalReferences();
 }
 
 HRESULT LVelocityRangePanel::OnThumbValueChange(const RCPtr<LNotificationDistributor>& source,
@@ -109,24 +88,16 @@ HRESULT LVelocityRangePanel::OnThumbValueChange(const RCPtr<LNotificationDistrib
     return 1;
 }
 
-int32_t LVelocityRangePanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool)
+int32_t LVelocityRangePanel::ShowParamValue(int32_t offset, const Variant& value)
 {
-    const int32_t offset = descriptor.mID - GetFirstParamID();
-    if (offset != kLowOffset && offset != kHighOffset)
-        return E_FAIL;
-    const RCPtr<LNumericUpDown>& field = offset == kLowOffset ? mRangeLow : mRangeHigh;
-    if (!field)
-        return 0;
-    const MirrorBinding& binding = kBindings[offset];
-    MirrorBindings::ShowParamValue(*field, binding, value);
+    const int32_t result = LMirrorPanel::ShowParamValue(offset, value);
     const RCPtr<LControl>& thumb = offset == kLowOffset ? mLowThumb : mHighThumb;
-    if (thumb)
-    {
-        // The thumb shows the stored value without moving a field: a thumb that pushes the other
-        // one on would otherwise write a value the engine never reported.
-        mShowingEngineValue = true;
-        MirrorBindings::ShowParamValue(*thumb, binding, value);
-        mShowingEngineValue = false;
-    }
+    if (result != 0 || !thumb)
+        return result;
+    // The thumb shows the stored value without moving a field: a thumb that pushes the other one
+    // on would otherwise write a value the engine never reported.
+    mShowingEngineValue = true;
+    MirrorBindings::ShowHeld(*thumb, SettingHold::RangeValue, kBindings[offset].mShownWidth, value);
+    mShowingEngineValue = false;
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // LVelocityRangePanel: the velocities at which a layer plays (skin type
-// "Tessery.LayerSettings.VelocityRange"), a mirror panel of IVelocityRange. The pair shows twice:
+// "Tessery.LayerSettings.VelocityRange"), a mirror panel of IVelocityRange (MirrorPanel.h). The
+// pair shows twice:
 // in the numeric fields "rangeLow" and "rangeHigh", which write, and on the two thumbs of the range
 // slider "rangeSlider", which only move the fields. A thumb follows the engine's report of the
 // stored value, never the field directly, so the thumbs show what the module holds.
@@ -11,9 +12,7 @@
 // Threads: UI thread only.
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/VelocityRange.h"
-#include "NBFramework/Controls/Panel.h"
-#include "Panel/UI/MirrorBinding.h"
-#include "Panel/UI/OwnHandlerMap.h"
+#include "Panel/UI/MirrorPanel.h"
 
 namespace NB
 {
@@ -21,25 +20,15 @@ class LNumericUpDown;
 class LRangeSlider;
 } // namespace NB
 
-class LVelocityRangePanel : public LOwnHandlerMap<NB::LPanel, LVelocityRangePanel>, public IVelocityRange
+class LVelocityRangePanel : public LMirrorPanel<IVelocityRange, LVelocityRangePanel>
 {
 public:
     static constexpr int32_t kLowOffset = 0;
     static constexpr int32_t kHighOffset = 1;
 
-    LVelocityRangePanel(NB::LControl* parent, const NB::String& name);
+    using LMirrorPanel::LMirrorPanel;
 
-    // --- LControl ------------------------------------------------------------------------------
-    // The panel's result; finds the fields and the slider, sets their ranges and binds them.
-    // Throws the runtime error naming a missing control.
-    HRESULT Initialize() override;
     HRESULT ReleaseInternalReferences() override;
-
-    // --- IVelocityRange ------------------------------------------------------------------------
-    // Shows an engine value (absolute id, low byte unsigned) in the field and on its thumb: 0;
-    // 0 for a field not found; E_FAIL for an offset outside 0 and 1. fromDevice is not used.
-    int32_t SetParamValueLocal(const NB::ParamDescriptor& descriptor, const NB::Variant& value,
-                               bool fromDevice) override;
 
     const NB::RCPtr<NB::LNumericUpDown>& GetRangeLow() const { return mRangeLow; }
     const NB::RCPtr<NB::LNumericUpDown>& GetRangeHigh() const { return mRangeHigh; }
@@ -48,10 +37,15 @@ public:
     // The bound parameters; the layout tests check their offsets and widths against the model.
     static const MirrorBinding kBindings[2];
 
+protected:
+    // Finds the fields and the slider, sets their ranges and binds them. Throws the runtime error
+    // naming a missing control.
+    void SetUpBindings() override;
+    // Shows an engine value (low byte unsigned) in the field and on its thumb: 0; 0 for a field
+    // not found; E_FAIL for an offset outside 0 and 1.
+    int32_t ShowParamValue(int32_t offset, const NB::Variant& value) override;
+
 private:
-    // A field changed: its value goes to the engine. 1.
-    HRESULT OnChildValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
-                               const NB::ConstRCPtr<NB::LNotification>& notification);
     // A thumb moved: its field follows (and writes). 1.
     HRESULT OnThumbValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
                                const NB::ConstRCPtr<NB::LNotification>& notification);

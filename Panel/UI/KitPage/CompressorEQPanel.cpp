@@ -1,18 +1,15 @@
 #include "Panel/UI/KitPage/CompressorEQPanel.h"
 
-#include "NBFramework/Controls/ComboBox.h"
-#include "NBFramework/Controls/ListBox.h"
-#include "NBFramework/Notification/NotificationParams.h"
 #include "Panel/UI/KnobWithComboBox.h"
-#include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
 
-#include <iterator>
 #include <vector>
 
 using namespace NB;
 
 namespace
 {
+constexpr wchar_t kMissingControl[] = L"Cannot find child Control";
+
 // A frequency is chosen from its list: the control's range is the list's own.
 bool IsFrequency(int32_t offset)
 {
@@ -35,8 +32,6 @@ const EffectBinding LCompressorEQPanel::kBindings[6] = {
 };
 // clang-format on
 
-LCompressorEQPanel::LCompressorEQPanel(LControl* parent, const String& name) : LOwnHandlerMap(parent, name) {}
-
 template <class T>
 RCPtr<T> LCompressorEQPanel::FindDescendant(const wchar_t* name) const
 {
@@ -49,35 +44,27 @@ RCPtr<T> LCompressorEQPanel::FindDescendant(const wchar_t* name) const
         if (T* found = dynamic_cast<T*>(control.Get()))
             return RCPtr<T>(found);
     }
-    NB_THROW_RUNTIME("Null Pointer : Cannot find child Control");
+    return nullptr;
 }
 
-HRESULT LCompressorEQPanel::Initialize()
+void LCompressorEQPanel::SetUpBindings()
 {
-    const HRESULT result = LPanel::Initialize();
-    if (FAILED(result))
-        return result;
-    CreateNotificationHandler();
-    for (size_t i = 0; i < std::size(kBindings); ++i)
+    for (const EffectBinding& row : kBindings)
     {
-        const EffectBinding& binding = kBindings[i];
-        if (IsFrequency(binding.mOffset))
+        if (IsFrequency(row.mOffset))
         {
-            const RCPtr<LKnobWithComboBox> control = FindDescendant<LKnobWithComboBox>(binding.mControlName);
-            control->SetText(GetLocalizedString(binding.mLabelKey));
-            mControls[i] = control;
+            const RCPtr<LKnobWithComboBox> frequency = FindDescendant<LKnobWithComboBox>(row.mControlName);
+            if (!frequency)
+                NB_THROW_RUNTIME("Null Pointer : Cannot find child Control");
+            frequency->SetText(GetLocalizedString(row.mLabelKey));
+            BindControl(frequency, row.mOffset, row.mWrittenWidth, row.mShownWidth);
+            continue;
         }
-        else
-        {
-            const RCPtr<LNumUpDownWithKnobOrSliderPanel> control =
-                FindDescendant<LNumUpDownWithKnobOrSliderPanel>(binding.mControlName);
-            EffectBindings::SetUpValueControl(*this, *control, binding, kTextMaxLength);
-            // The unit shows beside the number.
-            if (const RCPtr<LControl> field = control->GetSubControl(L"numericUpDown"))
-                field->ApplyText(control->GetLocalizedString(L"LABEL_UNITS"), false);
-            mControls[i] = control;
-        }
-        Bind(&LCompressorEQPanel::OnChildValueChange, mControls[i], NID_VALUE_CHANGE);
+        const RCPtr<LNumUpDownWithKnobOrSliderPanel> control =
+            BindRow(row, FindDescendant<LNumUpDownWithKnobOrSliderPanel>(row.mControlName), kMissingControl);
+        // The unit shows beside the number.
+        if (const RCPtr<LControl> field = control->GetSubControl(L"numericUpDown"))
+            field->ApplyText(control->GetLocalizedString(L"LABEL_UNITS"), false);
     }
 
     const RCPtr<LControl> compressor = GetSubControl(L"compressor");
@@ -86,72 +73,24 @@ HRESULT LCompressorEQPanel::Initialize()
     const RCPtr<LControl> compressorType = compressor->GetSubControl(L"compressorType");
     if (!compressorType)
         NB_THROW_RUNTIME("Null Pointer : Cannot find child compressorTypePanelControlRCPtr");
-    mCompressorTypeComboBox =
-        RCPtr<LComboBox>(dynamic_cast<LComboBox*>(compressorType->GetSubControl(L"comboBox").Get()));
-    if (!mCompressorTypeComboBox)
+    const RCPtr<LComboBox> compressorTypes(
+        dynamic_cast<LComboBox*>(compressorType->GetSubControl(L"comboBox").Get()));
+    if (!compressorTypes)
         NB_THROW_RUNTIME("Null Pointer : Cannot find child compressorType->comboBox");
-    Bind(&LCompressorEQPanel::OnChildSelectionChange, mCompressorTypeComboBox, NID_SELECTION_CHANGE);
+    BindTypeList(compressorTypes, kCompressorTypeOffset);
 
-    mEqTypeComboBox = RCPtr<LComboBox>(dynamic_cast<LComboBox*>(GetSubControl(L"eqTypeComboBox").Get()));
-    if (!mEqTypeComboBox)
+    const RCPtr<LComboBox> eqTypes(dynamic_cast<LComboBox*>(GetSubControl(L"eqTypeComboBox").Get()));
+    if (!eqTypes)
         NB_THROW_RUNTIME("Null Pointer : Cannot find child eqTypeComboBox");
-    Bind(&LCompressorEQPanel::OnChildSelectionChange, mEqTypeComboBox, NID_SELECTION_CHANGE);
-    return result;
+    BindTypeList(eqTypes, kEqTypeOffset);
 }
 
-HRESULT LCompressorEQPanel::ReleaseInternalReferences()
+void LCompressorEQPanel::OnTypeChosen(int32_t offset, int32_t selectedIndex)
 {
-    for (RCPtr<LControl>& control : mControls)
-        control.Reset();
-    mCompressorTypeComboBox.Reset();
-    mEqTypeComboBox.Reset();
-    return LPanel::ReleaseInternalReferences();
-}
-
-HRESULT LCompressorEQPanel::OnChildValueChange(const RCPtr<LNotificationDistributor>& source,
-                                               const ConstRCPtr<LNotification>&)
-{
-    EffectBindings::QueueChangedControl(*this, GetFirstParamID(), kBindings, std::size(kBindings),
-                                        source.Get());
-    return 1;
-}
-
-HRESULT LCompressorEQPanel::OnChildSelectionChange(const RCPtr<LNotificationDistributor>& source,
-                                                   const ConstRCPtr<LNotification>&)
-{
-    const LNotificationDistributor* list = source.Get();
-    if (mCompressorTypeComboBox &&
-        list == static_cast<LNotificationDistributor*>(mCompressorTypeComboBox.Get()))
-    {
-        if (EffectBindings::QueueSelectedType(*this, GetFirstParamID() + kCompressorTypeOffset,
-                                              *mCompressorTypeComboBox))
-            ShowCompressorControls(mCompressorTypeComboBox->GetSelectedIndex() != 0);
-    }
-    else if (mEqTypeComboBox && list == static_cast<LNotificationDistributor*>(mEqTypeComboBox.Get()))
-    {
-        if (EffectBindings::QueueSelectedType(*this, GetFirstParamID() + kEqTypeOffset, *mEqTypeComboBox))
-            ShowEqControls(mEqTypeComboBox->GetSelectedIndex() != 0);
-    }
-    return 1;
-}
-
-int32_t LCompressorEQPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool)
-{
-    const int32_t offset = descriptor.mID - GetFirstParamID();
-    if (offset == kCompressorTypeOffset || offset == kEqTypeOffset)
-    {
-        const RCPtr<LComboBox>& list =
-            offset == kCompressorTypeOffset ? mCompressorTypeComboBox : mEqTypeComboBox;
-        if (list)
-            EffectBindings::ShowType(*list, value);
-        return 0;
-    }
-    const EffectBinding* binding = EffectBindings::FindByOffset(kBindings, std::size(kBindings), offset);
-    if (binding == nullptr)
-        return E_FAIL;
-    if (const RCPtr<LControl>& control = mControls[binding - kBindings])
-        EffectBindings::ShowParamValue(*control, *binding, value);
-    return 0;
+    if (offset == kCompressorTypeOffset)
+        ShowCompressorControls(selectedIndex != 0);
+    else
+        ShowEqControls(selectedIndex != 0);
 }
 
 void LCompressorEQPanel::ShowControls(std::initializer_list<int32_t> offsets, bool show)
@@ -175,6 +114,8 @@ void LCompressorEQPanel::ShowEqControls(bool show)
 
 RCPtr<LControl> LCompressorEQPanel::GetControlAt(int32_t offset) const
 {
-    const EffectBinding* binding = EffectBindings::FindByOffset(kBindings, std::size(kBindings), offset);
-    return binding != nullptr ? mControls[binding - kBindings] : nullptr;
+    // The type lists are not value controls.
+    if (offset == kCompressorTypeOffset || offset == kEqTypeOffset)
+        return nullptr;
+    return GetBoundControl(offset);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // LCompressorEQPanel: the kit's global compressor and two-band EQ (skin type
 // "Tessery.GlobalFX.EqCompressor", the child "EqCompressor" of the kit page's global-effects panel),
-// a mirror panel of ICompressor (MirrorBinding.h, EffectBinding.h).
+// a mirror panel of ICompressor (MirrorPanel.h, EffectBinding.h).
 //
 // Parameters (from FirstParamID, the kit's first id + 30): compressor type 0 (the item - 1 of the
 // "comboBox" in "compressor" > "compressorType"), threshold 1 ("amount", -90..0 dB), output 2
@@ -14,16 +14,10 @@
 // Threads: UI thread only.
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/Compressor.h"
-#include "NBFramework/Controls/Panel.h"
 #include "Panel/UI/KitPage/EffectBinding.h"
-#include "Panel/UI/OwnHandlerMap.h"
+#include "Panel/UI/MirrorPanel.h"
 
-namespace NB
-{
-class LComboBox;
-}
-
-class LCompressorEQPanel : public LOwnHandlerMap<NB::LPanel, LCompressorEQPanel>, public ICompressor
+class LCompressorEQPanel : public LMirrorPanel<ICompressor, LCompressorEQPanel>
 {
 public:
     static constexpr int32_t kCompressorTypeOffset = 0;
@@ -34,26 +28,9 @@ public:
     static constexpr int32_t kHighBandGainOffset = 5;
     static constexpr int32_t kHighBandFreqOffset = 6;
     static constexpr int32_t kEqTypeOffset = 7;
-    // Characters of the numeric fields: -90 and -60 need three.
-    static constexpr int32_t kTextMaxLength = 3;
 
-    LCompressorEQPanel(NB::LControl* parent, const NB::String& name);
+    using LMirrorPanel::LMirrorPanel;
 
-    // --- LControl ------------------------------------------------------------------------------
-    // The panel's result; sets up the six value controls (range, field length, label from the
-    // panel's string table, unit from the control's own) and binds them and both type lists.
-    // Throws the runtime error for a missing control or list.
-    HRESULT Initialize() override;
-    HRESULT ReleaseInternalReferences() override;
-
-    // --- ICompressor ---------------------------------------------------------------------------
-    // Shows an engine value (absolute id): a type selects its item (which shows or hides its group
-    // and writes the type back, dropped by the main control as an echo); the others set their
-    // control. 0; E_FAIL for an offset outside 0 to 7. fromDevice is not used.
-    int32_t SetParamValueLocal(const NB::ParamDescriptor& descriptor, const NB::Variant& value,
-                               bool fromDevice) override;
-
-    // --- Own -------------------------------------------------------------------------------------
     // Shows or hides output and threshold.
     virtual void ShowCompressorControls(bool show);
     // Shows or hides both frequencies and both gains.
@@ -61,24 +38,28 @@ public:
 
     // The value control bound at offset (1 to 6); null for others.
     NB::RCPtr<NB::LControl> GetControlAt(int32_t offset) const;
-    const NB::RCPtr<NB::LComboBox>& GetCompressorTypeComboBox() const { return mCompressorTypeComboBox; }
-    const NB::RCPtr<NB::LComboBox>& GetEqTypeComboBox() const { return mEqTypeComboBox; }
+    NB::RCPtr<NB::LComboBox> GetCompressorTypeComboBox() const
+    {
+        return GetBoundControlAs<NB::LComboBox>(kCompressorTypeOffset);
+    }
+    NB::RCPtr<NB::LComboBox> GetEqTypeComboBox() const
+    {
+        return GetBoundControlAs<NB::LComboBox>(kEqTypeOffset);
+    }
 
     // The bound parameters; the layout tests check their offsets and widths against the model.
     static const EffectBinding kBindings[6];
 
+protected:
+    // The six value controls (range, field length, label from the panel's string table, unit from
+    // the control's own), then both type lists; the runtime error for a missing one.
+    void SetUpBindings() override;
+    // Each list shows or hides its own group.
+    void OnTypeChosen(int32_t offset, int32_t selectedIndex) override;
+
 private:
-    HRESULT OnChildValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
-                               const NB::ConstRCPtr<NB::LNotification>& notification);
-    HRESULT OnChildSelectionChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
-                                   const NB::ConstRCPtr<NB::LNotification>& notification);
-    // The first descendant of that name and class T; the runtime error when there is none.
+    // The first descendant of that name and class T; null when there is none.
     template <class T>
     NB::RCPtr<T> FindDescendant(const wchar_t* name) const;
     void ShowControls(std::initializer_list<int32_t> offsets, bool show);
-
-    // In the order of kBindings: composites with a numeric field, or knob-with-list controls.
-    NB::RCPtr<NB::LControl> mControls[6];
-    NB::RCPtr<NB::LComboBox> mCompressorTypeComboBox;
-    NB::RCPtr<NB::LComboBox> mEqTypeComboBox;
 };

@@ -6,8 +6,8 @@
 #include "NBFramework/Controls/ListBox.h"
 #include "NBFramework/Controls/NumericUpDown.h"
 #include "NBFramework/Controls/TextBox.h"
-#include "NBFramework/Notification/NotificationParams.h"
 
+#include <iterator>
 #include <string>
 
 using namespace NB;
@@ -23,104 +23,61 @@ constexpr double kProgramMaximum = 127;
 constexpr double kBankMinimum = -1;
 // Typed characters: 127 and -1 both fit.
 constexpr int32_t kFieldTextLength = 3;
-// Lines after a holder's: its caption, its field, the field's registration.
+// The lines that a missing control's error names: the channel's, and after a field holder's line
+// its caption's and its field's.
+constexpr int kChannelLine = 48;
 constexpr int kCaptionLineStep = 2;
 constexpr int kFieldLineStep = 5;
-constexpr int kBindLineStep = 6;
+
+// A numeric field inside its holder, captioned from the panel's table.
+struct Field
+{
+    const char* mHolder;
+    int32_t mOffset;
+    ParamWidth mWidth;
+    const wchar_t* mLabelKey;
+    double mMinimum;
+    int mHolderLine;
+};
+// clang-format off
+constexpr Field kFields[] = {
+    // holder           offset                                        width              label                    min           line
+    {"programNumber", LKitMidiSettingsPanel::kProgramNumberOffset, ParamWidth::UInt8, L"PROGRAM_NUMBER_LABEL", 0,            52},
+    {"programLSB",    LKitMidiSettingsPanel::kProgramLSBOffset,    ParamWidth::Int8,  L"PROGRAM_LSB_LABEL",    kBankMinimum, 63},
+    {"programMSB",    LKitMidiSettingsPanel::kProgramMSBOffset,    ParamWidth::Int8,  L"PROGRAM_MSB_LABEL",    kBankMinimum, 74},
+};
+// clang-format on
 } // namespace
 
-LKitMidiSettingsPanel::LKitMidiSettingsPanel(LControl* parent, const String& name)
-    : LOwnHandlerMap(parent, name)
+void LKitMidiSettingsPanel::SetUpBindings()
 {
-}
-
-HRESULT LKitMidiSettingsPanel::Initialize()
-{
-    const HRESULT result = LPanel::Initialize();
-    if (FAILED(result))
-        return result;
-    mNotificationHandler = LNotificationHandler<LKitMidiSettingsPanel>::Create(this);
-    if (!mNotificationHandler)
-        ThrowIfFailedAt(E_OUTOFMEMORY, kInitializeSite, 43);
-
-    mMidiChannelComboBox = RequireAlongPath<LComboBox>(*this, "midiChannel->comboBox", kInitializeSite, 48);
-    ThrowIfFailedAt(mNotificationHandler->AddHandler(&LKitMidiSettingsPanel::OnChildSelectionChange,
-                                                     mMidiChannelComboBox, NID_SELECTION_CHANGE, 0),
-                    kInitializeSite, 49);
-
-    // clang-format off
-    static const FieldSite kFields[] = {
-        {&LKitMidiSettingsPanel::mProgramNumberNumericUpDown, "programNumber", L"PROGRAM_NUMBER_LABEL", 0,            52},
-        {&LKitMidiSettingsPanel::mProgramLSBNumericUpDown,    "programLSB",    L"PROGRAM_LSB_LABEL",    kBankMinimum, 63},
-        {&LKitMidiSettingsPanel::mProgramMSBNumericUpDown,    "programMSB",    L"PROGRAM_MSB_LABEL",    kBankMinimum, 74},
-    };
-    // clang-format on
-    for (const FieldSite& site : kFields)
-        SetUpField(site);
-    return 0;
-}
-
-void LKitMidiSettingsPanel::SetUpField(const FieldSite& site)
-{
-    const std::string holder = site.mHolder;
-    RequireAlongPath<LControl>(*this, holder.c_str(), kInitializeSite, site.mHolderLine);
-    const std::string captionPath = holder + "->controlNameLabel";
-    RequireAlongPath<LLabel>(*this, captionPath.c_str(), kInitializeSite, site.mHolderLine + kCaptionLineStep)
-        ->SetText(GetLocalizedString(site.mLabelKey));
-    const std::string fieldPath = holder + "->numericUpDown";
-    const RCPtr<LNumericUpDown> field = RequireAlongPath<LNumericUpDown>(
-        *this, fieldPath.c_str(), kInitializeSite, site.mHolderLine + kFieldLineStep);
-    this->*site.mMember = field;
-    ThrowIfFailedAt(mNotificationHandler->AddHandler(&LKitMidiSettingsPanel::OnChildValueChange, field,
-                                                     NID_VALUE_CHANGE, 0),
-                    kInitializeSite, site.mHolderLine + kBindLineStep);
-    field->SetValueRange(site.mMinimum, kProgramMaximum, kLinearRange);
-    if (const RCPtr<LTextBox>& box = field->GetTextBox())
-        box->SetMaxLength(kFieldTextLength);
-}
-
-HRESULT LKitMidiSettingsPanel::ReleaseInternalReferences()
-{
-    mMidiChannelComboBox.Reset();
-    mProgramNumberNumericUpDown.Reset();
-    mProgramLSBNumericUpDown.Reset();
-    mProgramMSBNumericUpDown.Reset();
-    return LPanel::ReleaseInternalReferences();
+    BindControl(RequireAlongPath<LComboBox>(*this, "midiChannel->comboBox", kInitializeSite, kChannelLine),
+                kChannelOffset, ParamWidth::Int8, ParamWidth::Int8, SettingHold::SelectedIndex);
+    for (const Field& row : kFields)
+    {
+        const std::string holder = row.mHolder;
+        RequireAlongPath<LControl>(*this, holder.c_str(), kInitializeSite, row.mHolderLine);
+        const std::string captionPath = holder + "->controlNameLabel";
+        RequireAlongPath<LLabel>(*this, captionPath.c_str(), kInitializeSite,
+                                 row.mHolderLine + kCaptionLineStep)
+            ->SetText(GetLocalizedString(row.mLabelKey));
+        const std::string fieldPath = holder + "->numericUpDown";
+        const RCPtr<LNumericUpDown> field = RequireAlongPath<LNumericUpDown>(
+            *this, fieldPath.c_str(), kInitializeSite, row.mHolderLine + kFieldLineStep);
+        BindControl(field, row.mOffset, row.mWidth, row.mWidth);
+        field->SetValueRange(row.mMinimum, kProgramMaximum, kLinearRange);
+        if (const RCPtr<LTextBox>& box = field->GetTextBox())
+            box->SetMaxLength(kFieldTextLength);
+    }
 }
 
 void LKitMidiSettingsPanel::GetRows(SettingBinding (&rows)[kRowCount]) const
 {
-    // clang-format off
-    const SettingBinding table[kRowCount] = {
-        {mMidiChannelComboBox.Get(),        kChannelOffset,       ParamWidth::Int8,  SettingHold::SelectedIndex},
-        {mProgramNumberNumericUpDown.Get(), kProgramNumberOffset, ParamWidth::UInt8, SettingHold::RangeValue},
-        {mProgramLSBNumericUpDown.Get(),    kProgramLSBOffset,    ParamWidth::Int8,  SettingHold::RangeValue},
-        {mProgramMSBNumericUpDown.Get(),    kProgramMSBOffset,    ParamWidth::Int8,  SettingHold::RangeValue},
-    };
-    // clang-format on
-    std::copy(std::begin(table), std::end(table), rows);
-}
-
-HRESULT LKitMidiSettingsPanel::OnChildSelectionChange(const RCPtr<LNotificationDistributor>& source,
-                                                      const ConstRCPtr<LNotification>& notification)
-{
-    return OnChildValueChange(source, notification);
-}
-
-HRESULT LKitMidiSettingsPanel::OnChildValueChange(const RCPtr<LNotificationDistributor>& source,
-                                                  const ConstRCPtr<LNotification>&)
-{
-    SettingBinding rows[kRowCount];
-    GetRows(rows);
-    QueueSettingOf(*this, GetFirstParamID(), rows, kRowCount, source.Get());
-    return 1;
-}
-
-int32_t LKitMidiSettingsPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                                  bool)
-{
-    const int32_t offset = descriptor.mID - GetFirstParamID();
-    SettingBinding rows[kRowCount];
-    GetRows(rows);
-    return ShowSettingAt(rows, kRowCount, offset, value) ? 0 : E_FAIL;
+    rows[0] = {GetBoundControl(kChannelOffset).Get(), kChannelOffset, ParamWidth::Int8,
+               SettingHold::SelectedIndex};
+    for (size_t i = 0; i < std::size(kFields); ++i)
+    {
+        const Field& row = kFields[i];
+        rows[i + 1] = {GetBoundControl(row.mOffset).Get(), row.mOffset, row.mWidth, SettingHold::RangeValue};
+    }
 }

@@ -104,14 +104,8 @@ const uint32_t LMultiFXPanel::kRequiredOn[10] = {
 };
 // clang-format on
 
-LMultiFXPanel::LMultiFXPanel(LControl* parent, const String& name) : LOwnHandlerMap(parent, name) {}
-
-HRESULT LMultiFXPanel::Initialize()
+void LMultiFXPanel::SetUpBindings()
 {
-    const HRESULT result = LPanel::Initialize();
-    if (FAILED(result))
-        return result;
-    CreateNotificationHandler();
     for (int32_t page = 0; page < kPageCount; ++page)
     {
         mPages[page] = GetSubControl(kPageNames[page]);
@@ -123,55 +117,30 @@ HRESULT LMultiFXPanel::Initialize()
         for (size_t row = 0; row < std::size(kBindings); ++row)
         {
             const EffectBinding& binding = kBindings[row];
+            const std::wstring missing = std::wstring(L"Cannot find child Control ") + binding.mControlName;
             const RCPtr<LNumUpDownWithKnobOrSliderPanel> control = GetPageControl(page, binding.mControlName);
-            if (control)
-            {
-                EffectBindings::SetUpValueControl(*this, *control, binding, kTextMaxLength);
-                Bind(&LMultiFXPanel::OnChildValueChange, control, NID_VALUE_CHANGE);
-            }
-            else if ((kRequiredOn[row] & (1u << page)) != 0)
-            {
-                NB_THROW_RUNTIME(
-                    (std::wstring(L"Null Pointer : Cannot find child Control ") + binding.mControlName)
-                        .c_str());
-            }
+            // The same control on several pages stands for one parameter: each is bound to it.
+            if (control || (kRequiredOn[row] & (1u << page)) != 0)
+                BindRow(binding, control, missing.c_str());
         }
         mPages[page]->SetVisible(false);
     }
     mCurrentPage = kNoPage;
-    mTypeComboBox = RCPtr<LComboBox>(dynamic_cast<LComboBox*>(GetSubControl(L"typeComboBox").Get()));
+    const RCPtr<LComboBox> types(dynamic_cast<LComboBox*>(GetSubControl(L"typeComboBox").Get()));
     // The panel cannot be used without its type list: nothing would ever show a page.
-    if (!mTypeComboBox)
+    if (!types)
         NB_THROW_RUNTIME("Null Pointer : Cannot find child typeComboBox");
-    Bind(&LMultiFXPanel::OnChildSelectionChange, mTypeComboBox, NID_SELECTION_CHANGE);
-    return result;
+    BindTypeList(types, kTypeOffset);
 }
 
 HRESULT LMultiFXPanel::ReleaseInternalReferences()
 {
     for (RCPtr<LControl>& page : mPages)
         page.Reset();
-    mTypeComboBox.Reset();
-    return LPanel::ReleaseInternalReferences();
+    return LMirrorPanel::ReleaseInternalReferences();
 }
 
-HRESULT LMultiFXPanel::OnChildValueChange(const RCPtr<LNotificationDistributor>& source,
-                                          const ConstRCPtr<LNotification>&)
-{
-    EffectBindings::QueueChangedControl(*this, GetFirstParamID(), kBindings, std::size(kBindings),
-                                        source.Get());
-    return 1;
-}
-
-HRESULT LMultiFXPanel::OnChildSelectionChange(const RCPtr<LNotificationDistributor>& source,
-                                              const ConstRCPtr<LNotification>&)
-{
-    if (!mTypeComboBox || source.Get() != static_cast<LNotificationDistributor*>(mTypeComboBox.Get()))
-        return 1;
-    if (EffectBindings::QueueSelectedType(*this, GetFirstParamID() + kTypeOffset, *mTypeComboBox))
-        ShowTypePage();
-    return 1;
-}
+void LMultiFXPanel::OnTypeChosen(int32_t, int32_t) { ShowTypePage(); }
 
 void LMultiFXPanel::ShowTypePage()
 {
@@ -181,10 +150,11 @@ void LMultiFXPanel::ShowTypePage()
             page->SetVisible(false);
     }
     mCurrentPage = kNoPage;
-    if (!mTypeComboBox)
+    const RCPtr<LComboBox> types = GetTypeComboBox();
+    if (!types)
         return;
-    const int32_t selected = mTypeComboBox->GetSelectedIndex();
-    const RCPtr<LListBox> list = mTypeComboBox->GetListBox();
+    const int32_t selected = types->GetSelectedIndex();
+    const RCPtr<LListBox> list = types->GetListBox();
     if (selected < 0 || !list)
         return;
     const std::wstring text = ToUpper(list->GetItemText(static_cast<uint32_t>(selected)));
@@ -217,31 +187,26 @@ void LMultiFXPanel::SetDelayRange(double minimum, double maximum)
     }
 }
 
-int32_t LMultiFXPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool)
+int32_t LMultiFXPanel::ShowParamValue(int32_t offset, const Variant& value)
 {
-    const int32_t offset = descriptor.mID - GetFirstParamID();
     if (offset == kTypeOffset)
-    {
-        if (mTypeComboBox)
-            EffectBindings::ShowType(*mTypeComboBox, value);
-        return 0;
-    }
+        return LMirrorPanel::ShowParamValue(offset, value);
     if (mCurrentPage == kNoPage || offset == kUnshownOffset)
         return 0;
-    bool known = false;
+    if (!IsParamOffset(offset))
+        return E_FAIL;
+    // Where two controls share the offset, the first the shown page has takes the value.
     for (const EffectBinding& binding : kBindings)
     {
         if (binding.mOffset != offset)
             continue;
-        known = true;
-        if (const RCPtr<LNumUpDownWithKnobOrSliderPanel> control =
-                GetPageControl(mCurrentPage, binding.mControlName))
+        if (const MirrorBound* bound = FindBound(GetPageControl(mCurrentPage, binding.mControlName).Get()))
         {
-            EffectBindings::ShowParamValue(*control, binding, value);
+            ShowBound(*bound, value);
             break;
         }
     }
-    return known ? 0 : E_FAIL;
+    return 0;
 }
 
 RCPtr<LControl> LMultiFXPanel::GetPage(int32_t page) const

@@ -1,7 +1,7 @@
 #pragma once
 // LMultiFXPanel: one of the kit's two multi-effect units (skin type "Tessery.GlobalFX.MultiFX", the
 // children "multiFX1" and "multiFX2" of the kit page's global-effects panel), a mirror panel of
-// IDelay (MirrorBinding.h, EffectBinding.h).
+// IDelay (MirrorPanel.h, EffectBinding.h).
 //
 // The value controls live on six pages, one per family of effect types; the chosen type's text
 // picks the page and, for the doublers, slapbacks and delays, the range of every delay control.
@@ -16,17 +16,10 @@
 // Threads: UI thread only.
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/Delay.h"
-#include "NBFramework/Controls/Panel.h"
 #include "Panel/UI/KitPage/EffectBinding.h"
-#include "Panel/UI/OwnHandlerMap.h"
+#include "Panel/UI/MirrorPanel.h"
 
-namespace NB
-{
-class LComboBox;
-}
-class LNumUpDownWithKnobOrSliderPanel;
-
-class LMultiFXPanel : public LOwnHandlerMap<NB::LPanel, LMultiFXPanel>, public IDelay
+class LMultiFXPanel : public LMirrorPanel<IDelay, LMultiFXPanel>
 {
 public:
     // The pages, in the order of the skin names (kPageNames).
@@ -44,28 +37,12 @@ public:
     static constexpr int32_t kTypeOffset = 0;
     static constexpr int32_t kUnshownOffset = 9;
     static constexpr int32_t kParamCount = 10;
-    // Characters of the numeric fields: up to 999 and -99.
-    static constexpr int32_t kTextMaxLength = 3;
     static const wchar_t* const kPageNames[kPageCount];
 
-    LMultiFXPanel(NB::LControl* parent, const NB::String& name);
+    using LMirrorPanel::LMirrorPanel;
 
-    // --- LControl ------------------------------------------------------------------------------
-    // The panel's result; finds the six pages, sets up every value control on them, hides them all
-    // and binds the type list. Throws the runtime error for a missing page, a control a page must
-    // have, or the type list.
-    HRESULT Initialize() override;
     HRESULT ReleaseInternalReferences() override;
 
-    // --- IDelay --------------------------------------------------------------------------------
-    // Shows an engine value (absolute id): the type selects its item (which shows its page and
-    // writes the type back, dropped by the main control as an echo); offsets 1 to 8 set the control
-    // of that parameter on the shown page. 0 (also while no page shows, and for offset 9); E_FAIL
-    // for an offset outside 0 to 9 while a page shows. fromDevice is not used.
-    int32_t SetParamValueLocal(const NB::ParamDescriptor& descriptor, const NB::Variant& value,
-                               bool fromDevice) override;
-
-    // --- Own -------------------------------------------------------------------------------------
     // Hides every page and shows the one of the selected type's text (none for "OFF" or an unknown
     // text), with its delay range, then asks the engine for the unit's values.
     void ShowTypePage();
@@ -77,21 +54,27 @@ public:
     NB::RCPtr<NB::LControl> GetPage(int32_t page) const;
     // The value control of that name on the page; null when the page has none.
     NB::RCPtr<LNumUpDownWithKnobOrSliderPanel> GetPageControl(int32_t page, const wchar_t* name) const;
-    const NB::RCPtr<NB::LComboBox>& GetTypeComboBox() const { return mTypeComboBox; }
+    NB::RCPtr<NB::LComboBox> GetTypeComboBox() const { return GetBoundControlAs<NB::LComboBox>(kTypeOffset); }
 
     // The bound parameters; the layout tests check their offsets and widths against the model.
     static const EffectBinding kBindings[10];
 
-private:
-    HRESULT OnChildValueChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
-                               const NB::ConstRCPtr<NB::LNotification>& notification);
-    HRESULT OnChildSelectionChange(const NB::RCPtr<NB::LNotificationDistributor>& source,
-                                   const NB::ConstRCPtr<NB::LNotification>& notification);
+protected:
+    // Finds the six pages, sets up every value control on them, hides them all and binds the type
+    // list. Throws the runtime error for a missing page, a control a page must have, or the type
+    // list.
+    void SetUpBindings() override;
+    // The type selects its item (which shows its page); offsets 1 to 8 set the control of that
+    // parameter on the shown page. 0 (also while no page shows, and for offset 9); E_FAIL for an
+    // offset outside 0 to 9 while a page shows.
+    int32_t ShowParamValue(int32_t offset, const NB::Variant& value) override;
+    // A type chosen or moved by the engine shows its page.
+    void OnTypeChosen(int32_t offset, int32_t selectedIndex) override;
 
+private:
     // By row of kBindings, the pages that must have its control (bit n: page n).
     static const uint32_t kRequiredOn[10];
 
     NB::RCPtr<NB::LControl> mPages[kPageCount];
-    NB::RCPtr<NB::LComboBox> mTypeComboBox;
     int32_t mCurrentPage = kNoPage;
 };

@@ -1,11 +1,5 @@
 #include "Panel/UI/KitPage/VelocityDynamicsPanel.h"
 
-#include "NBFramework/Notification/NotificationParams.h"
-#include "Panel/UI/MirrorComposites.h"
-#include "Panel/UI/NumUpDownWithKnobOrSliderPanel.h"
-
-#include <iterator>
-
 using namespace NB;
 
 // clang-format off
@@ -18,48 +12,4 @@ const MirrorBinding LVelocityDynamicsPanel::kBindings[4] = {
 };
 // clang-format on
 
-LVelocityDynamicsPanel::LVelocityDynamicsPanel(LControl* parent, const String& name)
-    : LOwnHandlerMap(parent, name)
-{
-}
-
-HRESULT LVelocityDynamicsPanel::Initialize()
-{
-    const HRESULT result = LPanel::Initialize();
-    if (FAILED(result))
-        return result;
-    CreateNotificationHandler();
-    for (size_t i = 0; i < std::size(kBindings); ++i)
-    {
-        mControls[i] = MirrorComposites::SetUp(*this, kBindings[i], L"Cannot find child Control");
-        Bind(&LVelocityDynamicsPanel::OnChildValueChange, mControls[i], NID_VALUE_CHANGE);
-    }
-    return result;
-}
-
-HRESULT LVelocityDynamicsPanel::ReleaseInternalReferences()
-{
-    for (RCPtr<LNumUpDownWithKnobOrSliderPanel>& control : mControls)
-        control.Reset();
-    return LPanel::ReleaseInternalReferences();
-}
-
-HRESULT LVelocityDynamicsPanel::OnChildValueChange(const RCPtr<LNotificationDistributor>& source,
-                                                   const ConstRCPtr<LNotification>&)
-{
-    MirrorComposites::QueueChange(*this, GetFirstParamID(), kBindings, std::size(kBindings), source);
-    return 1;
-}
-
-int32_t LVelocityDynamicsPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                                   bool)
-{
-    return MirrorComposites::Show(kBindings, std::size(kBindings), mControls,
-                                  descriptor.mID - GetFirstParamID(), value);
-}
-
-RCPtr<LNumUpDownWithKnobOrSliderPanel> LVelocityDynamicsPanel::GetControlAt(int32_t offset) const
-{
-    const MirrorBinding* binding = MirrorBindings::FindByOffset(kBindings, std::size(kBindings), offset);
-    return binding != nullptr ? mControls[binding - kBindings] : nullptr;
-}
+void LVelocityDynamicsPanel::SetUpBindings() { BindChildRows(kBindings, L"Cannot find child Control"); }
