@@ -36,7 +36,13 @@ LEnginePreview::LEnginePreview()
     mPlayer = NB::RCPtr<NB::LAudioWavFilePlayer>(new NB::LAudioWavFilePlayer());
     mPlayer->SetCallbackReceiver(
         NB::RCPtr<NB::LAudioWavFilePlayer::LCallbackReceiver>(new LPlaybackAnnouncer()));
+}
 
+void LEnginePreview::StartOutputSetUp()
+{
+    if (mSetUpStarted || !mPlayer)
+        return; // started already, or closed
+    mSetUpStarted = true;
     OutputOpener opener;
     {
         std::lock_guard<std::mutex> lock(gOpenerLock);
@@ -50,8 +56,10 @@ LEnginePreview::LEnginePreview()
     }
     catch (const std::system_error&)
     {
-        // No thread to spare: the set-up runs here, as it would have without one.
-        mFound = opener();
+        // No thread to spare: the set-up runs here.
+        NB::RCPtr<NB::LAudioDevice> found = opener();
+        std::lock_guard<std::mutex> lock(mLock);
+        mFound = std::move(found);
         mSetUpDone = true;
     }
 }
@@ -99,6 +107,7 @@ void LEnginePreview::AttachOutput()
 {
     if (mOutputAttached)
         return;
+    StartOutputSetUp();
     NB::RCPtr<NB::LAudioDevice> output;
     {
         std::unique_lock<std::mutex> lock(mLock);

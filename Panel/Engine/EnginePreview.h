@@ -4,11 +4,12 @@
 // LWaveFile) posted to the application centre.
 //
 // Finding and opening the default output asks every audio driver of the system and takes a good part
-// of a second, so it runs on a thread of its own, started with the object: the engine's start and
-// the main window's first paint do not wait for it. The first preview waits for it to end and then
-// gives the output to the player; until then nothing can play, so stopping and asking whether a
-// preview plays never wait. The thread stays (asleep) until Close, so that the drivers' objects it
-// made live in their apartment as long as the output is used.
+// of a second, so it runs on a thread of its own, which the engine starts at the end of its start-up
+// (once the module's MIDI port is open, so that the two never load the system's drivers at once):
+// the main window's first paint does not wait for it. The first preview waits for it to end (starting
+// it if nobody has) and then gives the output to the player; until then nothing can play, so stopping
+// and asking whether a preview plays never wait. The thread stays (asleep) until Close, so that the
+// drivers' objects it made live in their apartment as long as the output is used.
 //
 // Threads: the UI thread plays, stops and closes; the set-up runs on its own thread; the end of a
 // playback is reported on the audio device's thread or the caller's, and only posts. The player's
@@ -39,8 +40,7 @@ public:
     // set-up thread.
     using OutputOpener = std::function<NB::RCPtr<NB::LAudioDevice>()>;
 
-    // A player without an output yet, and the set-up thread, which finds the default output; a
-    // computer without one still starts, and previews then fail.
+    // A player without an output yet; a computer without one still starts, and previews then fail.
     LEnginePreview();
     ~LEnginePreview();
     LEnginePreview(const LEnginePreview&) = delete;
@@ -52,6 +52,8 @@ public:
     // The player's result (1 when nothing plays); E_FAIL without a player.
     HRESULT Stop();
     bool IsPlaying();
+    // Starts finding and making the output on the set-up thread, once; later calls do nothing.
+    void StartOutputSetUp();
     // True once the output's set-up has ended (with or without an output).
     bool IsOutputSetUp();
     // Stops a running preview, lets go of the player's report and ends the set-up thread, waiting
@@ -73,6 +75,7 @@ private:
     void AttachOutput();
 
     NB::RCPtr<NB::LAudioWavFilePlayer> mPlayer;
+    bool mSetUpStarted = false;   // UI thread only
     bool mOutputAttached = false; // UI thread only
 
     std::mutex mLock;

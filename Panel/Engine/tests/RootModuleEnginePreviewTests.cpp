@@ -181,11 +181,11 @@ private:
 TEST_F(RootModuleEnginePreviewTest, TheEngineStartsWithoutWaitingForTheOutputAndTheFirstPreviewWaitsForIt)
 {
     HeldOutputOpener opener;
-    mEngine = LTestEngine::Make();
+    Start();
     ASSERT_TRUE(opener.WaitUntilCalled());
     EXPECT_FALSE(opener.mOnTestThread);
-    // The engine is made and answers while its output is still being set up; nothing can play yet,
-    // and asking so never waits.
+    // The engine has started and answers while its output is still being set up; nothing can play
+    // yet, and asking so never waits.
     EXPECT_FALSE(mEngine->GetPreview().IsOutputSetUp());
     EXPECT_FALSE(mEngine->IsPreviewPlaying());
     EXPECT_EQ(1, mEngine->StopPreview());
@@ -213,14 +213,17 @@ TEST_F(RootModuleEnginePreviewTest, TheEngineStartsWithoutWaitingForTheOutputAnd
 TEST_F(RootModuleEnginePreviewTest, AnEngineReleasedDuringTheOutputSetUpWaitsForItAndGoes)
 {
     HeldOutputOpener opener;
-    std::atomic<bool> destroyed{false};
-    RCPtr<LTestEngine> engine = LTestEngine::Make();
-    engine->mDestroyed = &destroyed;
+    Start();
     ASSERT_TRUE(opener.WaitUntilCalled());
     // The last outside reference goes: the engine lets go of its preview, which waits for the set-up.
-    std::thread release([&] { engine.Reset(); });
+    std::thread release(
+        [&]
+        {
+            mEngine->Shutdown();
+            mEngine.Reset();
+        });
     opener.Release();
     release.join();
-    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(mDestroyed);
     EXPECT_EQ(1, opener.mCalls);
 }
