@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,6 @@ using ContentTest::Snapshot;
 
 namespace
 {
-
-using StagedFileTest = ContentTest::ContentTestFolder;
 
 // Writes bytes through the staged file in blocks of the given size.
 void WriteInBlocks(LStagedFile& staged, const std::string& bytes, size_t block)
@@ -27,6 +26,24 @@ void WriteInBlocks(LStagedFile& staged, const std::string& bytes, size_t block)
                   static_cast<int32_t>(length));
     }
 }
+
+class StagedFileTest : public ContentTest::ContentTestFolder
+{
+protected:
+    // Stages count files "SAMPLES\<i>.wav" holding content(i), written in blocks of the size, and
+    // hands each to the queue.
+    void StageSamples(LStagedCommitQueue& commits, int count, const std::function<std::string(int)>& content,
+                      size_t block)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto staged = std::make_unique<LStagedFile>(NBPathOf(L"SAMPLES\\" + std::to_wstring(i) + L".wav"));
+            ASSERT_EQ(staged->Create(), S_OK);
+            WriteInBlocks(*staged, content(i), block);
+            ASSERT_EQ(commits.Add(std::move(staged)), S_OK);
+        }
+    }
+};
 
 } // namespace
 
@@ -196,13 +213,7 @@ TEST_F(StagedFileTest, ACommitQueueDrainsToAllFilesInPlace)
 {
     MakeFolder(L"SAMPLES");
     LStagedCommitQueue commits;
-    for (int i = 0; i < 60; ++i)
-    {
-        auto staged = std::make_unique<LStagedFile>(NBPathOf(L"SAMPLES\\" + std::to_wstring(i) + L".wav"));
-        ASSERT_EQ(staged->Create(), S_OK);
-        WriteInBlocks(*staged, MakeBytes(70000 + i, 50 + i), 65536);
-        ASSERT_EQ(commits.Add(std::move(staged)), S_OK);
-    }
+    StageSamples(commits, 60, [](int i) { return MakeBytes(70000 + i, 50 + i); }, 65536);
     ASSERT_EQ(commits.Drain(), S_OK);
     const Snapshot samples = TakeSnapshotOf(L"SAMPLES");
     ASSERT_EQ(samples.size(), 60u);
@@ -214,13 +225,7 @@ TEST_F(StagedFileTest, ACommitQueueFlushesAtOnceButMovesNothingUntilAsked)
 {
     MakeFolder(L"SAMPLES");
     LStagedCommitQueue commits;
-    for (int i = 0; i < 40; ++i)
-    {
-        auto staged = std::make_unique<LStagedFile>(NBPathOf(L"SAMPLES\\" + std::to_wstring(i) + L".wav"));
-        ASSERT_EQ(staged->Create(), S_OK);
-        WriteInBlocks(*staged, MakeBytes(3000 + i, i), 4096);
-        ASSERT_EQ(commits.Add(std::move(staged)), S_OK);
-    }
+    StageSamples(commits, 40, [](int i) { return MakeBytes(3000 + i, i); }, 4096);
     ASSERT_EQ(commits.WaitForFlushes(), S_OK);
     Snapshot samples = TakeSnapshotOf(L"SAMPLES");
     ASSERT_EQ(samples.size(), 40u);
