@@ -14,7 +14,6 @@
 #include <map>
 #include <string>
 #include <utility>
-#include <stdexcept>
 
 namespace
 {
@@ -159,7 +158,7 @@ HRESULT LContentPackage::Open(const NB::String& packagePath)
 {
     Close();
     mFile = std::make_unique<NB::File>();
-    // Apply writes what Verify checked without checking it again: nobody may change it in between.
+    // Nobody may change the package while it is read, nor between a caller's checks.
     return mFile->Open(packagePath, NB::String(), NB::File::kRead | NB::File::kDenyWrite) == S_OK ? S_OK
                                                                                                   : E_FAIL;
 }
@@ -203,7 +202,19 @@ HRESULT LContentPackage::ReadHeader()
     return NB::LittleEndian::Read32(header + 4) == 0 ? S_OK : E_INVALIDARG;
 }
 
-HRESULT LContentPackage::Verify()
+// Where Apply stages the files it reads: the staging folder, the flushes, the root the files go to,
+// and who is told of each record.
+struct LContentPackage::Staging
+{
+    LStagingFolder& mFolder;
+    LStagedCommitQueue& mCommits;
+    const NB::String& mRoot;
+    IProgress* mProgress;
+};
+
+HRESULT LContentPackage::Verify() { return ReadPackage(nullptr); }
+
+HRESULT LContentPackage::ReadPackage(Staging* staging)
 {
     mRecords.clear();
     mVerified = false;
@@ -216,7 +227,7 @@ HRESULT LContentPackage::Verify()
         const uint8_t header[kHeaderSize] = {kMagic[0], kMagic[1], kMagic[2], kMagic[3], 0, 0, 0, 0};
         uint32_t crc = 0xFFFFFFFFu;
         Crc32Update(header, kHeaderSize, crc);
-        result = VerifyRecords(crc);
+        result = ReadRecords(crc, staging);
         if (result != S_OK)
         {
             mRecords.clear();
@@ -233,7 +244,7 @@ HRESULT LContentPackage::Verify()
     }
 }
 
-HRESULT LContentPackage::VerifyRecords(uint32_t& crc)
+HRESULT LContentPackage::ReadRecords(uint32_t& crc, Staging* staging)
 {
     for (;;)
     {
@@ -269,37 +280,52 @@ HRESULT LContentPackage::VerifyRecords(uint32_t& crc)
         const ContentPathForm form = MakeContentRelativePath(wide, record.mRelative);
         if (form == ContentPathForm::Refused || HasOverlongName(path))
             return E_FAIL;
+        if (staging != nullptr && staging->mProgress != nullptr)
+            staging->mProgress->OnRecord(StepOf(record.mType), record.mRelative);
 
         HRESULT result = S_OK;
-        if (type == kAddFile)
-            result = form == ContentPathForm::File ? VerifyFileData(crc, record) : E_FAIL;
-        else
+        if (type != kAddFile)
             result = ReadZeroWords(crc);
+        else if (form != ContentPathForm::File)
+            result = E_FAIL;
+        else if (staging == nullptr)
+            result = ReadFileData(crc, nullptr);
+        else
+        {
+            auto staged = std::make_unique<LStagedFile>(JoinContentPath(staging->mRoot, record.mRelative));
+            if (staged->CreateAt(staging->mFolder.NextFilePath()) != S_OK)
+                return E_FAIL;
+            result = ReadFileData(crc, &staged->GetFile());
+            // Its flush starts now; it is moved into place once the whole package has passed.
+            if (result == S_OK && staging->mCommits.Add(std::move(staged)) != S_OK)
+                result = E_FAIL;
+        }
         if (result != S_OK)
             return result;
         mRecords.push_back(std::move(record));
     }
 }
 
-HRESULT LContentPackage::VerifyFileData(uint32_t& crc, Record& record)
+HRESULT LContentPackage::ReadFileData(uint32_t& crc, NB::File* target)
 {
-    if (ReadWord(record.mSize, &crc) != S_OK)
+    uint32_t size = 0;
+    if (ReadWord(size, &crc) != S_OK)
         return E_FAIL;
-    if (record.mSize == 0)
+    if (size == 0)
         return E_INVALIDARG;
-    record.mDataOffset = mPosition;
     // The file's own check is summed over its bytes, and folded into the package's check at the
-    // end: each byte is summed once.
+    // end: each byte is summed once, as it is written.
     uint32_t crcOfBytes = static_cast<uint32_t>(crc32(0, nullptr, 0));
-    const bool whole = Pump(record.mSize,
-                            [&crcOfBytes](const uint8_t* bytes, uint32_t length)
+    const bool whole = Pump(size,
+                            [&crcOfBytes, target](const uint8_t* bytes, uint32_t length)
                             {
                                 crcOfBytes = static_cast<uint32_t>(crc32(crcOfBytes, bytes, length));
-                                return true;
+                                const int32_t count = static_cast<int32_t>(length);
+                                return target == nullptr || target->Write(bytes, count) == count;
                             });
     if (!whole)
         return E_FAIL;
-    Crc32Append(crc, crcOfBytes, record.mSize);
+    Crc32Append(crc, crcOfBytes, size);
     uint32_t check = 0;
     if (ReadWord(check, &crc) != S_OK || check != crcOfBytes)
         return E_FAIL;
@@ -310,18 +336,23 @@ HRESULT LContentPackage::Apply(const NB::String& root, IProgress* progress)
 {
     if (root.IsEmpty())
         return E_FAIL; // never act relative to the current folder
-    if (!mVerified)
-    {
-        const HRESULT verified = Verify();
-        if (verified != S_OK)
-            return verified;
-    }
     try
     {
-        const HRESULT targets = VerifyTargets(root);
-        if (targets != S_OK)
-            return targets;
-        return ApplyRecords(root, progress);
+        // Declared in this order so that the staged files are discarded before their folder goes.
+        LStagingFolder folder(root);
+        if (folder.Create() != S_OK)
+            return E_FAIL;
+        LStagedCommitQueue commits;
+        Staging staging{folder, commits, root, progress};
+        HRESULT result = ReadPackage(&staging);
+        if (result != S_OK)
+            return result;
+        if (commits.WaitForFlushes() != S_OK)
+            return E_FAIL;
+        result = VerifyTargets(root, folder.GetName());
+        if (result != S_OK)
+            return result;
+        return CommitRecords(root, commits);
     }
     catch (const std::exception&)
     {
@@ -330,14 +361,17 @@ HRESULT LContentPackage::Apply(const NB::String& root, IProgress* progress)
     }
 }
 
-HRESULT LContentPackage::VerifyTargets(const NB::String& root) const
+HRESULT LContentPackage::VerifyTargets(const NB::String& root, const NB::String& reserved) const
 {
     if (!mVerified || root.IsEmpty())
         return E_FAIL;
     LTargetOverlay drive(root);
+    const std::wstring reservedKey = LTargetOverlay::Key(reserved);
     for (const Record& record : mRecords)
     {
         const std::wstring key = LTargetOverlay::Key(record.mRelative);
+        if (!reservedKey.empty() && key.compare(0, key.find(L'\\'), reservedKey) == 0)
+            return E_FAIL;
         if (record.mType == kRemoveFolder || record.mType == kRemoveFolderToo)
         {
             drive.Remove(key);
@@ -354,62 +388,28 @@ HRESULT LContentPackage::VerifyTargets(const NB::String& root) const
     return S_OK;
 }
 
-HRESULT LContentPackage::ApplyRecords(const NB::String& root, IProgress* progress)
+HRESULT LContentPackage::CommitRecords(const NB::String& root, LStagedCommitQueue& commits)
 {
-    RewindToRecords();
-    // Stale staged files of an earlier, interrupted import go once per folder, as it is written.
+    // Stale staged files of an earlier, interrupted save or import go once per folder written.
     LStagedFolderSweep sweep;
-    // Files are flushed several at once and moved into place in record order.
-    LStagedCommitQueue commits;
     for (const Record& record : mRecords)
     {
+        const NB::String target = JoinContentPath(root, record.mRelative);
         if (record.mType == kAddFile)
         {
-            if (ApplyFile(root, record, progress, sweep, commits) != S_OK)
+            const NB::String folder = NB::GetParentFolder(target);
+            NB::CreateFolderPath(folder);
+            sweep.SweepOnce(folder);
+            NB::SetFileReadOnly(target, false);
+            if (commits.CommitNext() != S_OK)
                 return E_FAIL;
-            continue;
         }
-        // A folder changes only once the files before it are in place.
-        if (commits.Drain() != S_OK)
-            return E_FAIL;
-        if (progress != nullptr)
-            progress->OnRecord(StepOf(record.mType), record.mRelative);
-        const NB::String target = JoinContentPath(root, record.mRelative);
-        if (record.mType == kAddFolder)
+        else if (record.mType == kAddFolder)
             NB::CreateFolderPath(target);
         else
             NB::DeletePathRecursive(target, true);
     }
-    return commits.Drain();
-}
-
-HRESULT LContentPackage::ApplyFile(const NB::String& root, const Record& record, IProgress* progress,
-                                   LStagedFolderSweep& sweep, LStagedCommitQueue& commits)
-{
-    if (progress != nullptr)
-        progress->OnRecord(Step::AddingFile, record.mRelative);
-    const NB::String target = JoinContentPath(root, record.mRelative);
-    NB::CreateFolderPath(NB::GetParentFolder(target));
-    NB::SetFileReadOnly(target, false);
-    auto staged = std::make_unique<LStagedFile>(target);
-    if (staged->Create(&sweep) != S_OK)
-        return E_FAIL;
-
-    // Records lie in the package in the order they are applied: the bytes up to the data are the
-    // headers and checks that Verify has read already.
-    if (record.mDataOffset < mPosition || !Pump(static_cast<uint32_t>(record.mDataOffset - mPosition),
-                                                [](const uint8_t*, uint32_t) { return true; }))
-        return E_FAIL;
-    NB::File& file = staged->GetFile();
-    const bool copied = Pump(record.mSize,
-                             [&file](const uint8_t* bytes, uint32_t length)
-                             {
-                                 const int32_t count = static_cast<int32_t>(length);
-                                 return file.Write(bytes, count) == count;
-                             });
-    if (!copied)
-        return E_FAIL;
-    return commits.Add(std::move(staged));
+    return S_OK;
 }
 
 bool LContentPackage::Fill()
@@ -420,14 +420,6 @@ bool LContentPackage::Fill()
     const int32_t read = mFile->Read(mBuffer.data(), static_cast<int32_t>(kBlockSize));
     mEnd = read > 0 ? static_cast<uint32_t>(read) : 0;
     return mEnd > 0;
-}
-
-void LContentPackage::RewindToRecords()
-{
-    mBegin = mEnd = 0;
-    if (mFile->Seek(static_cast<int32_t>(kHeaderSize), 0) != static_cast<int32_t>(kHeaderSize))
-        throw std::runtime_error("seek");
-    mPosition = kHeaderSize;
 }
 
 template <typename Consume>

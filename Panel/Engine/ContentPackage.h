@@ -12,13 +12,15 @@
 // The file check is the CRC-32 of the file's data; the package check the CRC-32 of every byte from
 // the start of the file up to and including the end record's second zero word.
 //
-// A package comes from outside and is applied to the module's own drive, so LContentPackage first
-// reads it whole (Verify) and changes nothing unless every record is well formed, every path stays
-// below the root and can be made there, and every check matches. Verify remembers each record's
-// action and where its data lies; Apply then acts on those records, reading each file's data once
-// more and writing it, without parsing or checking again. The package is opened so that nobody
-// else can write it between the two passes. Files are written beside their targets, flushed
-// several at once (LStagedCommitQueue) and moved into place in record order once whole.
+// A package comes from outside and is applied to the module's own drive, so nothing below the root
+// changes unless every record is well formed, every path stays below the root and can be made
+// there, and every check matches. Apply reads the package once, front to back: it checks each
+// record as it reads it and writes each file's data to a staged file in a staging folder below the
+// root (LStagingFolder), whose flush runs on a few threads meanwhile (LStagedCommitQueue). Only
+// when the whole package has passed, every staged file is flushed and the records suit the drive,
+// it makes and removes the folders and moves the files into place, in record order. Verify checks a
+// package without writing anything. The package is opened so that nobody else can write it while
+// it is read.
 //
 // Threads: an object is used by one thread at a time (the engine's import thread).
 
@@ -30,7 +32,6 @@
 #include <vector>
 
 class LStagedCommitQueue;
-class LStagedFolderSweep;
 
 // Folds length bytes into crc with the standard table-driven CRC-32 step (reflected polynomial
 // 0xEDB88320). Start with 0xFFFFFFFF and complement the end value; this step does neither. 0.
@@ -72,8 +73,8 @@ public:
     // bytes (those of the hosts the editor also runs on, and of drives formatted there) hold no more,
     // and a name within it fits the drives that count characters too.
     static constexpr int kMaxNameBytes = 255;
-    // The package is read in blocks of this size into one buffer, which both passes use and from
-    // which file data is written straight to its staged file.
+    // The package is read in blocks of this size into one buffer, from which file data is written
+    // straight to its staged file.
     static constexpr uint32_t kBlockSize = 1u << 20;
 
     // Opens the package for reading, others kept from writing it until Close: 0, or E_FAIL.
@@ -92,34 +93,37 @@ public:
     HRESULT Verify();
     // Checks the verified records against what is below root, in record order and as the records
     // before each will have left the drive, without changing anything: 0, or E_FAIL for a file that
-    // would go where a folder is, a folder (or a parent folder) where a file is, or a name longer
-    // than the drive holds. Verify first.
-    HRESULT VerifyTargets(const NB::String& root) const;
-    // Applies the verified records below root (a folder; it must not be empty), verifying the
-    // package first when that has not been done, and checking its targets on the drive before the
-    // first change: a package that fails either check changes nothing and gives its result. A record
-    // that then fails on the drive (a write error, a full drive) stops the walk (E_FAIL); records
-    // before it stay applied, and the file it was writing never replaces its target. Read and write
-    // errors are caught and give E_FAIL. progress may be null.
+    // would go where a folder is, a folder (or a parent folder) where a file is, a name longer than
+    // the drive holds, or a record in the folder named reserved (the import's staging folder).
+    // Verify first.
+    HRESULT VerifyTargets(const NB::String& root, const NB::String& reserved = NB::String()) const;
+    // Applies the package below root (a folder; it must not be empty) in one pass over it, as the
+    // top of this file says: a package that fails Verify's checks or VerifyTargets', or a staged file
+    // that cannot be written or flushed (a write error, a full drive), changes nothing below root and
+    // gives its result (the staging folder goes again). A move or folder action that then fails on
+    // the drive stops the walk (E_FAIL); records before it stay applied, and no file behind it
+    // replaces its target. Read and write errors are caught and give E_FAIL. progress, when not null,
+    // is told of each record in order as it is read.
     HRESULT Apply(const NB::String& root, IProgress* progress);
     void Close();
 
 private:
-    // One verified record: its action, its path below the root and, for a file, where its data
-    // lies in the package.
+    // One verified record: its action and its path below the root.
     struct Record
     {
         RecordType mType = kEnd;
         NB::String mRelative;
-        uint64_t mDataOffset = 0;
-        uint32_t mSize = 0;
     };
+    // Where Apply stages the files it reads.
+    struct Staging;
 
-    HRESULT VerifyRecords(uint32_t& crc);
-    HRESULT VerifyFileData(uint32_t& crc, Record& record);
-    HRESULT ApplyRecords(const NB::String& root, IProgress* progress);
-    HRESULT ApplyFile(const NB::String& root, const Record& record, IProgress* progress,
-                      LStagedFolderSweep& sweep, LStagedCommitQueue& commits);
+    // Reads the header and every record, checking them; with staging, also stages each file.
+    HRESULT ReadPackage(Staging* staging);
+    HRESULT ReadRecords(uint32_t& crc, Staging* staging);
+    // Reads a file record's data, summing it, into target when given.
+    HRESULT ReadFileData(uint32_t& crc, NB::File* target);
+    // Makes and removes the folders and moves the staged files into place, in record order.
+    HRESULT CommitRecords(const NB::String& root, LStagedCommitQueue& commits);
 
     // The package read front to back through mBuffer. Reads copy out of it; Pump hands its bytes
     // over where they lie. mPosition is the package offset of the next byte to be read.
@@ -129,8 +133,6 @@ private:
     template <typename Consume>
     bool Pump(uint32_t count, Consume consume);
     bool Fill();
-    // Starts reading again at the package's first record.
-    void RewindToRecords();
     // Reads one word into value and folds its 4 bytes into crc (when given); E_FAIL when short.
     HRESULT ReadWord(uint32_t& value, uint32_t* crc);
     // Reads the two zero words of a record; E_FAIL when short or not zero.

@@ -202,12 +202,10 @@ HRESULT LEngineContentImport::Import(const NB::String& packagePath)
     LContentPackage package;
     if (package.Open(packagePath) != S_OK)
         return E_FAIL;
+    // A file that is no package never switches the module. The records are checked as they are
+    // read, once the drive is writable: a damaged or hostile package then changes nothing on the
+    // drive, and the module is switched back.
     HRESULT result = package.ReadHeader();
-    if (result != S_OK)
-        return result;
-    // The whole package is checked before the module is switched: a damaged or hostile package
-    // leaves the module and its drive exactly as they were.
-    result = package.Verify();
     if (result != S_OK)
         return result;
 

@@ -1,8 +1,9 @@
 #pragma once
 // LEngineContentImport: the content-package import. The module is switched into the mode in which its
 // internal drive (root A) can be written, the package's records are applied below root A, and the
-// module is switched back, all on an import thread of its own. The whole package is checked before the
-// module is switched, so a damaged or hostile package leaves the module and its drive as they were.
+// module is switched back, all on an import thread of its own. A file that is not a package never
+// switches the module; a damaged or hostile package switches it there and back and leaves its drive
+// as it was (LContentPackage checks every record before it changes anything).
 //
 // The end of an import started with Start is posted as
 // NID_IMPORT_INTERAL_DRIVE_CONTENT_TO_MODULE_COMPLETED with an NB::LHolder<long> of its result.

@@ -159,6 +159,8 @@ HRESULT LRootModuleEngine::Initialize(int32_t firstParamID)
 
     mFolders->SetRoots(NB::String(), NB::String());
     mDiskFinder->Start();
+    // The preview's output is found on a thread of its own while the windows are made.
+    mPreview->StartOutputSetUp();
     return S_OK;
 }
 

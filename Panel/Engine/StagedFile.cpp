@@ -1,6 +1,7 @@
 #include "Panel/Engine/StagedFile.h"
 
 #include "NBFramework/Utilities/Storage/PathUtils.h"
+#include "Panel/Engine/ContentPaths.h"
 
 #include <windows.h>
 
@@ -116,6 +117,16 @@ HRESULT LStagedFile::Create(LStagedFolderSweep* sweep)
     return CreateUniquelyNamed(folder) ? S_OK : E_FAIL;
 }
 
+HRESULT LStagedFile::CreateAt(const NB::String& stagedPath)
+{
+    Discard();
+    if (mFile.Open(stagedPath, NB::String(), NB::File::kWriterFlags | NB::File::kExclusive) != S_OK)
+        return E_FAIL;
+    mStagedPath = stagedPath;
+    AddLivePath(mStagedPath);
+    return S_OK;
+}
+
 bool LStagedFile::CreateUniquelyNamed(const NB::String& folder)
 {
     // Start where another process is unlikely to be, so two of them rarely try the same names.
@@ -156,6 +167,7 @@ HRESULT LStagedFile::Finish()
         written = false; // a write error of the drive
     }
     mFile.Close();
+    mFile.ReleaseBuffer();
     return written ? S_OK : E_FAIL;
 }
 
@@ -182,6 +194,7 @@ void LStagedFile::Discard()
 {
     mFile.DropGathered();
     mFile.Close();
+    mFile.ReleaseBuffer();
     if (mStagedPath.IsEmpty())
         return;
     DeleteFileW(NB::GetExtendedLengthPath(mStagedPath).GetData());
@@ -244,6 +257,8 @@ int32_t LStagedFile::LGatheringFile::Write(const void* source, int32_t count, in
     }
     if (mGathered + count > kGatherSize && !Flush())
         return 0;
+    if (mBuffer.empty())
+        mBuffer.resize(kGatherSize);
     std::memcpy(mBuffer.data() + mGathered, source, static_cast<size_t>(count));
     mGathered += count;
     return count;
@@ -271,6 +286,51 @@ bool LStagedFile::LGatheringFile::Flush()
             mFailed = true;
     }
     return !mFailed;
+}
+
+LStagingFolder::LStagingFolder(const NB::String& root) : mRoot(root) {}
+
+LStagingFolder::~LStagingFolder()
+{
+    if (!mPath.IsEmpty())
+        NB::DeletePathRecursive(mPath, true);
+}
+
+HRESULT LStagingFolder::Create()
+{
+    if (!mPath.IsEmpty())
+        return S_OK;
+    NB::Array<NB::String> folders;
+    if (NB::ListSubfolders(mRoot, folders) < 0)
+        return E_FAIL;
+    // One import writes a root at a time: a staging folder already there was left by one that ended
+    // before it could remove it.
+    for (const NB::String& folder : folders)
+    {
+        if (LStagedFile::IsStagedFileName(NB::GetFileName(folder)))
+            NB::DeletePathRecursive(folder, true);
+    }
+    const unsigned start = (GetTickCount() ^ GetCurrentProcessId()) % kUniqueNames;
+    for (unsigned i = 0; i < kUniqueNames; ++i)
+    {
+        const NB::String name =
+            NB::String::Format(L"%s%X%s", kStagedPrefix, (start + i) % kUniqueNames, kUniqueExtension);
+        const NB::String path = JoinContentPath(mRoot, name);
+        if (CreateDirectoryW(NB::GetExtendedLengthPath(path).GetData(), nullptr))
+        {
+            mName = name;
+            mPath = path;
+            return S_OK;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return E_FAIL;
+    }
+    return E_FAIL;
+}
+
+NB::String LStagingFolder::NextFilePath()
+{
+    return mPath + NB::String::Format(L"\\%u%s", mNextFile++, kStagedSuffix);
 }
 
 LStagedCommitQueue::LStagedCommitQueue()
@@ -316,60 +376,96 @@ HRESULT LStagedCommitQueue::Add(std::unique_ptr<LStagedFile> staged)
         return E_FAIL; // the file discards itself
     if (mFlushers.empty())
     {
+        // No flushing thread: flush here.
         lock.unlock();
-        const HRESULT committed = staged->Commit();
+        const bool flushed = staged->Finish() == S_OK;
         lock.lock();
-        mFailed = committed != S_OK;
-        return committed;
+        mPending.push_back(Pending{std::move(staged), flushed ? State::Flushed : State::Failed});
+        mFailed = !flushed;
+        return flushed ? S_OK : E_FAIL;
     }
     mPending.push_back(Pending{std::move(staged), State::Waiting});
     mChanged.notify_all();
-    // The files in flight stay few: when the queue is full, wait for the front to be committed.
-    CommitReady(lock);
-    while (!mFailed && mPending.size() >= kMaxPending)
-    {
-        mChanged.wait(lock);
-        CommitReady(lock);
-    }
+    // The files open for their flush stay few.
+    mChanged.wait(lock, [this] { return mFailed || CountUnflushed() < kMaxUnflushed; });
     return mFailed ? E_FAIL : S_OK;
+}
+
+HRESULT LStagedCommitQueue::WaitForFlushes()
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    mChanged.wait(lock, [this] { return CountUnflushed() == 0; });
+    return mFailed ? E_FAIL : S_OK;
+}
+
+HRESULT LStagedCommitQueue::CommitNext()
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    mChanged.wait(lock,
+                  [this]
+                  {
+                      return mPending.empty() || mPending.front().mState == State::Flushed ||
+                             mPending.front().mState == State::Failed;
+                  });
+    if (mPending.empty())
+        return E_FAIL;
+    std::unique_ptr<LStagedFile> staged = std::move(mPending.front().mStaged);
+    const bool flushed = mPending.front().mState == State::Flushed;
+    mPending.pop_front();
+    HRESULT committed = E_FAIL;
+    if (!mFailed && flushed)
+    {
+        // Only this thread commits, so the order holds while the lock is let go for the move.
+        lock.unlock();
+        committed = staged->Commit();
+        staged.reset();
+        lock.lock();
+    }
+    if (committed != S_OK)
+    {
+        mFailed = true;
+        DiscardPending();
+    }
+    return committed;
 }
 
 HRESULT LStagedCommitQueue::Drain()
 {
-    std::unique_lock<std::mutex> lock(mLock);
     for (;;)
     {
-        CommitReady(lock);
-        if (mPending.empty())
-            break;
-        mChanged.wait(lock);
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            if (mPending.empty())
+                return mFailed ? E_FAIL : S_OK;
+        }
+        if (CommitNext() != S_OK)
+            return E_FAIL;
     }
-    return mFailed ? E_FAIL : S_OK;
 }
 
-void LStagedCommitQueue::CommitReady(std::unique_lock<std::mutex>& lock)
+size_t LStagedCommitQueue::CountUnflushed() const
 {
-    while (!mPending.empty())
+    size_t count = 0;
+    for (const Pending& pending : mPending)
     {
-        Pending& front = mPending.front();
-        if (front.mState == State::Waiting || front.mState == State::Flushing)
-            return;
-        std::unique_ptr<LStagedFile> staged = std::move(front.mStaged);
-        const bool flushed = front.mState == State::Flushed;
-        mPending.pop_front();
-        if (mFailed || !flushed)
-        {
-            mFailed = true;
-            continue; // discarded as it goes
-        }
-        // Only this thread commits, so the order holds while the lock is let go for the move.
-        lock.unlock();
-        const HRESULT committed = staged->Commit();
-        staged.reset();
-        lock.lock();
-        if (committed != S_OK)
-            mFailed = true;
+        if (pending.mState == State::Waiting || pending.mState == State::Flushing)
+            ++count;
     }
+    return count;
+}
+
+void LStagedCommitQueue::DiscardPending()
+{
+    // A file being flushed belongs to its flusher until it is done; the rest go now, each
+    // discarding itself. The entries stay, so that no flusher's entry moves.
+    for (Pending& pending : mPending)
+    {
+        if (pending.mState == State::Flushing)
+            continue;
+        pending.mStaged.reset();
+        pending.mState = State::Failed;
+    }
+    mChanged.notify_all();
 }
 
 void LStagedCommitQueue::RunFlusher()

@@ -45,6 +45,9 @@ public:
     // one import; every time without one), then makes a new, empty file with a unique name in that
     // folder and opens it for writing. 0, or E_FAIL when the folder takes no new file.
     HRESULT Create(LStagedFolderSweep* sweep = nullptr);
+    // Makes the new, empty file at stagedPath instead (a staging folder's, on the target's drive) and
+    // opens it for writing; nothing is swept. 0, or E_FAIL when the file exists or cannot be made.
+    HRESULT CreateAt(const NB::String& stagedPath);
     // The open staged file; write the new content through it.
     NB::File& GetFile() { return mFile; }
     const NB::String& GetStagedPath() const { return mStagedPath; }
@@ -83,10 +86,13 @@ private:
         bool Flush();
         // Forgets the gathered bytes (the file is being thrown away).
         void DropGathered() { mGathered = 0; }
+        // Lets go of the gathering buffer once the file is closed: an import keeps many finished
+        // staged files until it moves them.
+        void ReleaseBuffer() { std::vector<uint8_t>().swap(mBuffer); }
 
     private:
         static constexpr int32_t kGatherSize = 65536;
-        std::vector<uint8_t> mBuffer = std::vector<uint8_t>(kGatherSize);
+        std::vector<uint8_t> mBuffer; // kGatherSize bytes from the first gathered write
         int32_t mGathered = 0;
         bool mFailed = false;
     };
@@ -108,14 +114,46 @@ private:
     std::vector<NB::String> mSwept;
 };
 
-// Commits staged files in the order they are handed over, while their flushes run on a fixed pool
-// of threads: a flush waits on the drive, and the drive takes several at once about as fast as one,
-// so an import of many files need not wait for each in turn. A file is moved over its target only
-// once it and every file handed over before it have been flushed and moved; after a failure, the
-// files behind it are discarded and never moved.
+// The folder in which one import stages its files, directly below the drive root it writes: on
+// the same drive as every target, so that a file goes into place with a rename, and apart from the
+// targets' folders, so that nothing below the root changes before the import moves its files (a
+// folder the package makes or removes later cannot take staged files with it). It is named as a
+// staged file ("~kpXXXX.tmp"); one left behind by a process that ended during an import is removed
+// by the next import into that root, and the folder is removed with everything in it when the
+// object goes.
 //
-// Threads: Add, Drain and the destructor on one thread (the importer's); the flushing threads
-// touch only the files handed to them. mLock guards mPending's states and mStopping.
+// Threads: one thread (the importer's) makes and removes it; files in it may be written by others.
+class LStagingFolder
+{
+public:
+    explicit LStagingFolder(const NB::String& root);
+    ~LStagingFolder();
+    LStagingFolder(const LStagingFolder&) = delete;
+    LStagingFolder& operator=(const LStagingFolder&) = delete;
+
+    // Removes stale staging folders of the root, then makes a new one. 0, or E_FAIL.
+    HRESULT Create();
+    // The folder's name below the root (empty before Create).
+    const NB::String& GetName() const { return mName; }
+    // A path in the folder for the next staged file: "N.~kp", N counting from 0.
+    NB::String NextFilePath();
+
+private:
+    NB::String mRoot;
+    NB::String mName;
+    NB::String mPath; // empty while there is no folder
+    unsigned mNextFile = 0;
+};
+
+// Flushes staged files on a fixed pool of threads as they are handed over, and moves them over
+// their targets in the order they were handed over when asked: a flush waits on the drive, and the
+// drive takes several at once about as fast as one, so an import of many files need not wait for
+// each in turn; and an import moves nothing until it has checked its whole package. After a failed
+// flush or move, every file not yet moved is discarded and never moved.
+//
+// Threads: Add, WaitForFlushes, CommitNext, Drain and the destructor on one thread (the
+// importer's); the flushing threads touch only the files handed to them. mLock guards mPending's
+// states and mStopping.
 class LStagedCommitQueue
 {
 public:
@@ -126,11 +164,16 @@ public:
     LStagedCommitQueue(const LStagedCommitQueue&) = delete;
     LStagedCommitQueue& operator=(const LStagedCommitQueue&) = delete;
 
-    // Takes a staged file whose content is all written and starts its flush; commits those before
-    // it that are ready. 0, or E_FAIL when this file or one before it failed (the file is dropped).
+    // Takes a staged file whose content is all written and starts its flush; while many files wait
+    // for theirs, waits for one to end. 0, or E_FAIL when a flush failed (the file is dropped).
     HRESULT Add(std::unique_ptr<LStagedFile> staged);
-    // Waits until every file handed over is flushed and committed in order. 0, or E_FAIL when one
-    // failed (those behind it are discarded).
+    // Waits until every file handed over is flushed. 0, or E_FAIL when one failed.
+    HRESULT WaitForFlushes();
+    // Moves the first file not yet moved over its target, once flushed. 0; E_FAIL when its flush or
+    // move failed (every file behind it is discarded) or there is none.
+    HRESULT CommitNext();
+    // Moves every file handed over in order. 0, or E_FAIL when one failed (those behind it are
+    // discarded).
     HRESULT Drain();
 
 private:
@@ -147,12 +190,15 @@ private:
         State mState = State::Waiting;
     };
 
-    // Commits the flushed files at the front, in order, letting go of lock for each move.
-    void CommitReady(std::unique_lock<std::mutex>& lock);
+    // Files handed over whose flush has not ended.
+    size_t CountUnflushed() const;
+    // Discards every file still pending (not being flushed) after a failure.
+    void DiscardPending();
     void RunFlusher();
 
     static constexpr unsigned kFlushers = 8;
-    static constexpr size_t kMaxPending = 32;
+    // At most this many files are open for their flush at once.
+    static constexpr size_t kMaxUnflushed = 32;
 
     std::mutex mLock;
     std::condition_variable mChanged;

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using ContentTest::LContentTestEngine;
@@ -119,42 +121,26 @@ TEST_F(ContentImportTest, TheSmallestPackageChangesNothingAndGivesTheSecondRemou
     EXPECT_EQ(mEngine->Modes().size(), 2u);
 }
 
-TEST_F(ContentImportTest, ABadPackageNeverSwitchesTheModuleAndChangesNothing)
+TEST_F(ContentImportTest, AFileThatIsNoPackageNeverSwitchesTheModule)
 {
     SetSearches({{L"driveA\\", S_OK}, {L"driveA\\", S_OK}});
-    struct Case
+    std::string versionOne = PackageBuilder().End().Bytes();
+    versionOne[4] = 1;
+    const struct
     {
         const char* what;
         std::string bytes;
-        HRESULT expected;
+    } cases[] = {
+        {"a second header word of 1", versionOne},
+        {"a wrong magic", "QKPX" + versionOne.substr(4)},
+        {"a file shorter than the header", "QKPK"},
     };
-    std::string versionOne = PackageBuilder().End().Bytes();
-    versionOne[4] = 1;
-    std::string damagedData = PackageBuilder().AddFile("KITS/Old.kkt", MakeBytes(9000, 2)).End().Bytes();
-    damagedData[40] ^= 0x01;
-    std::string damagedPath = PackageBuilder().AddFile("KITS/Old.kkt", "new").End().Bytes();
-    damagedPath[10] ^= 0x20; // "KITS" becomes "KiTS": only the package check can tell
-    const std::vector<Case> cases = {
-        {"a second header word of 1", versionOne, E_INVALIDARG},
-        {"a wrong magic", "QKPX" + versionOne.substr(4), E_INVALIDARG},
-        {"damaged file data", damagedData, E_FAIL},
-        {"a damaged path", damagedPath, E_FAIL},
-        {"a type byte of 5 after a record",
-         PackageBuilder().AddFile("KITS/Old.kkt", "new").Byte(5).Path("x").Word(0).Word(0).End().Bytes(),
-         E_FAIL},
-        {"no end record", PackageBuilder().AddFile("KITS/Old.kkt", "new").Bytes(), E_FAIL},
-        {"a file of size 0", PackageBuilder().AddFile("KITS/Old.kkt", "").End().Bytes(), E_INVALIDARG},
-        {"a path that climbs out", PackageBuilder().AddFile("../outside/keep.txt", "evil").End().Bytes(),
-         E_FAIL},
-        {"a folder removal of the drive itself", PackageBuilder().Folder(2, "").End().Bytes(), E_FAIL},
-        {"a folder removal that climbs out", PackageBuilder().Folder(4, "KITS/../..").End().Bytes(), E_FAIL},
-    };
-    for (const Case& c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         const NB::String package = WritePackage(c.bytes);
         const Snapshot before = TakeSnapshotOf();
-        EXPECT_EQ(mEngine->ImportContentPackage(package), c.expected);
+        EXPECT_EQ(mEngine->ImportContentPackage(package), E_INVALIDARG);
         EXPECT_EQ(TakeSnapshotOf(), before);
         EXPECT_TRUE(mEngine->Modes().empty());
         EXPECT_EQ(mEngine->Pauses(), 0);
@@ -162,6 +148,46 @@ TEST_F(ContentImportTest, ABadPackageNeverSwitchesTheModuleAndChangesNothing)
     }
     EXPECT_EQ(mEngine->ImportContentPackage(NBPathOf(L"missing.qkpk")), E_FAIL);
     EXPECT_TRUE(mEngine->Modes().empty());
+}
+
+TEST_F(ContentImportTest, ABadPackageSwitchesTheModuleThereAndBackAndChangesNothing)
+{
+    std::string damagedData = PackageBuilder().AddFile("KITS/Old.kkt", MakeBytes(9000, 2)).End().Bytes();
+    damagedData[40] ^= 0x01;
+    std::string damagedPath = PackageBuilder().AddFile("KITS/Old.kkt", "new").End().Bytes();
+    damagedPath[10] ^= 0x20; // "KITS" becomes "KiTS": only the package check can tell
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        HRESULT expected;
+    } cases[] = {
+        {"damaged file data", damagedData, E_FAIL},
+        {"a damaged path", damagedPath, E_FAIL},
+        {"a type byte of 5 after a record",
+         PackageBuilder().AddFile("KITS/Old.kkt", "new").Byte(5).Path("x").Word(0).Word(0).End().Bytes(), E_FAIL},
+        {"no end record", PackageBuilder().AddFile("KITS/Old.kkt", "new").Bytes(), E_FAIL},
+        {"a file of size 0", PackageBuilder().AddFile("KITS/Old.kkt", "").End().Bytes(), E_INVALIDARG},
+        {"a path that climbs out", PackageBuilder().AddFile("../outside/keep.txt", "evil").End().Bytes(), E_FAIL},
+        {"a folder removal of the drive itself", PackageBuilder().Folder(2, "").End().Bytes(), E_FAIL},
+        {"a folder removal that climbs out", PackageBuilder().Folder(4, "KITS/../..").End().Bytes(), E_FAIL},
+    };
+    SetSearches(std::vector<std::pair<std::wstring, HRESULT>>(2 * std::size(cases), {L"driveA\\", S_OK}));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const NB::String package = WritePackage(c.bytes);
+        const Snapshot before = TakeSnapshotOf();
+        const std::vector<bool> modesBefore = mEngine->Modes();
+        EXPECT_EQ(mEngine->ImportContentPackage(package), c.expected);
+        EXPECT_EQ(TakeSnapshotOf(), before);
+        // Switched into the writable mode for the records, and back to normal use.
+        std::vector<bool> modes = modesBefore;
+        modes.insert(modes.end(), {true, false});
+        EXPECT_EQ(mEngine->Modes(), modes);
+        EXPECT_EQ(Flags(), (std::vector<bool>{true, false, true}));
+        EXPECT_TRUE(mEngine->GetRootA() == mRootA);
+    }
 }
 
 TEST_F(ContentImportTest, AFirstRemountThatFindsNoDrivesSwitchesTheModuleBack)

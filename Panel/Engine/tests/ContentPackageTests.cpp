@@ -473,19 +473,89 @@ TEST_F(ContentPackageTest, AFileWhoseCheckFailsNeverReplacesTheOldFile)
 
 TEST_F(ContentPackageTest, AReadErrorIsReportedAsAFailure)
 {
-    const std::string bytes = PackageBuilder().AddFile("KITS/a.kkt", MakeBytes(20000, 4)).End().Bytes();
-    // The reads: the header, the check's pass, the apply's pass.
-    for (int failAfter : {0, 1, 2})
+    // 2.5 MB of data, read in blocks of 1 MB: the reads are the header, then three blocks, and the
+    // failures come before the pass, at its start and while the file is half staged.
+    const std::string bytes = PackageBuilder().AddFile("KITS/a.kkt", MakeBytes(2500000, 4)).End().Bytes();
+    for (int failAfter : {0, 1, 2, 3})
     {
         SCOPED_TRACE(failAfter);
         WriteFile(L"rootA\\KITS\\a.kkt", "old");
+        const Snapshot before = TakeSnapshotOf(L"rootA");
         auto file = std::make_unique<FailingFile>(failAfter);
         ASSERT_EQ(file->Open(WritePackage(bytes), NB::String(), NB::File::kRead), S_OK);
         LContentPackage package;
         ASSERT_EQ(package.Attach(std::move(file)), S_OK);
         EXPECT_EQ(package.Apply(mRoot, nullptr), E_FAIL);
-        EXPECT_EQ(ReadFile(L"rootA\\KITS\\a.kkt"), "old");
+        EXPECT_EQ(TakeSnapshotOf(L"rootA"), before); // and no staging folder is left
     }
+}
+
+TEST_F(ContentPackageTest, AnEntryFoundBadLateLeavesNothingHalfImported)
+{
+    // Many files ahead of the bad entry, more than are flushed at once, so that they are all staged
+    // and flushed when it is found; folder records among them.
+    PackageBuilder good;
+    good.Folder(3, "NEW/SUB").Folder(2, "KITS");
+    for (int i = 0; i < 40; ++i)
+        good.AddFile("SAMPLES/Take " + std::to_string(i) + ".wav", MakeBytes(40000 + 500 * i, i));
+    const std::string data = MakeBytes(30000, 77);
+    std::string damagedPackageCheck = PackageBuilder(good).AddFile("SAMPLES/last.wav", data).End().Bytes();
+    damagedPackageCheck.back() ^= 0x01;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        HRESULT expected;
+    } cases[] = {
+        {"a wrong file check last",
+         PackageBuilder(good).AddFileWithCheck("SAMPLES/last.wav", data, ContentTest::Crc32Of(data) ^ 1).End().Bytes(),
+         E_FAIL},
+        {"a wrong package check", damagedPackageCheck, E_FAIL},
+        {"a file record of size 0 last", PackageBuilder(good).AddFile("SAMPLES/last.wav", "").End().Bytes(),
+         E_INVALIDARG},
+        {"a path that climbs out last", PackageBuilder(good).AddFile("../outside/keep.txt", "evil").End().Bytes(),
+         E_FAIL},
+        {"no end record", PackageBuilder(good).AddFile("SAMPLES/last.wav", data).Bytes(), E_FAIL},
+        {"a file onto a folder the drive has", PackageBuilder(good).AddFile("SAMPLES/Drums", data).End().Bytes(),
+         E_FAIL},
+    };
+    MakeFolder(L"rootA\\SAMPLES\\Drums");
+    WriteFile(L"rootA\\SAMPLES\\Take 3.wav", "the old take");
+    WriteFile(L"rootA\\KITS\\x.kkt", "old");
+    const Snapshot before = TakeSnapshotOf(L"rootA");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Apply(c.bytes), c.expected);
+        EXPECT_EQ(TakeSnapshotOf(L"rootA"), before);
+        EXPECT_EQ(TakeSnapshotOf(L"outside"), (Snapshot{{L"keep.txt", "outside the root"}}));
+    }
+    ASSERT_EQ(Apply(PackageBuilder(good).AddFile("SAMPLES/last.wav", data).End().Bytes()), S_OK);
+    EXPECT_EQ(ReadFile(L"rootA\\SAMPLES\\Take 3.wav"), MakeBytes(41500, 3));
+    EXPECT_EQ(ReadFile(L"rootA\\SAMPLES\\last.wav"), data);
+    EXPECT_FALSE(Exists(L"rootA\\KITS"));
+    EXPECT_TRUE(Exists(L"rootA\\NEW\\SUB"));
+    EXPECT_EQ(TakeSnapshotOf(L"rootA\\SAMPLES").size(), 42u); // 41 files and Drums, nothing staged
+}
+
+TEST_F(ContentPackageTest, AStagingFolderLeftByAKilledImportGoesWithTheNextImport)
+{
+    WriteFile(L"rootA\\~kp3A.tmp\\0.~kp", "staged by an import that was killed");
+    WriteFile(L"rootA\\~kp3A.tmp\\1.~kp", "and another");
+    ASSERT_EQ(Apply(PackageBuilder().AddFile("KITS/Rock.kkt", "rock").End().Bytes()), S_OK);
+    EXPECT_EQ(TakeSnapshotOf(L"rootA"), (Snapshot{{L"KITS\\", "<dir>"}, {L"KITS\\Rock.kkt", "rock"}}));
+}
+
+TEST_F(ContentPackageTest, NoRecordMayTouchTheImportsStagingFolder)
+{
+    LContentPackage package;
+    ASSERT_EQ(package.Open(WritePackage(
+                  PackageBuilder().AddFile("KITS/a.kkt", "a").AddFile("~kp12.tmp/0.~kp", "b").End().Bytes())),
+              S_OK);
+    ASSERT_EQ(package.Verify(), S_OK);
+    EXPECT_EQ(package.VerifyTargets(mRoot, NB::String(L"~KP12.TMP")), E_FAIL);
+    EXPECT_EQ(package.VerifyTargets(mRoot, NB::String(L"~kp12")), S_OK);
+    EXPECT_EQ(package.VerifyTargets(mRoot), S_OK);
 }
 
 TEST_F(ContentPackageTest, ApplyRefusesAnEmptyRoot)

@@ -2,10 +2,15 @@
 
 #include "Panel/Engine/tests/EngineTestSupport.h"
 
+#include "NBFramework/MidiAndAudio/Audio/AudioDevice.h"
 #include "NBFramework/MidiAndAudio/Audio/WaveFile.h"
+#include "NBFramework/Utilities/Threads/Event.h"
+#include "Panel/Engine/EnginePreview.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 using namespace EngineTest;
 
@@ -132,4 +137,93 @@ TEST_F(RootModuleEnginePreviewTest, AStoppedOrReplacedPreviewIsReportedWithItsFi
     EXPECT_EQ(first.Path(), files[0]->GetFilePath());
     EXPECT_EQ(second.Path(), files[1]->GetFilePath());
     EXPECT_FALSE(mEngine->IsPreviewPlaying());
+}
+
+namespace
+{
+
+// The preview output's set-up as a slow audio driver makes it: held until released (or the tests'
+// wait has passed), counted, and on a thread of its own.
+class HeldOutputOpener
+{
+public:
+    HeldOutputOpener()
+    {
+        LEnginePreview::SetOutputOpener(
+            [this]
+            {
+                mOnTestThread = GetCurrentThreadId() == mTestThread;
+                ++mCalls;
+                mCalled.Set();
+                mRelease.Wait(NBTest::kWaitMs);
+                return LEnginePreview::OpenDefaultOutput();
+            });
+    }
+    ~HeldOutputOpener()
+    {
+        Release();
+        LEnginePreview::SetOutputOpener(LEnginePreview::OutputOpener());
+    }
+    bool WaitUntilCalled() { return mCalled.Wait(NBTest::kWaitMs) == WAIT_OBJECT_0; }
+    void Release() { mRelease.Set(); }
+
+    std::atomic<int> mCalls{0};
+    std::atomic<bool> mOnTestThread{false};
+
+private:
+    const DWORD mTestThread = GetCurrentThreadId();
+    NB::Event mCalled{false};
+    NB::Event mRelease{false};
+};
+
+} // namespace
+
+TEST_F(RootModuleEnginePreviewTest, TheEngineStartsWithoutWaitingForTheOutputAndTheFirstPreviewWaitsForIt)
+{
+    HeldOutputOpener opener;
+    Start();
+    ASSERT_TRUE(opener.WaitUntilCalled());
+    EXPECT_FALSE(opener.mOnTestThread);
+    // The engine has started and answers while its output is still being set up; nothing can play
+    // yet, and asking so never waits.
+    EXPECT_FALSE(mEngine->GetPreview().IsOutputSetUp());
+    EXPECT_FALSE(mEngine->IsPreviewPlaying());
+    EXPECT_EQ(1, mEngine->StopPreview());
+
+    LTempFile tone(L"held.wav", ToneFile(4410));
+    std::atomic<bool> played{false};
+    HRESULT result = E_PENDING;
+    std::thread preview(
+        [&]
+        {
+            result = mEngine->PlayPreview(tone.Path());
+            played = true;
+        });
+    const bool playedWhileHeld = played;
+    opener.Release();
+    preview.join();
+    EXPECT_FALSE(playedWhileHeld);
+    EXPECT_TRUE(mEngine->GetPreview().IsOutputSetUp());
+    EXPECT_EQ(1, opener.mCalls);
+    if (FAILED(result))
+        GTEST_SKIP() << "no audio output on this machine (" << std::hex << result << ")";
+    ASSERT_TRUE(mRecorder->WaitUntil([&] { return mRecorder->Count(NID_WAV_FILE_PLAYBACK_STOPPED) == 1; }));
+}
+
+TEST_F(RootModuleEnginePreviewTest, AnEngineReleasedDuringTheOutputSetUpWaitsForItAndGoes)
+{
+    HeldOutputOpener opener;
+    Start();
+    ASSERT_TRUE(opener.WaitUntilCalled());
+    // The last outside reference goes: the engine lets go of its preview, which waits for the set-up.
+    std::thread release(
+        [&]
+        {
+            mEngine->Shutdown();
+            mEngine.Reset();
+        });
+    opener.Release();
+    release.join();
+    EXPECT_TRUE(mDestroyed);
+    EXPECT_EQ(1, opener.mCalls);
 }

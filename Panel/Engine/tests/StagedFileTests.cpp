@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,6 @@ using ContentTest::Snapshot;
 
 namespace
 {
-
-using StagedFileTest = ContentTest::ContentTestFolder;
 
 // Writes bytes through the staged file in blocks of the given size.
 void WriteInBlocks(LStagedFile& staged, const std::string& bytes, size_t block)
@@ -27,6 +26,24 @@ void WriteInBlocks(LStagedFile& staged, const std::string& bytes, size_t block)
                   static_cast<int32_t>(length));
     }
 }
+
+class StagedFileTest : public ContentTest::ContentTestFolder
+{
+protected:
+    // Stages count files "SAMPLES\<i>.wav" holding content(i), written in blocks of the size, and
+    // hands each to the queue.
+    void StageSamples(LStagedCommitQueue& commits, int count, const std::function<std::string(int)>& content,
+                      size_t block)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto staged = std::make_unique<LStagedFile>(NBPathOf(L"SAMPLES\\" + std::to_wstring(i) + L".wav"));
+            ASSERT_EQ(staged->Create(), S_OK);
+            WriteInBlocks(*staged, content(i), block);
+            ASSERT_EQ(commits.Add(std::move(staged)), S_OK);
+        }
+    }
+};
 
 } // namespace
 
@@ -196,16 +213,54 @@ TEST_F(StagedFileTest, ACommitQueueDrainsToAllFilesInPlace)
 {
     MakeFolder(L"SAMPLES");
     LStagedCommitQueue commits;
-    for (int i = 0; i < 60; ++i)
-    {
-        auto staged = std::make_unique<LStagedFile>(NBPathOf(L"SAMPLES\\" + std::to_wstring(i) + L".wav"));
-        ASSERT_EQ(staged->Create(), S_OK);
-        WriteInBlocks(*staged, MakeBytes(70000 + i, 50 + i), 65536);
-        ASSERT_EQ(commits.Add(std::move(staged)), S_OK);
-    }
+    StageSamples(commits, 60, [](int i) { return MakeBytes(70000 + i, 50 + i); }, 65536);
     ASSERT_EQ(commits.Drain(), S_OK);
     const Snapshot samples = TakeSnapshotOf(L"SAMPLES");
     ASSERT_EQ(samples.size(), 60u);
     for (int i = 0; i < 60; ++i)
         EXPECT_TRUE(samples.at(std::to_wstring(i) + L".wav") == MakeBytes(70000 + i, 50 + i)) << i;
+}
+
+TEST_F(StagedFileTest, ACommitQueueFlushesAtOnceButMovesNothingUntilAsked)
+{
+    MakeFolder(L"SAMPLES");
+    LStagedCommitQueue commits;
+    StageSamples(commits, 40, [](int i) { return MakeBytes(3000 + i, i); }, 4096);
+    ASSERT_EQ(commits.WaitForFlushes(), S_OK);
+    Snapshot samples = TakeSnapshotOf(L"SAMPLES");
+    ASSERT_EQ(samples.size(), 40u);
+    for (const auto& entry : samples)
+        EXPECT_TRUE(LStagedFile::IsStagedFileName(NB::String(entry.first.c_str())));
+
+    ASSERT_EQ(commits.CommitNext(), S_OK);
+    EXPECT_EQ(ReadFile(L"SAMPLES\\0.wav"), MakeBytes(3000, 0));
+    EXPECT_FALSE(Exists(L"SAMPLES\\1.wav"));
+    ASSERT_EQ(commits.Drain(), S_OK);
+    EXPECT_EQ(commits.CommitNext(), E_FAIL); // nothing left
+    samples = TakeSnapshotOf(L"SAMPLES");
+    ASSERT_EQ(samples.size(), 40u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(samples.at(std::to_wstring(i) + L".wav") == MakeBytes(3000 + i, i)) << i;
+}
+
+TEST_F(StagedFileTest, AStagingFolderTakesTheFilesOfOneImportAndGoesWithThem)
+{
+    MakeFolder(L"root\\~kp7.tmp");                 // left by an import that was killed
+    WriteFile(L"root\\~kp7.tmp\\0.~kp", "stale");
+    WriteFile(L"root\\KITS\\Rock.kkt", "the old kit");
+    {
+        LStagingFolder folder(NBPathOf(L"root"));
+        ASSERT_EQ(folder.Create(), S_OK);
+        EXPECT_TRUE(LStagedFile::IsStagedFileName(folder.GetName()));
+        EXPECT_FALSE(Exists(L"root\\~kp7.tmp\\0.~kp"));
+        LStagedFile staged(NBPathOf(L"root\\KITS\\Rock.kkt"));
+        ASSERT_EQ(staged.CreateAt(folder.NextFilePath()), S_OK);
+        EXPECT_TRUE(staged.GetStagedPath() == NBPathOf(L"root\\") + folder.GetName() + NB::String(L"\\0.~kp"));
+        WriteInBlocks(staged, "the new kit", 4096);
+        ASSERT_EQ(staged.Commit(), S_OK);
+        LStagedFile discarded(NBPathOf(L"root\\KITS\\Jazz.kkt"));
+        ASSERT_EQ(discarded.CreateAt(folder.NextFilePath()), S_OK);
+        WriteInBlocks(discarded, "never moved", 4096);
+    }
+    EXPECT_EQ(TakeSnapshotOf(L"root"), (Snapshot{{L"KITS\\", "<dir>"}, {L"KITS\\Rock.kkt", "the new kit"}}));
 }

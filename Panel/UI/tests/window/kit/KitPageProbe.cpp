@@ -46,6 +46,10 @@
 //   kitsize X Y W H / kitsize 0
 //                           the KIT SIZE view shows at that place / is hidden
 //   kitbrowser 1|0          the kit browser opened / closed
+//   audio held 1|0          right after the window's first paint: whether the preview's output was
+//                           then still being set up (the probe holds that set-up, a stand-in for a
+//                           slow audio driver, until it has reported this line)
+//   audio ready             the preview's output set-up has ended since
 //   exit request, exit CODE
 // When the effects page is hidden again, the probe turns layer A's decay (to 0, or to 50 when it is 0)
 // and its loop (to the other state) on the module, as a person turns the module's own controls. The
@@ -56,8 +60,11 @@
 #include "NBFramework/Controls/ListBoxItem.h"
 #include "NBFramework/Controls/MainMenu.h"
 #include "NBFramework/Notification/NotificationParams.h"
+#include "NBFramework/Utilities/Threads/Event.h"
 #include "NBFramework/Utilities/Storage/Holder.h"
 #include "Panel/EditorControls.h"
+#include "NBFramework/MidiAndAudio/Audio/AudioDevice.h"
+#include "Panel/Engine/EnginePreview.h"
 #include "Panel/UI/KitPage/AmplifierPanel.h"
 #include "Panel/UI/KitPage/KitInstrumentSettingsPanel.h"
 #include "Panel/UI/KitPage/KitEditorView.h"
@@ -353,6 +360,16 @@ private:
 
 InstrumentToDrag* gInstrument = nullptr;
 LRootModuleEngine* gEngine = nullptr;
+
+// The preview output's set-up, held like a slow audio driver until the window has painted (a minute
+// at most); then the system's default output.
+NB::Event gAudioRelease(false);
+RCPtr<NB::LAudioDevice> OpenHeldOutput()
+{
+    gAudioRelease.Wait(60000);
+    return LEnginePreview::OpenDefaultOutput();
+}
+bool gAudioReady = false;
 RCPtr<LKitEditorView> gKitPage;
 RCPtr<LControl> gDivider;
 std::string gDividerText = "-";
@@ -393,6 +410,11 @@ void CALLBACK WatchModule(HWND, UINT, UINT_PTR, DWORD)
     }
     if (gInstrument != nullptr && gEngine != nullptr && gKitPage)
         gInstrument->Step(*gEngine, *gKitPage);
+    if (!gAudioReady && gEngine != nullptr && gEngine->GetPreview().IsOutputSetUp())
+    {
+        gAudioReady = true;
+        Report("audio ready");
+    }
     ReportDropDowns();
     for (Watched& watched : gWatched)
     {
@@ -431,11 +453,15 @@ protected:
     {
         gInstrument = &mInstrument;
         mInstrument.GiveDrives();
+        LEnginePreview::SetOutputOpener(&OpenHeldOutput);
     }
     // The window holds the main control at its skin size (the probe's window starts smaller).
     void PlaceWindow(OSWindow& window) override { EditorTest::PlaceAtMainControlSize(window); }
     void OnWindowShown(OSWindow& window) override
     {
+        // The window has had its first paint (UpdateWindow); the engine's output set-up may not.
+        Report("audio held %d", GetEngine() != nullptr && !GetEngine()->GetPreview().IsOutputSetUp() ? 1 : 0);
+        gAudioRelease.Set();
         gRects.SetClient(window.GetRootWindow()->GetScreenRect());
         const RCPtr<LControl> top(window.GetRootWindow()->GetTopControl());
         const RCPtr<LControl> kitPage = FindPath(top, kKitPagePath);
