@@ -1050,8 +1050,12 @@ HRESULT LControl::InvalidateClipped(const RectT<double>& rootRect, bool clip, co
 
 RectT<double> LControl::GetParentClipRect() const
 {
+    // Where the control is drawn in its parent: past the parent's client offset, less its scroll.
     if (mParent != nullptr)
-        return {-mFrame.x, -mFrame.y, mParent->mFrame.width, mParent->mFrame.height};
+    {
+        const PointT<double> at = GetPositionInParent();
+        return {-at.x, -at.y, mParent->mFrame.width, mParent->mFrame.height};
+    }
     if (mRootWindow != nullptr)
     {
         const RectT<long> screen = mRootWindow->GetScreenRect();

@@ -199,7 +199,9 @@ HRESULT LControl::OnMouseUp(const RCPtr<LMouseButtonParam>& release)
         mKineticScroller.Fling(mDrag.GetVelocity(), mDrag.GetFlags(), mDrag.GetPreviousMoveTime(),
                                ClockMilliseconds(), ClockSeconds());
     Send(NID_MOUSE_UP, release);
-    if (mCaptured && release->mButtonsDown == 0)
+    // The released button is up, whatever the mask says: a key state read after the release was
+    // queued, or another window's while this one is inactive, may still show it down.
+    if (mCaptured && (release->mButtonsDown & ~button) == 0)
         OnCaptureEnd();
     if (click && IsEnabled(true))
         OnClick(release);

@@ -177,6 +177,43 @@ TEST_F(ControlMouseTest, WithTwoButtonsHeldTheCaptureEndsWithTheLastRelease)
               (std::vector<std::wstring>{L"w SetCapture a", L"w ReleaseCapture a"}));
 }
 
+// A release whose mask still shows its own button down (a key state read after the release was
+// queued) ends the press all the same; a button that is still held keeps the capture.
+TEST_F(ControlMouseTest, AReleaseEndsTheCaptureOfItsButtonWhateverTheMaskStillShows)
+{
+    const RCPtr<InputControl> a = MakeChild();
+    struct Case
+    {
+        uint32_t button;
+        uint32_t maskAtRelease;
+        bool stillCaptured;
+    };
+    const Case cases[] = {
+        {kMouseButtonLeft, kMouseButtonLeft, false},
+        {kMouseButtonMiddle, kMouseButtonMiddle, false},
+        {kMouseButtonRight, kMouseButtonRight, false},
+        {kMouseButtonLeft, kMouseButtonLeft | kMouseButtonRight, true},
+    };
+    mWindow->MoveTo(20, 30);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "button " << c.button << " mask " << c.maskAtRelease);
+        ASSERT_EQ(mWindow->Press(c.button), 0);
+        ASSERT_TRUE(a->IsCaptured());
+        EXPECT_EQ(a->OnMouseUp(LMouseButtonParam::Create({10, 10}, 0, c.button, c.maskAtRelease)), 0);
+        EXPECT_EQ(a->IsCaptured(), c.stillCaptured);
+        EXPECT_EQ(mWindow->mCapture, c.stillCaptured ? a.Get() : nullptr);
+        // What a pressed look is drawn from: nothing of it is left once the press ends.
+        constexpr uint32_t kPressed = LControl::kCapture | LControl::kLeftDown | LControl::kLeftDrag |
+                                      LControl::kMiddleDown | LControl::kMiddleDrag | LControl::kRightDown |
+                                      LControl::kRightDrag;
+        EXPECT_EQ((a->GetConditions() & kPressed) != 0, c.stillCaptured);
+        if (a->IsCaptured())
+            a->OnCaptureEnd();
+        mWindow->mButtons = 0;
+    }
+}
+
 TEST_F(ControlMouseTest, AnInactiveControlIgnoresPressesButEndsACaptureItHolds)
 {
     const RCPtr<InputControl> panel =

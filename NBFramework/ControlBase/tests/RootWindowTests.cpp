@@ -164,6 +164,28 @@ TEST_F(RootWindowTest, AReleaseAfterTheWindowWentInactiveStillEndsItsPress)
     EXPECT_TRUE(mLog.empty()) << "a new press of an inactive window is still ignored";
 }
 
+// Under load the release is handled after the key state has moved on, or read while it still shows
+// the button down: the control's own press handling ends its capture at the release all the same.
+TEST_F(RootWindowTest, AReleaseEndsThePressWhileTheKeyStateStillShowsItsButtonDown)
+{
+    const RCPtr<CountedControl> c(new CountedControl(mTop.Get(), L"c"));
+    c->BuildFromSkin(MakeDescriptor(L"c", {.x = 200, .y = 20, .width = 50, .height = 40}));
+    DrawLog draws;
+    AddRecordingLook(*c, &draws, "c");
+    for (const uint32_t button : {kMouseButtonLeft, kMouseButtonMiddle, kMouseButtonRight})
+    {
+        SCOPED_TRACE(testing::Message() << "button " << button);
+        mServices.mButtons = button;
+        Button(LRootWindow::kButtonDown, 210, 30, button);
+        ASSERT_EQ(mRoot->GetCaptureControl(), c.Get());
+        // The key state still shows the button down when its release is handled.
+        Button(LRootWindow::kButtonUp, 210, 30, button);
+        EXPECT_EQ(mRoot->GetCaptureControl(), nullptr);
+        EXPECT_EQ(c->GetConditions() & LControl::kCapture, 0u);
+        mServices.mButtons = 0;
+    }
+}
+
 TEST_F(RootWindowTest, KeysGoToTheFocusControlOnly)
 {
     mRoot->OnKey(LKeyParam::Create(KeyCode::FromKeyMessage('A', true, false, 0)));
@@ -267,6 +289,41 @@ TEST_F(RootWindowTest, InvalidationOutsideTheClientAreaAddsNothing)
     EXPECT_EQ(bounds.left, 290);
     EXPECT_EQ(bounds.right, 300) << "cut to the client area";
     EXPECT_EQ(mServices.mLog, (std::vector<std::string>{"invalidate 290,190 10x10"}));
+}
+
+// A control in a scrolled parent (a list's scroll bar, kept in view as its rows scroll) is drawn at
+// its place less the parent's scroll offset; its own repaint (a thumb let go) is asked there, however
+// far the parent has scrolled.
+TEST_F(RootWindowTest, AControlInAScrolledParentRepaintsWhereItIsDrawn)
+{
+    struct Case
+    {
+        double scroll;
+        long top; // where the control is drawn in the window
+    };
+    // Unscrolled; scrolled by less than a's height (the old clip kept part of it); by more.
+    const Case cases[] = {{0, 25}, {30, 25}, {70, 25}, {300, 25}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "scrolled by " << c.scroll);
+        // Docked: kept 5 px in from a's top left corner, over the content a scrolls.
+        const std::wstring name = L"kept" + std::to_wstring(static_cast<int>(c.scroll));
+        const RCPtr<ProbeControl> kept = MakeProbe(
+            mA.Get(), name.c_str(), {.x = 5, .y = 5, .width = 10, .height = 10, .dockedX = true, .dockedY = true},
+            &mLog);
+        mA->SetScrollOffset({0, c.scroll});
+        ASSERT_EQ(kept->GetRectInRoot(), (PointT<double>{15, static_cast<double>(c.top)}));
+        RectRegion region;
+        mRoot->TakeInvalidRegion(region);
+        EXPECT_EQ(kept->Invalidate({0, 0, 10, 10}, true), 0) << "not clipped away";
+        mRoot->TakeInvalidRegion(region);
+        RECT bounds{};
+        ASSERT_TRUE(region.GetBounds(bounds));
+        EXPECT_EQ((std::vector<long>{bounds.left, bounds.top, bounds.right, bounds.bottom}),
+                  (std::vector<long>{15, c.top, 25, c.top + 10}));
+        mA->SetScrollOffset({0, 0});
+        kept->SetVisible(false);
+    }
 }
 
 TEST_F(RootWindowTest, AfterAResizeTheNextPaintCoversTheWholeWindow)
