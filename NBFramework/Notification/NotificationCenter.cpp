@@ -1,5 +1,6 @@
 #include "NBFramework/Notification/NotificationCenter.h"
 
+#include <atomic>
 #include <cwchar>
 
 namespace NB
@@ -9,6 +10,9 @@ namespace
 {
 
 RCPtr<LNotificationCenterManager> sManager;
+// The thread that drains the centres (0 before the first drain) and whether a wake is on its way.
+std::atomic<DWORD> sDrainingThread{0};
+std::atomic<bool> sWakePending{false};
 
 } // namespace
 
@@ -42,6 +46,8 @@ RCPtr<LNotificationCenterManager> LNotificationCenterManager::GetInstance()
 
 void LNotificationCenterManager::ReleaseInstance()
 {
+    sDrainingThread.store(0);
+    sWakePending.store(false);
     RCPtr<LNotificationCenterManager> released = std::move(sManager);
 }
 
@@ -74,10 +80,10 @@ RCPtr<LNotificationCenter> LNotificationCenterManager::FindOrCreateCenter(const 
 bool LNotificationCenterManager::ProcessQueues(bool sendIdle)
 {
     RCPtr<LNotificationCenterManager> self(this);
-    mDrainingThread.store(GetCurrentThreadId());
+    sDrainingThread.store(GetCurrentThreadId());
     // Cleared before the queues are read: a post after this point wakes the thread again, so none
     // waits for the timer.
-    mWakePending.store(false);
+    sWakePending.store(false);
     bool waiting = false;
     for (int32_t i = GetCenterCount() - 1; i >= 0; --i)
     {
@@ -90,15 +96,15 @@ bool LNotificationCenterManager::ProcessQueues(bool sendIdle)
 
 void LNotificationCenterManager::WakeDrainingThread()
 {
-    const DWORD thread = mDrainingThread.load();
-    if (thread == 0 || thread == GetCurrentThreadId() || mWakePending.exchange(true))
+    const DWORD thread = sDrainingThread.load();
+    if (thread == 0 || thread == GetCurrentThreadId() || sWakePending.exchange(true))
         return;
     // The message only ends the thread's wait; its loop dispatches it to no one.
     if (!PostThreadMessageW(thread, WM_NULL, 0, 0))
-        mWakePending.store(false);
+        sWakePending.store(false);
 }
 
-void HurryApplicationDrain() { LNotificationCenterManager::GetInstance()->WakeDrainingThread(); }
+void HurryApplicationDrain() { LNotificationCenterManager::WakeDrainingThread(); }
 
 RCPtr<LNotificationCenter> GetApplicationNotificationCenter()
 {

@@ -13,8 +13,6 @@
 
 #include <windows.h>
 
-#include <atomic>
-
 namespace NB
 {
 
@@ -63,14 +61,12 @@ public:
     // watches for (a value turned on the module) calls this so that the drain comes at once: one
     // thread message to the thread that drains (the last to call ProcessQueues), no more until that
     // thread begins its next drain. Nothing when called on the draining thread itself, which drains
-    // after the message it is handling anyway, or before the first drain.
-    void WakeDrainingThread();
+    // after the message it is handling anyway, or before the first drain. The draining thread and the
+    // pending wake are the process's, not the manager's: a worker never makes or holds a manager.
+    static void WakeDrainingThread();
 
 private:
     LNotificationCenterManager() = default;
-
-    std::atomic<DWORD> mDrainingThread{0};
-    std::atomic<bool> mWakePending{false};
 
     // In the order of creation; centres are never removed one by one.
     RCPtrArray<LNotificationCenter, 1, 0> mCenters;
@@ -78,7 +74,7 @@ private:
 
 // The centre named "application" (made when missing).
 RCPtr<LNotificationCenter> GetApplicationNotificationCenter();
-// LNotificationCenterManager::WakeDrainingThread of the process-wide manager.
+// LNotificationCenterManager::WakeDrainingThread.
 void HurryApplicationDrain();
 
 } // namespace NB
