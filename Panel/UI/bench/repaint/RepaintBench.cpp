@@ -24,7 +24,7 @@
 #include "NBFramework/Renderer/Gdi/GDIRenderer.h"
 #include "Panel/DeviceLink/bench/BenchSupport.h"
 #include "Panel/EditorControls.h"
-#include "Panel/UI/SampleControlPanel.h"
+#include "Panel/UI/InstrumentPage/SampleControlPanel.h"
 #include "Panel/UI/tests/window/EngineProbeHost.h"
 #include "Panel/UI/tests/window/ProbeControls.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/ParamLayout.h"
