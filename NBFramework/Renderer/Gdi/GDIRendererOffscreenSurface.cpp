@@ -50,6 +50,8 @@ void LGDIRendererOffscreenSurface::Dispose()
         Gdip::GdipDisposeImage(mBitmap);
     mGraphics = nullptr;
     mBitmap = nullptr;
+    mPremultipliedArgb = false;
+    mClip = {0, 0, 0, 0};
 }
 
 HRESULT LGDIRendererOffscreenSurface::Resize(int32_t width, int32_t height)
@@ -62,7 +64,14 @@ HRESULT LGDIRendererOffscreenSurface::Resize(int32_t width, int32_t height)
     if (mBitmap == nullptr)
         return S_OK;
     if (Gdip::GdipGetImageGraphicsContext(mBitmap, &mGraphics) != Gdiplus::Ok)
+    {
         Dispose();
+        return S_OK;
+    }
+    mClip = {0, 0, static_cast<double>(width), static_cast<double>(height)};
+    Gdiplus::PixelFormat format = 0;
+    mPremultipliedArgb =
+        Gdip::GdipGetImagePixelFormat(mBitmap, &format) == Gdiplus::Ok && format == PixelFormat32bppPARGB;
     return S_OK;
 }
 

@@ -36,6 +36,13 @@ public:
     Gdiplus::GpBitmap* GetBitmap() const { return mBitmap; }
     // The bitmap's size; (0, 0) without one.
     void GetSize(int32_t& width, int32_t& height) const;
+    // Whether the bitmap holds 32-bit premultiplied ARGB, the format the renderer writes into
+    // directly; false without a bitmap.
+    bool IsPremultipliedArgb() const { return mPremultipliedArgb; }
+    // The graphics' clip in surface pixels, as the renderer last set it (the whole surface after
+    // Resize). GDI+ keeps a clip where it was set when the world transform moves afterwards.
+    const RectT<double>& GetClip() const { return mClip; }
+    void SetClip(const RectT<double>& clip) { mClip = clip; }
     // Copies sourceRect of the surface to position of target; the GDI+ status.
     Gdiplus::GpStatus DrawPart(Gdiplus::GpGraphics* target, const PointT<long>& position,
                                const RectT<long>& sourceRect) const;
@@ -47,6 +54,8 @@ private:
     HWND mWindow = nullptr;
     Gdiplus::GpGraphics* mGraphics = nullptr;
     Gdiplus::GpBitmap* mBitmap = nullptr;
+    bool mPremultipliedArgb = false;
+    RectT<double> mClip;
 };
 
 } // namespace NB
