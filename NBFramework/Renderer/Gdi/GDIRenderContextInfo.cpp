@@ -58,11 +58,21 @@ void LGDIRenderContextInfo::EndDraw()
         Gdip::GdipFlush(graphics, Gdiplus::FlushIntentionSync);
     if (GetOffScreen() != 0)
         return;
+    ArrayBuffer<RectT<long>> rects;
+    GetDirtyRegion().GetRects(rects);
+    if (mFrontSurface->CanShow())
+    {
+        if (HDC windowContext = GetDC(GetWindow()))
+        {
+            for (int index = rects.GetCount() - 1; index >= 0; --index)
+                mFrontSurface->Show(windowContext, {rects[index].x, rects[index].y}, rects[index]);
+            ReleaseDC(GetWindow(), windowContext);
+        }
+        return;
+    }
     Gdiplus::GpGraphics* windowGraphics = nullptr;
     if (Gdip::GdipCreateFromHWND(GetWindow(), &windowGraphics) != Gdiplus::Ok)
         return;
-    ArrayBuffer<RectT<long>> rects;
-    GetDirtyRegion().GetRects(rects);
     for (int index = rects.GetCount() - 1; index >= 0; --index)
     {
         const RectT<long>& rect = rects[index];

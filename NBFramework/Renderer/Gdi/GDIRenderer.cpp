@@ -110,6 +110,27 @@ uint32_t Premultiply(uint32_t argb)
 
 RCPtr<LRenderer> CreateGdiRenderer(const RectT<long>&, HWND) { return RCPtr<LRenderer>(new LGDIRenderer); }
 
+// Premultiplied source-over of one pixel.
+inline uint32_t Over(uint32_t source, uint32_t target)
+{
+    const uint32_t alpha = source >> 24;
+    if (alpha == 0xFF)
+        return source;
+    if (alpha == 0)
+        return target;
+    const uint32_t keep = 0xFF - alpha;
+    // Two channels at a time, each multiplied by keep / 255 with rounding.
+    uint32_t redBlue = (target & 0x00FF00FFu) * keep + 0x00800080u;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t alphaGreen = ((target >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return source + redBlue + alphaGreen;
+}
+
+long RoundToPixel(double value) { return static_cast<long>(std::floor(value + 0.5)); }
+
+bool IsWhole(double value) { return value == std::floor(value); }
+
 } // namespace
 
 // How a polyline's path is built; part of the path cache's key.
@@ -339,6 +360,7 @@ void LGDIRenderer::SetClipRect(const RectT<double>& clip)
     Gdip::GdipSetClipRect(graphics, static_cast<float>(surfaceClip.x - origin.x),
                           static_cast<float>(surfaceClip.y - origin.y), static_cast<float>(surfaceClip.width),
                           static_cast<float>(surfaceClip.height), Gdiplus::CombineModeReplace);
+    mCurrentContext->GetFrontSurface()->SetClip(surfaceClip);
 }
 
 bool LGDIRenderer::GetSurfaceClip(RectT<double>& clip) const
@@ -407,8 +429,68 @@ void LGDIRenderer::FillRect(const RectT<long>& rect, const Color& color, bool bl
         FillSurfacePixels(rect, color);
         return;
     }
+    if (BlendRectOnSurface(rect, color.ToARGB()))
+        return;
     const GdipPtr<Gdiplus::GpBrush> brush = CreateBrush(color);
     Gdip::GdipFillRectangleI(graphics, brush.get(), rect.x, rect.y, rect.width, rect.height);
+}
+
+// GDI+ fills through its general path: a region per rectangle and every pixel read and written
+// back on its own, which took most of a full repaint (some 350 fills, four screens of pixels). With
+// the origin and the clip on whole pixels a rectangle covers exactly the pixels inside its edges,
+// and those are set here in one pass over the surface's own memory.
+bool LGDIRenderer::BlendRectOnSurface(const RectT<long>& rect, uint32_t argb)
+{
+    const LGDIRendererOffscreenSurface& surface = *mCurrentContext->GetFrontSurface();
+    const RenderState& state = mCurrentContext->GetCurrentState();
+    if (!surface.IsPremultipliedArgb() || !IsWhole(state.mOrigin.x) || !IsWhole(state.mOrigin.y))
+        return false;
+    // The clip as GDI+ holds it: where it was set, even if the origin moved since.
+    const RectT<double>& clip = surface.GetClip();
+    const double clipRight = clip.x + clip.width;
+    const double clipBottom = clip.y + clip.height;
+    if (!IsWhole(clip.x) || !IsWhole(clip.y) || !IsWhole(clipRight) || !IsWhole(clipBottom))
+        return false;
+    // A rectangle of no size or of negative size fills nothing, as with GDI+.
+    const double left = static_cast<double>(rect.x) + state.mOrigin.x;
+    const double top = static_cast<double>(rect.y) + state.mOrigin.y;
+    const long fromX = static_cast<long>(std::max(left, clip.x));
+    const long toX = static_cast<long>(std::min(left + rect.width, clipRight));
+    const long fromY = static_cast<long>(std::max(top, clip.y));
+    const long toY = static_cast<long>(std::min(top + rect.height, clipBottom));
+    if (fromX >= toX || fromY >= toY || (argb >> 24) == 0)
+        return true;
+
+    Gdiplus::GpBitmap* bitmap = surface.GetBitmap();
+    const Gdiplus::GpRect lockArea(fromX, fromY, toX - fromX, toY - fromY);
+    Gdiplus::BitmapData data{};
+    if (Gdip::GdipBitmapLockBits(bitmap, &lockArea, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
+                                 PixelFormat32bppPARGB, &data) != Gdiplus::Ok)
+        return false;
+    const uint32_t source = Premultiply(argb);
+    for (UINT row = 0; row < data.Height; ++row)
+    {
+        auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data.Scan0) + row * data.Stride);
+        if ((source >> 24) == 0xFF)
+        {
+            std::fill(pixels, pixels + data.Width, source);
+            continue;
+        }
+        // What lies under a translucent fill is mostly runs of one colour: each run is blended once.
+        uint32_t under = pixels[0];
+        uint32_t blended = Over(source, under);
+        for (UINT column = 0; column < data.Width; ++column)
+        {
+            if (pixels[column] != under)
+            {
+                under = pixels[column];
+                blended = Over(source, under);
+            }
+            pixels[column] = blended;
+        }
+    }
+    Gdip::GdipBitmapUnlockBits(bitmap, &data);
+    return true;
 }
 
 // Controls clear areas of their own surfaces this way before every redraw, so a pixel-by-pixel
@@ -580,30 +662,6 @@ void LGDIRenderer::DrawBitmap(const ConstRCPtr<LBitmap>& bitmap, const RectT<lon
     if (slot)
         CompositeCachedBitmap(*slot, target.x, target.y);
 }
-
-namespace
-{
-
-// Premultiplied source-over of one pixel.
-inline uint32_t Over(uint32_t source, uint32_t target)
-{
-    const uint32_t alpha = source >> 24;
-    if (alpha == 0xFF)
-        return source;
-    if (alpha == 0)
-        return target;
-    const uint32_t keep = 0xFF - alpha;
-    // Two channels at a time, each multiplied by keep / 255 with rounding.
-    uint32_t redBlue = (target & 0x00FF00FFu) * keep + 0x00800080u;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t alphaGreen = ((target >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
-    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-    return source + redBlue + alphaGreen;
-}
-
-long RoundToPixel(double value) { return static_cast<long>(std::floor(value + 0.5)); }
-
-} // namespace
 
 void LGDIRenderer::CompositeCachedBitmap(const LCachedBitmap& cached, long x, long y)
 {

@@ -190,6 +190,10 @@ private:
     // The slot's path, rebuilt when missing or built from an older revision of the polyline.
     const LGraphicsPath* GetPath(const PolylineT<float>& polyline, PathShape shape);
     void FillSurfacePixels(const RectT<long>& rect, const Color& color);
+    // Fills rect (local coordinates) with the colour, source-over, straight into the front surface
+    // when the origin and the clip lie on whole pixels and the surface is premultiplied ARGB; false,
+    // nothing drawn, when GDI+ must fill it.
+    bool BlendRectOnSurface(const RectT<long>& rect, uint32_t argb);
     // The current clip in surface coordinates, limited to the surface; false when nothing of the
     // surface is left inside it.
     bool GetSurfaceClip(RectT<double>& clip) const;
