@@ -1,6 +1,7 @@
 #include "NBFramework/Application/MessageLoop.h"
 
 #include "NBFramework/Application/FrameworkApp.h"
+#include "NBFramework/Notification/NotificationCenter.h"
 
 namespace NB
 {
@@ -36,13 +37,17 @@ DWORD GetIdleWaitMilliseconds() { return tLoopTimers > 0 ? INFINITE : IdleWakeMi
 
 int RunMessageLoop(LFrameworkApp& app)
 {
+    LNotificationCenterManager::SetDrainingThread(GetCurrentThreadId());
     for (;;)
     {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         {
             if (message.message == WM_QUIT)
+            {
+                LNotificationCenterManager::SetDrainingThread(0);
                 return static_cast<int>(message.wParam);
+            }
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

@@ -5,6 +5,7 @@
 #include "NBFramework/ControlBase/OSWindow.h"
 #include "NBFramework/ControlBase/SingleInstance.h"
 #include "NBFramework/ControlBase/StringTable.h"
+#include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/ObjectBase/Exception.h"
 #include "NBFramework/Utilities/Storage/PathUtils.h"
 
@@ -117,6 +118,8 @@ bool LFrameworkHost::InitInstance()
 
 bool LFrameworkHost::OnIdle(long count)
 {
+    // This loop's thread is the one the engine's workers wake after a post.
+    LNotificationCenterManager::SetDrainingThread(GetCurrentThreadId());
     LFrameworkApp* application = LFrameworkApp::GetApplication();
     if (application == nullptr || application->IsExitRequested())
         return false;

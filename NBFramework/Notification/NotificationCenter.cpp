@@ -80,7 +80,6 @@ RCPtr<LNotificationCenter> LNotificationCenterManager::FindOrCreateCenter(const 
 bool LNotificationCenterManager::ProcessQueues(bool sendIdle)
 {
     RCPtr<LNotificationCenterManager> self(this);
-    sDrainingThread.store(GetCurrentThreadId());
     // Cleared before the queues are read: a post after this point wakes the thread again, so none
     // waits for the timer.
     sWakePending.store(false);
@@ -102,6 +101,12 @@ void LNotificationCenterManager::WakeDrainingThread()
     // The message only ends the thread's wait; its loop dispatches it to no one.
     if (!PostThreadMessageW(thread, WM_NULL, 0, 0))
         sWakePending.store(false);
+}
+
+void LNotificationCenterManager::SetDrainingThread(DWORD thread)
+{
+    sDrainingThread.store(thread);
+    sWakePending.store(false);
 }
 
 void HurryApplicationDrain() { LNotificationCenterManager::WakeDrainingThread(); }

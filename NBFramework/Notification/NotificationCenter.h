@@ -59,11 +59,15 @@ public:
     // A post wakes no thread: what a worker posts waits for the draining thread's next drain, which
     // the main window's 33 ms timer brings at the latest. A worker that has posted something a person
     // watches for (a value turned on the module) calls this so that the drain comes at once: one
-    // thread message to the thread that drains (the last to call ProcessQueues), no more until that
+    // thread message to the thread whose message loop drains (SetDrainingThread), no more until that
     // thread begins its next drain. Nothing when called on the draining thread itself, which drains
-    // after the message it is handling anyway, or before the first drain. The draining thread and the
-    // pending wake are the process's, not the manager's: a worker never makes or holds a manager.
+    // after the message it is handling anyway, or while no loop has named its thread. The draining
+    // thread and the pending wake are the process's, not the manager's: a worker never makes or
+    // holds a manager.
     static void WakeDrainingThread();
+    // A message loop that drains the centres between messages names its thread here as it starts
+    // (0 as it ends): only such a thread is woken, since only a loop takes the wake message away.
+    static void SetDrainingThread(DWORD thread);
 
 private:
     LNotificationCenterManager() = default;

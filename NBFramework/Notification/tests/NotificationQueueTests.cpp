@@ -472,7 +472,7 @@ TEST_F(QueueTest, AWorkersHurryWakesTheDrainingThreadOnceUntilItsNextDrain)
 {
     RCPtr<RecordingClient> client = MakeClient("UI");
     client->Subscribe(GetApplicationNotificationCenter(), kWork);
-    LNotificationCenterManager::GetInstance()->ProcessQueues(false);
+    LNotificationCenterManager::SetDrainingThread(GetCurrentThreadId());
     TakeWakeMessages();
 
     PostAndHurryFromAWorker(3);
@@ -486,12 +486,14 @@ TEST_F(QueueTest, AWorkersHurryWakesTheDrainingThreadOnceUntilItsNextDrain)
     EXPECT_EQ(TakeWakeMessages(), 1) << "a post after the drain began wakes the thread again";
 }
 
-TEST_F(QueueTest, AHurryBeforeAnyDrainOrOnTheDrainingThreadPostsNothing)
+TEST_F(QueueTest, AHurryWithoutALoopOrOnTheLoopsThreadPostsNothing)
 {
-    PostAndHurryFromAWorker(1);
-    EXPECT_EQ(TakeWakeMessages(), 0) << "no thread drains yet";
-
+    // A thread that drains without a message loop is never sent a wake it would not take away.
     LNotificationCenterManager::GetInstance()->ProcessQueues(false);
+    PostAndHurryFromAWorker(1);
+    EXPECT_EQ(TakeWakeMessages(), 0) << "no loop has named its thread";
+
+    LNotificationCenterManager::SetDrainingThread(GetCurrentThreadId());
     HurryApplicationDrain();
     EXPECT_EQ(TakeWakeMessages(), 0) << "the draining thread drains after its message anyway";
     PostAndHurryFromAWorker(1);

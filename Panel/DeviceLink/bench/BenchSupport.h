@@ -8,6 +8,7 @@
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/RootModuleInterface.h"
 #include "NBFramework/Application/MessageLoop.h"
+#include "NBFramework/Notification/NotificationCenter.h"
 #include "NBFramework/Utilities/Storage/Variant.h"
 #include "Simulator/Pomarch/SimulatorControl.h"
 
@@ -156,6 +157,7 @@ template <class Drain, class Done>
 bool LoopLikeTheEditorUntil(Drain drain, Done done, DWORD patienceMs)
 {
     StartRepaintTimerOnce();
+    NB::LNotificationCenterManager::SetDrainingThread(GetCurrentThreadId());
     const ULONGLONG end = GetTickCount64() + patienceMs;
     for (;;)
     {
