@@ -176,6 +176,15 @@ bool LoopLikeTheEditorUntil(Drain drain, Done done, DWORD patienceMs)
     }
 }
 
+// LoopLikeTheEditorUntil draining as the application's idle pass does, through the centre manager:
+// that is the thread the engine's workers wake when they post.
+template <class Done>
+bool LoopLikeTheEditorUntil(Done done, DWORD patienceMs)
+{
+    const auto manager = NB::LNotificationCenterManager::GetInstance();
+    return LoopLikeTheEditorUntil([&] { manager->ProcessQueues(false); }, done, patienceMs);
+}
+
 // --- The stand-in module -----------------------------------------------------------------------------
 
 struct SimulatorControls

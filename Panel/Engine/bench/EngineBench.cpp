@@ -111,10 +111,7 @@ private:
 template <class Done>
 bool DrainUntil(Done done)
 {
-    // Through the centre manager, as the application's idle pass drains: that is the thread the
-    // engine's workers wake when they post.
-    const auto manager = NB::LNotificationCenterManager::GetInstance();
-    return Bench::LoopLikeTheEditorUntil([&] { manager->ProcessQueues(false); }, done, kPatienceMs);
+    return Bench::LoopLikeTheEditorUntil(done, kPatienceMs);
 }
 
 void DrainAll()

@@ -12,7 +12,6 @@
 // Run by hand: tools/with-services tools/wine-run <build>/bin/PadChangeBench.exe
 //              (the environment variable PAD_BENCH_RUNS sets the samples per figure; 200 by default)
 
-#include "NBFramework/Notification/NotificationCenter.h"
 #include "Panel/DeviceLink/bench/BenchSupport.h"
 #include "Panel/UI/tests/KitEditorSkin.h"
 
@@ -40,10 +39,7 @@ int Runs()
 // patience.
 bool Spin(const std::function<bool()>& condition)
 {
-    // The drain goes through the centre manager, as the application's idle pass does: that is the
-    // thread the engine's workers wake when they post.
-    const auto manager = NB::LNotificationCenterManager::GetInstance();
-    return Bench::LoopLikeTheEditorUntil([&] { manager->ProcessQueues(false); }, condition, kPatienceMs);
+    return Bench::LoopLikeTheEditorUntil(condition, kPatienceMs);
 }
 
 // The baselines' figures, kept for the ratios printed with ours (the baselines run first).
