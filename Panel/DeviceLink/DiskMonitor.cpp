@@ -107,6 +107,12 @@ HRESULT LDiskMonitor::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params)
             return 0;
     }
 
+    // The new tree is the snapshot before anyone hears of it: a view that hears the report reads the
+    // newest snapshot, and the UI thread may hear it before this thread runs on.
+    {
+        NB::MutexLock lock(mLock);
+        mSnapshot = tree;
+    }
     NB::RCPtr<LDiskMonitorStateChangeData> change(
         new LDiskMonitorStateChangeData(NB::RCPtr<LDiskMonitor>(this), tree, snapshot));
     NB::RCPtr<NB::LNotificationCenter> center = NB::GetApplicationNotificationCenter();
@@ -115,8 +121,5 @@ HRESULT LDiskMonitor::Run(const NB::ConstRCPtr<NB::LRefCountedObject>& params)
         center->CreateAndPost(NID_DISK_MONITOR_STATE_CHANGE, NB::ConstRCPtr<NB::LRefCountedObject>(change));
         NB::HurryApplicationDrain();
     }
-
-    NB::MutexLock lock(mLock);
-    mSnapshot = tree;
     return 0;
 }

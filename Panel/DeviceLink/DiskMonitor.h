@@ -1,9 +1,10 @@
 #pragma once
 // Watches one content folder (on one of the module's drives or in the user's content): while started
 // it rebuilds the folder's file tree every period (5000 ms) and, when the tree differs from the
-// snapshot, posts "NID_DISK_MONITOR_STATE_CHANGE" (payload LDiskMonitorStateChangeData) to the
-// "application" notification centre and makes the new tree the snapshot. A change is a file or folder
-// added, removed or renamed; new contents under the same name are not.
+// snapshot, makes the new tree the snapshot and then posts "NID_DISK_MONITOR_STATE_CHANGE" (payload
+// LDiskMonitorStateChangeData) to the "application" notification centre, so that whoever hears the
+// report finds its tree already the snapshot. A change is a file or folder added, removed or renamed;
+// new contents under the same name are not.
 //
 // Threads: runs happen on the monitor's own gated threader; SetFolder, Start and Stop on the engine's
 // threads. mLock guards the snapshot, the folder and the filter; mRunLock is held by a run from start

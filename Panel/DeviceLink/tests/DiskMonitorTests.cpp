@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace NB;
@@ -107,6 +109,78 @@ TEST(DiskMonitor, TheFirstSnapshotAlwaysReportsEvenForAnEmptyFolder)
     // Nothing changed: nothing reported.
     monitor->Run(nullptr);
     EXPECT_EQ(1u, fixture.Drain());
+}
+
+// A view reads the monitor's newest snapshot when it hears a report (a later scan may have replaced
+// the one the report carries). The UI thread is woken as soon as a report is posted, so it may hear
+// it while the monitor's thread is still running: the report's tree must already be the snapshot,
+// or the view keeps its old rows and, the snapshot being current a moment later, no report follows.
+TEST(DiskMonitor, AReportHeardAtOnceFindsItsTreeAlreadyTheSnapshot)
+{
+    Fixture fixture;
+    NBTest::TempFolder folder(L"heard");
+    RCPtr<LDiskMonitor> monitor = Fixture::MakeMonitor(folder.Path());
+
+    class SnapshotChecker : public LNotificationClient
+    {
+    public:
+        HRESULT ProcessNotification(const RCPtr<LNotificationDistributor>&,
+                                    const ConstRCPtr<LNotification>& notification) override
+        {
+            auto change = ConstRCPtr<LDiskMonitorStateChangeData>::CastFrom(notification->GetParam());
+            if (!change)
+                return S_OK;
+            if (change->GetDiskMonitor()->GetFileTree().Get() != change->GetNewTree().Get())
+                ++mBehind;
+            ++mHeard;
+            return S_OK;
+        }
+        std::atomic<int> mHeard{0};
+        std::atomic<int> mBehind{0};
+    };
+    RCPtr<SnapshotChecker> checker(new SnapshotChecker());
+    checker->Subscribe(fixture.center, NID_DISK_MONITOR_STATE_CHANGE);
+
+    // A thread that drains as the UI thread does, named as the one to wake, but the whole time: it
+    // hears each report the moment it is posted, while the monitor's thread is still waking it.
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ready{false};
+    std::thread drainer(
+        [&]
+        {
+            MSG message;
+            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            LNotificationCenterManager::SetDrainingThread(GetCurrentThreadId());
+            ready = true;
+            const RCPtr<LNotificationCenterManager> manager = LNotificationCenterManager::GetInstance();
+            while (!stop)
+            {
+                while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                {
+                }
+                manager->ProcessQueues(false);
+            }
+            LNotificationCenterManager::SetDrainingThread(0);
+        });
+    ASSERT_TRUE(WaitUntil([&] { return ready.load(); }));
+    constexpr int kReports = 150;
+    bool allHeard = true;
+    for (int run = 0; run < kReports && allHeard; ++run)
+    {
+        // Every scan differs from the last: the file is there on even runs only. Each report is heard
+        // before the next scan, so the snapshot it finds is its own tree or an older one.
+        if (run % 2 == 0)
+            folder.WriteFile(L"tom.wav");
+        else
+            NBTest::RemoveTree(folder.Path() + L"\\tom.wav");
+        monitor->Run(nullptr);
+        allHeard = WaitUntil([&] { return checker->mHeard == run + 1; });
+    }
+    stop = true;
+    drainer.join();
+    checker->UnsubscribeAll();
+    ASSERT_TRUE(allHeard) << checker->mHeard;
+    EXPECT_EQ(0, checker->mBehind.load()) << "reports heard before the monitor took their tree";
 }
 
 TEST(DiskMonitor, ARenameIsAChangeNewContentsAreNot)
