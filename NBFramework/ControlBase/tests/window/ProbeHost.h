@@ -6,6 +6,7 @@
 // reports, one line each, flushed at once:
 //   client X Y W H            the client area in screen coordinates, once the window shows
 //   control NAME X Y W H      each child of the top control, in screen coordinates
+//   start failed: STEP (error N)  a step of the start failed; the probe then ends with 1
 //   exit request, exit CODE
 #include "NBFramework/ControlBase/Control.h"
 #include "NBFramework/ControlBase/tests/window/ProbeSupport.h"
@@ -66,11 +67,11 @@ public:
     {
         const NB::RCPtr<NB::LControlFactory> factory = StartProbe(mGdiplusToken);
         if (factory == nullptr)
-            return false;
+            return Fail("GDI+, skins or strings");
         RegisterProbeControls(*factory);
         mApp = CreateApplication(NB::RCPtr<NB::IControlFactory>(factory.Get()));
         if (mApp->RunApplicationStartup() < 0)
-            return false;
+            return Fail("the application's start-up");
         NB::GetApplicationNotificationCenter()->RegisterClient(
             NB::RCPtr<NB::LNotificationReceiver>(mApp.Get()), NB::NID_APP_EXIT_REQ, 0);
         return true;
@@ -81,7 +82,7 @@ public:
         SetRegistryKey(L"Quorel");
         NB::OSWindow* window = CreateProbeMainWindow(mTitle, mTopControl);
         if (window == nullptr)
-            return false;
+            return Fail("the main window");
         mApp->mMainWindow = window;
         PlaceWindow(*window);
         window->Show(true);
@@ -93,7 +94,12 @@ public:
 
     bool OnIdle(long count) override { return mApp->DrainNotificationQueues(count == 0) && count < 1; }
 
-    int ExitInstance() override { return EndProbe(LHostApplication::ExitInstance(), mApp, mGdiplusToken); }
+    // A start that failed ends with 1, whatever the host's own exit code.
+    int ExitInstance() override
+    {
+        const int code = LHostApplication::ExitInstance();
+        return EndProbe(mStartFailed ? 1 : code, mApp, mGdiplusToken);
+    }
 
 protected:
     // The program's own control types, before the application starts.
@@ -111,6 +117,15 @@ protected:
     NB::RCPtr<ProbeFrameworkApp> mApp;
 
 private:
+    // Reports the step of the start that failed, with the thread's last error; false.
+    bool Fail(const char* step)
+    {
+        Report("start failed: %s (error %lu)", step, GetLastError());
+        mStartFailed = true;
+        return false;
+    }
+
+    bool mStartFailed = false;
     const wchar_t* mTitle;
     const wchar_t* mTopControl;
     ULONG_PTR mGdiplusToken = 0;
